@@ -1,0 +1,3 @@
+#include "base/Debug.h"
+
+void DebugTrace(const QString& text) { (void)text; }

@@ -1,0 +1,17 @@
+#pragma once
+// A registry INI file that can search numbered lists: sections whose values are named "0", "1",
+// ... in list order (favourites, recent lists, remembered selections).
+
+#include "platform/Registry.h"
+
+class TEnhRegIniFile : public TRegIniFile {
+public:
+    using TRegIniFile::TRegIniFile;
+
+    // The number of the first entry of Section's list equal to Value (case-sensitive); -1 when
+    // Value is empty or not in the list.
+    int IndexOfListValue(const QString& Section, const QString& Value);
+    bool ListValueExists(const QString& Section, const QString& Value) {
+        return IndexOfListValue(Section, Value) != -1;
+    }
+};

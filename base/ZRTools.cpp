@@ -1,0 +1,439 @@
+#include "base/ZRTools.h"
+
+#include "platform/Application.h"
+#include "platform/CdDrives.h"
+#include "platform/Dialogs.h"
+#include "platform/IconCache.h"
+#include "platform/Launcher.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+const QChar kSep = u'/';
+const char* const kTagProperty = "TavelinTag";
+} // namespace
+
+// --- Paths and strings -------------------------------------------------------------------------
+
+QString IncludeTrailingBackslash(const QString& S) {
+    return S.endsWith(kSep) ? S : S + kSep;
+}
+
+QString ExcludeTrailingBackslash(const QString& S) {
+    return S.endsWith(kSep) ? S.left(S.size() - 1) : S;
+}
+
+QString StripExtension(const QString& S) {
+    const qsizetype dot = S.lastIndexOf(u'.');
+    return dot < 0 ? S : S.left(dot);
+}
+
+QString ParentFolder(const QString& Path) {
+    QString result = ExcludeTrailingBackslash(Path);
+    while (!result.isEmpty() && !result.endsWith(kSep))
+        result.chop(1);
+    return result;
+}
+
+QString LastFolderName(const QString& Path) {
+    if (Path == QStringLiteral("/"))
+        return Path;
+    const QString path = ExcludeTrailingBackslash(Path);
+    return path.mid(path.lastIndexOf(kSep) + 1);
+}
+
+QString TrueCasePath(const QString& Path) {
+    if (!QDir::isAbsolutePath(Path))
+        return Path;
+    const QStringList components = Path.split(kSep, Qt::SkipEmptyParts);
+    QString rebuilt = QStringLiteral("/");
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const QString& name = components[i];
+        QString spelled;
+        if (QFileInfo::exists(rebuilt + name)) {
+            spelled = name;
+        } else {
+            // The one entry of the folder that differs only in letter case, if there is exactly one.
+            const QStringList entries =
+                QDir(rebuilt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries)
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    if (!spelled.isEmpty())
+                        return Path; // ambiguous
+                    spelled = entry;
+                }
+            if (spelled.isEmpty())
+                return Path;
+        }
+        rebuilt += spelled;
+        if (i + 1 < components.size() || Path.endsWith(kSep))
+            rebuilt += kSep;
+    }
+    return rebuilt;
+}
+
+void SplitString(const QString& S, QChar Delimiter, QStringList* List) {
+    if (!List)
+        return;
+    *List = S.split(Delimiter, Qt::SkipEmptyParts);
+}
+
+QStringList SplitLines(const QString& S) {
+    QStringList lines;
+    QString line;
+    const qsizetype n = S.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = S[i];
+        if (c == u'\r' && i + 1 < n && S[i + 1] == u'\n') {
+            if (!line.isEmpty())
+                lines.append(line);
+            line.clear();
+            ++i;
+        } else if (c != u'\r' && c != u'\n') {
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+bool ReplaceFirst(const QString& Old, const QString& New, QString& S) {
+    const qsizetype at = S.indexOf(Old, 0, Qt::CaseSensitive);
+    if (at < 0 || Old.isEmpty())
+        return false;
+    S.replace(at, Old.size(), New);
+    return true;
+}
+
+QString StripAmpersands(const QString& S) {
+    QString result = S;
+    result.remove(u'&');
+    return result;
+}
+
+QString DoubleAmpersands(const QString& S) {
+    QString result = S;
+    result.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    return result;
+}
+
+QString BoolToYesNo(bool B) { return B ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+QString ByteToStr(int N) { return QString::number(N & 0xFF); }
+
+QString ZeroPad(qint64 N) { return QString::number(N).size() == 1 ? QStringLiteral("0") : QString(); }
+
+QString MSecsToHMS(qint64 Milliseconds) {
+    // -1 means "not measured": it shows as the zero time.
+    if (Milliseconds < 0)
+        Milliseconds = 0;
+    const qint64 s = (Milliseconds / 1000) % 60;
+    const qint64 m = (Milliseconds / 60000) % 60;
+    const qint64 h = Milliseconds / 3600000;
+    return ZeroPad(h) + QString::number(h) + u':' + ZeroPad(m) + QString::number(m) + u':' + ZeroPad(s) +
+           QString::number(s);
+}
+
+QString EllipsizeText(int MaxWidth, const QFontMetrics& Metrics, QString S) {
+    if (Metrics.horizontalAdvance(S) < MaxWidth)
+        return S;
+    const QString dots = QStringLiteral("...");
+    if (MaxWidth < Metrics.horizontalAdvance(dots))
+        return QString();
+    while (!S.isEmpty() && Metrics.horizontalAdvance(S + dots) > MaxWidth)
+        S.chop(1);
+    if (S.endsWith(u' '))
+        S.chop(1);
+    return S + dots;
+}
+
+QString WrapTextAt(const QString& S, int MaxCol) {
+    const auto isBreak = [](QChar c) { return c == u'\t' || c == u' ' || c == u'-' || c == u'.'; };
+    const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
+    const QString crlf = QStringLiteral("\r\n");
+    const qsizetype len = S.size();
+    QString result;
+    qsizetype pos = 0;       // next character to scan
+    qsizetype lineStart = 0; // first character of the current line
+    qsizetype breakPos = -1; // last break character of the current line
+    qsizetype col = 0;       // columns scanned on the current line
+    QChar quote;             // the quote that opened the current quoted run, if any
+    while (pos < len) {
+        const QChar c = S[pos];
+        bool existingBreak = false;
+        if (c == u'\r' && pos + 1 < len && S[pos + 1] == u'\n') {
+            if (quote.isNull()) {
+                existingBreak = true;
+                ++pos; // onto the LF
+                breakPos = pos;
+            }
+        } else if (isBreak(c)) {
+            if (quote.isNull())
+                breakPos = pos;
+        } else if (isQuote(c)) {
+            if (c == quote)
+                quote = QChar();
+            else if (quote.isNull())
+                quote = c;
+        }
+        ++pos;
+        ++col;
+        if (quote.isNull() && (existingBreak || (col > MaxCol && breakPos > lineStart))) {
+            result += S.mid(lineStart, breakPos - lineStart + 1);
+            qsizetype next = breakPos + 1;
+            if (!existingBreak) {
+                // Blanks and line ends right after an inserted break do not begin the next line;
+                // after a break the text already had, the next line is kept as written.
+                while (next < len && (isBreak(S[next]) || S[next] == u'\r' || S[next] == u'\n'))
+                    ++next;
+                if (len - next > 1)
+                    result += crlf;
+            }
+            lineStart = next;
+            pos = std::max(pos, next);
+            col = pos - lineStart;
+            breakPos = -1;
+        }
+    }
+    return result + S.mid(lineStart);
+}
+
+// --- CD-ROM drives -----------------------------------------------------------------------------
+
+bool HasCDROMDrive() { return !CdDriveDevices().isEmpty(); }
+
+QString GetFirstCDROMDrive(bool WithBackslash) {
+    const QStringList drives = CdDriveDevices();
+    if (drives.isEmpty())
+        return QString();
+    return WithBackslash ? IncludeTrailingBackslash(drives.first()) : drives.first();
+}
+
+void ListCDROMDrives(QStringList* List) {
+    if (List)
+        List->append(CdDriveDevices());
+}
+
+// --- System ------------------------------------------------------------------------------------
+
+QString GetSystemDir() { return IncludeTrailingBackslash(QCoreApplication::applicationDirPath()); }
+
+void OpenURL(QWidget* ParentWindow, const QString& Address) {
+    (void)ParentWindow;
+    QString address = Address;
+    if (address.contains(u'@') && !address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        address = QStringLiteral("mailto:") + address;
+    if (OpenExternalUrl(address))
+        return;
+    QString text;
+    if (address.left(7).toLower() == QStringLiteral("mailto:"))
+        text = QStringLiteral("Unable to open the default mail client. Please start \r\n"
+                              "it manually and send e-mail to this address:\r\n\r\n") +
+               address.mid(7);
+    else
+        text = QStringLiteral("Unable to open the default web browser. Please start \r\n"
+                              "your browser manually and browse to this address:\r\n\r\n") +
+               address;
+    MessageDlg(text, mtInformation, mbOK);
+}
+
+void ExecuteFile(const QString& FileName, int ShowCommand) {
+    (void)ShowCommand;
+    StartProgram(FileName);
+}
+
+// --- Registry lists ----------------------------------------------------------------------------
+
+int GetRegKeyValueCount(const QString& KeyPath) {
+    TRegIniFile ini(KeyPath);
+    return ini.ValueCount();
+}
+
+void ReadRegistryList(const QString& KeyPath, const QString& Section, QStringList* List) {
+    if (!List || KeyPath.isEmpty() || Section.isEmpty())
+        return;
+    const int count = GetRegKeyValueCount(KeyPath + u'\\' + Section);
+    TRegIniFile ini(KeyPath);
+    for (int i = 0; i < count; ++i)
+        List->append(ini.ReadString(Section, QString::number(i), QString()));
+}
+
+// --- Messages and waiting ----------------------------------------------------------------------
+
+namespace {
+
+// The one place that runs the event loop for the program's own waits. With WaitMs > 0 it sleeps
+// until an event arrives or the time is up, instead of spinning.
+void PumpMessages(int waitMs) {
+    TApplication* app = Application();
+    if (QCoreApplication::closingDown() || (app && app->Terminated()))
+        return;
+    if (waitMs <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(waitMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+void ProcessMessagesSafe() { PumpMessages(0); }
+
+void Delay(int Milliseconds) {
+    QElapsedTimer clock; // monotonic
+    clock.start();
+    ProcessMessagesSafe();
+    for (qint64 left = Milliseconds - clock.elapsed(); left > 0; left = Milliseconds - clock.elapsed()) {
+        TApplication* app = Application();
+        if (QCoreApplication::closingDown() || (app && app->Terminated()) || !QCoreApplication::instance())
+            return;
+        PumpMessages(static_cast<int>(left));
+    }
+}
+
+bool IsDebugging() { return IsDebuggerAttached(); }
+
+// --- Application window ------------------------------------------------------------------------
+
+namespace {
+QWidget* AppWindow() {
+    TApplication* app = Application();
+    return app ? app->MainForm() : nullptr;
+}
+} // namespace
+
+void SetAppTopMost(bool OnTop) {
+    QWidget* window = AppWindow();
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == OnTop)
+        return;
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
+    if (visible) {
+        // Changing the flag hides the window; show it again where it was, without activating it.
+        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window->setGeometry(geometry);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+    }
+}
+
+void HideAppWindow() {
+    if (QWidget* window = AppWindow())
+        window->hide();
+}
+
+void ShowAppWindow() {
+    if (QWidget* window = AppWindow())
+        window->show();
+}
+
+void CreateSystemImageList(std::unique_ptr<TImageList>& List, bool Small) {
+    List = std::make_unique<TImageList>(Small);
+}
+
+// --- Tool bars and menus -----------------------------------------------------------------------
+
+int ActionTag(const QAction* action) { return action ? action->property(kTagProperty).toInt() : 0; }
+
+void SetActionTag(QAction* action, int tag) {
+    if (action)
+        action->setProperty(kTagProperty, tag);
+}
+
+QString GetShortHint(const QString& hint) {
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString GetLongHint(const QString& hint) {
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+int ToolBarButtonsWidth(QToolBar* ToolBar) {
+    if (!ToolBar)
+        return 0;
+    int width = 0;
+    for (QAction* action : ToolBar->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
+            width += button->sizeHint().width();
+    }
+    return width;
+}
+
+void FitToolBarWidth(QToolBar* ToolBar) {
+    if (ToolBar)
+        ToolBar->setFixedWidth(ToolBarButtonsWidth(ToolBar));
+}
+
+void SetToolButtonHints(QToolBar* ToolBar) {
+    if (!ToolBar)
+        return;
+    for (QAction* action : ToolBar->actions()) {
+        if (action->isSeparator() || action->text().isEmpty())
+            continue;
+        if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action))) {
+            const QString hint = StripAmpersands(action->text()) + u'|';
+            button->setProperty("Hint", hint);
+            button->setToolTip(GetShortHint(hint));
+        }
+    }
+}
+
+namespace {
+int CountItems(const QList<QAction*>& actions) {
+    int count = 0;
+    for (QAction* action : actions) {
+        if (action->isSeparator() || action->text() == QStringLiteral("-") || ActionTag(action) != 0)
+            continue;
+        ++count;
+        if (QMenu* sub = action->menu())
+            count += CountItems(sub->actions());
+    }
+    return count;
+}
+} // namespace
+
+int CountMenuItems(QMenuBar* MainMenu) { return MainMenu ? CountItems(MainMenu->actions()) : 0; }
+
+QWidget* GetWinControlFromScreenPoint(QWidget* Control, QPoint ScreenPoint) {
+    QWidget* current = Control;
+    for (int step = 1; current; ++step) {
+        if (step >= 50)
+            throw Exception(QStringLiteral("ZRTools.GetWinControlFromScreenPoint: This routine attempted "
+                                           "to enter an endless loop. Please report this problem to us"));
+        const QPoint local = current->mapFromGlobal(ScreenPoint);
+        // The topmost visible direct child under the point, as the window system would answer.
+        QWidget* found = nullptr;
+        const QObjectList& children = current->children();
+        for (auto it = children.crbegin(); it != children.crend() && !found; ++it) {
+            auto* child = qobject_cast<QWidget*>(*it);
+            if (child && child->isVisible() && !child->isWindow() && child->geometry().contains(local))
+                found = child;
+        }
+        if (!found)
+            return current;
+        current = found;
+    }
+    return nullptr;
+}

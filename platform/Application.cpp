@@ -1,0 +1,46 @@
+#include "platform/Application.h"
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TApplication::~TApplication() = default;
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException();
+        return false;
+    }
+}
+
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // Silent by design.
+    } catch (const Exception& e) {
+        ShowExceptionBox(e.Message());
+    } catch (const std::exception& e) {
+        ShowExceptionBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowExceptionBox(QApplication::translate("Application", "Unknown exception"));
+    }
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    quit();
+}
+
+TApplication* Application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
+
+void ShowExceptionBox(const QString& message) {
+    TMessageBoxRequest request;
+    request.Text = message;
+    request.Type = mtError;
+    request.Buttons = mbOK;
+    ShowMessageBox(request);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The application object. It owns the one place where exceptions that escape an event handler
+// end: EAbort passes in silence, every other exception is shown in the error box with its
+// message, and the event loop goes on.
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the exception being handled; call only inside a catch block. Guards callbacks
+    // that arrive from platform threads and other places where an exception must not leave.
+    void HandleException();
+
+    // True once Terminate was called: the run is ending and no more messages are processed.
+    bool Terminated() const { return FTerminated; }
+    void Terminate();
+
+    // The main window, the one the program treats as the application's window.
+    QWidget* MainForm() const { return FMainForm; }
+    void SetMainForm(QWidget* form) { FMainForm = form; }
+
+private:
+    bool FTerminated = false;
+    QPointer<QWidget> FMainForm;
+};
+
+// The running application object, or nullptr when none of this class exists.
+TApplication* Application();
+
+// Runs Function and shows any exception except EAbort in the error box, as a handler would.
+template <typename F> void GuardHandler(F&& function);
+
+void ShowExceptionBox(const QString& message);
+
+template <typename F> void GuardHandler(F&& function) {
+    try {
+        function();
+    } catch (...) {
+        if (TApplication* app = Application())
+            app->HandleException();
+    }
+}

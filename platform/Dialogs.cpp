@@ -1,0 +1,136 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <array>
+#include <utility>
+
+namespace {
+
+TMessageBoxHandler& Handler() {
+    static TMessageBoxHandler handler;
+    return handler;
+}
+
+struct ButtonInfo {
+    TMsgDlgBtn button;
+    int result;
+    QMessageBox::StandardButton standard;
+};
+
+// In the order the buttons are shown; the first is the default unless the request names one.
+constexpr std::array<ButtonInfo, 11> kButtons{{
+    {mbYes, mrYes, QMessageBox::Yes},
+    {mbNo, mrNo, QMessageBox::No},
+    {mbOK, mrOk, QMessageBox::Ok},
+    {mbCancel, mrCancel, QMessageBox::Cancel},
+    {mbAbort, mrAbort, QMessageBox::Abort},
+    {mbRetry, mrRetry, QMessageBox::Retry},
+    {mbIgnore, mrIgnore, QMessageBox::Ignore},
+    {mbAll, mrAll, QMessageBox::YesToAll},
+    {mbNoToAll, mrNoToAll, QMessageBox::NoToAll},
+    {mbYesToAll, mrYesToAll, QMessageBox::YesToAll},
+    {mbHelp, mrNone, QMessageBox::Help},
+}};
+
+int ShowRealBox(const TMessageBoxRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    switch (request.Type) {
+    case mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case mtError: box.setIcon(QMessageBox::Critical); break;
+    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtCustom: break;
+    }
+    box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationDisplayName()
+                                                 : request.Caption);
+    box.setText(request.Text);
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    for (const ButtonInfo& info : kButtons) {
+        if (!(request.Buttons & info.button))
+            continue;
+        QAbstractButton* button = nullptr;
+        if (info.button == mbAll)
+            button = box.addButton(QApplication::translate("Dialogs", "&All"), QMessageBox::YesRole);
+        else
+            button = box.addButton(info.standard);
+        results.emplace_back(button, info.result);
+        const bool isDefault = request.DefaultResult == mrNone ? results.size() == 1
+                                                               : request.DefaultResult == info.result;
+        if (isDefault)
+            if (auto* push = qobject_cast<QPushButton*>(button))
+                box.setDefaultButton(push);
+    }
+    box.exec();
+    for (const auto& [button, result] : results)
+        if (box.clickedButton() == button)
+            return result;
+    return (request.Buttons & mbCancel) ? mrCancel : mrNone;
+}
+
+} // namespace
+
+int ShowMessageBox(const TMessageBoxRequest& request) {
+    if (Handler())
+        return Handler()(request);
+    return ShowRealBox(request);
+}
+
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
+    return std::exchange(Handler(), std::move(handler));
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
+    TMessageBoxRequest request;
+    request.Text = text;
+    request.Type = type;
+    request.Buttons = buttons;
+    request.HelpContext = helpContext;
+    switch (type) {
+    case mtWarning: request.Caption = QApplication::translate("Dialogs", "Warning"); break;
+    case mtError: request.Caption = QApplication::translate("Dialogs", "Error"); break;
+    case mtInformation: request.Caption = QApplication::translate("Dialogs", "Information"); break;
+    case mtConfirmation: request.Caption = QApplication::translate("Dialogs", "Confirm"); break;
+    case mtCustom: break;
+    }
+    return ShowMessageBox(request);
+}
+
+int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags) {
+    TMessageBoxRequest request;
+    request.Text = text;
+    request.Caption = caption;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: request.Buttons = mbOKCancel; break;
+    case MB_ABORTRETRYIGNORE: request.Buttons = mbAbortRetryIgnore; break;
+    case MB_YESNOCANCEL: request.Buttons = mbYesNoCancel; break;
+    case MB_YESNO: request.Buttons = mbYes | mbNo; break;
+    case MB_RETRYCANCEL: request.Buttons = mbRetry | mbCancel; break;
+    default: request.Buttons = mbOK; break;
+    }
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: request.Type = mtError; break;
+    case MB_ICONQUESTION: request.Type = mtConfirmation; break;
+    case MB_ICONWARNING: request.Type = mtWarning; break;
+    case MB_ICONINFORMATION: request.Type = mtInformation; break;
+    default: request.Type = mtCustom; break;
+    }
+    // The default button is counted in the order the buttons are shown.
+    const int defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    int index = 0;
+    for (const ButtonInfo& info : kButtons)
+        if (request.Buttons & info.button) {
+            if (index == defaultIndex)
+                request.DefaultResult = info.result;
+            ++index;
+        }
+    return ShowMessageBox(request);
+}
+
+void ShowMessage(const QString& text) {
+    TMessageBoxRequest request;
+    request.Text = text;
+    request.Type = mtCustom;
+    ShowMessageBox(request);
+}

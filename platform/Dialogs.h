@@ -1,0 +1,66 @@
+#pragma once
+// Message boxes. Every box the program shows goes through ShowMessageBox, so that one handler can
+// stand in for the user (tests answer boxes this way; nothing else replaces it).
+
+#include <QString>
+#include <functional>
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Button set of a box, one bit per button.
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAbort = 1u << 4,
+    mbRetry = 1u << 5,
+    mbIgnore = 1u << 6,
+    mbAll = 1u << 7,
+    mbNoToAll = 1u << 8,
+    mbYesToAll = 1u << 9,
+    mbHelp = 1u << 10,
+};
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
+
+// Results; the numbers are also the Windows IDOK .. IDNO values that MessageBox returns.
+enum TModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
+};
+
+// Flags of ApplicationMessageBox, with the Windows values.
+enum : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+};
+constexpr int IDOK = mrOk, IDCANCEL = mrCancel, IDABORT = mrAbort, IDRETRY = mrRetry,
+              IDIGNORE = mrIgnore, IDYES = mrYes, IDNO = mrNo;
+
+struct TMessageBoxRequest {
+    QString Text;
+    QString Caption;        // empty: the application's title
+    TMsgDlgType Type = mtInformation;
+    TMsgDlgButtons Buttons = mbOK;
+    int DefaultResult = mrNone; // mrNone: the first button
+    int HelpContext = 0;
+};
+
+using TMessageBoxHandler = std::function<int(const TMessageBoxRequest&)>;
+
+// Shows the box (or hands it to the installed handler) and returns the result of the button
+// chosen; mrCancel when the box was closed otherwise and has a Cancel button.
+int ShowMessageBox(const TMessageBoxRequest& request);
+
+// Installs a handler that answers boxes instead of the user; an empty handler restores real
+// boxes. Returns the handler that was installed before.
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
+void ShowMessage(const QString& text);

@@ -1,0 +1,16 @@
+#pragma once
+// Handing addresses and programs to the desktop. Only web and mail addresses are opened, by the
+// user's default browser or mail client; programs are started directly with their arguments split
+// the way a shell would split them, but never through a shell.
+
+#include <QString>
+
+// Opens an http, https or mailto address. False when the address has another scheme or the
+// desktop could not open it.
+bool OpenExternalUrl(const QString& address);
+
+// Starts a program given as a command line ("pavucontrol", "program --flag 'a b'").
+bool StartProgram(const QString& commandLine);
+
+// True when a debugger is attached to this process.
+bool IsDebuggerAttached();

@@ -1,0 +1,3 @@
+#pragma once
+// Starts the program: the application object, the main window and the event loop.
+int RunTavelin(int argc, char** argv);

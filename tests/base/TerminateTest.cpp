@@ -1,0 +1,18 @@
+// In a program of its own: once terminated, the application stays so.
+#include "base/ZRTools.h"
+#include "platform/Application.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+TEST(ZRToolsMessages, NothingIsProcessedOnceTheApplicationTerminates) {
+    bool posted = false;
+    QMetaObject::invokeMethod(qApp, [&] { posted = true; }, Qt::QueuedConnection);
+    Application()->Terminate();
+    ProcessMessagesSafe();
+    EXPECT_FALSE(posted);
+    QElapsedTimer clock;
+    clock.start();
+    Delay(2000);
+    EXPECT_LT(clock.elapsed(), 1000);
+}

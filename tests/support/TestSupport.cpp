@@ -1,0 +1,107 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tavtest {
+
+// Shared with the test main's message handler.
+std::mutex gAllowanceMutex;
+QStringList gAllowances;
+
+MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::move(answers)) {
+    FPrevious = SetMessageBoxHandler([this](const TMessageBoxRequest& request) {
+        FBoxes.push_back(request);
+        if (!FAnswers.empty()) {
+            const int answer = FAnswers.front();
+            FAnswers.pop_front();
+            return answer;
+        }
+        for (int result : {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore})
+            if ((result == mrYes && (request.Buttons & mbYes)) || (result == mrNo && (request.Buttons & mbNo)) ||
+                (result == mrOk && (request.Buttons & mbOK)) || (result == mrCancel && (request.Buttons & mbCancel)) ||
+                (result == mrAbort && (request.Buttons & mbAbort)) || (result == mrRetry && (request.Buttons & mbRetry)) ||
+                (result == mrIgnore && (request.Buttons & mbIgnore)))
+                return result;
+        return static_cast<int>(mrOk);
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxHandler(FPrevious); }
+
+QStringList MessageBoxRecorder::Texts() const {
+    QStringList texts;
+    for (const auto& box : FBoxes)
+        texts.append(box.Text);
+    return texts;
+}
+
+QtWarningAllowance::QtWarningAllowance(QString fragment) : FFragment(std::move(fragment)) {
+    std::lock_guard lock(gAllowanceMutex);
+    gAllowances.append(FFragment);
+}
+
+QtWarningAllowance::~QtWarningAllowance() {
+    std::lock_guard lock(gAllowanceMutex);
+    gAllowances.removeOne(FFragment);
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+ScopedXdgHome::ScopedXdgHome() {
+    const char* names[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    const char* subs[3] = {"/config", "/data", "/cache"};
+    for (int i = 0; i < 3; ++i) {
+        FOld[i] = qgetenv(names[i]);
+        const QString path = FDir.path() + QString::fromLatin1(subs[i]);
+        QDir().mkpath(path);
+        qputenv(names[i], path.toLocal8Bit());
+    }
+    RegistryStore::Instance().Reset();
+}
+
+ScopedXdgHome::~ScopedXdgHome() {
+    RegistryStore::Instance().Reset();
+    const char* names[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    for (int i = 0; i < 3; ++i)
+        qputenv(names[i], FOld[i]);
+}
+
+QString HelperProgram(const QString& name) {
+    return QStringLiteral(TAVELIN_TEST_HELPER_DIR) + u'/' + name;
+}
+
+int RunTool(const QString& program, const QStringList& arguments, QString* output, int timeoutMs) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace tavtest
