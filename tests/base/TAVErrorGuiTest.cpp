@@ -1,0 +1,51 @@
+// The internal-error exception and the one place where escaping exceptions end.
+#include "base/TAVError.h"
+
+#include "platform/Application.h"
+#include "platform/BuildConfig.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TAVError, MessageIsTheFixedRequestThenTheDetail) {
+    const ETAVError error(QStringLiteral("TfrmMain.GetActivePL: There is no active Play List"));
+    EXPECT_EQ(error.Message(),
+              QStringLiteral("Tavelin has encountered an internal error. Please send an e-mail to ") +
+                  QStringLiteral(TAVELIN_SUPPORT_EMAIL) +
+                  QStringLiteral(" which includes the descriptive error message found below. It would also be "
+                                 "helpful if you could tell us what you did to trigger the error message. "
+                                 "Thank you.\r\n\r\nTfrmMain.GetActivePL: There is no active Play List"));
+}
+
+TEST(ApplicationExceptions, EscapingExceptionsAreShownOnceAndAbortIsSilent) {
+    tavtest::MessageBoxRecorder boxes;
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        ++clicks;
+        if (clicks == 1)
+            throw ETAVError(QStringLiteral("TTest.Click: broken"));
+        if (clicks == 2)
+            Abort();
+        throw std::runtime_error("plain failure");
+    });
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
+    EXPECT_TRUE(tavtest::WaitFor([&] { return clicks == 3; }, 5000));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].Type, mtError);
+    EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("\r\n\r\nTTest.Click: broken")));
+    EXPECT_EQ(boxes.Texts()[1], u"plain failure");
+
+    // Callbacks that do not come through an event are guarded the same way.
+    GuardHandler([] { throw ETAVError(QStringLiteral("TTest.Callback: guarded")); });
+    GuardHandler([] { Abort(); });
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_TRUE(boxes.Texts()[2].endsWith(QStringLiteral("TTest.Callback: guarded")));
+}
+
+} // namespace
