@@ -36,6 +36,8 @@ private:
 TApplication* Application();
 
 // Runs Function and shows any exception except EAbort in the error box, as a handler would.
+// Slots connected to Qt's own signals (a button's clicked, a timer's timeout) wrap their body in
+// it: an exception must not unwind through Qt's signal code, which is not written for that.
 template <typename F> void GuardHandler(F&& function);
 
 void ShowExceptionBox(const QString& message);

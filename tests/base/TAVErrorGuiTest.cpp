@@ -5,7 +5,6 @@
 #include "platform/BuildConfig.h"
 #include "tests/support/TestSupport.h"
 
-#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -21,21 +20,28 @@ TEST(TAVError, MessageIsTheFixedRequestThenTheDetail) {
                                  "Thank you.\r\n\r\nTfrmMain.GetActivePL: There is no active Play List"));
 }
 
-TEST(ApplicationExceptions, EscapingExceptionsAreShownOnceAndAbortIsSilent) {
-    tavtest::MessageBoxRecorder boxes;
-    QPushButton button;
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        ++clicks;
-        if (clicks == 1)
+// Throws from its event handler, as a window's handler would when it meets a fault.
+class Thrower : public QObject {
+public:
+    int events = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        ++events;
+        if (events == 1)
             throw ETAVError(QStringLiteral("TTest.Click: broken"));
-        if (clicks == 2)
+        if (events == 2)
             Abort();
         throw std::runtime_error("plain failure");
-    });
+    }
+};
+
+TEST(ApplicationExceptions, EscapingExceptionsAreShownOnceAndAbortIsSilent) {
+    tavtest::MessageBoxRecorder boxes;
+    Thrower thrower;
     for (int i = 0; i < 3; ++i)
-        QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
-    EXPECT_TRUE(tavtest::WaitFor([&] { return clicks == 3; }, 5000));
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    EXPECT_TRUE(tavtest::WaitFor([&] { return thrower.events == 3; }, 5000));
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].Type, mtError);
     EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("\r\n\r\nTTest.Click: broken")));
