@@ -28,11 +28,9 @@ QString Cp1252ToString(const QByteArray& Bytes) {
 }
 
 char CharToCp1252(char32_t C) {
-    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF))
-        return static_cast<char>(C);
+    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return static_cast<char>(C);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == C)
-            return static_cast<char>(0x80 + i);
+        if (kHigh[i] == C) return static_cast<char>(0x80 + i);
     return '?';
 }
 

@@ -30,10 +30,14 @@ TEST(TextFile, ReadsEveryEncodingAndLineEnding) {
         {"trailing empty line", "a\r\n\r\n", {"a", ""}},
         {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
         {"UTF-8", "Name=Bj\xC3\xB6rk \xE2\x82\xAC\r\n", {QStringLiteral("Name=Bj\u00F6rk \u20AC")}},
-        {"byte-order mark skipped", "\xEF\xBB\xBFName=\xC3\xA9t\xC3\xA9\r\n", {QStringLiteral("Name=\u00E9t\u00E9")}},
-        {"Windows-1252 fallback", "Name=Bj\xF6rk \x80\r\nTrack1=\x93Q\x94\r\n",
+        {"byte-order mark skipped",
+         "\xEF\xBB\xBFName=\xC3\xA9t\xC3\xA9\r\n",
+         {QStringLiteral("Name=\u00E9t\u00E9")}},
+        {"Windows-1252 fallback",
+         "Name=Bj\xF6rk \x80\r\nTrack1=\x93Q\x94\r\n",
          {QStringLiteral("Name=Bj\u00F6rk \u20AC"), QStringLiteral("Track1=\u201CQ\u201D")}},
-        {"one bad byte makes the whole file Windows-1252", "\xC3\xA9\r\n\xE9\r\n",
+        {"one bad byte makes the whole file Windows-1252",
+         "\xC3\xA9\r\n\xE9\r\n",
          {QStringLiteral("\u00C3\u00A9"), QStringLiteral("\u00E9")}},
     };
     QTemporaryDir dir;
@@ -47,10 +51,12 @@ TEST(TextFile, ReadsEveryEncodingAndLineEnding) {
 TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.txt"));
-    const QStringList lines = {QStringLiteral("[-12]"), QStringLiteral("Name=Caf\u00E9 \u20AC \u65E5"),
-                               QString(), QStringLiteral("x")};
+    const QStringList lines = {QStringLiteral("[-12]"),
+                               QStringLiteral("Name=Caf\u00E9 \u20AC \u65E5"), QString(),
+                               QStringLiteral("x")};
     SaveTextFile(path, lines);
-    EXPECT_EQ(tavtest::FileBytes(path), QByteArray("[-12]\r\nName=Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\r\n\r\nx\r\n"));
+    EXPECT_EQ(tavtest::FileBytes(path),
+              QByteArray("[-12]\r\nName=Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\r\n\r\nx\r\n"));
     EXPECT_EQ(LoadTextFile(path), lines);
 
     SaveTextFile(path, {});
@@ -61,7 +67,8 @@ TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("CDDB.INI"));
     SaveTextFile(path, {QStringLiteral("[1]"), QStringLiteral("Name=Old")});
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QByteArray before = tavtest::FileBytes(path);
 
     QStringList big;
@@ -72,7 +79,8 @@ TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
         EXPECT_THROW(SaveTextFile(path, big), EFCreateError);
     }
     EXPECT_EQ(tavtest::FileBytes(path), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file left";
 
     SaveTextFile(path, big);
     EXPECT_EQ(LoadTextFile(path), big);
@@ -84,7 +92,8 @@ TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
 TEST(TextFile, AMissingFileRaisesOpenError) {
     QTemporaryDir dir;
     EXPECT_THROW(LoadTextFile(dir.filePath(QStringLiteral("none.ini"))), EFOpenError);
-    EXPECT_THROW(SaveTextFile(dir.filePath(QStringLiteral("no/such/folder.ini")), {}), EFCreateError);
+    EXPECT_THROW(SaveTextFile(dir.filePath(QStringLiteral("no/such/folder.ini")), {}),
+                 EFCreateError);
 }
 
 } // namespace

@@ -36,47 +36,69 @@ TEST(TAVTextFile, EditsKeepTheFormat) {
         QStringList after;
     };
     const Case cases[] = {
-        {"first write on an empty list gives exactly five lines", {},
-         [](TTAVTextFile& f) { f.OnGetCDInfo = Drive(3); f.Write(7, "Track2", "Two", true); },
+        {"first write on an empty list gives exactly five lines",
+         {},
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(3);
+             f.Write(7, "Track2", "Two", true);
+         },
          Lines({"[7]", "Name=Unknown Disc", "Track1=Track 1", "Track2=Two", "Track3=Track 3"})},
         {"a second block follows one empty line", Lines({"[1]", "Name=A"}),
-         [](TTAVTextFile& f) { f.OnGetCDInfo = Drive(0); f.SetDiscName(-2, "B", true); },
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(0);
+             f.SetDiscName(-2, "B", true);
+         },
          Lines({"[1]", "Name=A", "", "[-2]", "Name=B"})},
         {"no second empty line after one already there", Lines({"[1]", "Name=A", ""}),
-         [](TTAVTextFile& f) { f.OnGetCDInfo = Drive(1); f.SetDiscName(2, "B", true); },
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(1);
+             f.SetDiscName(2, "B", true);
+         },
          Lines({"[1]", "Name=A", "", "[2]", "Name=B", "Track1=Track 1"})},
-        {"a track beyond the drive's count still gets its line in a new block", {},
-         [](TTAVTextFile& f) { f.OnGetCDInfo = Drive(1); f.Write(5, "Track3", "Three", true); },
+        {"a track beyond the drive's count still gets its line in a new block",
+         {},
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(1);
+             f.Write(5, "Track3", "Three", true);
+         },
          Lines({"[5]", "Name=Unknown Disc", "Track1=Track 1", "Track2=Track 2", "Track3=Three"})},
         {"a track beyond an existing block is not added", Lines({"[1]", "Name=A", "Track1=X"}),
          [](TTAVTextFile& f) { f.Write(1, "Track2", "Y", false); },
          Lines({"[1]", "Name=A", "Track1=X"})},
         {"'=' inside a name is kept", Lines({"[1]", "Name=A"}),
-         [](TTAVTextFile& f) { f.SetDiscName(1, "x=y=z", false); },
-         Lines({"[1]", "Name=x=y=z"})},
+         [](TTAVTextFile& f) { f.SetDiscName(1, "x=y=z", false); }, Lines({"[1]", "Name=x=y=z"})},
         {"a name holding 'Track1=' keeps it when track 1 is renamed",
          Lines({"[1]", "Name=Track1=Best", "Track1=Old", "Track11=Eleven"}),
          [](TTAVTextFile& f) { f.Write(1, "Track1", "New", false); },
          Lines({"[1]", "Name=Track1=Best", "Track1=New", "Track11=Eleven"})},
-        {"line breaks are taken out of a name, so it cannot forge a header", Lines({"[1]", "Name=A"}),
+        {"line breaks are taken out of a name, so it cannot forge a header",
+         Lines({"[1]", "Name=A"}),
          [](TTAVTextFile& f) { f.SetDiscName(1, "Evil\r\n[2]\nName=X\r", false); },
          Lines({"[1]", "Name=Evil[2]Name=X"})},
-        {"a track of another block is never written", Lines({"[1]", "Name=A", "", "[2]", "Name=B", "Track1=X"}),
+        {"a track of another block is never written",
+         Lines({"[1]", "Name=A", "", "[2]", "Name=B", "Track1=X"}),
          [](TTAVTextFile& f) { f.Write(1, "Track1", "Y", false); },
          Lines({"[1]", "Name=A", "", "[2]", "Name=B", "Track1=X"})},
         {"delete the first block", kThree, [](TTAVTextFile& f) { f.DeleteCD(100); },
-         Lines({"[-200]", "Name=Middle", "Track1=B", "Track2=C", "", "[300]", "Name=Last", "Track1=D"})},
+         Lines({"[-200]", "Name=Middle", "Track1=B", "Track2=C", "", "[300]", "Name=Last",
+                "Track1=D"})},
         {"delete the middle block", kThree, [](TTAVTextFile& f) { f.DeleteCD(-200); },
          Lines({"[100]", "Name=First", "Track1=A", "", "[300]", "Name=Last", "Track1=D"})},
         {"delete the last block", kThree, [](TTAVTextFile& f) { f.DeleteCD(300); },
-         Lines({"[100]", "Name=First", "Track1=A", "", "[-200]", "Name=Middle", "Track1=B", "Track2=C"})},
-        {"delete the only block", Lines({"[1]", "Name=A", "Track1=X"}),
-         [](TTAVTextFile& f) { f.DeleteCD(1); }, {}},
+         Lines({"[100]", "Name=First", "Track1=A", "", "[-200]", "Name=Middle", "Track1=B",
+                "Track2=C"})},
+        {"delete the only block",
+         Lines({"[1]", "Name=A", "Track1=X"}),
+         [](TTAVTextFile& f) { f.DeleteCD(1); },
+         {}},
         {"no drive handler: the write ends silently", Lines({"[1]", "Name=A"}),
          [](TTAVTextFile& f) { EXPECT_THROW(f.SetDiscName(2, "B", true), EAbort); },
          Lines({"[1]", "Name=A"})},
         {"no right to create: the write ends silently", Lines({"[1]", "Name=A"}),
-         [](TTAVTextFile& f) { f.OnGetCDInfo = Drive(3); EXPECT_THROW(f.SetDiscName(2, "B", false), EAbort); },
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(3);
+             EXPECT_THROW(f.SetDiscName(2, "B", false), EAbort);
+         },
          Lines({"[1]", "Name=A"})},
         {"no disc in the drive: an error, and the separator stays", Lines({"[1]", "Name=A"}),
          [](TTAVTextFile& f) {
@@ -87,7 +109,8 @@ TEST(TAVTextFile, EditsKeepTheFormat) {
              } catch (const EAbort&) {
                  ADD_FAILURE() << "silent abort";
              } catch (const Exception& e) {
-                 EXPECT_EQ(e.Message(), "TTAVTextFile.Write -> CreateNewCDEntry: \"Tracks\" is invalid");
+                 EXPECT_EQ(e.Message(),
+                           "TTAVTextFile.Write -> CreateNewCDEntry: \"Tracks\" is invalid");
              }
          },
          Lines({"[1]", "Name=A", ""})},
@@ -101,8 +124,12 @@ TEST(TAVTextFile, EditsKeepTheFormat) {
              }
          },
          Lines({"[1]", "Name=A"})},
-        {"a header that is not a number is passed over", Lines({"[abc]", "Name=A", "", "[1]", "Name=B"}),
-         [](TTAVTextFile& f) { f.SetDiscName(1, "C", false); f.DeleteCD(1); },
+        {"a header that is not a number is passed over",
+         Lines({"[abc]", "Name=A", "", "[1]", "Name=B"}),
+         [](TTAVTextFile& f) {
+             f.SetDiscName(1, "C", false);
+             f.DeleteCD(1);
+         },
          Lines({"[abc]", "Name=A"})},
     };
     for (const auto& c : cases) {
@@ -115,7 +142,9 @@ TEST(TAVTextFile, EditsKeepTheFormat) {
 
 TEST(TAVTextFile, QueriesFindTheirBlock) {
     QStringList list = kThree;
-    list << "" << "[400]" << "name=first";
+    list << ""
+         << "[400]"
+         << "name=first";
     for (int n = 1; n <= 12; ++n)
         list << QStringLiteral("Track%1=T%1").arg(n);
     TTAVTextFile file(&list);
@@ -164,7 +193,8 @@ TEST(TAVTextFile, DatabaseSurvivesTheFile) {
     const QString path = dir.filePath("CDDB.INI");
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("[1]\r\nName=Sj\xF6man\r\nTrack1=\x93" "A\x94\r\n");
+    old.write("[1]\r\nName=Sj\xF6man\r\nTrack1=\x93"
+              "A\x94\r\n");
     old.close();
 
     QStringList list = LoadTextFile(path);

@@ -17,12 +17,12 @@ bool MakeMp3File(const QString& path, double seconds) {
     QString source = made.value(seconds);
     if (source.isEmpty()) {
         source = cacheDir.filePath(QStringLiteral("tone%1.mp3").arg(made.size()));
-        const QStringList args = {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                  QStringLiteral("-c"), QStringLiteral("2"), source,
+        const QStringList args = {QStringLiteral("-n"),    QStringLiteral("-r"),
+                                  QStringLiteral("44100"), QStringLiteral("-c"),
+                                  QStringLiteral("2"),     source,
                                   QStringLiteral("synth"), QString::number(seconds),
-                                  QStringLiteral("sine"), QStringLiteral("440")};
-        if (RunTool(QStringLiteral("sox"), args) != 0 || !QFile::exists(source))
-            return false;
+                                  QStringLiteral("sine"),  QStringLiteral("440")};
+        if (RunTool(QStringLiteral("sox"), args) != 0 || !QFile::exists(source)) return false;
         made.insert(seconds, source);
     }
     QFile::remove(path);
