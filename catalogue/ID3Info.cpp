@@ -3,6 +3,8 @@
 #include "base/Cp1252.h"
 #include "platform/SysUtils.h"
 
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -148,8 +150,8 @@ bool FileExists(const QString& Path) {
     return info.exists() && !info.isDir();
 }
 
-QString ReadField(const QByteArray& Tag, TField Field) {
-    const char* bytes = Tag.constData() + Field.Offset;
+QString ReadField(const char* Tag, TField Field) {
+    const char* bytes = Tag + Field.Offset;
     int n = 0;
     while (n < Field.Width && bytes[n] != '\0')
         ++n;
@@ -221,7 +223,11 @@ TID3Info::TID3Info() : Genres(GenreNames()) {}
 void TID3Info::ReadFromFile(const QString& AFileName) {
     ClearTag();
     FileName = AFileName;
-    if (FileExists(FileName)) ReadTag();
+    // One look at the file answers both whether it exists and what its tag holds.
+    char tag[kTagSize];
+    QString error;
+    const TFileTailResult result = ReadFileTail(FileName, tag, kTagSize, &error);
+    if (result != TFileTailResult::NoFile) TakeTag(result, tag, error);
 }
 
 void TID3Info::ClearTag() {
@@ -234,25 +240,26 @@ void TID3Info::ClearTag() {
 }
 
 void TID3Info::ReadTag() {
+    char tag[kTagSize];
+    QString error;
+    const TFileTailResult result = ReadFileTail(FileName, tag, kTagSize, &error);
+    TakeTag(result, tag, error);
+}
+
+void TID3Info::TakeTag(TFileTailResult Result, const char* Tag, const QString& Error) {
     ClearTag();
     HasTag = false;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
-    const qint64 size = file.size();
-    if (size < kTagSize) return;
-    QByteArray tag;
-    if (file.seek(size - kTagSize)) tag = file.read(kTagSize);
-    if (tag.size() != kTagSize)
-        throw EInOutError(
-            QStringLiteral("Cannot read the tag of \"%1\". %2").arg(FileName, file.errorString()));
-    HasTag = tag.startsWith("TAG");
+    if (Result == TFileTailResult::ReadFailed)
+        throw EInOutError(QStringLiteral("Cannot read the tag of \"%1\". %2").arg(FileName, Error));
+    if (Result != TFileTailResult::Read) return;
+    HasTag = std::memcmp(Tag, "TAG", 3) == 0;
     if (!HasTag) return;
-    Title = ReadField(tag, kTitle);
-    Artist = ReadField(tag, kArtist);
-    Album = ReadField(tag, kAlbum);
-    Comment = ReadField(tag, kComment);
-    Year = ReadField(tag, kYear);
-    const auto genre = static_cast<quint8>(tag.at(kGenreByte));
+    Title = ReadField(Tag, kTitle);
+    Artist = ReadField(Tag, kArtist);
+    Album = ReadField(Tag, kAlbum);
+    Comment = ReadField(Tag, kComment);
+    Year = ReadField(Tag, kYear);
+    const auto genre = static_cast<quint8>(Tag[kGenreByte]);
     Genre = genre < Genres.size() ? genre : DefaultGenre;
 }
 

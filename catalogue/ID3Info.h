@@ -16,6 +16,8 @@
 // owner write permission) is made writable for the write and set back afterwards, also after a
 // failure. The class never shows a message; failures reach the caller as exceptions.
 
+#include "platform/FileTail.h"
+
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,9 @@ public:
 
     static constexpr quint8 DefaultGenre = 12;
     static const QStringList& GenreNames();
+
+private:
+    void TakeTag(TFileTailResult Result, const char* Tag, const QString& Error);
 };
 
 // The text before the first " - ", trimmed; empty when Name has no " - ".

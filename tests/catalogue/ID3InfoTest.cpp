@@ -330,6 +330,14 @@ TEST_F(ID3Info, AMissingFileIsLeftAlone) {
     EXPECT_FALSE(QFile::exists(dir.filePath("gone.mp3")));
     EXPECT_FALSE(info.GuessFromFileName());
     EXPECT_EQ(info.Title, "");
+
+    // A folder is no file; a named pipe is read without waiting for a writer and has no tag.
+    info.ReadFromFile(dir.path());
+    EXPECT_TRUE(info.HasTag);
+    const QString pipe = dir.filePath("pipe.mp3");
+    ASSERT_EQ(tavtest::RunTool("mkfifo", {pipe}), 0);
+    info.ReadFromFile(pipe);
+    EXPECT_FALSE(info.HasTag);
 }
 
 TEST_F(ID3Info, GuessesTitleAndArtistFromTheFileName) {
