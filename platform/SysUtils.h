@@ -36,6 +36,27 @@ public:
     using Exception::Exception;
 };
 
+// A file that cannot be read, written or cut as asked (the operating system's reason is in the
+// message).
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Stream errors: a file that cannot be opened (EFOpenError) or created (EFCreateError).
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
 // Raises EAbort.
 [[noreturn]] void Abort();
 

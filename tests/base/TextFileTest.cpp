@@ -1,0 +1,99 @@
+#include "base/TextFile.h"
+
+#include "platform/SysUtils.h"
+#include "tests/support/MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST(TextFile, ReadsEveryEncodingAndLineEnding) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"no break at the end", "a\r\nb", {"a", "b"}},
+        {"LF and lone CR", "a\nb\rc\n", {"a", "b", "c"}},
+        {"empty lines kept", "[1]\r\n\r\n\r\n[2]\r\n", {"[1]", "", "", "[2]"}},
+        {"trailing empty line", "a\r\n\r\n", {"a", ""}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"UTF-8", "Name=Bj\xC3\xB6rk \xE2\x82\xAC\r\n", {QStringLiteral("Name=Bj\u00F6rk \u20AC")}},
+        {"byte-order mark skipped",
+         "\xEF\xBB\xBFName=\xC3\xA9t\xC3\xA9\r\n",
+         {QStringLiteral("Name=\u00E9t\u00E9")}},
+        {"Windows-1252 fallback",
+         "Name=Bj\xF6rk \x80\r\nTrack1=\x93Q\x94\r\n",
+         {QStringLiteral("Name=Bj\u00F6rk \u20AC"), QStringLiteral("Track1=\u201CQ\u201D")}},
+        {"one bad byte makes the whole file Windows-1252",
+         "\xC3\xA9\r\n\xE9\r\n",
+         {QStringLiteral("\u00C3\u00A9"), QStringLiteral("\u00E9")}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CDDB.INI"));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        EXPECT_EQ(LoadTextFile(path), c.lines) << c.what;
+    }
+}
+
+TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    const QStringList lines = {QStringLiteral("[-12]"),
+                               QStringLiteral("Name=Caf\u00E9 \u20AC \u65E5"), QString(),
+                               QStringLiteral("x")};
+    SaveTextFile(path, lines);
+    EXPECT_EQ(tavtest::FileBytes(path),
+              QByteArray("[-12]\r\nName=Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\r\n\r\nx\r\n"));
+    EXPECT_EQ(LoadTextFile(path), lines);
+
+    SaveTextFile(path, {});
+    EXPECT_EQ(QFile(path).size(), 0);
+}
+
+TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CDDB.INI"));
+    SaveTextFile(path, {QStringLiteral("[1]"), QStringLiteral("Name=Old")});
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QByteArray before = tavtest::FileBytes(path);
+
+    QStringList big;
+    for (int i = 0; i < 2000; ++i)
+        big.append(QStringLiteral("Track%1=A rather long track name to fill the file").arg(i));
+    {
+        tavtest::FileSizeLimit limit(4096);
+        EXPECT_THROW(SaveTextFile(path, big), EFCreateError);
+    }
+    EXPECT_EQ(tavtest::FileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file left";
+
+    SaveTextFile(path, big);
+    EXPECT_EQ(LoadTextFile(path), big);
+    EXPECT_EQ(QFile::permissions(path) & 0x7077,
+              (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) & 0x7077)
+        << "a replaced file keeps its permissions";
+}
+
+TEST(TextFile, AMissingFileRaisesOpenError) {
+    QTemporaryDir dir;
+    EXPECT_THROW(LoadTextFile(dir.filePath(QStringLiteral("none.ini"))), EFOpenError);
+    EXPECT_THROW(SaveTextFile(dir.filePath(QStringLiteral("no/such/folder.ini")), {}),
+                 EFCreateError);
+}
+
+} // namespace
