@@ -171,6 +171,46 @@ TEST_F(MidiMixerMediaTest, ChangingTheDeviceReopens) {
     EXPECT_EQ(Mixer->MidiDeviceID(), 3);
 }
 
+TEST_F(MidiMixerMediaTest, WithoutASinkTheMixerDoesNotOpenAndKeepsNoConnection) {
+    Server.Pactl({"unload-module", "module-null-sink"});
+    auto clients = [&] { return Server.Pactl({"list", "short", "clients"}).count(u'\n'); };
+    const auto before = clients();
+    try {
+        Activate();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith("Can't find audio output mixer line for "))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Mixer->Active());
+    EXPECT_FALSE(Mixer->IsAvailable(mcMasterVolume));
+    EXPECT_EQ(clients(), before);
+}
+
+TEST_F(MidiMixerMediaTest, ASinkThatGoesAwayAndComesBack) {
+    Activate();
+    Server.Pactl({"unload-module", "module-null-sink"});
+    // Once the mixer has heard of it, writing names the missing line (before, the server
+    // refuses the write to the sink that is gone).
+    int code = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            try {
+                Mixer->SetValues(mcMasterVolume, 100, 100);
+            } catch (const EMMError& e) {
+                code = e.Code();
+            }
+            return code == 1024;
+        },
+        5000))
+        << code;
+    ASSERT_FALSE(Server.AddNullSink("tavelin_new", 2).isEmpty());
+    Server.Pactl({"set-sink-volume", "tavelin_new", "25%"});
+    ASSERT_TRUE(WaitFor([&] { return Master() == std::vector<int>{16384, 16384}; }, 5000));
+    Mixer->SetValues(mcMasterVolume, 32768, 32768);
+    EXPECT_EQ(Server.SinkPercents("tavelin_new"), (std::vector<int>{50, 50}));
+}
+
 TEST_F(MidiMixerMediaTest, ALostServerGivesErrors) {
     Activate();
     Server.Kill();
