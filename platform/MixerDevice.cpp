@@ -274,6 +274,11 @@ void TMixerDevice::TImpl::OnSinkInfo(const pa_sink_info* info, int eol) {
         if (!SinkRequests.empty()) SinkRequests.pop_front();
         // The default sink named by the server is gone already.
         if (eol < 0 && current && Sink.Name != DefaultSinkName) Sink.Exists = false;
+        // A dropped answer may have carried a change made elsewhere (the mute, while we set the
+        // volume); make sure a current answer follows.
+        if (!current && std::find(SinkRequests.begin(), SinkRequests.end(), WriteGeneration) ==
+                            SinkRequests.end())
+            RequestSink();
         SignalLoop(Loop);
         return;
     }
