@@ -79,7 +79,7 @@ struct TMixerDevice::TImpl {
     } Sink;
 
     // Each write of ours counts up; a sink answer asked for before our latest write may show an
-    // older state than the one we set, so it is dropped (the write's own change event asks anew).
+    // older state than the one we set, so it is dropped and asked for again.
     quint64 WriteGeneration = 0;
     std::deque<quint64> SinkRequests; // the generation each outstanding sink request was sent in
 
