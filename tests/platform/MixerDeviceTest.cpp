@@ -2,6 +2,8 @@
 
 #include "platform/MixerDevice.h"
 
+#include "tests/support/PulseServer.h"
+
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -11,23 +13,7 @@
 
 namespace {
 
-class ScopedPulseServerVariable {
-public:
-    explicit ScopedPulseServerVariable(const QString& value)
-        : FHad(qEnvironmentVariableIsSet("PULSE_SERVER")), FOld(qgetenv("PULSE_SERVER")) {
-        qputenv("PULSE_SERVER", value.toLocal8Bit());
-    }
-    ~ScopedPulseServerVariable() {
-        if (FHad)
-            qputenv("PULSE_SERVER", FOld);
-        else
-            qunsetenv("PULSE_SERVER");
-    }
-
-private:
-    bool FHad;
-    QByteArray FOld;
-};
+using tavtest::ScopedPulseServerAddress;
 
 TEST(MixerDeviceTest, AClosedDeviceAnswersInvalidHandle) {
     TMixerDevice device;
@@ -53,7 +39,7 @@ TEST(MixerDeviceTest, NoServerMeansNoDriver) {
     };
     for (const Case& c : {Case{"missing socket", "unix:" + dir.path() + "/no-such-socket"},
                           Case{"garbage address", "this is not a server address"}}) {
-        ScopedPulseServerVariable server(c.Server);
+        ScopedPulseServerAddress server(c.Server);
         TMixerDevice device;
         EXPECT_EQ(device.Open(0, false, nullptr), MixerResult::NoDriver) << c.Name;
         EXPECT_FALSE(device.IsOpen()) << c.Name;
@@ -72,7 +58,7 @@ TEST(MixerDeviceTest, AServerThatNeverAnswersTimesOut) {
     std::memcpy(address.sun_path, path.constData(), path.size());
     ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(::listen(silent, 4), 0);
-    ScopedPulseServerVariable server("unix:" + QString::fromLocal8Bit(path));
+    ScopedPulseServerAddress server("unix:" + QString::fromLocal8Bit(path));
     TMixerDevice device;
     EXPECT_EQ(device.Open(0, false, nullptr), MixerResult::NoDriver);
     EXPECT_FALSE(device.IsOpen());

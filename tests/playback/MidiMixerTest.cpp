@@ -2,6 +2,8 @@
 
 #include "playback/cmpMidiMixer.h"
 
+#include "tests/support/PulseServer.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,21 +42,8 @@ TEST(MidiMixerTest, ErrorMessages) {
 
 class MidiMixerNoServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FHad = qEnvironmentVariableIsSet("PULSE_SERVER");
-        FOld = qgetenv("PULSE_SERVER");
-        qputenv("PULSE_SERVER", ("unix:" + FDir.path() + "/no-server-here").toLocal8Bit());
-    }
-    void TearDown() override {
-        if (FHad)
-            qputenv("PULSE_SERVER", FOld);
-        else
-            qunsetenv("PULSE_SERVER");
-    }
-
     QTemporaryDir FDir;
-    bool FHad = false;
-    QByteArray FOld;
+    tavtest::ScopedPulseServerAddress FNoServer{"unix:" + FDir.path() + "/no-server-here"};
 };
 
 TEST_F(MidiMixerNoServerTest, ActivatingFailsClearlyAndLeavesTheMixerUsable) {

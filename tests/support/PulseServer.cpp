@@ -11,9 +11,19 @@
 
 namespace tavtest {
 
+ScopedPulseServerAddress::ScopedPulseServerAddress(const QString& address)
+    : FHad(qEnvironmentVariableIsSet("PULSE_SERVER")), FOld(qgetenv("PULSE_SERVER")) {
+    qputenv("PULSE_SERVER", address.toLocal8Bit());
+}
+
+ScopedPulseServerAddress::~ScopedPulseServerAddress() {
+    if (FHad)
+        qputenv("PULSE_SERVER", FOld);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
 ScopedPulseServer::ScopedPulseServer() {
-    FHadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
-    FOldServer = qgetenv("PULSE_SERVER");
     if (!FDir.isValid()) {
         FError = QStringLiteral("no temporary folder");
         return;
@@ -44,7 +54,7 @@ ScopedPulseServer::ScopedPulseServer() {
         FError = QStringLiteral("pulseaudio did not start: ") + FServer.errorString();
         return;
     }
-    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toLocal8Bit());
+    FAddress = std::make_unique<ScopedPulseServerAddress>(QStringLiteral("unix:") + socket);
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (RunTool(QStringLiteral("pactl"), {QStringLiteral("info")}, nullptr, 5000) == 0) return;
         if (FServer.state() == QProcess::NotRunning) break;
@@ -58,10 +68,6 @@ ScopedPulseServer::ScopedPulseServer() {
 
 ScopedPulseServer::~ScopedPulseServer() {
     Kill();
-    if (FHadServer)
-        qputenv("PULSE_SERVER", FOldServer);
-    else
-        qunsetenv("PULSE_SERVER");
 }
 
 void ScopedPulseServer::Kill() {

@@ -8,9 +8,23 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <vector>
 
 namespace tavtest {
+
+// While it lives, PULSE_SERVER names Address: what libpulse and pactl connect to.
+class ScopedPulseServerAddress {
+public:
+    explicit ScopedPulseServerAddress(const QString& address);
+    ~ScopedPulseServerAddress();
+    ScopedPulseServerAddress(const ScopedPulseServerAddress&) = delete;
+    ScopedPulseServerAddress& operator=(const ScopedPulseServerAddress&) = delete;
+
+private:
+    bool FHad;
+    QByteArray FOld;
+};
 
 class ScopedPulseServer {
 public:
@@ -39,8 +53,7 @@ private:
     QTemporaryDir FDir;
     QProcess FServer;
     QString FError;
-    QByteArray FOldServer;
-    bool FHadServer = false;
+    std::unique_ptr<ScopedPulseServerAddress> FAddress;
 };
 
 } // namespace tavtest
