@@ -1,0 +1,450 @@
+#include "platform/MixerDevice.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
+#include <pulse/rtclock.h>
+#include <pulse/subscribe.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
+#include <pulse/volume.h>
+
+namespace {
+
+// A local server answers in well under a millisecond; these only bound a server that hangs.
+constexpr int kConnectTimeoutMs = 5000;
+constexpr int kRequestTimeoutMs = 2000;
+
+constexpr quint32 kSpeakersLineID = 1;
+constexpr quint32 kVolumeControlID = 1;
+constexpr quint32 kMuteControlID = 2;
+constexpr int kVolumeMaximum = 65535;
+
+// 65535 stands for the sink's normal volume; louder settings made elsewhere read as 65535.
+// The two conversions round so that every value 0..65535 comes back unchanged.
+int ToControlValue(pa_volume_t volume) {
+    const quint64 scaled =
+        (quint64(volume) * kVolumeMaximum + PA_VOLUME_NORM / 2) / quint64(PA_VOLUME_NORM);
+    return int(std::min<quint64>(scaled, kVolumeMaximum));
+}
+
+pa_volume_t ToPulseVolume(int value) {
+    return pa_volume_t((quint64(value) * PA_VOLUME_NORM + kVolumeMaximum / 2) / kVolumeMaximum);
+}
+
+class TLoopLock {
+public:
+    explicit TLoopLock(pa_threaded_mainloop* loop) : FLoop(loop) {
+        pa_threaded_mainloop_lock(FLoop);
+    }
+    ~TLoopLock() { pa_threaded_mainloop_unlock(FLoop); }
+    TLoopLock(const TLoopLock&) = delete;
+    TLoopLock& operator=(const TLoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* FLoop;
+};
+
+} // namespace
+
+QEvent::Type TMixerControlChangeEvent::EventType() {
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+// Everything below runs with the main loop's lock held: the GUI thread takes it around each call,
+// and the loop thread holds it while it runs the callbacks.
+struct TMixerDevice::TImpl {
+    pa_threaded_mainloop* Loop = nullptr;
+    pa_context* Context = nullptr;
+    bool Started = false;
+    bool Opening = true; // no notifications for what Open itself reads
+    QObject* Target = nullptr;
+    QString ProductName;
+    std::string DefaultSinkName;
+
+    // What the server last told us about the default sink, corrected by our own writes.
+    struct {
+        bool Exists = false;
+        uint32_t Index = PA_INVALID_INDEX;
+        std::string Name;
+        pa_cvolume Volume{};
+        bool Mute = false;
+    } Sink;
+
+    // Each write of ours counts up; a sink answer asked for before our latest write may show an
+    // older state than the one we set, so it is dropped and asked for again.
+    quint64 WriteGeneration = 0;
+    std::deque<quint64> SinkRequests; // the generation each outstanding sink request was sent in
+
+    ~TImpl() { Shutdown(); }
+
+    int Connect(QObject* target);
+    void Shutdown();
+    bool Ready() const { return Context && pa_context_get_state(Context) == PA_CONTEXT_READY; }
+    int FailureCode() const { return Ready() ? MixerResult::Unspecified : MixerResult::NoDriver; }
+    bool Wait(const std::function<bool()>& done, int timeoutMs);
+    bool WaitOperation(pa_operation* operation);
+    void RequestServerInfo();
+    void RequestSink();
+    void Post(quint32 controlId);
+    void OnServerInfo(const pa_server_info* info);
+    void OnSinkInfo(const pa_sink_info* info, int eol);
+    void OnSubscription(pa_subscription_event_type_t type, uint32_t index);
+};
+
+namespace {
+
+struct TTimeout {
+    pa_threaded_mainloop* Loop;
+    bool Expired = false;
+};
+
+struct TRequestResult {
+    pa_threaded_mainloop* Loop;
+    bool Success = false;
+};
+
+void SignalLoop(pa_threaded_mainloop* loop) {
+    pa_threaded_mainloop_signal(loop, 0);
+}
+
+} // namespace
+
+int TMixerDevice::TImpl::Connect(QObject* target) {
+    Loop = pa_threaded_mainloop_new();
+    if (!Loop) return MixerResult::Unspecified;
+    QByteArray name = QCoreApplication::applicationName().toUtf8();
+    if (name.isEmpty()) name = "Tavelin";
+    Context = pa_context_new(pa_threaded_mainloop_get_api(Loop), name.constData());
+    if (!Context) return MixerResult::Unspecified;
+    pa_context_set_state_callback(
+        Context, [](pa_context*, void* self) { SignalLoop(static_cast<TImpl*>(self)->Loop); },
+        this);
+    pa_context_set_subscribe_callback(
+        Context,
+        [](pa_context*, pa_subscription_event_type_t type, uint32_t index, void* self) {
+            static_cast<TImpl*>(self)->OnSubscription(type, index);
+        },
+        this);
+    // Opening the mixer never starts a sound server as a side effect.
+    if (pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return MixerResult::NoDriver;
+    if (pa_threaded_mainloop_start(Loop) < 0) return MixerResult::Unspecified;
+    Started = true;
+
+    TLoopLock lock(Loop);
+    Wait(
+        [this] {
+            const pa_context_state_t state = pa_context_get_state(Context);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        },
+        kConnectTimeoutMs);
+    if (!Ready()) return MixerResult::NoDriver;
+    Target = target;
+
+    // Subscribe first, so that no change between the first reading and the subscription is lost.
+    TRequestResult subscribed{Loop};
+    if (!WaitOperation(pa_context_subscribe(
+            Context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+            [](pa_context*, int success, void* result) {
+                auto* r = static_cast<TRequestResult*>(result);
+                r->Success = success != 0;
+                SignalLoop(r->Loop);
+            },
+            &subscribed)) ||
+        !subscribed.Success)
+        return FailureCode();
+    if (!WaitOperation(pa_context_get_server_info(
+            Context,
+            [](pa_context*, const pa_server_info* info, void* self) {
+                static_cast<TImpl*>(self)->OnServerInfo(info);
+            },
+            this)))
+        return FailureCode();
+    if (!Wait([this] { return SinkRequests.empty() || !Ready(); }, kRequestTimeoutMs) || !Ready())
+        return FailureCode();
+    Opening = false;
+    return MixerResult::NoError;
+}
+
+void TMixerDevice::TImpl::Shutdown() {
+    if (Loop && Context && Started) {
+        TLoopLock lock(Loop);
+        Target = nullptr;
+        pa_context_set_subscribe_callback(Context, nullptr, nullptr);
+        pa_context_set_state_callback(Context, nullptr, nullptr);
+        pa_context_disconnect(Context);
+    }
+    if (Loop && Started) pa_threaded_mainloop_stop(Loop);
+    Started = false;
+    if (Context) {
+        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(Context))) pa_context_disconnect(Context);
+        pa_context_unref(Context);
+        Context = nullptr;
+    }
+    if (Loop) {
+        pa_threaded_mainloop_free(Loop);
+        Loop = nullptr;
+    }
+}
+
+bool TMixerDevice::TImpl::Wait(const std::function<bool()>& done, int timeoutMs) {
+    TTimeout timeout{Loop};
+    pa_time_event* timer = pa_context_rttime_new(
+        Context, pa_rtclock_now() + pa_usec_t(timeoutMs) * PA_USEC_PER_MSEC,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+            auto* t = static_cast<TTimeout*>(data);
+            t->Expired = true;
+            SignalLoop(t->Loop);
+        },
+        &timeout);
+    if (!timer) return done();
+    while (!done() && !timeout.Expired)
+        pa_threaded_mainloop_wait(Loop);
+    pa_threaded_mainloop_get_api(Loop)->time_free(timer);
+    return done();
+}
+
+// Waits for the request to be answered; one that is not answered in time is cancelled, so its
+// callback can no longer touch what the caller passed it.
+bool TMixerDevice::TImpl::WaitOperation(pa_operation* operation) {
+    if (!operation) return false;
+    const bool finished =
+        Wait([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+             kRequestTimeoutMs);
+    if (!finished) pa_operation_cancel(operation);
+    const bool done = finished && pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return done;
+}
+
+void TMixerDevice::TImpl::RequestServerInfo() {
+    if (pa_operation* operation = pa_context_get_server_info(
+            Context,
+            [](pa_context*, const pa_server_info* info, void* self) {
+                static_cast<TImpl*>(self)->OnServerInfo(info);
+            },
+            this))
+        pa_operation_unref(operation);
+}
+
+void TMixerDevice::TImpl::RequestSink() {
+    if (DefaultSinkName.empty()) return;
+    if (pa_operation* operation = pa_context_get_sink_info_by_name(
+            Context, DefaultSinkName.c_str(),
+            [](pa_context*, const pa_sink_info* info, int eol, void* self) {
+                static_cast<TImpl*>(self)->OnSinkInfo(info, eol);
+            },
+            this)) {
+        SinkRequests.push_back(WriteGeneration);
+        pa_operation_unref(operation);
+    }
+}
+
+void TMixerDevice::TImpl::Post(quint32 controlId) {
+    if (Target && !Opening)
+        QCoreApplication::postEvent(Target, new TMixerControlChangeEvent(controlId));
+}
+
+void TMixerDevice::TImpl::OnServerInfo(const pa_server_info* info) {
+    SignalLoop(Loop);
+    if (!info) return;
+    ProductName = QString::fromUtf8(info->server_name ? info->server_name : "PulseAudio");
+    if (info->server_version) ProductName += u' ' + QString::fromUtf8(info->server_version);
+    const std::string name = info->default_sink_name ? info->default_sink_name : "";
+    if (name == DefaultSinkName && (Sink.Exists || name.empty())) return;
+    DefaultSinkName = name;
+    if (name.empty())
+        Sink.Exists = false;
+    else
+        RequestSink();
+}
+
+void TMixerDevice::TImpl::OnSinkInfo(const pa_sink_info* info, int eol) {
+    if (eol != 0) {
+        const bool current = !SinkRequests.empty() && SinkRequests.front() == WriteGeneration;
+        if (!SinkRequests.empty()) SinkRequests.pop_front();
+        // The default sink named by the server is gone already.
+        if (eol < 0 && current && Sink.Name != DefaultSinkName) Sink.Exists = false;
+        // A dropped answer may have carried a change made elsewhere (the mute, while we set the
+        // volume); make sure a current answer follows.
+        if (!current && std::find(SinkRequests.begin(), SinkRequests.end(), WriteGeneration) ==
+                            SinkRequests.end())
+            RequestSink();
+        SignalLoop(Loop);
+        return;
+    }
+    if (!info || SinkRequests.empty() || SinkRequests.front() != WriteGeneration) return;
+    if (!info->name || DefaultSinkName != info->name || info->volume.channels == 0) return;
+    const bool otherSink =
+        !Sink.Exists || Sink.Index != info->index || Sink.Volume.channels != info->volume.channels;
+    const bool volumeChanged = otherSink || !pa_cvolume_equal(&Sink.Volume, &info->volume);
+    const bool muteChanged = otherSink || Sink.Mute != (info->mute != 0);
+    Sink.Exists = true;
+    Sink.Index = info->index;
+    Sink.Name = info->name;
+    Sink.Volume = info->volume;
+    Sink.Mute = info->mute != 0;
+    if (volumeChanged) Post(kVolumeControlID);
+    if (muteChanged) Post(kMuteControlID);
+}
+
+void TMixerDevice::TImpl::OnSubscription(pa_subscription_event_type_t type, uint32_t index) {
+    const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+        // Among others, the default sink changed.
+        RequestServerInfo();
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && Sink.Exists && index == Sink.Index) {
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
+            Sink.Exists = false; // the server names the new default sink next
+        else
+            RequestSink();
+    }
+}
+
+TMixerDevice::TMixerDevice() = default;
+
+TMixerDevice::~TMixerDevice() {
+    Close();
+}
+
+int TMixerDevice::Open(int deviceId, bool midiOutput, QObject* notifyTarget) {
+    Close();
+    if (midiOutput ? deviceId != MidiMapper : deviceId != 0) return MixerResult::BadDeviceId;
+    auto impl = std::make_unique<TImpl>();
+    const int result = impl->Connect(notifyTarget);
+    if (result != MixerResult::NoError) {
+        impl.reset();
+        if (notifyTarget)
+            QCoreApplication::removePostedEvents(notifyTarget,
+                                                 TMixerControlChangeEvent::EventType());
+        return result;
+    }
+    FImpl = std::move(impl);
+    return MixerResult::NoError;
+}
+
+void TMixerDevice::Close() {
+    if (!FImpl) return;
+    QObject* target = nullptr;
+    {
+        TLoopLock lock(FImpl->Loop);
+        target = FImpl->Target;
+    }
+    FImpl.reset();
+    if (target) QCoreApplication::removePostedEvents(target, TMixerControlChangeEvent::EventType());
+}
+
+bool TMixerDevice::IsOpen() const {
+    return FImpl != nullptr;
+}
+
+int TMixerDevice::GetCaps(TMixerCaps& caps) const {
+    if (!FImpl) return MixerResult::InvalidHandle;
+    TLoopLock lock(FImpl->Loop);
+    caps.ProductName = FImpl->ProductName;
+    return MixerResult::NoError;
+}
+
+int TMixerDevice::GetLine(TMixerLineRole role, TMixerLine& line) const {
+    if (!FImpl) return MixerResult::InvalidHandle;
+    TLoopLock lock(FImpl->Loop);
+    if (!FImpl->Ready()) return MixerResult::NoDriver;
+    if (role != TMixerLineRole::Speakers || !FImpl->Sink.Exists) return MixerResult::InvalidLine;
+    line.LineID = kSpeakersLineID;
+    line.Channels = FImpl->Sink.Volume.channels;
+    return MixerResult::NoError;
+}
+
+int TMixerDevice::GetLineControl(quint32 lineId, TMixerControlKind kind,
+                                 TMixerControl& control) const {
+    if (!FImpl) return MixerResult::InvalidHandle;
+    TLoopLock lock(FImpl->Loop);
+    if (!FImpl->Ready()) return MixerResult::NoDriver;
+    if (lineId != kSpeakersLineID || !FImpl->Sink.Exists) return MixerResult::InvalidLine;
+    switch (kind) {
+    case TMixerControlKind::Volume:
+        control = {kVolumeControlID, FImpl->Sink.Volume.channels == 1, 0, kVolumeMaximum};
+        return MixerResult::NoError;
+    case TMixerControlKind::Mute:
+        control = {kMuteControlID, true, 0, 1};
+        return MixerResult::NoError;
+    case TMixerControlKind::Treble:
+    case TMixerControlKind::Bass:
+        break;
+    }
+    return MixerResult::InvalidControl;
+}
+
+int TMixerDevice::GetControlValues(quint32 controlId, int channels,
+                                   std::vector<int>& values) const {
+    if (!FImpl) return MixerResult::InvalidHandle;
+    TLoopLock lock(FImpl->Loop);
+    if (!FImpl->Ready()) return MixerResult::NoDriver;
+    if (channels < 1) return MixerResult::InvalidParameter;
+    if (controlId != kVolumeControlID && controlId != kMuteControlID)
+        return MixerResult::InvalidControl;
+    const auto& sink = FImpl->Sink;
+    if (!sink.Exists) return MixerResult::InvalidLine;
+    values.assign(channels, 0);
+    for (int i = 0; i < channels; ++i)
+        values[i] = controlId == kMuteControlID
+                        ? (sink.Mute ? 1 : 0)
+                        : ToControlValue(sink.Volume.values[std::min(i, sink.Volume.channels - 1)]);
+    return MixerResult::NoError;
+}
+
+int TMixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& values) {
+    if (!FImpl) return MixerResult::InvalidHandle;
+    TImpl& impl = *FImpl;
+    TLoopLock lock(impl.Loop);
+    if (!impl.Ready()) return MixerResult::NoDriver;
+    if (values.empty()) return MixerResult::InvalidParameter;
+    if (controlId != kVolumeControlID && controlId != kMuteControlID)
+        return MixerResult::InvalidControl;
+    if (!impl.Sink.Exists) return MixerResult::InvalidLine;
+    const int maximum = controlId == kMuteControlID ? 1 : kVolumeMaximum;
+    for (int value : values)
+        if (value < 0 || value > maximum) return MixerResult::InvalidValue;
+
+    TRequestResult result{impl.Loop};
+    const auto onDone = [](pa_context*, int success, void* data) {
+        auto* r = static_cast<TRequestResult*>(data);
+        r->Success = success != 0;
+        SignalLoop(r->Loop);
+    };
+    ++impl.WriteGeneration;
+    pa_operation* operation = nullptr;
+    if (controlId == kVolumeControlID) {
+        pa_cvolume volume = impl.Sink.Volume;
+        const int largest = *std::max_element(values.begin(), values.end());
+        for (int i = 0; i < volume.channels; ++i) {
+            const int value = values.size() == 1       ? values[0]
+                              : i < int(values.size()) ? values[i]
+                                                       : largest;
+            volume.values[i] = ToPulseVolume(value);
+        }
+        impl.Sink.Volume = volume;
+        operation = pa_context_set_sink_volume_by_index(impl.Context, impl.Sink.Index, &volume,
+                                                        onDone, &result);
+    } else {
+        impl.Sink.Mute = values[0] != 0;
+        operation = pa_context_set_sink_mute_by_index(impl.Context, impl.Sink.Index,
+                                                      impl.Sink.Mute ? 1 : 0, onDone, &result);
+    }
+    if (!impl.WaitOperation(operation) || !result.Success) {
+        // What we assumed about the sink may be wrong now; ask for the truth.
+        impl.RequestSink();
+        return impl.FailureCode();
+    }
+    return MixerResult::NoError;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The system mixer, as the program sees it: one mixer device with lines found by role, controls
+// found by kind on a line, each with bounds and per-channel values, and a notification when a
+// control changes outside the program.
+//
+// Backing: the PulseAudio server. Mixer device 0 is the server the client library reaches (its
+// usual rules: PULSE_SERVER, the session's server). Its speakers line is the server's default
+// sink and follows a change of the default sink; it has a volume control (one value per channel
+// of the sink, bounds 0 to 65535 where 65535 is the sink's normal 100 % volume, uniform when the
+// sink has one channel) and a mute control (uniform, 0 = sound on, 1 = muted). There is no
+// synthesizer line, and no treble or bass control: asking for them answers "invalid line" and
+// "invalid control". The one MIDI output the program knows, the mapper (-1), plays through the
+// same server, so it belongs to mixer device 0.
+//
+// Every call answers a result code (MixerResult), never throws and never blocks for longer than
+// its time-out. Change notifications arrive on the GUI thread as a TMixerControlChangeEvent
+// posted to the object named at Open, carrying the changed control's id; they are sent only for
+// changes the program did not make itself through this device.
+
+#include <QEvent>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// Result codes of the mixer calls; the same numbers the program's error texts are keyed by.
+namespace MixerResult {
+constexpr int NoError = 0;
+constexpr int Unspecified = 1;   // the server refused the request or did not answer in time
+constexpr int BadDeviceId = 2;   // no such mixer device or MIDI output
+constexpr int InvalidHandle = 5; // the device is not open
+constexpr int NoDriver = 6;      // no sound server reachable, or the connection was lost
+constexpr int InvalidParameter = 11;
+constexpr int InvalidLine = 1024;
+constexpr int InvalidControl = 1025;
+constexpr int InvalidValue = 1026;
+} // namespace MixerResult
+
+enum class TMixerLineRole { Speakers, Synthesizer };
+enum class TMixerControlKind { Volume, Mute, Treble, Bass };
+
+struct TMixerCaps {
+    QString ProductName; // quoted in messages about this mixer
+};
+
+struct TMixerLine {
+    quint32 LineID = 0;
+    int Channels = 0;
+};
+
+struct TMixerControl {
+    quint32 ControlID = 0; // never 0 for a control that exists
+    bool Uniform = false;  // one value stands for every channel
+    int Minimum = 0;
+    int Maximum = 0;
+};
+
+// Posted to the notification target of an open device when a control changed.
+class TMixerControlChangeEvent : public QEvent {
+public:
+    explicit TMixerControlChangeEvent(quint32 controlId)
+        : QEvent(EventType()), FControlID(controlId) {}
+    quint32 ControlID() const { return FControlID; }
+    static QEvent::Type EventType();
+
+private:
+    quint32 FControlID;
+};
+
+class TMixerDevice {
+public:
+    // Device numbers for Open: the mixers, and the MIDI outputs whose mixer is meant.
+    static constexpr int MidiMapper = -1;
+
+    TMixerDevice();
+    ~TMixerDevice(); // closes
+    TMixerDevice(const TMixerDevice&) = delete;
+    TMixerDevice& operator=(const TMixerDevice&) = delete;
+
+    // Opens mixer DeviceId, or, with MidiOutput, the mixer that MIDI output DeviceId plays
+    // through. NotifyTarget receives the change events until Close; it must outlive the open
+    // device. A failed open leaves the device closed.
+    int Open(int deviceId, bool midiOutput, QObject* notifyTarget);
+    // Ends the connection; no change event for this device is delivered afterwards, including
+    // those already posted. Call on the GUI thread.
+    void Close();
+    bool IsOpen() const;
+
+    int GetCaps(TMixerCaps& caps) const;
+    int GetLine(TMixerLineRole role, TMixerLine& line) const;
+    int GetLineControl(quint32 lineId, TMixerControlKind kind, TMixerControl& control) const;
+
+    // Values holds Channels values afterwards. A uniform control, or a line with fewer channels
+    // than asked for, repeats its last channel.
+    int GetControlValues(quint32 controlId, int channels, std::vector<int>& values) const;
+    // One value sets every channel. With more values than the line has channels the surplus is
+    // ignored; with fewer, the remaining channels take the largest value given (the line may
+    // have changed since the caller last asked for its channel count).
+    int SetControlValues(quint32 controlId, const std::vector<int>& values);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
