@@ -1,8 +1,8 @@
 // Sorting item lists by a column, and the shuffle.
 //
-// Texts compare as the user's locale orders them, without regard to case. They are case-folded
-// before collation, because the collation of the C locale orders by code point and would put
-// every capital before every small letter. A sort computes each
+// Texts compare as the user's locale orders them, without regard to case. Under the C locale,
+// whose collation orders by code point and would put every capital before every small letter,
+// they are case-folded first. A sort computes each
 // item's key once (a collation key for text columns) and then orders the keys, so that 5,000
 // items sort in a few milliseconds; CompareItems gives the same order for one pair.
 #include "catalogue/TAVList.h"
@@ -85,6 +85,32 @@ qint64 NumberKey(int column, TTAVObject* item) {
     }
 }
 
+bool FoldFirst() {
+    static const bool fold = TextCollator().locale().language() == QLocale::C;
+    return fold;
+}
+
+QString Collatable(const QString& text) {
+    return FoldFirst() ? text.toCaseFolded() : text;
+}
+
+// The length of the folder part ("/home/user/Music/") that every text of Texts begins with. Two
+// texts that share it order as the rest of them do, and collation keys of long paths cost most
+// of a sort by file name.
+qsizetype SharedFolderPrefix(const std::vector<QString>& texts) {
+    if (texts.empty()) return 0;
+    qsizetype common = texts.front().size();
+    for (const QString& t : texts) {
+        common = std::min(common, t.size());
+        qsizetype i = 0;
+        while (i < common && t.at(i) == texts.front().at(i))
+            ++i;
+        common = i;
+        if (common == 0) return 0;
+    }
+    return texts.front().lastIndexOf(u'/', common - 1) + 1;
+}
+
 int Sign(qint64 v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
@@ -121,6 +147,7 @@ void TTAVList::Sort() {
             qint64 Number;
             int Text; // index into keys
         };
+        std::vector<QString> texts;
         std::vector<QCollatorSortKey> keys;
         std::vector<Entry> entries;
         entries.reserve(static_cast<size_t>(FItems.size()));
@@ -129,13 +156,16 @@ void TTAVList::Sort() {
         for (TTAVObject* item : std::as_const(FItems)) {
             Entry e{item, item->Kind == mtFolder, 0, -1};
             if (text) {
-                e.Text = static_cast<int>(keys.size());
-                keys.push_back(collator.sortKey(TextKey(column, item).toCaseFolded()));
+                e.Text = static_cast<int>(texts.size());
+                texts.push_back(Collatable(TextKey(column, item)));
             } else {
                 e.Number = NumberKey(column, item);
             }
             entries.push_back(e);
         }
+        const qsizetype prefix = SharedFolderPrefix(texts);
+        for (const QString& t : texts)
+            keys.push_back(collator.sortKey(prefix ? t.mid(prefix) : t));
         const bool ascending = SortAscending();
         // Equal keys keep their order, so sorting by one column after another groups as users
         // expect.
