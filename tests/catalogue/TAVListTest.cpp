@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,7 +153,8 @@ TEST_F(TAVListFixture, ItemsTakeTheirNamesFromFileSystemShellAndCDText) {
     const TTAVObject* present = Main[0];
     EXPECT_FALSE(present->Missing);
     EXPECT_EQ(present->Name, u"Song.mp3");
-    EXPECT_EQ(present->TypeName, u"MP3 audio");
+    // The desktop words the type in the user's language.
+    EXPECT_EQ(present->TypeName, QMimeDatabase().mimeTypeForName(QStringLiteral("audio/mpeg")).comment());
     EXPECT_EQ(present->Size, 1234);
     EXPECT_NE(present->FileTime, 0);
     EXPECT_EQ(present->Length, -1);
