@@ -132,15 +132,25 @@ QString CopyNameBeside(const QString& path) {
     }
 }
 
+// Path with symbolic links resolved as far as it exists; the missing rest is appended as given.
+QString ResolvedPath(const QString& path) {
+    QString existing = QDir::cleanPath(path);
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash < 0) return QDir::cleanPath(path);
+        rest = existing.mid(slash) + rest;
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
+
 // True when Target lies inside the folder Source (or is Source itself).
 bool IsInside(const QString& target, const QString& source) {
     const QString src = QFileInfo(source).canonicalFilePath();
     if (src.isEmpty()) return false;
-    // The target may not exist yet: resolve its folder and add its name.
-    const QFileInfo targetInfo(target);
-    QString folder = QFileInfo(targetInfo.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty()) folder = QDir::cleanPath(targetInfo.absolutePath());
-    const QString resolved = QDir::cleanPath(folder + u'/' + targetInfo.fileName());
+    const QString resolved = ResolvedPath(target);
     return resolved == src || resolved.startsWith(src.endsWith(u'/') ? src : src + u'/');
 }
 
@@ -216,22 +226,9 @@ bool TFileOpRunner::Plan() {
             Fail(dest.fileName(), QStringLiteral("The destination is not a folder."));
             return false;
         }
-        if (!dest.exists()) {
-            if (!R.NoConfirmation &&
-                Ask(QStringLiteral(
-                        "The folder \"%1\" does not exist.\r\n\r\nDo you want to create it?")
-                        .arg(R.Destination),
-                    mbYes | mbNo) != mrYes) {
-                FAllDone = false;
-                return false;
-            }
-            if (!QDir().mkpath(R.Destination)) {
-                Fail(dest.fileName(), QStringLiteral("The folder cannot be created."));
-                return false;
-            }
-        }
         folder = QDir::cleanPath(R.Destination);
     }
+    // Every refusal comes before the first change, the making of the destination folder included.
     for (const QString& source : R.Sources) {
         QString target;
         if (R.IntoFolder)
@@ -253,6 +250,19 @@ bool TFileOpRunner::Plan() {
             return false;
         }
         FPlan.push_back({QDir::cleanPath(source), target});
+    }
+    if (R.IntoFolder && !dest.exists()) {
+        if (!R.NoConfirmation &&
+            Ask(QStringLiteral("The folder \"%1\" does not exist.\r\n\r\nDo you want to create it?")
+                    .arg(R.Destination),
+                mbYes | mbNo) != mrYes) {
+            FAllDone = false;
+            return false;
+        }
+        if (!QDir().mkpath(R.Destination)) {
+            Fail(dest.fileName(), QStringLiteral("The folder cannot be created."));
+            return false;
+        }
     }
     return true;
 }
