@@ -20,6 +20,16 @@ TFileOpProgressFactory& Factory() {
     return factory;
 }
 
+TMoveToTrash& TrashRoutine() {
+    static TMoveToTrash routine;
+    return routine;
+}
+
+bool MoveToTrash(const QString& path) {
+    const TMoveToTrash& routine = TrashRoutine();
+    return routine ? routine(path) : QFile::moveToTrash(path);
+}
+
 // The real progress window: shown only when an operation takes more than half a second.
 class TProgressWindow : public TFileOpProgress {
 public:
@@ -432,7 +442,7 @@ bool TFileOpRunner::DoRename(const TPlanItem& item) {
 bool TFileOpRunner::DoDelete(const QString& path) {
     if (!Step(NameOf(path))) return false;
     if (R.AllowUndo) {
-        if (QFile::moveToTrash(path)) return true;
+        if (MoveToTrash(path)) return true;
         switch (Ask(
             QStringLiteral("\"%1\" cannot be moved to the Trash.\r\n\r\nDo you want to delete it "
                            "permanently?")
@@ -508,6 +518,10 @@ bool TFileOpRunner::Run() {
 
 TFileOpProgressFactory SetFileOpProgressFactory(TFileOpProgressFactory factory) {
     return std::exchange(Factory(), std::move(factory));
+}
+
+TMoveToTrash SetMoveToTrash(TMoveToTrash routine) {
+    return std::exchange(TrashRoutine(), std::move(routine));
 }
 
 bool RunFileOperation(const TFileOpRequest& request) {

@@ -51,4 +51,9 @@ using TFileOpProgressFactory = std::function<std::unique_ptr<TFileOpProgress>()>
 // one installed before. Tests install one that records and cancels.
 TFileOpProgressFactory SetFileOpProgressFactory(TFileOpProgressFactory factory);
 
+// Installs the routine that moves one path to the trash (an empty one restores QFile's); answers
+// the one installed before. Tests install one that refuses, to reach the question that follows.
+using TMoveToTrash = std::function<bool(const QString& path)>;
+TMoveToTrash SetMoveToTrash(TMoveToTrash routine);
+
 bool RunFileOperation(const TFileOpRequest& request);

@@ -4,11 +4,13 @@
 #include "platform/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -388,6 +390,29 @@ TEST_F(SHHelpFiles, DeleteGoesToTheTrashWithItsInfoFile) {
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/b.wav")));
 }
 
+TEST_F(SHHelpFiles, ATrashThatRefusesNeverBecomesASilentPermanentDelete) {
+    const TMoveToTrash previous = SetMoveToTrash([](const QString&) { return false; });
+    const QString a = Path(QStringLiteral("a.wav")), b = Path(QStringLiteral("b.wav"));
+    Write(a, "a");
+    Write(b, "b");
+    {
+        // Asked for each item even without confirmation: No keeps a, Yes deletes b.
+        MessageBoxRecorder boxes({mrNo, mrYes});
+        EXPECT_FALSE(ShellDeleteFiles({a, b}, true, true));
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_TRUE(boxes.Texts()[0].contains(u"\"a.wav\" cannot be moved to the Trash"));
+        EXPECT_TRUE(boxes.Texts()[0].contains(u"delete it permanently"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    {
+        MessageBoxRecorder boxes({mrCancel});
+        EXPECT_FALSE(ShellDeleteFile(a, true, true));
+    }
+    EXPECT_TRUE(QFileInfo::exists(a));
+    SetMoveToTrash(previous);
+}
+
 TEST_F(SHHelpFiles, PermanentDeleteIsAlwaysConfirmed) {
     Write(Path(QStringLiteral("album/a.wav")), "a");
     {
@@ -401,6 +426,24 @@ TEST_F(SHHelpFiles, PermanentDeleteIsAlwaysConfirmed) {
         EXPECT_TRUE(ShellDeleteFile(Path(QStringLiteral("album")), false, true));
     }
     EXPECT_EQ(Names(Dir.path()), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// The real progress window stays hidden for quick operations and is gone afterwards.
+TEST(SHHelpProgressWindow, QuickOperationsRunThroughTheRealWindow) {
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.wav");
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4 << 20, 'a'));
+    f.close();
+    ASSERT_TRUE(ShellCopyFiles({a}, dir.path() + QStringLiteral("/out"), false, true));
+    EXPECT_EQ(QFileInfo(dir.path() + QStringLiteral("/out/a.wav")).size(), 4 << 20);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QProgressDialog*>(w), nullptr);
 }
 
 } // namespace
