@@ -1,5 +1,7 @@
 #include "catalogue/TAVList.h"
 
+#include "catalogue/TAVTextFile.h"
+
 #include "base/SHHelp.h"
 
 #include <QDir>
@@ -51,26 +53,6 @@ bool gSortAscending = true;
 QString FileNamePart(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash < 0 ? path : path.mid(slash + 1);
-}
-
-// The value of Key in the block of a disc in the CD text (header "[CDID]", then "Key=Value"
-// lines up to the next header); Default when the disc or the key is missing.
-QString ReadCDText(const QStringList& text, int cdid, const QString& key, const QString& fallback) {
-    const QString header = u'[' + QString::number(cdid) + u']';
-    qsizetype line = -1;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text.at(i).compare(header, Qt::CaseInsensitive) == 0) {
-            line = i;
-            break;
-        }
-    if (line < 0) return fallback;
-    const QString prefix = key + u'=';
-    for (qsizetype i = line + 1; i < text.size(); ++i) {
-        const QString& s = text.at(i);
-        if (s.startsWith(u'[')) break;
-        if (s.startsWith(prefix)) return s.mid(prefix.size());
-    }
-    return fallback;
 }
 
 } // namespace
@@ -184,10 +166,10 @@ void TTAVList::FillCDItem(TTAVObject* Item) {
     const QStringList* text = FOwnerPL ? FOwnerPL->DoGetCDDBData() : nullptr;
     const QString track = QString::number(Item->Track);
     if (text) {
-        Item->DiscName =
-            ReadCDText(*text, Item->CDID, QStringLiteral("Name"), QStringLiteral("Unknown Disc"));
-        Item->Name = ReadCDText(*text, Item->CDID, QStringLiteral("Track") + track,
-                                QStringLiteral("Track ") + track);
+        // Only read here: the reader's editing half is never called.
+        const TTAVTextFile reader(const_cast<QStringList*>(text));
+        Item->DiscName = reader.ReadValue(Item->CDID, QStringLiteral("Name"), QStringLiteral("Unknown Disc"));
+        Item->Name = reader.ReadValue(Item->CDID, QStringLiteral("Track") + track, QStringLiteral("Track ") + track);
     } else {
         Item->DiscName = QStringLiteral("Unknown Disc");
         Item->Name = QStringLiteral("Unknown Track");
