@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // --- Helper routines ---------------------------------------------------------------------------
 
@@ -104,11 +105,9 @@ TTAVList::TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDupl
       FMoveDuplicateToEnd(MoveDuplicateToEnd), FTracksPlayingObject(TracksPlayingObject) {}
 
 TTAVList::~TTAVList() {
-    try {
-        Clear();
-    } catch (...) {
-        // An owner's handler must not stop the items from being released.
-    }
+    // The owner may be half torn down by now: release quietly, without calling back.
+    for (TTAVObject* item : std::exchange(FItems, {}))
+        item->Release();
     ReleaseObject(FPlayingObject, true);
 }
 
@@ -144,7 +143,11 @@ void TTAVList::EndUpdate() {
 void TTAVList::FillFileItem(TTAVObject* Item, bool Played) {
     Item->SetPlayed(Played);
     const QString& path = Item->FileName;
-    if (Item->Kind == mtFolder || (!path.isEmpty() && QFileInfo::exists(path))) {
+    // A folder named as a file is no playable file: it counts as missing.
+    const QFileInfo info(path);
+    const bool exists =
+        Item->Kind == mtFolder || (!path.isEmpty() && info.exists() && !info.isDir());
+    if (exists) {
         Item->Missing = false;
         GetShellNames(path, Item->Name, Item->TypeName);
         if (Item->Name.isEmpty()) Item->Name = FileNamePart(path);
@@ -168,8 +171,10 @@ void TTAVList::FillCDItem(TTAVObject* Item) {
     if (text) {
         // Only read here: the reader's editing half is never called.
         const TTAVTextFile reader(const_cast<QStringList*>(text));
-        Item->DiscName = reader.ReadValue(Item->CDID, QStringLiteral("Name"), QStringLiteral("Unknown Disc"));
-        Item->Name = reader.ReadValue(Item->CDID, QStringLiteral("Track") + track, QStringLiteral("Track ") + track);
+        Item->DiscName =
+            reader.ReadValue(Item->CDID, QStringLiteral("Name"), QStringLiteral("Unknown Disc"));
+        Item->Name = reader.ReadValue(Item->CDID, QStringLiteral("Track") + track,
+                                      QStringLiteral("Track ") + track);
     } else {
         Item->DiscName = QStringLiteral("Unknown Disc");
         Item->Name = QStringLiteral("Unknown Track");
@@ -182,6 +187,9 @@ bool TTAVList::AddObject(TMediaType Kind, qint64 Length, bool Played, const QStr
         throw EPlayListError(
             QStringLiteral("TTAVList.AddObject: This list is not allowed to create objects"));
     if (Count() >= kMaxCreatedItems || Kind >= mtUnknown) return false;
+    // A place the insert would refuse is refused before the item exists, so that no played mark
+    // is left behind for an item no list holds.
+    if (Index < -1 || Index > Count()) return false;
     // The creation reference lives in Item until the list has taken its own.
     TTAVObjectRef item = TTAVObjectRef::Adopt(new TTAVObject);
     item->OnGetPlayed = OnGetPlayed;
@@ -264,23 +272,25 @@ void TTAVList::Delete(int Index) {
         }
     }
     // Slot first, then the playing index, then the report; the list's reference goes last, so
-    // no handler can meet a freed item.
+    // no handler can meet a freed item, and it goes even when a handler throws.
     FItems.removeAt(Index);
+    const TTAVObjectRef released = TTAVObjectRef::Adopt(item);
     if (Index < FItemIndex)
         SetItemIndex(FItemIndex - 1);
     else if (Index == FItemIndex)
         SetItemIndex(-1);
     Changed();
-    item->Release();
 }
 
 void TTAVList::Clear() {
     if (OnClear) OnClear(this);
-    const QList<TTAVObject*> items = std::exchange(FItems, {});
+    // The list's references are released after the report, and also when a handler throws.
+    std::vector<TTAVObjectRef> released;
+    released.reserve(static_cast<size_t>(FItems.size()));
+    for (TTAVObject* item : std::exchange(FItems, {}))
+        released.push_back(TTAVObjectRef::Adopt(item));
     SetItemIndex(-1);
-    if (!items.isEmpty()) Changed();
-    for (TTAVObject* item : items)
-        item->Release();
+    if (!released.empty()) Changed();
 }
 
 void TTAVList::Move(int CurIndex, int NewIndex) {
@@ -322,6 +332,7 @@ qint64 TTAVList::GetTotalLength() {
     if (!FTotalDirty) return FTotalLength;
     if (!FOwnerPL) {
         // A list of its own measures nothing: it adds the lengths its items know.
+        // A list without owner is treated as not playing: its playing item is one of its items.
         qint64 total = 0;
         for (const TTAVObject* item : std::as_const(FItems))
             if (IsPlayableKind(item->Kind)) total += std::max<qint64>(item->Length, 0);

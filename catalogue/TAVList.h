@@ -193,6 +193,9 @@ class TTAVList {
 public:
     TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDuplicates,
              bool MoveDuplicateToEnd, bool TracksPlayingObject);
+    // Releases the items and the playing item without calling anyone: no OnClear, no OnDelete,
+    // no question or report to the owner, which may already be half destroyed. An owner that
+    // wants the notifications calls Clear() in its own destructor body.
     ~TTAVList();
     TTAVList(const TTAVList&) = delete;
     TTAVList& operator=(const TTAVList&) = delete;
@@ -207,7 +210,9 @@ public:
     const QList<TTAVObject*>& Items() const { return FItems; }
 
     // Makes an item and adds it at the end (Index -1) or inserts it at Index. False when the list
-    // holds kMaxCreatedItems or Kind is mtUnknown; raises when the list may not create items.
+    // holds kMaxCreatedItems, Kind is mtUnknown or Index is outside -1..Count() (nothing is made
+    // then); raises when the list may not create items. A file that is missing, or a folder
+    // named as mtFile, gives a missing item.
     bool AddObject(TMediaType Kind, qint64 Length, bool Played, const QString& FileName, int CDID,
                    int Track, int Index = -1);
     // A fresh item with Item's identity, length and played state.

@@ -1,12 +1,15 @@
 #include "catalogue/TAVList.h"
 
+#include "platform/ShellInfo.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -22,22 +25,35 @@ public:
     int CurrentStatus = 0;
     bool Cancel = false;
     int CancelAtStep = -1; // sets the cancel request when this many progress steps were reported
+    bool LengthFails = false;
     int InfoChanges = 0;
     int LengthDone = 0;
     int TagLoads = 0;
+    mutable int Calls = 0; // every call the list makes
     std::vector<int> Progresses;
     std::vector<bool> ShowMsgs;
     QStringList* CDText = nullptr;
     std::function<void()> OnInfoChange;
 
-    bool IsMediaLocation() const override { return MediaLocation; }
+    bool IsMediaLocation() const override {
+        ++Calls;
+        return MediaLocation;
+    }
     void DoInfoChange() override {
+        ++Calls;
         ++InfoChanges;
         if (OnInfoChange) OnInfoChange();
     }
-    bool IsPlaying() const override { return Playing; }
-    int Status() const override { return CurrentStatus; }
+    bool IsPlaying() const override {
+        ++Calls;
+        return Playing;
+    }
+    int Status() const override {
+        ++Calls;
+        return CurrentStatus;
+    }
     void SetStatus(int status, const QString&, int progress, bool showMsg) override {
+        ++Calls;
         CurrentStatus = status;
         if (status == 9 && progress >= 0) {
             Progresses.push_back(progress);
@@ -45,12 +61,31 @@ public:
             if (static_cast<int>(Progresses.size()) == CancelAtStep) Cancel = true;
         }
     }
-    bool CancelRequested() const override { return Cancel; }
-    void ClearCancelRequest() override { Cancel = false; }
-    qint64 GetLength(TTAVObject* item, int) override { return item->Length; }
-    void DoGetLengthDone() override { ++LengthDone; }
-    QStringList* DoGetCDDBData() override { return CDText; }
-    void LoadAllTags() override { ++TagLoads; }
+    bool CancelRequested() const override {
+        ++Calls;
+        return Cancel;
+    }
+    void ClearCancelRequest() override {
+        ++Calls;
+        Cancel = false;
+    }
+    qint64 GetLength(TTAVObject* item, int) override {
+        ++Calls;
+        if (LengthFails) throw Exception(QStringLiteral("The length cannot be read"));
+        return item->Length;
+    }
+    void DoGetLengthDone() override {
+        ++Calls;
+        ++LengthDone;
+    }
+    QStringList* DoGetCDDBData() override {
+        ++Calls;
+        return CDText;
+    }
+    void LoadAllTags() override {
+        ++Calls;
+        ++TagLoads;
+    }
 };
 
 // Watches whether an item still exists: the item's callback holds a token, which is destroyed
@@ -64,12 +99,6 @@ std::weak_ptr<int> Watch(TTAVObject* item) {
 class TAVListFixture : public ::testing::Test {
 protected:
     void SetUp() override { SetSortAscending(true); }
-    // Handlers the tests set capture their locals, which are gone when the fixture goes.
-    void TearDown() override {
-        Owner.OnInfoChange = nullptr;
-        Main.OnDelete = nullptr;
-        Main.OnClear = nullptr;
-    }
     FakeOwner Owner;
     // The main list of a play list: creates items, allows duplicates, tracks the playing item.
     TTAVList Main{&Owner, true, true, true, true};
@@ -107,20 +136,6 @@ TEST(TAVListRoutines, KindsAndMP3Names) {
     EXPECT_FALSE(IsMP3File(QStringLiteral("/music/a.MP3")));
     EXPECT_FALSE(IsMP3File(QStringLiteral("/music.mp3/a")));
     EXPECT_FALSE(IsMP3File(QStringLiteral("/music/a.mp3x")));
-}
-
-TEST(TAVListRoutines, ErrorsCarryTheFixedRequestAndDetail) {
-    TTAVList orphan(nullptr, false, false, false, false);
-    try {
-        orphan.OwnerPL();
-        FAIL() << "no exception";
-    } catch (const EPlayListError& e) {
-        EXPECT_TRUE(e.Message().startsWith(
-            QStringLiteral("This application has encountered an internal error.")));
-        EXPECT_TRUE(e.Message().endsWith(
-            QStringLiteral("Thank you.\r\n\r\nTTAVList.OwnerPL: FOwnerPL is not assigned")));
-    }
-    EXPECT_THROW(orphan.AddObject(mtFile, 0, false, QStringLiteral("/a"), 0, 0), EPlayListError);
 }
 
 // --- Items -------------------------------------------------------------------------------------
@@ -221,6 +236,63 @@ TEST_F(TAVListFixture, TheLimitHoldsForCreatedItemsOnly) {
     EXPECT_EQ(Main.Add(Main[20]), kMaxCreatedItems + 1);
 }
 
+TEST_F(TAVListFixture, ARefusedPlaceMakesNoItemAndMarksNothingPlayed) {
+    AddTracks(Main, 2);
+    int marks = 0;
+    QSet<TTAVObject*> played;
+    Main.OnSetPlayed = [&](TTAVObject* item, bool value) {
+        ++marks;
+        if (value) played.insert(item);
+    };
+    const int reports = Owner.InfoChanges;
+    for (int index : {99, 3, -2})
+        EXPECT_FALSE(Main.AddObject(mtFile, 10, true, QStringLiteral("/gone.wav"), 0, 0, index))
+            << index;
+    EXPECT_EQ(marks, 0);
+    EXPECT_EQ(Main.Count(), 2);
+    EXPECT_EQ(Owner.InfoChanges, reports);
+    // Just past the last item is a place.
+    ASSERT_TRUE(Main.AddObject(mtFile, 10, true, QStringLiteral("/gone.wav"), 0, 0, 2));
+    EXPECT_EQ(played, QSet<TTAVObject*>{Main[2]});
+}
+
+TEST_F(TAVListFixture, FileSystemEntriesByKind) {
+    QTemporaryDir dir;
+    const QString folderType =
+        QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    ASSERT_FALSE(folderType.isEmpty());
+    const QString folderName = QFileInfo(dir.path()).fileName();
+    struct Case {
+        const char* what;
+        TMediaType kind;
+        QString path;
+        bool missing;
+        QString name, typeName;
+        bool directory;
+    } cases[] = {
+        {"a folder named as a file plays nothing", mtFile, dir.path(), true, folderName,
+         QStringLiteral("Non-Existent File"), false},
+        {"a missing folder has no shell type", mtFolder, dir.path() + QStringLiteral("/gone"),
+         false, QStringLiteral("gone"), QStringLiteral("System File"), false},
+        {"an existing folder", mtFolder, dir.path(), false, folderName, folderType, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTAVList list(&Owner, true, true, true, true);
+        ASSERT_TRUE(list.AddObject(c.kind, 0, false, c.path, 0, 0));
+        const TTAVObject* item = list[0];
+        EXPECT_EQ(item->Missing, c.missing);
+        EXPECT_EQ(item->Name, c.name);
+        EXPECT_EQ(item->TypeName, c.typeName);
+        EXPECT_EQ((item->Attributes & faDirectory) != 0, c.directory);
+        EXPECT_EQ(item->Size, 0);
+        if (c.missing) {
+            EXPECT_EQ(item->Attributes, 0);
+            EXPECT_EQ(item->FileTime, 0);
+        }
+    }
+}
+
 TEST_F(TAVListFixture, DuplicatePolicyAndLookUp) {
     AddTracks(Main, 3);
     // A played list: refuses duplicates and moves a held object to the end.
@@ -302,6 +374,54 @@ TEST_F(TAVListFixture, ClearReleasesEverythingAfterTheReport) {
     EXPECT_EQ(Main.Count(), 0);
     EXPECT_EQ(Main.PlayingObject(), nullptr);
     for (auto& w : watched)
+        EXPECT_TRUE(w.expired());
+}
+
+TEST_F(TAVListFixture, ItemsTakenOutAreReleasedWhenAHandlerThrows) {
+    struct Case {
+        const char* what;
+        std::function<void(TTAVList&)> apply;
+        int left;
+    } cases[] = {
+        {"delete", [](TTAVList& l) { l.Delete(1); }, 2},
+        {"clear", [](TTAVList& l) { l.Clear(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeOwner owner;
+        TTAVList list(&owner, true, true, true, true);
+        AddTracks(list, 3);
+        std::vector<std::weak_ptr<int>> watched;
+        for (TTAVObject* item : list.Items())
+            watched.push_back(Watch(item));
+        owner.OnInfoChange = [] { throw Exception(QStringLiteral("The display failed")); };
+        EXPECT_THROW(c.apply(list), Exception);
+        EXPECT_EQ(list.Count(), c.left);
+        const auto freed = std::count_if(watched.begin(), watched.end(),
+                                         [](const std::weak_ptr<int>& w) { return w.expired(); });
+        EXPECT_EQ(freed, 3 - c.left);
+    }
+}
+
+TEST_F(TAVListFixture, DestroyingAListCallsNobodyAndFreesEverything) {
+    auto list = std::make_unique<TTAVList>(&Owner, true, true, true, true);
+    AddTracks(*list, 3);
+    std::vector<std::weak_ptr<int>> watched;
+    for (TTAVObject* item : list->Items())
+        watched.push_back(Watch(item));
+    // The playing item has left the list and plays on: only the playing slot holds it.
+    list->SetItemIndex(1);
+    Owner.Playing = true;
+    list->Delete(1);
+    ASSERT_NE(list->PlayingObject(), nullptr);
+    int handlers = 0;
+    list->OnClear = [&](TTAVList*) { ++handlers; };
+    list->OnDelete = [&](TTAVList*, TTAVObject*) { ++handlers; };
+    const int calls = Owner.Calls;
+    list.reset();
+    EXPECT_EQ(handlers, 0);
+    EXPECT_EQ(Owner.Calls, calls) << "the owner is not asked or told anything";
+    for (const auto& w : watched)
         EXPECT_TRUE(w.expired());
 }
 
@@ -393,75 +513,279 @@ TEST_F(TAVListFixture, ItemsLeavingDuringTheTotalAreNotTouched) {
     EXPECT_EQ(owner.CurrentStatus, 0);
 }
 
+// --- Small rules ---------------------------------------------------------------------------------
+
+// The texts of the internal error, whole.
+QString PlayListErrorText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EPlayListError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("no error");
+}
+
+TEST_F(TAVListFixture, SmallRules) {
+    // Each case starts from an owner in a media location and its main list of three tracks of
+    // 1000 ms, with nothing marked or reported yet.
+    struct Case {
+        const char* what;
+        std::function<void(FakeOwner&, TTAVList&)> run;
+    };
+    const Case cases[] = {
+        {"changes while updating are reported once, by EndUpdate",
+         [](FakeOwner& owner, TTAVList& list) {
+             list.BeginUpdate();
+             EXPECT_TRUE(list.Updating());
+             ASSERT_TRUE(list.AddObject(mtCDTrack, 1000, false, QString(), 42, 9));
+             list.Insert(0, list[3]);
+             list.Delete(1);
+             list.Clear();
+             EXPECT_EQ(owner.InfoChanges, 0);
+             EXPECT_TRUE(list.Modified) << "the marks are still set";
+             list.Modified = false;
+             list.SetTotalDirty(false);
+             list.EndUpdate();
+             EXPECT_FALSE(list.Updating());
+             EXPECT_EQ(owner.InfoChanges, 1);
+             EXPECT_FALSE(list.Modified) << "EndUpdate reports and marks nothing";
+             EXPECT_FALSE(list.TotalDirty());
+         }},
+        {"a list that may not create items never reports",
+         [](FakeOwner& owner, TTAVList& list) {
+             TTAVList played(&owner, false, false, true, false);
+             played.Add(list[0]);
+             played.Add(list[1]);
+             played.Insert(0, list[2]);
+             played.Move(0, 2);
+             played.Delete(0);
+             played.BeginUpdate();
+             played.EndUpdate();
+             played.Clear();
+             EXPECT_EQ(owner.InfoChanges, 0);
+             EXPECT_TRUE(played.Modified) << "it is marked all the same";
+         }},
+        {"Move marks the list modified, leaves the total and reports nothing",
+         [](FakeOwner& owner, TTAVList& list) {
+             list.Move(0, 2);
+             EXPECT_TRUE(list.Modified);
+             EXPECT_FALSE(list.TotalDirty());
+             EXPECT_EQ(owner.InfoChanges, 0);
+             owner.MediaLocation = false;
+             list.Modified = false;
+             list.Move(2, 0);
+             EXPECT_FALSE(list.Modified) << "outside a media location";
+         }},
+        {"ResetPrevious clears the previous index once",
+         [](FakeOwner&, TTAVList& list) {
+             list.SetItemIndex(1);
+             list.ResetPrevious = true;
+             list.SetItemIndex(2);
+             EXPECT_EQ(list.PrevItemIndex(), -1);
+             EXPECT_FALSE(list.ResetPrevious);
+             list.SetItemIndex(0);
+             EXPECT_EQ(list.PrevItemIndex(), 2);
+         }},
+        {"an exception during the total passes on and leaves the total dirty",
+         [](FakeOwner& owner, TTAVList& list) {
+             list.SetTotalDirty(true);
+             owner.LengthFails = true;
+             try {
+                 list.GetTotalLength();
+                 ADD_FAILURE() << "no exception";
+             } catch (const Exception& e) {
+                 EXPECT_EQ(e.Message(), u"The length cannot be read");
+             }
+             EXPECT_TRUE(list.TotalDirty());
+             EXPECT_EQ(owner.CurrentStatus, 0);
+             EXPECT_EQ(owner.LengthDone, 0);
+             owner.LengthFails = false;
+             EXPECT_EQ(list.GetTotalLength(), 3000);
+         }},
+        {"the internal errors read exactly",
+         [](FakeOwner& owner, TTAVList& list) {
+             const QString request = QStringLiteral(
+                 "This application has encountered an internal error. Please send us an e-mail "
+                 "which includes the descriptive error message found below. It would also be "
+                 "helpful if you could tell us what you did to trigger the error message. Thank "
+                 "you.\r\n\r\n");
+             TTAVList orphan(nullptr, false, false, false, false);
+             TTAVList played(&owner, false, false, true, false);
+             EXPECT_EQ(PlayListErrorText([&] { orphan.OwnerPL(); }),
+                       request + QStringLiteral("TTAVList.OwnerPL: FOwnerPL is not assigned"));
+             EXPECT_EQ(
+                 PlayListErrorText([&] { played.AddObject(mtCDTrack, 0, false, QString(), 1, 1); }),
+                 request + QStringLiteral(
+                               "TTAVList.AddObject: This list is not allowed to create objects"));
+             EXPECT_EQ(PlayListErrorText([&] { list.Delete(3); }),
+                       request + QStringLiteral("TTAVList.Delete: Index is out of bounds (3)"));
+             EXPECT_EQ(PlayListErrorText([&] { list.Delete(-1); }),
+                       request + QStringLiteral("TTAVList.Delete: Index is out of bounds (-1)"));
+             EXPECT_EQ(PlayListErrorText([&] { list.IndexOf(list[0], 0, isMemory); }),
+                       request + QStringLiteral("TTAVList.IndexOf: ExcludedItem is not supported "
+                                                "when Style equals isMemory"));
+         }},
+        {"a list without owner adds the lengths its items know",
+         [](FakeOwner&, TTAVList&) {
+             TTAVList lone(nullptr, true, true, true, true);
+             for (const qint64 length : {1000, -1, 250})
+                 ASSERT_TRUE(lone.AddObject(mtCDTrack, length, false, QString(), 1, 1));
+             ASSERT_TRUE(lone.AddObject(mtFolder, 500, false, QStringLiteral("/"), 0, 0));
+             lone.SetItemIndex(0);
+             lone.SetTotalDirty(true);
+             EXPECT_EQ(lone.GetTotalLength(), 1250) << "the playing item once, folders never";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeOwner owner;
+        TTAVList list(&owner, true, true, true, true);
+        AddTracks(list, 3, 1000);
+        owner.InfoChanges = 0;
+        list.Modified = false;
+        list.SetTotalDirty(false);
+        c.run(owner, list);
+    }
+}
+
 // --- Sorting -----------------------------------------------------------------------------------
+
+// Seven files that every column orders differently: in column c file i has the rank
+// (a * i + b) mod 7 with a = 1 + c % 6 and b = c / 6, a different permutation for each column,
+// and no column's descending order is another's ascending one. A comparator that reads the
+// wrong field, or the wrong way round, gives a different order. Played has two keys only: files
+// 0, 2 and 3 are played, a set that no other column puts first or last. Two folders as well.
+constexpr int kSortFiles = 7;
+constexpr int kZeta = kSortFiles, kAleph = kSortFiles + 1; // the folders
+const QSet<int> kPlayedFiles{0, 2, 3};
+
+int Rank(int column, int file) {
+    return ((1 + column % 6) * file + column / 6) % kSortFiles;
+}
 
 class TAVListSort : public TAVListFixture {
 protected:
-    // Four files whose every column orders them a, b, c, d; plus two folders.
     void SetUp() override {
         TAVListFixture::SetUp();
         Main.OnGetPlayed = [this](TTAVObject* item, bool& played) {
-            played = Played.contains(item->Track);
+            played = kPlayedFiles.contains(Ids.value(item, -1));
         };
-        const char* names[] = {"alpha", "Bravo", "charlie", "Delta"};
-        const char* order[] = {"c", "a", "d", "b"}; // insertion order, by letter
-        for (const char* letter : order) {
-            const int k = letter[0] - 'a';
-            ASSERT_TRUE(Main.AddObject(mtCDTrack, 0, false, QString(), 42, 10 + k));
+        // Words alternate in case: a comparison that heeds case puts "Bravo" before "alpha".
+        const char* words[] = {"alpha", "Bravo", "charlie", "Delta", "echo", "Foxtrot", "golf"};
+        const auto word = [&](int column, int file) {
+            return QString::fromLatin1(words[Rank(column, file)]);
+        };
+        for (int file : {4, 0, 5, 2, 6, 1, 3}) { // an order no column gives
+            ASSERT_TRUE(Main.AddObject(mtFile, 0, false, QString(), 0, 0));
             TTAVObject* item = Main[Main.Count() - 1];
-            item->Kind = mtFile;
-            item->Name = QString::fromLatin1(names[k]);
-            item->Size = 100 * (k + 1);
-            item->TypeName = QString::fromLatin1(names[k]).toUpper();
-            item->FileTime = 1000000 + k;
-            item->Length = 10 + k;
-            item->FileName = QStringLiteral("/m/") + QString::fromLatin1(names[k]);
-            item->Track = k + 1;
-            item->Title = item->Artist = item->Album = item->Genre = item->Comment = item->Name;
-            item->Year = QString::number(1990 + k);
+            Ids.insert(item, file);
+            item->Name = word(vcName, file);
+            // Beyond 32 bits: keys cut to an int would not keep this order.
+            item->Size = qint64(Rank(vcSize, file)) << 31;
+            item->TypeName = word(vcType, file);
+            item->FileTime = Q_INT64_C(1600000000000) + 1000 * Rank(vcModified, file);
+            item->Length = qint64(Rank(vcLength, file)) << 31;
+            item->FileName = QStringLiteral("/m/") + word(vcMisc, file);
+            item->Track = Rank(vcTrack, file) + 1;
+            item->Title = word(vcTitle, file);
+            item->Artist = word(vcArtist, file);
+            item->Album = word(vcAlbum, file);
+            item->Year = QString::number(1990 + Rank(vcYear, file));
+            item->Genre = word(vcGenre, file);
+            item->Comment = word(vcComment, file);
         }
-        Played = {1, 2}; // a and b played: they come first when sorting by Played
         for (const char* name : {"zeta", "Aleph"}) {
             ASSERT_TRUE(Main.AddObject(mtFolder, 0, false,
                                        QStringLiteral("/") + QString::fromLatin1(name), 0, 0));
+            Ids.insert(Main[Main.Count() - 1], name[0] == 'z' ? kZeta : kAleph);
             Main[Main.Count() - 1]->Name = QString::fromLatin1(name);
         }
     }
-    QString Order() const {
-        QString s;
+    std::vector<int> Order() const {
+        std::vector<int> ids;
         for (TTAVObject* item : Main.Items())
-            s += item->Kind == mtFolder ? item->Name.left(1).toUpper()
-                                        : item->Name.left(1).toLower();
-        return s;
+            ids.push_back(Ids.value(item, -1));
+        return ids;
     }
-    QSet<int> Played;
+    // The files in the order of Column's ranks.
+    static std::vector<int> FilesByRank(int column, bool ascending) {
+        std::vector<int> files(kSortFiles);
+        for (int file = 0; file < kSortFiles; ++file)
+            files[static_cast<size_t>(Rank(column, file))] = file;
+        if (!ascending) std::reverse(files.begin(), files.end());
+        return files;
+    }
+    TTAVObject* Item(int id) const { return Ids.key(id); }
+    QHash<TTAVObject*, int> Ids;
 };
 
-TEST_F(TAVListSort, EveryColumnOrdersFoldersFirstAndReversesWithTheDirection) {
-    // Played has only two keys: the played pair comes first (last when descending).
-    const auto files = [](const QString& s, bool played) {
-        return played ? QString(s).remove(u'c').remove(u'd') : QString(s).remove(u'a').remove(u'b');
+TEST_F(TAVListSort, EveryColumnOrdersByItsOwnKeyInBothDirections) {
+    const auto sorted = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v;
     };
+    const std::vector<int> played = sorted({kPlayedFiles.begin(), kPlayedFiles.end()});
+    std::vector<int> unplayed;
+    for (int file = 0; file < kSortFiles; ++file)
+        if (!kPlayedFiles.contains(file)) unplayed.push_back(file);
     for (int column = vcName; column <= vcComment; ++column) {
-        Main.SetSort(column, true);
-        const QString up = Order();
-        EXPECT_EQ(up.left(2).toUpper(), up.left(2)) << "folders first, column " << column;
-        if (column == vcPlayed) {
-            EXPECT_EQ(files(up.mid(2, 2), true).size(), 2) << up.toStdString();
-        } else {
-            EXPECT_EQ(up.mid(2), u"abcd") << "column " << column;
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "column " << column << (ascending ? " up" : " down"));
+            Main.SetSort(column, ascending);
+            const std::vector<int> order = Order();
+            ASSERT_EQ(order.size(), size_t(kSortFiles + 2));
+            // Folders come first, last when descending.
+            const auto filesBegin = order.begin() + (ascending ? 2 : 0);
+            const std::vector<int> files(filesBegin, filesBegin + kSortFiles);
+            const std::vector<int> folders =
+                ascending ? std::vector<int>(order.begin(), order.begin() + 2)
+                          : std::vector<int>(order.end() - 2, order.end());
+            EXPECT_EQ(sorted(folders), sorted({kZeta, kAleph}));
+            if (column == vcName) {
+                EXPECT_EQ(folders, (ascending ? std::vector<int>{kAleph, kZeta}
+                                              : std::vector<int>{kZeta, kAleph}));
+            }
+            if (column == vcPlayed) {
+                // Played files first; within a key the order is not the column's business.
+                const size_t n = ascending ? played.size() : unplayed.size();
+                EXPECT_EQ(sorted({files.begin(), files.begin() + static_cast<std::ptrdiff_t>(n)}),
+                          ascending ? played : unplayed);
+            } else {
+                EXPECT_EQ(files, FilesByRank(column, ascending));
+            }
         }
-        Main.SetSort(column, false);
-        const QString down = Order();
-        EXPECT_EQ(down.mid(4).toUpper(), down.mid(4)) << "folders last, column " << column;
-        if (column == vcPlayed)
-            EXPECT_EQ(files(down.left(2), false).size(), 2) << down.toStdString();
-        else
-            EXPECT_EQ(down.left(4), u"dcba") << "descending, column " << column;
     }
-    Main.SetSort(vcName, true);
-    EXPECT_EQ(Order().left(2), u"AZ") << "folders by name among themselves";
     EXPECT_EQ(Owner.TagLoads, 12) << "tags are read before each sort by a tag column";
+}
+
+TEST_F(TAVListSort, CompareItemsAgreesWithEveryColumnsKey) {
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    const auto isPlayed = [](int file) { return kPlayedFiles.contains(file) ? 1 : 0; };
+    for (const bool ascending : {true, false}) {
+        SetSortAscending(ascending);
+        const int direction = ascending ? 1 : -1;
+        for (int column = vcName; column <= vcComment; ++column) {
+            for (int a = 0; a < kSortFiles + 2; ++a) {
+                for (int b = 0; b < kSortFiles + 2; ++b) {
+                    if (a == b) continue;
+                    int expected;
+                    if ((a >= kSortFiles) != (b >= kSortFiles))
+                        expected = a >= kSortFiles ? -1 : 1; // the folder is the smaller
+                    else if (a >= kSortFiles)
+                        continue; // two folders: only their names differ (below)
+                    else if (column == vcPlayed)
+                        expected = isPlayed(b) - isPlayed(a); // played before unplayed
+                    else
+                        expected = sign(Rank(column, a) - Rank(column, b));
+                    EXPECT_EQ(sign(CompareItems(column, Item(a), Item(b))), direction * expected)
+                        << "column " << column << ", " << a << " against " << b
+                        << (ascending ? " up" : " down");
+                }
+            }
+        }
+        EXPECT_EQ(CompareItems(vcName, Item(kAleph), Item(kZeta)), -direction);
+    }
 }
 
 TEST_F(TAVListSort, MiscellaneousUsesFileNameOrDiscName) {
@@ -483,11 +807,11 @@ TEST_F(TAVListSort, MiscellaneousUsesFileNameOrDiscName) {
 
 TEST_F(TAVListSort, ThePlayingItemIsFollowed) {
     Main.SetSort(vcName, true);
-    Main.SetItemIndex(2); // "a"
+    Main.SetItemIndex(2); // the first file by name, after the two folders
     TTAVObject* playing = Main.PlayingObject();
     Main.SetSort(vcName, false);
     EXPECT_EQ(Main[Main.ItemIndex()], playing);
-    EXPECT_EQ(Main.ItemIndex(), 3);
+    EXPECT_EQ(Main.ItemIndex(), kSortFiles - 1) << "the last file, before the folders";
 }
 
 TEST_F(TAVListSort, ShuffleIsARandomPermutationIgnoringFoldersAndDirection) {
