@@ -195,8 +195,8 @@ QByteArray ReadLastBlock(QFile& File, const QString& FileName) {
     QByteArray block;
     if (File.seek(size - kTagSize)) block = File.read(kTagSize);
     if (block.size() != kTagSize)
-        throw EInOutError(QStringLiteral("Cannot read the tag of \"%1\". %2")
-                              .arg(FileName, File.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot read the tag of \"%1\". %2").arg(FileName, File.errorString()));
     return block;
 }
 

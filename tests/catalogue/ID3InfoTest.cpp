@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -315,14 +316,13 @@ protected:
     int RunHelper(const QStringList& arguments) {
         const QString helper = tavtest::HelperProgram("TagWriter");
         QString output;
-        const int code =
-            ::geteuid() == 0
-                ? tavtest::RunTool("setpriv",
-                                   QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                               helper} +
-                                       arguments,
-                                   &output)
-                : tavtest::RunTool(helper, arguments, &output);
+        const int code = ::geteuid() == 0
+                             ? tavtest::RunTool("setpriv",
+                                                QStringList{"--reuid=65534", "--regid=65534",
+                                                            "--clear-groups", helper} +
+                                                    arguments,
+                                                &output)
+                             : tavtest::RunTool(helper, arguments, &output);
         if (code != 0) std::fprintf(stderr, "TagWriter: %s\n", qPrintable(output));
         return code;
     }
@@ -395,6 +395,20 @@ TEST_F(ID3Info, AFileRemovedAfterTheReadIsNeverCreated) {
     EXPECT_FALSE(QFile::exists(path)) << "write";
     EXPECT_NO_THROW(info.RemoveTag());
     EXPECT_FALSE(QFile::exists(path)) << "removal";
+}
+
+TEST(ID3InfoReadFailure, AnUnreadableEndIsAnErrorNotANoTag) {
+    // A kernel attribute file claims 4096 bytes but holds only a few, so reading its last 128
+    // bytes comes back short, as a failing disc would. RemoveTag only cuts a file that ends in
+    // "TAG", so the attribute is never changed.
+    const char* const file = "/sys/class/net/lo/mtu";
+    if (QFileInfo(file).size() < kTag || ::access(file, W_OK) != 0)
+        GTEST_SKIP() << file << " cannot be opened for writing here";
+    TID3Info info;
+    EXPECT_THROW(info.ReadFromFile(file), EInOutError);
+    info.HasTag = true;
+    EXPECT_THROW(info.RemoveTag(), EInOutError) << "not a removal reported as done";
+    EXPECT_TRUE(info.HasTag);
 }
 
 TEST_F(ID3Info, GuessesTitleAndArtistFromTheFileName) {

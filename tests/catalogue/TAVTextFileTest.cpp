@@ -130,7 +130,8 @@ TEST(TAVTextFile, EditsKeepTheFormat) {
              EXPECT_THROW(f.Write(6, "Track100", "x", true), Exception);
          },
          Lines({"[1]", "Name=A"})},
-        {"track 99 still extends a new block", {},
+        {"track 99 still extends a new block",
+         {},
          [](TTAVTextFile& f) {
              f.OnGetCDInfo = Drive(2);
              f.Write(5, "Track99", "Last", true);
