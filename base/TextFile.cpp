@@ -7,13 +7,40 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+namespace {
+
+bool IsLineBreak(char C) {
+    return C == '\r' || C == '\n';
+}
+
+// One line's bytes: UTF-8 when they are valid UTF-8, else Windows-1252.
+void AppendLine(QString& Text, QByteArrayView Line) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(Line);
+    if (utf8.hasError())
+        Text.append(Cp1252ToString(Line.data(), Line.size()));
+    else
+        Text.append(decoded);
+}
+
+} // namespace
+
 QString DecodeText(const QByteArray& Bytes) {
     QByteArrayView view(Bytes);
     if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError()) return text;
-    return Cp1252ToString(view.data(), view.size());
+    // CR and LF are never part of a multi-byte UTF-8 character, so the bytes can be cut into
+    // lines before they are decoded.
+    QString text;
+    text.reserve(view.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (!IsLineBreak(view.at(i))) continue;
+        AppendLine(text, view.sliced(start, i - start));
+        text.append(QChar::fromLatin1(view.at(i)));
+        start = i + 1;
+    }
+    AppendLine(text, view.sliced(start));
+    return text;
 }
 
 QStringList SplitTextLines(const QString& Text) {

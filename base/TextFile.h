@@ -1,7 +1,10 @@
 #pragma once
 // The rules every line-based text file of the program follows (the CD text database, play lists,
-// logs): read as UTF-8, or as Windows-1252 when the bytes are not valid UTF-8 (files written by
-// older versions and other programs); a UTF-8 byte-order mark is skipped; CR LF, LF and a lone CR
+// logs): each line is read as UTF-8, or as Windows-1252 when that line's bytes are not valid UTF-8
+// (files written by older versions and other programs). The choice is made line by line, not for
+// the whole file: a file that mixes both (an old file that we have since saved names into, or one
+// edited by hand) must not lose its UTF-8 lines to one stray byte, since the next save would then
+// corrupt every one of them for good. A UTF-8 byte-order mark is skipped; CR LF, LF and a lone CR
 // all end a line. Written as UTF-8 without a byte-order mark, every line ended by CR LF, through a
 // temporary file that replaces the old one only when everything was written, so a failure never
 // leaves half a file.

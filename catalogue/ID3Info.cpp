@@ -180,6 +180,26 @@ QString Trimmed(const QString& S) {
 
 const QString kSeparator = QStringLiteral(" - ");
 
+// Opens File for a write without ever creating it: a file removed since the caller looked must
+// not come back as an empty file. Answers whether it opened.
+bool OpenExisting(QFile& File) {
+    return File.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly);
+}
+
+// The last 128 bytes of File, or empty when it is shorter. A file that is long enough but cannot
+// be read raises EInOutError: answering "no tag" would append a second tag or report a removal
+// that did not happen.
+QByteArray ReadLastBlock(QFile& File, const QString& FileName) {
+    const qint64 size = File.size();
+    if (size < kTagSize) return {};
+    QByteArray block;
+    if (File.seek(size - kTagSize)) block = File.read(kTagSize);
+    if (block.size() != kTagSize)
+        throw EInOutError(
+            QStringLiteral("Cannot read the tag of \"%1\". %2").arg(FileName, File.errorString()));
+    return block;
+}
+
 } // namespace
 
 // Takes the read-only state off the tag's file for the length of one write and puts it back
@@ -187,6 +207,8 @@ const QString kSeparator = QStringLiteral(" - ");
 class TReadOnlyLift {
 public:
     explicit TReadOnlyLift(TID3Info& Info) : FInfo(Info) {
+        // A missing file is left to the open that follows, which must not create it.
+        if (!FileExists(FInfo.FileName)) return;
         // Only the mode bits: the "User" flags tell what this process may do (root may write a
         // read-only file) and setting them back would add the owner's write permission.
         const QFileDevice::Permissions modeBits(0x7077);
@@ -264,12 +286,13 @@ void TID3Info::TakeTag(TFileTailResult Result, const char* Tag, const QString& E
 }
 
 void TID3Info::WriteTag() {
-    if (!FileExists(FileName)) return;
     TReadOnlyLift lift(*this);
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!OpenExisting(file)) {
+        if (!FileExists(FileName)) return;
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    }
     const auto fail = [&](const QString& what) {
         throw EInOutError(QStringLiteral("Cannot %1 the tag of \"%2\". %3")
                               .arg(what, FileName, file.errorString()));
@@ -277,11 +300,7 @@ void TID3Info::WriteTag() {
 
     // What the file ends in now decides, not what an earlier read found.
     const qint64 size = file.size();
-    QByteArray old;
-    if (size >= kTagSize && file.seek(size - kTagSize)) {
-        old = file.read(kTagSize);
-        if (old.size() != kTagSize) fail(QStringLiteral("read"));
-    }
+    const QByteArray old = ReadLastBlock(file, FileName);
     const bool fileHasTag = old.startsWith("TAG");
 
     QByteArray tag(kTagSize, ' ');
@@ -308,17 +327,17 @@ void TID3Info::WriteTag() {
 }
 
 void TID3Info::RemoveTag() {
-    if (!FileExists(FileName) || !HasTag) return;
+    if (!HasTag) return;
     TReadOnlyLift lift(*this);
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!OpenExisting(file)) {
+        if (!FileExists(FileName)) return;
         throw EInOutError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    }
     const qint64 size = file.size();
-    QByteArray last;
-    if (size >= kTagSize && file.seek(size - kTagSize)) last = file.read(kTagSize);
     // Cut only what really is a tag: the file may have changed since it was read.
-    if (last.startsWith("TAG") && !file.resize(size - kTagSize))
+    if (ReadLastBlock(file, FileName).startsWith("TAG") && !file.resize(size - kTagSize))
         throw EInOutError(QStringLiteral("Cannot remove the tag of \"%1\". %2")
                               .arg(FileName, file.errorString()));
     HasTag = false;

@@ -10,6 +10,8 @@ namespace {
 const QString kNameKey = QStringLiteral("Name");
 const QString kTrackKey = QStringLiteral("Track");
 const QString kNotFound = QStringLiteral("Not found");
+// The most tracks an audio CD holds.
+constexpr int kMaxTracks = 99;
 
 bool IsHeader(const QString& Line) {
     return Line.startsWith(u'[');
@@ -134,9 +136,21 @@ void TTAVTextFile::Write(int CDID, const QString& Key, const QString& Value, boo
 }
 
 // Appends a block with default names for the disc CDID, as many tracks as the drive reports. A
-// track key beyond that count still gets its line, so the name being written is never dropped.
+// track key beyond that count still gets its line, so the name being written is never dropped;
+// but only up to the 99 tracks an audio CD can hold, so that a stray key cannot fill the list
+// with millions of lines.
 void TTAVTextFile::CreateNewCDEntry(int CDID, const QString& Key, bool CreateIfMissing) {
     if (!OnGetCDInfo || !CreateIfMissing) Abort();
+    int keyTrack = 0;
+    if (Key.startsWith(kTrackKey)) {
+        bool ok = false;
+        const int track = Key.mid(kTrackKey.size()).toInt(&ok);
+        if (ok) keyTrack = track;
+    }
+    // Refused before anything is added, so the list stays as it was.
+    if (keyTrack > kMaxTracks)
+        throw Exception(
+            QStringLiteral("TTAVTextFile.Write -> CreateNewCDEntry: \"%1\" is invalid").arg(Key));
     if (!FList->isEmpty() && !FList->last().isEmpty()) FList->append(QString());
     int driveCDID = CDID;
     int tracks = -1;
@@ -144,11 +158,7 @@ void TTAVTextFile::CreateNewCDEntry(int CDID, const QString& Key, bool CreateIfM
     if (tracks == -1)
         throw Exception(
             QStringLiteral("TTAVTextFile.Write -> CreateNewCDEntry: \"Tracks\" is invalid"));
-    if (Key.startsWith(kTrackKey)) {
-        bool ok = false;
-        const int track = Key.mid(kTrackKey.size()).toInt(&ok);
-        if (ok && track > tracks) tracks = track;
-    }
+    if (keyTrack > tracks) tracks = keyTrack;
     FList->append(u'[' + QString::number(CDID) + u']');
     FList->append(kNameKey + QStringLiteral("=Unknown Disc"));
     for (int n = 1; n <= tracks; ++n)

@@ -63,7 +63,8 @@ public:
     // Sets the key line of the block to Key + "=" + Value (CR and LF taken out of Value). A disc
     // without block gets one first (see CreateNewCDEntry in the source) when CreateIfMissing is
     // true and OnGetCDInfo is set; otherwise Write ends through Abort() and changes nothing. A key
-    // the block does not have is not added. Raises Exception when the drive reports no disc.
+    // the block does not have is not added. Raises Exception when the drive reports no disc, or
+    // when a new block would need a track beyond 99 (the most an audio CD holds) for Key.
     void Write(int CDID, const QString& Key, const QString& Value, bool CreateIfMissing);
     void SetDiscName(int CDID, const QString& Name, bool CreateIfMissing);
     // Removes the block and the separator that closed it. Raises Exception when there is no block

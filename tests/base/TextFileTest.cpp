@@ -36,9 +36,13 @@ TEST(TextFile, ReadsEveryEncodingAndLineEnding) {
         {"Windows-1252 fallback",
          "Name=Bj\xF6rk \x80\r\nTrack1=\x93Q\x94\r\n",
          {QStringLiteral("Name=Bj\u00F6rk \u20AC"), QStringLiteral("Track1=\u201CQ\u201D")}},
-        {"one bad byte makes the whole file Windows-1252",
-         "\xC3\xA9\r\n\xE9\r\n",
-         {QStringLiteral("\u00C3\u00A9"), QStringLiteral("\u00E9")}},
+        {"only the line that is not UTF-8 is read as Windows-1252",
+         "Name=\xC3\xA9t\xC3\xA9\r\nTrack1=\xE9t\xE9\nTrack2=\xE2\x82\xAC\rTrack3=\x80",
+         {QStringLiteral("Name=\u00E9t\u00E9"), QStringLiteral("Track1=\u00E9t\u00E9"),
+          QStringLiteral("Track2=\u20AC"), QStringLiteral("Track3=\u20AC")}},
+        {"a UTF-8 character cut by a line break is not UTF-8",
+         "\xC3\r\n\xA9\r\n",
+         {QStringLiteral("\u00C3"), QStringLiteral("\u00A9")}},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("CDDB.INI"));
@@ -61,6 +65,24 @@ TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack) {
 
     SaveTextFile(path, {});
     EXPECT_EQ(QFile(path).size(), 0);
+}
+
+TEST(TextFile, AMixedFileKeepsItsUtf8LinesThroughASave) {
+    // Our UTF-8 names, then a line added by a program that writes Windows-1252.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CDDB.INI"));
+    const QStringList names = {QStringLiteral("Name=Caf\u00E9 \u65E5"),
+                               QStringLiteral("Track1=Bj\u00F6rk")};
+    SaveTextFile(path, names);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("Track2=Sj\xF6man\r\n");
+    }
+    const QStringList want = names + QStringList{QStringLiteral("Track2=Sj\u00F6man")};
+    EXPECT_EQ(LoadTextFile(path), want);
+    SaveTextFile(path, LoadTextFile(path));
+    EXPECT_EQ(LoadTextFile(path), want) << "nothing changed by the save";
 }
 
 TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {

@@ -4,12 +4,16 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/mpegfile.h>
+#include <unistd.h>
 
 using tavtest::FileBytes;
 using tavtest::MakeMp3File;
@@ -289,29 +293,69 @@ TEST_F(ID3Info, AStaleReadNeverAddsASecondTagNorTouchesAudio) {
     EXPECT_EQ(FileBytes(path).size(), audio.size() + kTag);
 }
 
-TEST_F(ID3Info, AReadOnlyFileStaysReadOnlyAlsoAfterAFailure) {
+// Root may write a read-only file anyway, so as root the tag is written by a helper process that
+// runs as "nobody" on a file and folder of its own; otherwise by the helper as it is.
+class ID3InfoReadOnly : public ID3Info {
+protected:
+    static constexpr uid_t kNobody = 65534;
+    void SetUp() override {
+        ID3Info::SetUp();
+        if (::geteuid() != 0) return;
+        // The temporary folder is root's alone; nobody must reach its own folder inside it.
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ExeOther));
+        const QString own = dir.filePath("nobody");
+        ASSERT_TRUE(QDir().mkdir(own));
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kNobody, kNobody), 0);
+        const QString moved = own + "/Song.mp3";
+        ASSERT_TRUE(QFile::rename(path, moved));
+        path = moved;
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    }
+    // The helper's exit code: 0 done, 2 EInOutError, 3 another error.
+    int RunHelper(const QStringList& arguments) {
+        const QString helper = tavtest::HelperProgram("TagWriter");
+        QString output;
+        const int code = ::geteuid() == 0
+                             ? tavtest::RunTool("setpriv",
+                                                QStringList{"--reuid=65534", "--regid=65534",
+                                                            "--clear-groups", helper} +
+                                                    arguments,
+                                                &output)
+                             : tavtest::RunTool(helper, arguments, &output);
+        if (code != 0) std::fprintf(stderr, "TagWriter: %s\n", qPrintable(output));
+        return code;
+    }
+};
+
+TEST_F(ID3InfoReadOnly, AReadOnlyFileIsWrittenAndStaysReadOnlyAlsoAfterAFailure) {
     const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const auto perms = [&] { return QFile::permissions(path) & (readOnly | QFile::WriteOwner); };
     ASSERT_TRUE(QFile::setPermissions(path, readOnly));
-    TID3Info info;
-    info.ReadFromFile(path);
-    info.Title = "Read only";
-    info.WriteTag();
-    EXPECT_EQ(PeerRead(path).title, "Read only");
-    EXPECT_EQ(perms(), readOnly);
-    EXPECT_FALSE(info.AttributesChanged);
 
-    info.ReadFromFile(path);
-    info.RemoveTag();
+    // The write succeeds only when the write permission was lifted for it.
+    ASSERT_EQ(RunHelper({"write", path, "Read only"}), 0);
+    EXPECT_EQ(PeerRead(path).title, "Read only");
+    EXPECT_EQ(perms(), readOnly) << "set back after the write";
+
+    ASSERT_EQ(RunHelper({"remove", path}), 0);
     EXPECT_EQ(FileBytes(path), audio);
-    EXPECT_EQ(perms(), readOnly);
+    EXPECT_EQ(perms(), readOnly) << "set back after the removal";
 
     // The disc refuses the append: an error, no piece of a tag left behind, read-only again.
     {
         tavtest::FileSizeLimit limit(audio.size() + 10);
-        EXPECT_THROW(info.WriteTag(), EInOutError);
+        EXPECT_EQ(RunHelper({"write", path, "Too big"}), 2);
     }
     EXPECT_EQ(FileBytes(path), audio);
+    EXPECT_EQ(perms(), readOnly) << "set back after a failure";
+
+    // In this process too, the lift leaves nothing behind.
+    TID3Info info;
+    info.ReadFromFile(path);
+    info.Title = "Here";
+    info.WriteTag();
+    EXPECT_EQ(PeerRead(path).title, "Here");
     EXPECT_EQ(perms(), readOnly);
     EXPECT_FALSE(info.AttributesChanged);
 }
@@ -338,6 +382,33 @@ TEST_F(ID3Info, AMissingFileIsLeftAlone) {
     ASSERT_EQ(tavtest::RunTool("mkfifo", {pipe}), 0);
     info.ReadFromFile(pipe);
     EXPECT_FALSE(info.HasTag);
+}
+
+TEST_F(ID3Info, AFileRemovedAfterTheReadIsNeverCreated) {
+    WriteFields(path, {"T", "A", "B", "2000", "C", 1});
+    TID3Info info;
+    info.ReadFromFile(path);
+    ASSERT_TRUE(info.HasTag);
+    ASSERT_TRUE(QFile::remove(path));
+    info.Title = "Back?";
+    EXPECT_NO_THROW(info.WriteTag());
+    EXPECT_FALSE(QFile::exists(path)) << "write";
+    EXPECT_NO_THROW(info.RemoveTag());
+    EXPECT_FALSE(QFile::exists(path)) << "removal";
+}
+
+TEST(ID3InfoReadFailure, AnUnreadableEndIsAnErrorNotANoTag) {
+    // A kernel attribute file claims 4096 bytes but holds only a few, so reading its last 128
+    // bytes comes back short, as a failing disc would. RemoveTag only cuts a file that ends in
+    // "TAG", so the attribute is never changed.
+    const char* const file = "/sys/class/net/lo/mtu";
+    if (QFileInfo(file).size() < kTag || ::access(file, W_OK) != 0)
+        GTEST_SKIP() << file << " cannot be opened for writing here";
+    TID3Info info;
+    EXPECT_THROW(info.ReadFromFile(file), EInOutError);
+    info.HasTag = true;
+    EXPECT_THROW(info.RemoveTag(), EInOutError) << "not a removal reported as done";
+    EXPECT_TRUE(info.HasTag);
 }
 
 TEST_F(ID3Info, GuessesTitleAndArtistFromTheFileName) {

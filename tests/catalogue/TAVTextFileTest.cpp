@@ -114,6 +114,36 @@ TEST(TAVTextFile, EditsKeepTheFormat) {
              }
          },
          Lines({"[1]", "Name=A", ""})},
+        {"a track beyond the 99 of an audio CD is an error and adds nothing",
+         Lines({"[1]", "Name=A"}),
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(3);
+             try {
+                 f.Write(5, "Track20000000", "x", true);
+                 ADD_FAILURE() << "no exception";
+             } catch (const EAbort&) {
+                 ADD_FAILURE() << "silent abort";
+             } catch (const Exception& e) {
+                 EXPECT_EQ(e.Message(),
+                           "TTAVTextFile.Write -> CreateNewCDEntry: \"Track20000000\" is invalid");
+             }
+             EXPECT_THROW(f.Write(6, "Track100", "x", true), Exception);
+         },
+         Lines({"[1]", "Name=A"})},
+        {"track 99 still extends a new block",
+         {},
+         [](TTAVTextFile& f) {
+             f.OnGetCDInfo = Drive(2);
+             f.Write(5, "Track99", "Last", true);
+             EXPECT_EQ(f.GetTrackCount(5), 99);
+         },
+         [] {
+             QStringList block = Lines({"[5]", "Name=Unknown Disc"});
+             for (int n = 1; n < 99; ++n)
+                 block.append(QStringLiteral("Track%1=Track %1").arg(n));
+             block.append(QStringLiteral("Track99=Last"));
+             return block;
+         }()},
         {"deleting a disc that is not there is an error", Lines({"[1]", "Name=A"}),
          [](TTAVTextFile& f) {
              try {
