@@ -399,16 +399,13 @@ TEST_F(ID3Info, AFileRemovedAfterTheReadIsNeverCreated) {
 
 TEST(ID3InfoReadFailure, AnUnreadableEndIsAnErrorNotANoTag) {
     // A kernel attribute file claims 4096 bytes but holds only a few, so reading its last 128
-    // bytes comes back short, as a failing disc would. RemoveTag only cuts a file that ends in
-    // "TAG", so the attribute is never changed.
+    // bytes comes back short, as a failing disc would. Only read: a test never opens a kernel
+    // setting for writing.
     const char* const file = "/sys/class/net/lo/mtu";
-    if (QFileInfo(file).size() < kTag || ::access(file, W_OK) != 0)
-        GTEST_SKIP() << file << " cannot be opened for writing here";
+    if (QFileInfo(file).size() < kTag || ::access(file, R_OK) != 0)
+        GTEST_SKIP() << file << " cannot be read here";
     TID3Info info;
     EXPECT_THROW(info.ReadFromFile(file), EInOutError);
-    info.HasTag = true;
-    EXPECT_THROW(info.RemoveTag(), EInOutError) << "not a removal reported as done";
-    EXPECT_TRUE(info.HasTag);
 }
 
 TEST_F(ID3Info, GuessesTitleAndArtistFromTheFileName) {
