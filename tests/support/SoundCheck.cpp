@@ -1,0 +1,101 @@
+#include "tests/support/SoundCheck.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QObject>
+#include <cmath>
+#include <cstring>
+
+namespace tavtest {
+
+namespace {
+
+constexpr int kLoudRms = 500; // a tone at half scale is near 11000; the null sink's silence is 0
+
+double Rms(const int16_t* samples, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+}
+
+} // namespace
+
+MonitorRecorder::~MonitorRecorder() {
+    Stop();
+}
+
+bool MonitorRecorder::Start() {
+    QObject::connect(&FProcess, &QProcess::readyReadStandardOutput,
+                     [this] { FData += FProcess.readAllStandardOutput(); });
+    FProcess.start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=tavelin_null.monitor"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+    if (!FProcess.waitForStarted(5000)) return false;
+    // parec ends at once when it cannot reach the server or the monitor.
+    return !FProcess.waitForFinished(300);
+}
+
+void MonitorRecorder::Stop() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FData += FProcess.readAllStandardOutput();
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(3000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+    FData += FProcess.readAllStandardOutput();
+}
+
+std::vector<int16_t> MonitorRecorder::Samples() const {
+    std::vector<int16_t> samples(static_cast<std::size_t>(FData.size()) / 2);
+    std::memcpy(samples.data(), FData.constData(), samples.size() * 2);
+    return samples;
+}
+
+std::vector<int16_t> AudiblePart(const std::vector<int16_t>& samples, int rate) {
+    const std::size_t block = static_cast<std::size_t>(rate / 100);
+    std::size_t first = samples.size(), last = 0;
+    for (std::size_t start = 0; start + block <= samples.size(); start += block) {
+        if (Rms(samples.data() + start, block) > kLoudRms) {
+            first = std::min(first, start);
+            last = start + block;
+        }
+    }
+    if (first >= last) return {};
+    return std::vector<int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(first),
+                                samples.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+double ToneFrequency(const std::vector<int16_t>& samples, int rate) {
+    // Rising crossings through a small band around zero, so that noise does not count twice.
+    constexpr int kBand = 200;
+    int crossings = 0;
+    std::ptrdiff_t first = -1, last = -1;
+    bool low = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] < -kBand) {
+            low = true;
+        } else if (low && samples[i] > kBand) {
+            low = false;
+            if (first < 0)
+                first = static_cast<std::ptrdiff_t>(i);
+            else
+                ++crossings;
+            last = static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    if (crossings == 0) return 0;
+    return crossings * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+std::vector<int16_t> LeftChannel(const std::vector<int16_t>& stereo) {
+    std::vector<int16_t> left;
+    left.reserve(stereo.size() / 2);
+    for (std::size_t i = 0; i < stereo.size(); i += 2)
+        left.push_back(stereo[i]);
+    return left;
+}
+
+} // namespace tavtest
