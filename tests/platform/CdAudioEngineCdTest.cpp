@@ -10,7 +10,8 @@ using tavtest::WaitFor;
 
 namespace {
 
-// Plays the three-tone disc image to the test sound server and listens at its null sink.
+// Plays the three-tone disc image to the test sound server and listens at a null sink of the
+// test's own.
 class CdAudioEngineCdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -22,6 +23,7 @@ protected:
         delete Dir;
     }
     void SetUp() override {
+        ASSERT_TRUE(Sink.Ok()) << "no sound server: start it with scripts/pulse-env";
         Engine = std::make_unique<CdAudioEngine>(Image->Cue);
         Engine->SetOnFinished([this](CdAudioEngine::TError error, const QString& text) {
             Finished.push_back(error);
@@ -32,6 +34,7 @@ protected:
 
     static QTemporaryDir* Dir;
     static tavtest::CdImage* Image;
+    tavtest::ScopedNullSink Sink;
     std::unique_ptr<CdAudioEngine> Engine;
     std::vector<CdAudioEngine::TError> Finished;
     QString FinishText;
@@ -41,7 +44,7 @@ tavtest::CdImage* CdAudioEngineCdTest::Image = nullptr;
 
 TEST_F(CdAudioEngineCdTest, PlaysTrackTwoToItsEndAndTheSinkHearsItsTone) {
     tavtest::MonitorRecorder monitor;
-    ASSERT_TRUE(monitor.Start()) << "no sound server: start it with scripts/pulse-env";
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
     QString text;
     ASSERT_EQ(Engine->Play(2000, 4400, &text), CdAudioEngine::TError::None) << text.toStdString();
     EXPECT_TRUE(Engine->IsPlaying());
@@ -83,7 +86,7 @@ TEST_F(CdAudioEngineCdTest, StopKeepsThePositionAndPlayingOnRunsIntoTheNextTrack
 
     // Resuming plays from where it stopped on to the end of the disc, across the track boundary.
     tavtest::MonitorRecorder monitor;
-    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
     ASSERT_EQ(Engine->Play(stoppedAt, -1), CdAudioEngine::TError::None);
     EXPECT_GE(Engine->Position(), stoppedAt);
     ASSERT_TRUE(WaitFor([&] { return Engine->CurrentTrack() == 3; }, 5000));

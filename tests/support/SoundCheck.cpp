@@ -2,6 +2,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <cmath>
 #include <cstring>
@@ -21,15 +22,38 @@ double Rms(const int16_t* samples, std::size_t count) {
 
 } // namespace
 
+ScopedNullSink::ScopedNullSink()
+    : FName(QStringLiteral("tavelin_null_%1").arg(QCoreApplication::applicationPid())) {
+    QString output;
+    if (RunTool(QStringLiteral("pactl"),
+                {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                 QStringLiteral("sink_name=") + FName},
+                &output, 10000) != 0)
+        return;
+    FModule = output.trimmed();
+    FHadSink = qEnvironmentVariableIsSet("PULSE_SINK");
+    FOldSink = qgetenv("PULSE_SINK");
+    qputenv("PULSE_SINK", FName.toUtf8());
+}
+
+ScopedNullSink::~ScopedNullSink() {
+    if (!Ok()) return;
+    if (FHadSink)
+        qputenv("PULSE_SINK", FOldSink);
+    else
+        qunsetenv("PULSE_SINK");
+    RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), FModule}, nullptr, 10000);
+}
+
 MonitorRecorder::~MonitorRecorder() {
     Stop();
 }
 
-bool MonitorRecorder::Start() {
+bool MonitorRecorder::Start(const QString& monitor) {
     QObject::connect(&FProcess, &QProcess::readyReadStandardOutput,
                      [this] { FData += FProcess.readAllStandardOutput(); });
     FProcess.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=tavelin_null.monitor"), QStringLiteral("--raw"),
+                   {QStringLiteral("--device=") + monitor, QStringLiteral("--raw"),
                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
                     QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
     if (!FProcess.waitForStarted(5000)) return false;

@@ -1,9 +1,10 @@
 #pragma once
-// Hearing what really came out: a recorder on the null sink's monitor of the test sound server
-// ("tavelin_null.monitor") and the pitch of recorded or decoded samples.
+// Hearing what really came out: a null sink of the test sound server of one's own, a recorder on
+// a sink's monitor and the pitch of recorded or decoded samples.
 
 #include <QByteArray>
 #include <QProcess>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -11,13 +12,30 @@ namespace tavtest {
 
 constexpr int kMonitorRate = 44100;
 
-// Records the monitor, mono 16-bit at kMonitorRate, from Start until Stop (or destruction).
+// A null sink of its own on the test sound server (beside "tavelin_null"), made the default of
+// every sound stream this process opens while it lives: tests that run in parallel then never
+// hear each other. Without a sound server Ok() is false.
+class ScopedNullSink {
+public:
+    ScopedNullSink();
+    ~ScopedNullSink();
+    bool Ok() const { return !FModule.isEmpty(); }
+    QString Monitor() const { return FName + QStringLiteral(".monitor"); }
+
+private:
+    QString FName;
+    QString FModule;
+    QByteArray FOldSink;
+    bool FHadSink = false;
+};
+
+// Records a monitor source, mono 16-bit at kMonitorRate, from Start until Stop (or destruction).
 class MonitorRecorder {
 public:
     MonitorRecorder() = default;
     ~MonitorRecorder();
-    // False when the recorder cannot be started (no sound server).
-    bool Start();
+    // False when the recorder cannot be started (no sound server or no such source).
+    bool Start(const QString& monitor = QStringLiteral("tavelin_null.monitor"));
     void Stop();
     // The samples recorded so far; the event loop must run for them to arrive.
     std::vector<int16_t> Samples() const;
