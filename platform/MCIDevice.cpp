@@ -1,5 +1,6 @@
 #include "platform/MCIDevice.h"
 
+#include "platform/MCICDAudioDevice.h"
 #include "platform/MCIFileDevice.h"
 
 QString MCIErrorText(int Code, const QString& Detail) {
@@ -55,7 +56,7 @@ std::unique_ptr<TMCIDevice> CreateMCIDevice(TMPDeviceTypes Type) {
     case dtAutoSelect:
         return std::make_unique<TMCIFileDevice>();
     case dtCDAudio:
-        return nullptr; // the CD-audio device plugs in here
+        return std::make_unique<TMCICDAudioDevice>();
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "platform/TMediaPlayer.h"
 
 #include "platform/Application.h"
+#include "platform/MCICommands.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -60,6 +61,7 @@ void TMediaPlayer::Open() {
         PlayCompleted(nvFailure);
     };
     FDeviceID = ++gLastDeviceID;
+    RegisterMCIDevice(FDeviceID, this);
     FStartPosSet = FEndPosSet = false;
     if (FNotify) PostNotify(nvSuccessful);
 }
@@ -69,6 +71,7 @@ void TMediaPlayer::Close() {
     EndPendingPlay(nvAborted);
     FDevice->Close();
     FDevice.reset();
+    UnregisterMCIDevice(FDeviceID);
     FDeviceID = 0;
     FError = 0;
     FErrorMessage.clear();
