@@ -1,0 +1,410 @@
+#include "catalogue/TAVList.h"
+
+#include "base/SHHelp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+
+// --- Helper routines ---------------------------------------------------------------------------
+
+bool IsPlayableKind(TMediaType Kind) {
+    return Kind < mtFolder;
+}
+
+int Progress(qint64 I, qint64 N) {
+    if (N < 2) return 0;
+    const qint64 den = N - 1;
+    if (I < 0)
+        return static_cast<int>(
+            std::nearbyint(static_cast<double>(I) * 100.0 / static_cast<double>(den)));
+    // Exact integer rounding: a half goes to the even neighbour, as 12.5 -> 12 and 62.5 -> 62.
+    const qint64 num = I * 100;
+    qint64 q = num / den;
+    const qint64 twiceRest = 2 * (num % den);
+    if (twiceRest > den || (twiceRest == den && (q % 2) != 0)) ++q;
+    return static_cast<int>(q);
+}
+
+bool IsMP3File(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && name.mid(dot) == u".mp3";
+}
+
+QString EPlayListError::Preamble() {
+    return QStringLiteral(
+        "This application has encountered an internal error. Please send us an e-mail which "
+        "includes the descriptive error message found below. It would also be helpful if "
+        "you could tell us what you did to trigger the error message. Thank you.\r\n\r\n");
+}
+
+EPlayListError::EPlayListError(const QString& detail) : Exception(Preamble() + detail) {}
+
+namespace {
+
+bool gSortAscending = true;
+
+// The name part of a path: what follows the last "/".
+QString FileNamePart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// The value of Key in the block of a disc in the CD text (header "[CDID]", then "Key=Value"
+// lines up to the next header); Default when the disc or the key is missing.
+QString ReadCDText(const QStringList& text, int cdid, const QString& key, const QString& fallback) {
+    const QString header = u'[' + QString::number(cdid) + u']';
+    qsizetype line = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).compare(header, Qt::CaseInsensitive) == 0) {
+            line = i;
+            break;
+        }
+    if (line < 0) return fallback;
+    const QString prefix = key + u'=';
+    for (qsizetype i = line + 1; i < text.size(); ++i) {
+        const QString& s = text.at(i);
+        if (s.startsWith(u'[')) break;
+        if (s.startsWith(prefix)) return s.mid(prefix.size());
+    }
+    return fallback;
+}
+
+} // namespace
+
+bool SortAscending() {
+    return gSortAscending;
+}
+void SetSortAscending(bool Ascending) {
+    gSortAscending = Ascending;
+}
+
+// --- TTAVObject --------------------------------------------------------------------------------
+
+bool TTAVObject::Release() {
+    if (--RefCount > 0) return false;
+    delete this;
+    return true;
+}
+
+bool TTAVObject::GetPlayed() {
+    bool played = false;
+    if (OnGetPlayed) OnGetPlayed(this, played);
+    return played;
+}
+
+void TTAVObject::SetPlayed(bool Value) {
+    if (OnSetPlayed) OnSetPlayed(this, Value);
+}
+
+QDateTime TTAVObject::FileDateTime() const {
+    return FileTime == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(FileTime, Qt::UTC);
+}
+
+void ReleaseObject(TTAVObject* Obj) {
+    if (Obj) Obj->Release();
+}
+
+void ReleaseObject(TTAVObject*& Obj, bool ClearReference) {
+    TTAVObject* obj = Obj;
+    if (ClearReference) Obj = nullptr;
+    ReleaseObject(obj);
+}
+
+// --- TTAVList ----------------------------------------------------------------------------------
+
+TTAVList::TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDuplicates,
+                   bool MoveDuplicateToEnd, bool TracksPlayingObject)
+    : FOwnerPL(OwnerPL), FCanCreateObjects(CanCreateObjects), FAllowDuplicates(AllowDuplicates),
+      FMoveDuplicateToEnd(MoveDuplicateToEnd), FTracksPlayingObject(TracksPlayingObject) {}
+
+TTAVList::~TTAVList() {
+    try {
+        Clear();
+    } catch (...) {
+        // An owner's handler must not stop the items from being released.
+    }
+    ReleaseObject(FPlayingObject, true);
+}
+
+TTAVListOwner* TTAVList::OwnerPL() const {
+    if (!FOwnerPL)
+        throw EPlayListError(QStringLiteral("TTAVList.OwnerPL: FOwnerPL is not assigned"));
+    return FOwnerPL;
+}
+
+TTAVObject* TTAVList::GetItem(int Index) const {
+    if (Index < 0 || Index >= FItems.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return FItems.at(Index);
+}
+
+void TTAVList::ReportChange() {
+    if (!FUpdating && FCanCreateObjects && FOwnerPL) FOwnerPL->DoInfoChange();
+}
+
+void TTAVList::Changed() {
+    if (FOwnerPL && FOwnerPL->IsMediaLocation()) {
+        Modified = true;
+        FTotalDirty = true;
+    }
+    ReportChange();
+}
+
+void TTAVList::EndUpdate() {
+    FUpdating = false;
+    ReportChange();
+}
+
+void TTAVList::FillFileItem(TTAVObject* Item, bool Played) {
+    Item->SetPlayed(Played);
+    const QString& path = Item->FileName;
+    if (Item->Kind == mtFolder || (!path.isEmpty() && QFileInfo::exists(path))) {
+        Item->Missing = false;
+        GetShellNames(path, Item->Name, Item->TypeName);
+        if (Item->Name.isEmpty()) Item->Name = FileNamePart(path);
+        if (Item->TypeName.isEmpty()) Item->TypeName = QStringLiteral("System File");
+        TFileEntry entry;
+        ShellReadFileEntry(path, &entry);
+        Item->Attributes = entry.Attributes;
+        Item->FileTime = entry.WriteTimeMs;
+        Item->Size = entry.Size;
+    } else {
+        Item->Name = FileNamePart(path);
+        Item->TypeName = QStringLiteral("Non-Existent File");
+        Item->Missing = true;
+    }
+}
+
+void TTAVList::FillCDItem(TTAVObject* Item) {
+    Item->TypeName = QStringLiteral("CD Track");
+    const QStringList* text = FOwnerPL ? FOwnerPL->DoGetCDDBData() : nullptr;
+    const QString track = QString::number(Item->Track);
+    if (text) {
+        Item->DiscName =
+            ReadCDText(*text, Item->CDID, QStringLiteral("Name"), QStringLiteral("Unknown Disc"));
+        Item->Name = ReadCDText(*text, Item->CDID, QStringLiteral("Track") + track,
+                                QStringLiteral("Track ") + track);
+    } else {
+        Item->DiscName = QStringLiteral("Unknown Disc");
+        Item->Name = QStringLiteral("Unknown Track");
+    }
+}
+
+bool TTAVList::AddObject(TMediaType Kind, qint64 Length, bool Played, const QString& FileName,
+                         int CDID, int Track, int Index) {
+    if (!FCanCreateObjects)
+        throw EPlayListError(
+            QStringLiteral("TTAVList.AddObject: This list is not allowed to create objects"));
+    if (Count() >= kMaxCreatedItems || Kind >= mtUnknown) return false;
+    // The creation reference lives in Item until the list has taken its own.
+    TTAVObjectRef item = TTAVObjectRef::Adopt(new TTAVObject);
+    item->OnGetPlayed = OnGetPlayed;
+    item->OnSetPlayed = OnSetPlayed;
+    item->Kind = Kind;
+    item->Length = Length;
+    if (Kind == mtCDTrack) {
+        item->CDID = CDID;
+        item->Track = Track;
+        FillCDItem(item.get());
+    } else {
+        item->FileName = FileName;
+        FillFileItem(item.get(), Played);
+    }
+    try {
+        if (Index == -1)
+            Add(item.get());
+        else
+            Insert(Index, item.get());
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool TTAVList::AddObjectFrom(TTAVObject* Item, int Index) {
+    return AddObject(Item->Kind, Item->Length, Item->GetPlayed(), Item->FileName, Item->CDID,
+                     Item->Track, Index);
+}
+
+int TTAVList::Add(TTAVObject* Item) {
+    if (FAllowDuplicates || IndexOf(Item, -1, isMemory) == -1) {
+        FItems.append(Item->AddRef());
+        const int index = Count() - 1;
+        Changed();
+        return index;
+    }
+    if (FMoveDuplicateToEnd) Move(IndexOf(Item, -1, isMemory), Count() - 1);
+    return -1;
+}
+
+void TTAVList::Insert(int Index, TTAVObject* Item) {
+    if (Index < 0 || Index > FItems.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    FItems.insert(Index, Item->AddRef());
+    // The playing index moves with its item before anyone hears of the change.
+    if (FItemIndex >= Index) SetItemIndex(FItemIndex + 1);
+    Changed();
+}
+
+int TTAVList::IndexOf(const TTAVObject* Item, int ExcludedItem, TIndexOfStyle Style) const {
+    if (Style == isMemory) {
+        if (ExcludedItem != -1)
+            throw EPlayListError(QStringLiteral(
+                "TTAVList.IndexOf: ExcludedItem is not supported when Style equals isMemory"));
+        return static_cast<int>(FItems.indexOf(const_cast<TTAVObject*>(Item)));
+    }
+    if (!Item) return -1;
+    for (int i = 0; i < FItems.size(); ++i) {
+        if (i == ExcludedItem) continue;
+        const TTAVObject* other = FItems.at(i);
+        if (other->FileName == Item->FileName && other->CDID == Item->CDID &&
+            other->Track == Item->Track)
+            return i;
+    }
+    return -1;
+}
+
+void TTAVList::Delete(int Index) {
+    if (Index < 0 || Index >= FItems.size())
+        throw EPlayListError(
+            QStringLiteral("TTAVList.Delete: Index is out of bounds (%1)").arg(Index));
+    TTAVObject* item = FItems.at(Index);
+    if (OnDelete) {
+        OnDelete(this, item);
+        // The handler may have changed this list; find the item again.
+        if (Index >= FItems.size() || FItems.at(Index) != item) {
+            Index = static_cast<int>(FItems.indexOf(item));
+            if (Index < 0) return;
+        }
+    }
+    // Slot first, then the playing index, then the report; the list's reference goes last, so
+    // no handler can meet a freed item.
+    FItems.removeAt(Index);
+    if (Index < FItemIndex)
+        SetItemIndex(FItemIndex - 1);
+    else if (Index == FItemIndex)
+        SetItemIndex(-1);
+    Changed();
+    item->Release();
+}
+
+void TTAVList::Clear() {
+    if (OnClear) OnClear(this);
+    const QList<TTAVObject*> items = std::exchange(FItems, {});
+    SetItemIndex(-1);
+    if (!items.isEmpty()) Changed();
+    for (TTAVObject* item : items)
+        item->Release();
+}
+
+void TTAVList::Move(int CurIndex, int NewIndex) {
+    if (CurIndex < 0 || CurIndex >= FItems.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(CurIndex));
+    if (NewIndex < 0 || NewIndex >= FItems.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(NewIndex));
+    FItems.move(CurIndex, NewIndex);
+    if (FOwnerPL && FOwnerPL->IsMediaLocation()) Modified = true;
+    if (FItemIndex < 0) return;
+    if (CurIndex == FItemIndex)
+        SetItemIndex(NewIndex);
+    else if (CurIndex < FItemIndex && FItemIndex <= NewIndex)
+        SetItemIndex(FItemIndex - 1);
+    else if (NewIndex <= FItemIndex && FItemIndex < CurIndex)
+        SetItemIndex(FItemIndex + 1);
+}
+
+void TTAVList::SetItemIndex(int Index) {
+    // Take the new reference before anything changes, so a bad index changes nothing.
+    TTAVObject* next = Index == -1 ? nullptr : GetItem(Index)->AddRef();
+    if (ResetPrevious) {
+        FPrevItemIndex = -1;
+        ResetPrevious = false;
+    } else {
+        FPrevItemIndex = FItemIndex;
+    }
+    FItemIndex = Index;
+    if (Index == -1) {
+        // A playing item that leaves the list goes on playing and is still counted.
+        if (!(FOwnerPL && FOwnerPL->IsPlaying())) ReleaseObject(FPlayingObject, true);
+        return;
+    }
+    ReleaseObject(FPlayingObject);
+    FPlayingObject = next;
+}
+
+qint64 TTAVList::GetTotalLength() {
+    if (!FTotalDirty) return FTotalLength;
+    if (!FOwnerPL) {
+        // A list of its own measures nothing: it adds the lengths its items know.
+        qint64 total = 0;
+        for (const TTAVObject* item : std::as_const(FItems))
+            if (IsPlayableKind(item->Kind)) total += std::max<qint64>(item->Length, 0);
+        FTotalLength = total;
+        FTotalDirty = false;
+        return FTotalLength;
+    }
+    TTAVListOwner* owner = FOwnerPL;
+    if (owner->Status() != 0) return FTotalLength;
+    FTotalDirty = false;
+    owner->SetStatus(9, QString(), -1, false);
+    FTotalLength = 0;
+    const auto finish = [owner] {
+        owner->SetStatus(0, QString(), -1, true);
+        owner->ClearCancelRequest();
+    };
+    try {
+        // Reporting status pumps messages: the list may change under the loop, so the count is
+        // read again on every step and the item is held while it is measured.
+        for (int i = 0; i < Count(); ++i) {
+            if (owner->CancelRequested()) {
+                FTotalDirty = true;
+                break;
+            }
+            owner->SetStatus(9, QString(), Progress(i, Count()), Count() > 15);
+            if (i >= Count()) break;
+            const TTAVObjectRef item(FItems.at(i));
+            if (!IsPlayableKind(item->Kind) ||
+                (FTracksPlayingObject && item.get() == FPlayingObject))
+                continue;
+            FTotalLength += std::max<qint64>(owner->GetLength(item.get(), i), 0);
+        }
+        if (FPlayingObject) {
+            const TTAVObjectRef playing(FPlayingObject);
+            FTotalLength += std::max<qint64>(owner->GetLength(playing.get(), -1), 0);
+        }
+        owner->DoGetLengthDone();
+    } catch (...) {
+        FTotalDirty = true;
+        finish();
+        throw;
+    }
+    finish();
+    return FTotalLength;
+}
+
+void TTAVList::SetSort(int Column, bool Ascending) {
+    SetSortAscending(Ascending);
+    FSortColumn = Column;
+    Sort();
+}
+
+void TTAVList::FollowPlayingObject() {
+    if (!FPlayingObject) return;
+    const int index = IndexOf(FPlayingObject, -1, isMemory);
+    if (index != -1) SetItemIndex(index);
+}
+
+void TTAVList::Shuffle() {
+    const auto draw = [this](quint32 bound) -> quint32 {
+        if (FRandom) return std::min(FRandom(bound), bound - 1);
+        return QRandomGenerator::global()->bounded(bound);
+    };
+    for (qsizetype i = FItems.size() - 1; i > 0; --i) {
+        const qsizetype j = draw(static_cast<quint32>(i + 1));
+        FItems.swapItemsAt(i, j);
+    }
+}

@@ -1,0 +1,281 @@
+#pragma once
+// Catalogue items and the lists that hold them.
+//
+// A TTAVObject is one entry a play list or the browser shows: a media file, a CD track or a
+// folder. Items are reference counted and shared: the same object may stand in a play list's
+// main list, its played list, its list of items before the current one, the playing slot and the
+// player, each holding one reference; the last Release frees it.
+//
+// A TTAVList is the ordered list of such references for one play list, its owner. It makes new
+// items with their file or CD information, applies a duplicate policy, keeps the playing index
+// and a reference to the playing item, caches the total length of its items, sorts by any of the
+// fourteen columns (or shuffles) and reports its changes to the owner through TTAVListOwner.
+
+#include "platform/SysUtils.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class TTAVObject;
+class TTAVList;
+
+// Item kind; the numbers are stored in play-list lines.
+enum TMediaType : std::uint8_t { mtFile = 0, mtCDTrack = 1, mtFolder = 2, mtUnknown = 3 };
+
+// Files and CD tracks play; folders do not.
+bool IsPlayableKind(TMediaType Kind);
+
+// The percentage of step I of N (0 when N < 2), halves rounded to the even neighbour.
+int Progress(qint64 I, qint64 N);
+
+// Whether Path ends in ".mp3" (exactly, in lower case).
+bool IsMP3File(const QString& Path);
+
+// The internal-error exception of the play-list code: a fixed request to report the fault,
+// then the detail, which names the class and method ("TTAVList.OwnerPL: ...").
+class EPlayListError : public Exception {
+public:
+    explicit EPlayListError(const QString& detail);
+    static QString Preamble();
+};
+
+// Raised by GetItem for an index outside the list.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+using TGetPlayedEvent = std::function<void(TTAVObject* Sender, bool& Played)>;
+using TSetPlayedEvent = std::function<void(TTAVObject* Sender, bool Played)>;
+
+// Column keys of sorting and of the report columns; 14 is the shuffle.
+enum TPLColumn : std::uint8_t {
+    vcName,
+    vcSize,
+    vcType,
+    vcModified,
+    vcPlayed,
+    vcLength,
+    vcMisc,
+    vcTrack,
+    vcTitle,
+    vcArtist,
+    vcAlbum,
+    vcYear,
+    vcGenre,
+    vcComment,
+};
+constexpr int kShuffleColumn = 14;
+constexpr int kMaxCreatedItems = 5000;
+
+class TTAVObject {
+public:
+    // RefCount 1, ImageIndex -1, Length 0, texts empty, everything else 0.
+    TTAVObject() = default;
+    TTAVObject(const TTAVObject&) = delete;
+    TTAVObject& operator=(const TTAVObject&) = delete;
+
+    int RefCount = 1;
+    TGetPlayedEvent OnGetPlayed;
+    TSetPlayedEvent OnSetPlayed;
+    TMediaType Kind = mtFile;
+    // Milliseconds; -1 while not measured.
+    qint64 Length = 0;
+    bool Missing = false;
+    QString FileName;
+    int ImageIndex = -1;
+    int Attributes = 0;
+    QString Name;
+    QString TypeName;
+    // Last write, milliseconds since 1970-01-01 UTC; 0 when unknown.
+    qint64 FileTime = 0;
+    qint64 Size = 0;
+    int CDID = 0;
+    int Track = 0;
+    QString DiscName;
+    QString Title, Artist, Album, Year, Genre;
+    int GenreIndex = 0;
+    QString Comment;
+    bool TagLoaded = false;
+
+    TTAVObject* AddRef() {
+        ++RefCount;
+        return this;
+    }
+    // Drops one reference; frees the object at the last one and answers whether it did.
+    bool Release();
+
+    // Through OnGetPlayed; False without it.
+    bool GetPlayed();
+    // Through OnSetPlayed; nothing without it.
+    void SetPlayed(bool Value);
+    QDateTime FileDateTime() const;
+
+private:
+    ~TTAVObject() = default;
+};
+
+// Release unless Obj is null; the reference form also clears the caller's pointer.
+void ReleaseObject(TTAVObject* Obj);
+void ReleaseObject(TTAVObject*& Obj, bool ClearReference);
+
+// Holds one reference for as long as it lives.
+class TTAVObjectRef {
+public:
+    TTAVObjectRef() = default;
+    // Takes over a reference the caller already holds (a new item's creation reference).
+    static TTAVObjectRef Adopt(TTAVObject* obj) {
+        TTAVObjectRef ref;
+        ref.FObj = obj;
+        return ref;
+    }
+    // Adds a reference of its own.
+    explicit TTAVObjectRef(TTAVObject* obj) : FObj(obj ? obj->AddRef() : nullptr) {}
+    TTAVObjectRef(const TTAVObjectRef& other) : TTAVObjectRef(other.FObj) {}
+    TTAVObjectRef(TTAVObjectRef&& other) noexcept : FObj(std::exchange(other.FObj, nullptr)) {}
+    TTAVObjectRef& operator=(TTAVObjectRef other) noexcept {
+        std::swap(FObj, other.FObj);
+        return *this;
+    }
+    ~TTAVObjectRef() { ReleaseObject(FObj); }
+    TTAVObject* get() const { return FObj; }
+    TTAVObject* operator->() const { return FObj; }
+    explicit operator bool() const { return FObj != nullptr; }
+
+private:
+    TTAVObject* FObj = nullptr;
+};
+
+// What a list needs from the play list that owns it.
+class TTAVListOwner {
+public:
+    virtual ~TTAVListOwner() = default;
+    // The current location holds media the user edits (a play list, a CD, a folder...): only
+    // there do changes mark the list modified.
+    virtual bool IsMediaLocation() const = 0;
+    virtual void DoInfoChange() = 0;
+    // The owner's Playing flag: its playing item keeps playing when it leaves the list.
+    virtual bool IsPlaying() const = 0;
+    virtual int Status() const = 0;
+    // Reports a status and pumps messages; Progress -1 for none.
+    virtual void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) = 0;
+    virtual bool CancelRequested() const = 0;
+    virtual void ClearCancelRequest() = 0;
+    // The length of Item in milliseconds (Index -1 for the playing slot); negative when unknown.
+    virtual qint64 GetLength(TTAVObject* Item, int Index) = 0;
+    virtual void DoGetLengthDone() = 0;
+    // The CD text database, or nullptr when the host has none.
+    virtual QStringList* DoGetCDDBData() = 0;
+    // Reads the tags of every item before a sort by a tag column.
+    virtual void LoadAllTags() = 0;
+};
+
+enum TIndexOfStyle { isMemory, isContent };
+
+// The one sort direction shared by every list of the program: ascending after any play list is
+// made, flipped by each sort command.
+bool SortAscending();
+void SetSortAscending(bool Ascending);
+
+// Orders two items by Column (0..13) under the shared direction: folders first (last when
+// descending), then the column's key. Negative, zero or positive.
+int CompareItems(int Column, const TTAVObject* A, const TTAVObject* B);
+
+// Draws a whole number in [0, Bound); the shuffle's source of chance.
+using TRandomSource = std::function<quint32(quint32 Bound)>;
+
+class TTAVList {
+public:
+    TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDuplicates,
+             bool MoveDuplicateToEnd, bool TracksPlayingObject);
+    ~TTAVList();
+    TTAVList(const TTAVList&) = delete;
+    TTAVList& operator=(const TTAVList&) = delete;
+
+    // The owner; raises EPlayListError when the list has none.
+    TTAVListOwner* OwnerPL() const;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError for an index outside the list.
+    TTAVObject* GetItem(int Index) const;
+    TTAVObject* operator[](int Index) const { return GetItem(Index); }
+    const QList<TTAVObject*>& Items() const { return FItems; }
+
+    // Makes an item and adds it at the end (Index -1) or inserts it at Index. False when the list
+    // holds kMaxCreatedItems or Kind is mtUnknown; raises when the list may not create items.
+    bool AddObject(TMediaType Kind, qint64 Length, bool Played, const QString& FileName, int CDID,
+                   int Track, int Index = -1);
+    // A fresh item with Item's identity, length and played state.
+    bool AddObjectFrom(TTAVObject* Item, int Index = -1);
+    // Adds an existing object under the duplicate policy; its new index, or -1.
+    int Add(TTAVObject* Item);
+    // Inserts an existing object; no duplicate test, no limit.
+    void Insert(int Index, TTAVObject* Item);
+    int IndexOf(const TTAVObject* Item, int ExcludedItem = -1,
+                TIndexOfStyle Style = isMemory) const;
+    void Delete(int Index);
+    void Clear();
+    void Move(int CurIndex, int NewIndex);
+
+    int ItemIndex() const { return FItemIndex; }
+    int PrevItemIndex() const { return FPrevItemIndex; }
+    TTAVObject* PlayingObject() const { return FPlayingObject; }
+    void SetItemIndex(int Index);
+
+    qint64 GetTotalLength();
+    qint64 TotalLength() const { return FTotalLength; }
+    bool TotalDirty() const { return FTotalDirty; }
+    void SetTotalDirty(bool Value) { FTotalDirty = Value; }
+
+    void SetSort(int Column, bool Ascending);
+    void Sort();
+    int SortColumn() const { return FSortColumn; }
+    void SetSortColumn(int Column) { FSortColumn = Column; }
+    // Replaces the shuffle's source of chance; an empty one restores the system's.
+    void SetRandomSource(TRandomSource Source) { FRandom = std::move(Source); }
+
+    void BeginUpdate() { FUpdating = true; }
+    void EndUpdate();
+    bool Updating() const { return FUpdating; }
+
+    bool CanCreateObjects() const { return FCanCreateObjects; }
+    bool AllowDuplicates() const { return FAllowDuplicates; }
+    bool MoveDuplicateToEnd() const { return FMoveDuplicateToEnd; }
+    bool TracksPlayingObject() const { return FTracksPlayingObject; }
+
+    bool Modified = false;
+    // The next SetItemIndex makes PrevItemIndex -1 instead of the old index.
+    bool ResetPrevious = false;
+    std::function<void(TTAVList* Sender, TTAVObject* Item)> OnDelete;
+    std::function<void(TTAVList* Sender)> OnClear;
+    TGetPlayedEvent OnGetPlayed;
+    TSetPlayedEvent OnSetPlayed;
+
+private:
+    void Changed();
+    void ReportChange();
+    void FillFileItem(TTAVObject* Item, bool Played);
+    void FillCDItem(TTAVObject* Item);
+    void Shuffle();
+    void FollowPlayingObject();
+
+    TTAVListOwner* FOwnerPL;
+    QList<TTAVObject*> FItems;
+    bool FCanCreateObjects;
+    bool FAllowDuplicates;
+    bool FMoveDuplicateToEnd;
+    bool FTracksPlayingObject;
+    bool FUpdating = false;
+    qint64 FTotalLength = 0;
+    bool FTotalDirty = false;
+    int FItemIndex = -1;
+    int FPrevItemIndex = -1;
+    TTAVObject* FPlayingObject = nullptr;
+    int FSortColumn = 0;
+    TRandomSource FRandom;
+};
