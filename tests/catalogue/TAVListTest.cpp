@@ -154,7 +154,8 @@ TEST_F(TAVListFixture, ItemsTakeTheirNamesFromFileSystemShellAndCDText) {
     EXPECT_FALSE(present->Missing);
     EXPECT_EQ(present->Name, u"Song.mp3");
     // The desktop words the type in the user's language.
-    EXPECT_EQ(present->TypeName, QMimeDatabase().mimeTypeForName(QStringLiteral("audio/mpeg")).comment());
+    EXPECT_EQ(present->TypeName,
+              QMimeDatabase().mimeTypeForName(QStringLiteral("audio/mpeg")).comment());
     EXPECT_EQ(present->Size, 1234);
     EXPECT_NE(present->FileTime, 0);
     EXPECT_EQ(present->Length, -1);
@@ -179,6 +180,35 @@ TEST_F(TAVListFixture, ItemsTakeTheirNamesFromFileSystemShellAndCDText) {
     EXPECT_EQ(Main[5]->DiscName, u"Unknown Disc");
     EXPECT_EQ(Main[5]->Name, u"Unknown Track");
     EXPECT_EQ(Main.Count(), 6);
+}
+
+TEST_F(TAVListFixture, CreatedItemsAskTheListsPlayedCallbacks) {
+    QSet<TTAVObject*> played;
+    Main.OnGetPlayed = [&](TTAVObject* item, bool& value) { value = played.contains(item); };
+    Main.OnSetPlayed = [&](TTAVObject* item, bool value) {
+        if (value)
+            played.insert(item);
+        else
+            played.remove(item);
+    };
+    ASSERT_TRUE(Main.AddObject(mtFile, 10, true, QStringLiteral("/gone.wav"), 0, 0));
+    ASSERT_TRUE(Main.AddObject(mtCDTrack, 10, true, QString(), 42, 1));
+    EXPECT_TRUE(Main[0]->GetPlayed());
+    EXPECT_FALSE(Main[1]->GetPlayed()) << "the played flag is not applied to CD tracks";
+    // A copy into another list is a fresh item with the same identity and state.
+    TTAVList other(&Owner, true, true, true, true);
+    other.OnGetPlayed = Main.OnGetPlayed;
+    other.OnSetPlayed = Main.OnSetPlayed;
+    ASSERT_TRUE(other.AddObjectFrom(Main[0]));
+    EXPECT_NE(other[0], Main[0]);
+    EXPECT_EQ(other[0]->FileName, u"/gone.wav");
+    EXPECT_EQ(other[0]->Length, 10);
+    EXPECT_TRUE(other[0]->GetPlayed());
+    EXPECT_EQ(Main.IndexOf(other[0], -1, isContent), 0);
+    const TTAVObjectRef loose = TTAVObjectRef::Adopt(new TTAVObject);
+    EXPECT_EQ(Main.IndexOf(loose.get()), -1);
+    Main.OnGetPlayed = nullptr;
+    Main.OnSetPlayed = nullptr;
 }
 
 TEST_F(TAVListFixture, TheLimitHoldsForCreatedItemsOnly) {

@@ -36,14 +36,12 @@ public:
         FPort = ntohs(address.sin_port);
     }
     ~LoopbackListener() {
-        if (FSocket >= 0)
-            ::close(FSocket);
+        if (FSocket >= 0) ::close(FSocket);
     }
     int Port() const { return FPort; }
     bool SomeoneConnected() {
         const int client = ::accept(FSocket, nullptr, nullptr);
-        if (client < 0)
-            return false;
+        if (client < 0) return false;
         ::close(client);
         return true;
     }
@@ -168,7 +166,8 @@ TEST_F(MediaPlayerTest, StopKeepsThePositionAndCutCommandsAreReported) {
     FPlayer.SetStartPos(500);
     FPlayer.Play();
     EXPECT_EQ(FPlayer.Mode(), mpPlaying);
-    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() >= 500 && FPlayer.Position() < 1500; }, 2000));
+    EXPECT_TRUE(
+        WaitFor([&] { return FPlayer.Position() >= 500 && FPlayer.Position() < 1500; }, 2000));
 }
 
 TEST_F(MediaPlayerTest, OpenFailuresCarryAnMCIErrorNumberAndText) {
@@ -206,8 +205,7 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
     ASSERT_TRUE(WaitFor(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* v = dynamic_cast<TVideoFrameView*>(w); v && v->isVisible())
-                    window = v;
+                if (auto* v = dynamic_cast<TVideoFrameView*>(w); v && v->isVisible()) window = v;
             return window && !window->Frame().isNull();
         },
         3000));
@@ -216,8 +214,7 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
     EXPECT_TRUE(WaitFor(
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (dynamic_cast<TVideoFrameView*>(w))
-                    return false;
+                if (dynamic_cast<TVideoFrameView*>(w)) return false;
             return true;
         },
         1000));

@@ -14,7 +14,9 @@ namespace {
 
 const QString kGst = QStringLiteral("gst-launch-1.0");
 
-QStringList Split(const QString& pipeline) { return pipeline.split(u' ', Qt::SkipEmptyParts); }
+QStringList Split(const QString& pipeline) {
+    return pipeline.split(u' ', Qt::SkipEmptyParts);
+}
 
 bool Gst(const QString& pipeline, const QString& path) {
     QString full = pipeline;
@@ -62,8 +64,13 @@ bool WriteFile(const QString& Path, const QByteArray& Bytes) {
 }
 
 QString MakeWav(const QString& Path, double Seconds, int Frequency) {
-    const QStringList args{"-n", "-r", "44100", "-c", "2", "-b", "16", Path, "synth",
-                           QString::number(Seconds), "sine", QString::number(Frequency), "vol", "0.5"};
+    const QStringList args{"-n",    "-r",
+                           "44100", "-c",
+                           "2",     "-b",
+                           "16",    Path,
+                           "synth", QString::number(Seconds),
+                           "sine",  QString::number(Frequency),
+                           "vol",   "0.5"};
     return RunTool(QStringLiteral("sox"), args, nullptr, 30000) == 0 ? Path : QString();
 }
 
@@ -91,8 +98,7 @@ QByteArray RmiFileBytes(double Seconds) {
     QByteArray data("data", 4);
     Append32(data, quint32(midi.size()), false);
     data += midi;
-    if (midi.size() % 2)
-        data += '\0';
+    if (midi.size() % 2) data += '\0';
     QByteArray file("RIFF", 4);
     Append32(file, quint32(4 + data.size()), false);
     return file + QByteArray("RMID", 4) + data;
@@ -125,8 +131,9 @@ QString MakeMediaFile(const QString& Folder, const QString& Extension, const QSt
                      " ! audioconvert ! audio/x-raw,format=S16LE ! m.",
                  path);
     else if (ext == "mpg" || ext == "mpeg" || ext == "mpe" || ext == "dat")
-        ok = Gst(video25 + " ! mpeg2enc format=0 ! mpegvideoparse ! mpegpsmux name=m ! "
-                           "filesink location=@OUT@ " +
+        ok = Gst(video25 +
+                     " ! mpeg2enc format=0 ! mpegvideoparse ! mpegpsmux name=m ! "
+                     "filesink location=@OUT@ " +
                      audio + " ! avenc_mp2 ! mpegaudioparse ! m.",
                  path);
     else if (ext == "m1v")
@@ -145,8 +152,7 @@ QString MakeMediaFile(const QString& Folder, const QString& Extension, const QSt
                  path);
     else if (ext == "ivf")
         ok = Gst(video + " ! vp8enc ! avmux_ivf ! filesink location=@OUT@", path);
-    if (!ok)
-        QFile::remove(path);
+    if (!ok) QFile::remove(path);
     return ok ? path : QString();
 }
 
@@ -159,10 +165,11 @@ bool NullSinkAvailable() {
 SinkMonitor::SinkMonitor() : FProcess(std::make_unique<QProcess>()) {
     // A null sink of this process's own, so that tests running beside it cannot be heard.
     static int count = 0;
-    FSinkName = QStringLiteral("tavtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++count);
+    FSinkName =
+        QStringLiteral("tavtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++count);
     QString module;
-    if (RunTool(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=" + FSinkName},
-                &module, 10000) != 0)
+    if (RunTool(QStringLiteral("pactl"),
+                {"load-module", "module-null-sink", "sink_name=" + FSinkName}, &module, 10000) != 0)
         return;
     FModule = module.trimmed();
     qputenv("PULSE_SINK", FSinkName.toUtf8());
@@ -177,8 +184,7 @@ SinkMonitor::SinkMonitor() : FProcess(std::make_unique<QProcess>()) {
 SinkMonitor::~SinkMonitor() {
     if (FProcess->state() != QProcess::NotRunning) {
         FProcess->terminate();
-        if (!FProcess->waitForFinished(3000))
-            FProcess->kill();
+        if (!FProcess->waitForFinished(3000)) FProcess->kill();
         FProcess->waitForFinished(3000);
     }
     if (!FModule.isEmpty()) {
@@ -204,8 +210,7 @@ int SinkMonitor::PeakOfLast(int Ms) {
     const qint64 since = FClock.elapsed() - Ms;
     int peak = 0;
     for (const Chunk& chunk : FChunks)
-        if (chunk.Time >= since)
-            peak = qMax(peak, chunk.Peak);
+        if (chunk.Time >= since) peak = qMax(peak, chunk.Peak);
     return peak;
 }
 
