@@ -133,5 +133,9 @@ private:
     std::unique_ptr<QTimer> WatchTimer;
 };
 
+// The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and
+// FirstTrackLength L1 in milliseconds, T tracks).
+int CDIdentity(qint64 DiscLength, int Tracks, qint64 FirstTrackLength);
+
 // Milliseconds from seconds, rounded to the nearest, a half to the even neighbour.
 qint64 SecondsToMs(double Seconds);

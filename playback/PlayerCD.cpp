@@ -5,6 +5,7 @@
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
 #include "platform/Dialogs.h"
+#include "platform/MCICommands.h"
 #include "platform/SysUtils.h"
 #include "platform/TMediaPlayer.h"
 #include "playback/Player.h"
@@ -41,6 +42,8 @@ void TPlayer::ShowInformation(const QString& Text) {
 }
 
 void TPlayer::LoadCDItem() {
+    // A pause belongs to the item that was paused; the device is stopped either way.
+    CDPaused = false;
     if (!IsCDPresent()) {
         ErrorOccurred = true;
         ShowInformation(QStringLiteral("Please insert a CD first."));
@@ -61,6 +64,9 @@ void TPlayer::LoadCDItem() {
 
 void TPlayer::PlayCD() {
     CDPlayer->Play();
+    // Whatever starts the device ends a pause: otherwise an item loaded or sought after a pause
+    // would report paused while it plays.
+    CDPaused = false;
     DoStateChange(psPlaying, false);
 }
 
@@ -80,6 +86,7 @@ void TPlayer::SetPositionCD(qint64 Ms) {
     CDPlayer->SetStartPos(Ms + GetPositionOfCurrentTrack());
     CDPlayer->SetEndPos(GetPositionOfCurrentTrack() + GetLengthOfCurrentTrack());
     CDPlayer->Play();
+    CDPaused = false;
 }
 
 qint64 TPlayer::GetPositionCD() {
@@ -92,14 +99,20 @@ TPlayState TPlayer::GetPlayStateCD() {
 
 bool TPlayer::IsCDPresent() {
     if (!CDPlayer) return false;
-    bool present = false;
-    return CDPlayer->StatusMediaPresent(&present) == 0 && present;
+    TMCI_Status_Parms parms;
+    parms.dwItem = MCI_STATUS_MEDIA_PRESENT;
+    return mciSendCommand(CDPlayer->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms) ==
+               0 &&
+           parms.dwReturn == 1;
 }
 
 int TPlayer::GetCurrentTrack() {
     if (!CDPlayer) return -1;
-    int track = -1;
-    return CDPlayer->StatusCurrentTrack(&track) == 0 ? track : -1;
+    TMCI_Status_Parms parms;
+    parms.dwItem = MCI_STATUS_CURRENT_TRACK;
+    if (mciSendCommand(CDPlayer->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms) != 0)
+        return -1;
+    return int(parms.dwReturn);
 }
 
 int TPlayer::GetCDDeviceID() const {
@@ -109,11 +122,15 @@ int TPlayer::GetCDDeviceID() const {
 int TPlayer::GetCurrentCDID() {
     CheckPointers(QStringLiteral("GetCurrentCDID"), true, true, true);
     if (!IsCDPresent()) return -1;
-    const quint32 length = quint32(CDPlayer->Length());
-    const quint32 tracks = quint32(CDPlayer->Tracks());
-    const quint32 first = quint32(CDPlayer->TrackLength(1));
-    // 32-bit two's-complement arithmetic that wraps, as the identity is defined.
-    return int(length * tracks - first);
+    const qint64 length = CDPlayer->Length();
+    const int tracks = CDPlayer->Tracks();
+    return CDIdentity(length, tracks, CDPlayer->TrackLength(1));
+}
+
+int CDIdentity(qint64 DiscLength, int Tracks, qint64 FirstTrackLength) {
+    // 32-bit two's-complement arithmetic that wraps, as the identity is defined: identities
+    // already stored in play lists and the CD database depend on it.
+    return int(quint32(DiscLength) * quint32(Tracks) - quint32(FirstTrackLength));
 }
 
 int TPlayer::GetTracks() {
@@ -156,8 +173,14 @@ qint64 TPlayer::GetTrackLength(int CDID, int Track) {
 
 void TPlayer::Eject() {
     CheckPointers(QStringLiteral("Eject"), true, true, true);
-    CDPlayer->SetDoorOpen(IsCDPresent());
-    if (FTAVObject && FTAVObject->Kind == mtCDTrack) DoStateChange(psStopped, true);
+    mciSendCommand(CDPlayer->DeviceID(), MCI_SET,
+                   IsCDPresent() ? MCI_WAIT | MCI_SET_DOOR_OPEN : MCI_WAIT | MCI_SET_DOOR_CLOSED,
+                   nullptr);
+    if (FTAVObject && FTAVObject->Kind == mtCDTrack) {
+        // The door ends the item, paused or not.
+        CDPaused = false;
+        DoStateChange(psStopped, true);
+    }
 }
 
 void TPlayer::CDWatchTimer() {
