@@ -3,7 +3,6 @@
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using tavtest::WaitFor;
@@ -14,14 +13,6 @@ namespace {
 // test's own.
 class CdAudioEngineCdTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        Image = new tavtest::CdImage(tavtest::MakeCdImage(Dir->path(), tavtest::ThreeToneTracks()));
-    }
-    static void TearDownTestSuite() {
-        delete Image;
-        delete Dir;
-    }
     void SetUp() override {
         ASSERT_TRUE(Sink.Ok()) << "no sound server: start it with scripts/pulse-env";
         Engine = std::make_unique<CdAudioEngine>(Image->Cue);
@@ -32,15 +23,12 @@ protected:
     }
     void TearDown() override { Engine->CloseDoor(); }
 
-    static QTemporaryDir* Dir;
-    static tavtest::CdImage* Image;
+    const tavtest::CdImage* Image = &tavtest::ThreeToneDisc();
     tavtest::ScopedNullSink Sink;
     std::unique_ptr<CdAudioEngine> Engine;
     std::vector<CdAudioEngine::TError> Finished;
     QString FinishText;
 };
-QTemporaryDir* CdAudioEngineCdTest::Dir = nullptr;
-tavtest::CdImage* CdAudioEngineCdTest::Image = nullptr;
 
 TEST_F(CdAudioEngineCdTest, PlaysTrackTwoToItsEndAndTheSinkHearsItsTone) {
     tavtest::MonitorRecorder monitor;

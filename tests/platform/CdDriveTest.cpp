@@ -14,24 +14,14 @@ namespace {
 
 class CdDriveTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        Image = new CdImage(tavtest::MakeCdImage(Dir->path(), tavtest::ThreeToneTracks()));
-    }
-    static void TearDownTestSuite() {
-        delete Image;
-        delete Dir;
-    }
     void TearDown() override {
         CdDrive(Image->Cue).CloseDoor();
         CdDrive(Image->Toc).CloseDoor();
         ResetCdImageFileName();
     }
-    static QTemporaryDir* Dir;
-    static CdImage* Image;
+    const tavtest::CdImage* Image = &tavtest::ThreeToneDisc();
+    QTemporaryDir Dir;
 };
-QTemporaryDir* CdDriveTest::Dir = nullptr;
-CdImage* CdDriveTest::Image = nullptr;
 
 TEST(CdTocTest, FrameAndMillisecondConversionRoundTrips) {
     struct Case {
@@ -87,7 +77,7 @@ TEST_F(CdDriveTest, SimulatedDoorRemovesAndReturnsTheMediumForEveryDriveOfTheIma
 }
 
 TEST_F(CdDriveTest, MissingImageOrDeviceHasNoMedium) {
-    EXPECT_FALSE(CdDrive(Dir->path() + QStringLiteral("/gone.cue")).MediaPresent());
+    EXPECT_FALSE(CdDrive(Dir.path() + QStringLiteral("/gone.cue")).MediaPresent());
     CdDrive device(QStringLiteral("/dev/tavelin-no-such-drive"));
     EXPECT_FALSE(device.IsImage());
     EXPECT_FALSE(device.MediaPresent());

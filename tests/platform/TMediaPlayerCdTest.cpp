@@ -8,7 +8,6 @@
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using tavtest::WaitFor;
@@ -17,14 +16,6 @@ namespace {
 
 class TMediaPlayerCdTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        Image = new tavtest::CdImage(tavtest::MakeCdImage(Dir->path(), tavtest::ThreeToneTracks()));
-    }
-    static void TearDownTestSuite() {
-        delete Image;
-        delete Dir;
-    }
     void SetUp() override {
         ASSERT_TRUE(Sink.Ok()) << "no sound server: start it with scripts/pulse-env";
         Player = std::make_unique<TMediaPlayer>();
@@ -51,14 +42,11 @@ protected:
         return code == 0 ? static_cast<long long>(parms.dwReturn) : -1;
     }
 
-    static QTemporaryDir* Dir;
-    static tavtest::CdImage* Image;
+    const tavtest::CdImage* Image = &tavtest::ThreeToneDisc();
     tavtest::ScopedNullSink Sink;
     std::unique_ptr<TMediaPlayer> Player;
     std::vector<TMPNotifyValues> Notifies;
 };
-QTemporaryDir* TMediaPlayerCdTest::Dir = nullptr;
-tavtest::CdImage* TMediaPlayerCdTest::Image = nullptr;
 
 TEST_F(TMediaPlayerCdTest, OpensTheDiscAndReadsItsTableOfContents) {
     EXPECT_NE(Player->DeviceID(), 0);

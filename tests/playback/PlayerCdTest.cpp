@@ -59,14 +59,6 @@ TEST(CDIdentityTest, WrapsInSigned32BitArithmetic) {
 
 class PlayerCdTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        Image = new tavtest::CdImage(tavtest::MakeCdImage(Dir->path(), tavtest::ThreeToneTracks()));
-    }
-    static void TearDownTestSuite() {
-        delete Image;
-        delete Dir;
-    }
     void SetUp() override {
         ASSERT_TRUE(Sink.Ok()) << "no sound server: start it with scripts/pulse-env";
         SetCdImageFileName(Image->Cue);
@@ -97,14 +89,12 @@ protected:
             timeoutMs);
     }
 
-    static QTemporaryDir* Dir;
-    static tavtest::CdImage* Image;
+    const tavtest::CdImage* Image = &tavtest::ThreeToneDisc();
+    QTemporaryDir Dir;
     tavtest::ScopedNullSink Sink;
     std::unique_ptr<TPlayer> Player;
     std::vector<StateEvent> Events;
 };
-QTemporaryDir* PlayerCdTest::Dir = nullptr;
-tavtest::CdImage* PlayerCdTest::Image = nullptr;
 
 TEST_F(PlayerCdTest, QueriesAnswerFromTheDiscInTheDrive) {
     EXPECT_NE(Player->GetCDDeviceID(), 0);
@@ -228,7 +218,7 @@ TEST_F(PlayerCdTest, EjectTogglesTheDoorAndEndsACDItem) {
 }
 
 TEST_F(PlayerCdTest, EjectWithAFileItemReportsNothing) {
-    const QString wav = tavtest::MakeWav(Dir->filePath(QStringLiteral("tone.wav")), 1.0);
+    const QString wav = tavtest::MakeWav(Dir.filePath(QStringLiteral("tone.wav")), 1.0);
     ASSERT_FALSE(wav.isEmpty());
     auto* item = new TTAVObject;
     item->FileName = wav;
@@ -274,7 +264,7 @@ TEST_F(PlayerCdTest, ANewItemAfterAPauseIsNotPaused) {
 
 TEST_F(PlayerCdTest, ADriveThatCannotBeOpenedIsWarnedAboutOnce) {
     Player.reset();
-    SetCdImageFileName(Dir->filePath(QStringLiteral("missing.cue")));
+    SetCdImageFileName(Dir.filePath(QStringLiteral("missing.cue")));
     MessageBoxRecorder boxes;
     MakePlayer();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -319,7 +309,7 @@ TEST_F(PlayerCdTest, WithoutADriveFilesPlayAndCDQueriesAnswerEmpty) {
     EXPECT_EQ(Player->GetPositionOfCurrentTrack(), -1);
     Player->ErrorOccurred = false;
 
-    const QString wav = tavtest::MakeWav(Dir->filePath(QStringLiteral("file.wav")), 0.5);
+    const QString wav = tavtest::MakeWav(Dir.filePath(QStringLiteral("file.wav")), 0.5);
     auto* item = new TTAVObject;
     item->FileName = wav;
     Player->SetTAVObject(TTAVObjectRef::Adopt(item).get());

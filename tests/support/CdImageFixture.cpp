@@ -3,7 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tavtest {
@@ -34,6 +34,12 @@ int CdImage::StartFrame(int track) const {
 
 std::vector<ImageTrack> ThreeToneTracks() {
     return {{440, 150}, {880, 180}, {1760, 150}};
+}
+
+const CdImage& ThreeToneDisc() {
+    static QTemporaryDir folder;
+    static const CdImage image = MakeCdImage(folder.path(), ThreeToneTracks());
+    return image;
 }
 
 CdImage MakeCdImage(const QString& folder, const std::vector<ImageTrack>& tracks) {

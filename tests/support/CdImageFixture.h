@@ -24,6 +24,9 @@ struct CdImage {
 // The three-track disc of the CD tests: 2.0 s at 440 Hz, 2.4 s at 880 Hz, 2.0 s at 1760 Hz.
 std::vector<ImageTrack> ThreeToneTracks();
 
+// The three-tone disc, made once per test program in a temporary folder that lives to its end.
+const CdImage& ThreeToneDisc();
+
 // Writes the image into Folder (files "disc.bin", "disc.cue", "disc.toc"); fails the running
 // test when sox is missing or fails.
 CdImage MakeCdImage(const QString& folder, const std::vector<ImageTrack>& tracks);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,13 +93,15 @@ std::vector<int16_t> AudiblePart(const std::vector<int16_t>& samples, int rate) 
                                 samples.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
-double ToneFrequency(const std::vector<int16_t>& samples, int rate) {
-    // Rising crossings through a small band around zero, so that noise does not count twice.
+namespace {
+
+// Rising crossings through a small band around zero, so that noise does not count twice.
+double CrossingFrequency(const int16_t* samples, std::size_t count, int rate) {
     constexpr int kBand = 200;
     int crossings = 0;
     std::ptrdiff_t first = -1, last = -1;
     bool low = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (samples[i] < -kBand) {
             low = true;
         } else if (low && samples[i] > kBand) {
@@ -112,6 +115,23 @@ double ToneFrequency(const std::vector<int16_t>& samples, int rate) {
     }
     if (crossings == 0) return 0;
     return crossings * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+} // namespace
+
+double ToneFrequency(const std::vector<int16_t>& samples, int rate) {
+    // The median over 50 ms windows: a drop-out of the sound server under load then spoils a
+    // window or two instead of the whole measure.
+    const std::size_t window = static_cast<std::size_t>(rate / 20);
+    std::vector<double> pitches;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window)
+        if (Rms(samples.data() + start, window) > kLoudRms)
+            pitches.push_back(CrossingFrequency(samples.data() + start, window, rate));
+    if (pitches.empty()) return CrossingFrequency(samples.data(), samples.size(), rate);
+    std::nth_element(pitches.begin(),
+                     pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2),
+                     pitches.end());
+    return pitches[pitches.size() / 2];
 }
 
 std::vector<int16_t> LeftChannel(const std::vector<int16_t>& stereo) {

@@ -49,7 +49,8 @@ private:
 // loud 10 ms block; empty when all is quiet.
 std::vector<int16_t> AudiblePart(const std::vector<int16_t>& samples, int rate);
 
-// The pitch of a tone in Hz, from its zero crossings; 0 for silence.
+// The pitch of a tone in Hz, from its zero crossings (the median of 50 ms windows); 0 for
+// silence.
 double ToneFrequency(const std::vector<int16_t>& samples, int rate);
 
 // Every other sample: the left channel of interleaved stereo.
