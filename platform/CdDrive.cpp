@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -74,12 +75,13 @@ int TCdToc::TrackLengthMs(int number) const {
 CdDrive::CdDrive(QString source) : FSource(std::move(source)), FImage(IsImageSource(FSource)) {}
 
 bool CdDrive::IsImageSource(const QString& source) {
+    // A device is a block device; a missing file still counts as an image by its name, so that
+    // it reads as an empty drive rather than as a device.
+    static const QStringList kImageSuffixes{QStringLiteral("cue"), QStringLiteral("toc"),
+                                            QStringLiteral("bin"), QStringLiteral("nrg")};
     std::error_code error;
     return std::filesystem::is_regular_file(QFile::encodeName(source).toStdString(), error) ||
-           QFileInfo(source).suffix().compare(QStringLiteral("cue"), Qt::CaseInsensitive) == 0 ||
-           QFileInfo(source).suffix().compare(QStringLiteral("toc"), Qt::CaseInsensitive) == 0 ||
-           QFileInfo(source).suffix().compare(QStringLiteral("bin"), Qt::CaseInsensitive) == 0 ||
-           QFileInfo(source).suffix().compare(QStringLiteral("nrg"), Qt::CaseInsensitive) == 0;
+           kImageSuffixes.contains(QFileInfo(source).suffix(), Qt::CaseInsensitive);
 }
 
 std::optional<TCdToc> CdDrive::ReadToc() const {

@@ -62,7 +62,7 @@ TEST_F(CdAudioEngineCdTest, PlaysTrackTwoToItsEndAndTheSinkHearsItsTone) {
 
 TEST_F(CdAudioEngineCdTest, StopKeepsThePositionAndPlayingOnRunsIntoTheNextTrack) {
     ASSERT_EQ(Engine->Play(2000, 4400), CdAudioEngine::TError::None);
-    WaitFor([] { return false; }, 600);
+    ASSERT_TRUE(WaitFor([&] { return Engine->Position() > 2300; }, 5000));
     Engine->Stop();
     const int stoppedAt = Engine->Position();
     EXPECT_GT(stoppedAt, 2000);

@@ -78,7 +78,7 @@ TEST_F(TMediaPlayerCdTest, PauseStopsTheDeviceAndPlayGoesOnFromThere) {
     Player->SetStartPos(2000);
     Player->SetEndPos(4400);
     Player->Play();
-    WaitFor([] { return false; }, 500);
+    ASSERT_TRUE(WaitFor([&] { return Player->Position() > 2300; }, 5000));
     Player->Pause();
     EXPECT_EQ(Player->Mode(), mpStopped);
     const qint64 paused = Player->Position();

@@ -140,7 +140,7 @@ TEST_F(PlayerCdTest, TrackTwoPlaysItsOwnToneAndItsEndIsReported) {
 // The device has no paused mode: a paused item reports psPaused while the device is stopped.
 TEST_F(PlayerCdTest, PauseTogglesAndStoppingAPausedTrackReportsPlayingThenStopped) {
     Start(2);
-    Pump(500);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 300; }, 5000));
     Player->Pause();
     EXPECT_EQ(Events.back(), (StateEvent{psPaused, false}));
     EXPECT_TRUE(Player->CDPaused);
@@ -155,8 +155,7 @@ TEST_F(PlayerCdTest, PauseTogglesAndStoppingAPausedTrackReportsPlayingThenStoppe
     EXPECT_EQ(Events.back(), (StateEvent{psPlaying, false}));
     EXPECT_FALSE(Player->CDPaused);
     EXPECT_EQ(Player->CDPlayerDevice()->Mode(), mpPlaying);
-    Pump(300);
-    EXPECT_GT(Player->GetPosition(), paused);
+    EXPECT_TRUE(WaitFor([&] { return Player->GetPosition() > paused; }, 5000));
 
     Player->Pause();
     Events.clear();
@@ -191,7 +190,7 @@ TEST_F(PlayerCdTest, SeekingAPausedTrackPlaysIt) {
 // drive is at the next track.
 TEST_F(PlayerCdTest, AfterAResumeTheWatchTimerStopsTheItemAtTheTrackBoundary) {
     Start(2);
-    Pump(1000);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 1000; }, 5000));
     Player->Pause();
     Player->Pause();
     ASSERT_EQ(Player->CDPlayerDevice()->Mode(), mpPlaying);
