@@ -201,6 +201,7 @@ double TMSMediaPlayer::Duration() const {
 }
 
 bool TMSMediaPlayer::IsDurationValid() const {
+    if (FPlayback && FDurationMs <= 0) FDurationMs = FPlayback->DurationMs();
     return FPlayback && FDurationMs > 0;
 }
 

@@ -116,7 +116,7 @@ private:
     int FPlayState = mpsClosed;
     bool FOpen = false;
     TTarget FTarget = tgStopped;
-    qint64 FDurationMs = -1;
+    mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
     bool FWasFullScreen = false;
 };
 
