@@ -111,7 +111,7 @@ void TMSMediaPlayer::Unload() {
 
 void TMSMediaPlayer::SetFileName(const QString& Value) {
     Unload();
-    SetPlayState(mpsClosed);
+    SetPlayState(mpsStopped);
     SetOpen(false);
     FHasError = false;
     FErrorDescription.clear();
@@ -124,7 +124,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     SetPlayState(mpsWaiting);
     if (!playback->Load(Value, kOpenTimeoutMs, &problem)) {
         SetError(problem);
-        SetPlayState(mpsClosed);
+        SetPlayState(mpsStopped);
         FireError();
         return;
     }

@@ -129,7 +129,12 @@ TEST_P(PlayerBackEndTest, PausingTwiceResumes) {
     EXPECT_EQ(FEvents.back().State, psPlaying);
     ASSERT_TRUE(WaitFor([&] { return FPlayer->GetPosition() > pausedAt + 100; }, 3000));
     EXPECT_EQ(FPlayer->GetPlayState(), psPlaying);
+    // After Stop the player always reports the stopped state.
     FPlayer->Stop();
+    EXPECT_EQ(FPlayer->GetPlayState(), psStopped);
+    EXPECT_EQ(FEvents.back().State, psStopped);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(FEvents.back().State, psStopped);
 }
 
 TEST_P(PlayerBackEndTest, LoadingAnItemWhileOnePlaysStopsItWithoutAStateEvent) {
