@@ -44,7 +44,20 @@ TGstProblem ProblemFromError(GError* error) {
 
 void EnsureGStreamer() {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        // Streaming manifests (HLS, DASH, Smooth Streaming) and session descriptions make
+        // GStreamer fetch or receive media over the network. A local file that holds one must
+        // not do that, so these elements are never chosen to decode anything.
+        GstRegistry* registry = gst_registry_get();
+        for (const char* name : {"hlsdemux", "hlsdemux2", "dashdemux", "dashdemux2", "mssdemux",
+                                 "mssdemux2", "sdpdemux", "rtspsrc", "rtmpsrc", "rtmp2src"}) {
+            if (GstPluginFeature* feature = gst_registry_lookup_feature(registry, name)) {
+                gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
+                gst_object_unref(feature);
+            }
+        }
+    });
 }
 
 bool GstElementAvailable(const char* Name) {

@@ -70,6 +70,7 @@ void TMCIFileDevice::Close() {
 
 TMCIResult TMCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
     if (!FPlayback) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
+    Length();
     if ((FromMs >= 0 && FLength > 0 && FromMs > FLength) ||
         (ToMs >= 0 && FromMs >= 0 && ToMs < FromMs))
         return TMCIResult::Fail(MCIERR_OUTOFRANGE);
@@ -141,6 +142,7 @@ qint64 TMCIFileDevice::Position() const {
 }
 
 qint64 TMCIFileDevice::Length() const {
+    if (FLength <= 0 && FPlayback) FLength = qMax<qint64>(0, FPlayback->DurationMs());
     return FLength;
 }
 
@@ -155,6 +157,7 @@ QWidget* TMCIFileDevice::VideoWindow() const {
 void TMCIFileDevice::EndOfStream() {
     if (FMode != mpPlaying) return;
     const qint64 position = FPlayback->PositionMs();
+    if (Length() <= 0 && position > 0) FLength = position;
     FHeldPosition = FStopSet && position >= 0 ? position : FLength;
     FAtEnd = true;
     FPlayback->Pause();

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<TGstPlayback> FPlayback;
     QPointer<TVideoFrameView> FVideo;
     TMPModes FMode = mpNotReady;
-    qint64 FLength = 0;
+    mutable qint64 FLength = 0; // 0 until GStreamer knows it; some parsers learn it late
     qint64 FHeldPosition =
         0; // answered while GStreamer cannot tell (at the end, before a seek settled)
     bool FAtEnd = false;

@@ -111,7 +111,7 @@ void TMSMediaPlayer::Unload() {
 
 void TMSMediaPlayer::SetFileName(const QString& Value) {
     Unload();
-    SetPlayState(mpsClosed);
+    SetPlayState(mpsStopped);
     SetOpen(false);
     FHasError = false;
     FErrorDescription.clear();
@@ -124,7 +124,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     SetPlayState(mpsWaiting);
     if (!playback->Load(Value, kOpenTimeoutMs, &problem)) {
         SetError(problem);
-        SetPlayState(mpsClosed);
+        SetPlayState(mpsStopped);
         FireError();
         return;
     }
@@ -201,6 +201,7 @@ double TMSMediaPlayer::Duration() const {
 }
 
 bool TMSMediaPlayer::IsDurationValid() const {
+    if (FPlayback && FDurationMs <= 0) FDurationMs = FPlayback->DurationMs();
     return FPlayback && FDurationMs > 0;
 }
 

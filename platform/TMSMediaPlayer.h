@@ -12,7 +12,8 @@
 // - Pause pauses a playing file (the paused state arrives through the event); Stop stops and
 //   rewinds, and PlayState reads stopped as soon as Stop returns. At the end of the file the
 //   control stops and rewinds.
-// - PlayState: 0 stopped, 1 paused, 2 playing, 3 waiting (opening or changing state), 6 closed.
+// - PlayState: 0 stopped (also while no file is open), 1 paused, 2 playing, 3 waiting (opening
+//   or changing state).
 // - Error codes: 1000 + GStreamer's code for resource errors (1003: the file was not found),
 //   2000 + code for stream errors (decoding, unknown format), 3000 + code for core errors,
 //   4000 + code for library errors, 5000 a time-out, 6000 a refused redirect, 9000 other.
@@ -35,7 +36,6 @@ enum : int {
     mpsPaused = 1,
     mpsPlaying = 2,
     mpsWaiting = 3,
-    mpsClosed = 6,
 };
 
 class TMSMediaPlayer : public QWidget {
@@ -113,10 +113,10 @@ private:
     bool FHasError = false;
     QString FErrorDescription;
     int FErrorCode = 0;
-    int FPlayState = mpsClosed;
+    int FPlayState = mpsStopped;
     bool FOpen = false;
     TTarget FTarget = tgStopped;
-    qint64 FDurationMs = -1;
+    mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
     bool FWasFullScreen = false;
 };
 

@@ -126,6 +126,9 @@ void TPlayer::SetTAVObject(TTAVObject* Item) {
         ReleaseObject(old);
         switch (GetInterface()) {
         case piMCIFile:
+            // A file item needs a file back end; without one this is an internal fault, not a
+            // crash.
+            CheckPointers(QStringLiteral("SetTAVObject"), false, false, true);
             FilePlayer->SetFileName(FTAVObject->FileName);
             try {
                 FilePlayer->Open();
@@ -245,7 +248,7 @@ void TPlayer::Rewind() {
 void TPlayer::CloseMedia() {
     switch (GetInterface()) {
     case piMCIFile:
-        FilePlayer->Close();
+        if (FilePlayer) FilePlayer->Close();
         break;
     case piDirectShow:
         try {

@@ -54,7 +54,7 @@ TEST_F(MSMediaPlayerTest, InstalledUnlessTheMCIPathIsForced) {
 TEST_F(MSMediaPlayerTest, DurationAndPictureAreKnownRightAfterTheFileIsSet) {
     EXPECT_FALSE(FControl.IsDurationValid());
     EXPECT_EQ(FControl.Duration(), 0.0);
-    EXPECT_EQ(FControl.PlayState(), mpsClosed);
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
     const QString wav = MakeWav(FDir.filePath("a.wav"), 1.5);
     const QString avi = MakeMediaFile(FDir.path(), "avi");
     ASSERT_FALSE(avi.isEmpty());
@@ -69,7 +69,7 @@ TEST_F(MSMediaPlayerTest, DurationAndPictureAreKnownRightAfterTheFileIsSet) {
     EXPECT_EQ(FControl.ImageSourceHeight(), 112);
     // '' closes the file and releases it.
     FControl.SetFileName(QString());
-    EXPECT_EQ(FControl.PlayState(), mpsClosed);
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
     EXPECT_FALSE(FControl.IsDurationValid());
     EXPECT_TRUE(QFile::rename(avi, avi + ".moved"));
     EXPECT_FALSE(FControl.HasError());

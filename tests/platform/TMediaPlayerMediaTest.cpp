@@ -231,6 +231,15 @@ TEST_F(MediaPlayerTest, RedirectFilesAreNotFollowed) {
         {"wax", "<asx version=\"3.0\"><entry><ref href=\"" + url.toUtf8() + "\"/></entry></asx>"},
         {"wvx", "<asx version=\"3.0\"><entry><ref href=\"" + url.toUtf8() + "\"/></entry></asx>"},
         {"ram", url.toUtf8() + "\n"},
+        {"m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                     url.toUtf8() + "\n#EXT-X-ENDLIST\n"},
+        {"mpd", "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+                "type=\"static\" mediaPresentationDuration=\"PT2S\"><Period><AdaptationSet "
+                "mimeType=\"audio/mp4\"><Representation id=\"1\" bandwidth=\"64000\"><BaseURL>" +
+                    url.toUtf8() + "</BaseURL></Representation></AdaptationSet></Period></MPD>"},
+        {"sdp", "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                "m=audio " +
+                    QByteArray::number(server.Port()) + " RTP/AVP 0\r\n"},
     };
     for (const auto& [ext, text] : files) {
         SCOPED_TRACE(ext.toStdString());
