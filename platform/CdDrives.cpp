@@ -1,13 +1,20 @@
 #include "platform/CdDrives.h"
 
-#include <QFileInfo>
+#include "platform/CdioHandle.h"
 
-#include <cdio/cdio.h>
+#include <QFileInfo>
+#include <QMutex>
+
 #include <cdio/logging.h>
 
 namespace {
 
-// libcdio logs every probe that finds nothing; only real errors are worth standard error.
+QMutex gImageMutex;
+QString gImageOverride;
+bool gImageOverridden = false;
+
+} // namespace
+
 void QuietCdioLog() {
     static const bool once = [] {
         cdio_loglevel_default = CDIO_LOG_ERROR;
@@ -16,10 +23,30 @@ void QuietCdioLog() {
     (void)once;
 }
 
-} // namespace
+CdioHandle OpenCdio(const QString& source) {
+    QuietCdioLog();
+    if (source.isEmpty()) return {};
+    return CdioHandle(cdio_open(QFile::encodeName(source).constData(), DRIVER_UNKNOWN));
+}
+
+void SetCdImageFileName(const QString& fileName) {
+    QMutexLocker lock(&gImageMutex);
+    gImageOverride = fileName;
+    gImageOverridden = true;
+}
+
+void ResetCdImageFileName() {
+    QMutexLocker lock(&gImageMutex);
+    gImageOverride.clear();
+    gImageOverridden = false;
+}
 
 QString CdImageFileName() {
-    const QString image = qEnvironmentVariable("TAVELIN_CD_IMAGE");
+    QString image;
+    {
+        QMutexLocker lock(&gImageMutex);
+        image = gImageOverridden ? gImageOverride : qEnvironmentVariable("TAVELIN_CD_IMAGE");
+    }
     return !image.isEmpty() && QFileInfo(image).isAbsolute() ? image : QString();
 }
 
@@ -27,13 +54,11 @@ QStringList CdDriveDevices() {
     QuietCdioLog();
     QStringList drives;
     const QString image = CdImageFileName();
-    if (!image.isEmpty())
-        drives.append(image);
+    if (!image.isEmpty()) drives.append(image);
     if (char** devices = cdio_get_devices(DRIVER_DEVICE)) {
         for (char** device = devices; *device; ++device) {
             const QString path = QString::fromLocal8Bit(*device);
-            if (!drives.contains(path))
-                drives.append(path);
+            if (!drives.contains(path)) drives.append(path);
         }
         cdio_free_device_list(devices);
     }

@@ -1,0 +1,79 @@
+#pragma once
+// One CD drive: a CD-ROM device ("/dev/sr0") or a disc image file (cue/bin, toc, nrg) that stands
+// for one. Both are opened and read through the same libcdio calls; only the door differs. A
+// drive's door is moved by libcdio (eject, close tray); an image has a simulated door, shared by
+// every CdDrive of the process that names the same file: opening it removes the medium, closing
+// it brings it back.
+//
+// Times on the disc are milliseconds from the start of the program area (sector 0). A sector
+// (frame) is 1/75 s; FramesToMs rounds down, MsToFrame rounds up, so MsToFrame(FramesToMs(f)) == f
+// and a track's start plus its length is exactly the next track's start.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct TCdTrackInfo {
+    int Number = 0;     // as written on the disc, normally from 1
+    int StartFrame = 0; // first sector
+    int Frames = 0;     // up to the next track or the lead-out
+    bool Audio = true;  // false for a data track
+};
+
+// The table of contents of the disc in a drive.
+class TCdToc {
+public:
+    static constexpr int FramesPerSecond = 75;
+    static constexpr int BytesPerFrame = 2352;
+
+    static int FramesToMs(int frames) {
+        return static_cast<int>(frames * 1000LL / FramesPerSecond);
+    }
+    static int MsToFrame(int ms) {
+        return static_cast<int>((ms * static_cast<long long>(FramesPerSecond) + 999) / 1000);
+    }
+
+    std::vector<TCdTrackInfo> Tracks;
+    int LeadOutFrame = 0;
+
+    int TrackCount() const { return static_cast<int>(Tracks.size()); }
+    int FirstFrame() const { return Tracks.empty() ? 0 : Tracks.front().StartFrame; }
+    // The track with that number, or nullptr.
+    const TCdTrackInfo* Track(int number) const;
+    // The number of the track that holds Frame (the last track for the lead-out and beyond, the
+    // first before the first track), or -1 without tracks.
+    int TrackAtFrame(int frame) const;
+
+    int LengthMs() const { return FramesToMs(LeadOutFrame) - FramesToMs(FirstFrame()); }
+    // -1 for a track that does not exist.
+    int TrackStartMs(int number) const;
+    int TrackLengthMs(int number) const;
+
+    bool operator==(const TCdToc&) const;
+};
+bool operator==(const TCdTrackInfo& a, const TCdTrackInfo& b);
+
+class CdDrive {
+public:
+    // Source: a device path or a disc image file.
+    explicit CdDrive(QString source);
+
+    const QString& Source() const { return FSource; }
+    bool IsImage() const { return FImage; }
+
+    // The disc's table of contents; empty without a medium (door open, empty drive, unreadable
+    // disc, missing image file).
+    std::optional<TCdToc> ReadToc() const;
+    bool MediaPresent() const { return ReadToc().has_value(); }
+
+    // Opens or closes the door. False with a reason in Error when the drive refuses.
+    bool OpenDoor(QString* error = nullptr);
+    bool CloseDoor(QString* error = nullptr);
+
+    // Whether a source names an image file rather than a device.
+    static bool IsImageSource(const QString& source);
+
+private:
+    QString FSource;
+    bool FImage;
+};

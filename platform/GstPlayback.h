@@ -1,0 +1,88 @@
+#pragma once
+// One local media file played through GStreamer's playbin, shared by the MCI file device and the
+// media player control. It loads (prerolls) a file with a time-out, plays, pauses, seeks with an
+// optional stop position and rate, and answers position, duration and video size. Video frames
+// are converted to images that a widget paints, so video shows on every Qt platform.
+//
+// Everything GStreamer reports (end of stream, errors, warnings, the pipeline reaching playing
+// or paused, new frames) is handed to the callbacks below on the GUI thread; reports of a file
+// that has since been unloaded are dropped. Only local files are ever opened: the path becomes
+// a URI through GStreamer's own conversion, and redirects (as in reference movies and
+// stream-redirect files) are refused, never followed.
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct TGstProblem {
+    enum TKind {
+        gpNotFound,
+        gpResource,
+        gpStream,
+        gpCore,
+        gpLibrary,
+        gpTimeOut,
+        gpRedirect,
+        gpOther
+    };
+    TKind Kind = gpOther;
+    int Code = 0; // GStreamer's code inside its error domain
+    QString Text;
+};
+
+class TGstPlayback : public QObject {
+public:
+    struct TOptions {
+        bool Video = true;      // decode video into frames; off: video is decoded and dropped
+        bool KeepPitch = false; // rates other than 1 keep the pitch (scaletempo) when available
+    };
+
+    explicit TGstPlayback(TOptions options, QObject* parent = nullptr);
+    ~TGstPlayback() override;
+
+    // Opens FileName and waits at most TimeoutMs for it to be ready to play (paused at its
+    // start). On failure nothing stays loaded and Problem says why.
+    bool Load(const QString& FileName, int TimeoutMs, TGstProblem* Problem);
+    void Unload();
+    bool IsLoaded() const;
+    QString FileName() const { return FFileName; }
+
+    // State changes complete asynchronously; OnStateReached tells when.
+    bool Play();
+    bool Pause();
+    // Flushing, accurate seek to StartMs; StopMs -1 plays to the end. Rate 1 is normal speed.
+    bool Seek(qint64 StartMs, qint64 StopMs, double Rate);
+    // Waits at most TimeoutMs for a pending state change (such as the preroll after a seek).
+    bool WaitForState(int TimeoutMs);
+
+    qint64 PositionMs() const; // -1 when unknown
+    qint64 DurationMs() const; // -1 when unknown
+    bool HasVideo() const;
+    QSize VideoSize() const;
+    QImage LastFrame() const;
+
+    // Arms a one-shot report of the next audio buffer that reaches the sound output; Hook runs on
+    // a streaming thread. For measuring start-up time.
+    void ArmFirstAudioBufferHook(std::function<void()> Hook);
+
+    std::function<void()> OnEndOfStream;
+    std::function<void(const TGstProblem&)> OnError;
+    std::function<void(const TGstProblem&)> OnWarning;
+    std::function<void(bool Playing)> OnStateReached; // the pipeline reached playing or paused
+    std::function<void()> OnFrame;
+
+    struct TImpl;
+
+private:
+    TOptions FOptions;
+    QString FFileName;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.
+void EnsureGStreamer();
+// True when GStreamer can make the element factory Name here.
+bool GstElementAvailable(const char* Name);

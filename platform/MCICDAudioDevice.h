@@ -1,0 +1,43 @@
+#pragma once
+// The MCI CD-audio device: the first CD drive (or the disc image standing for it) played through
+// CdAudioEngine. Positions are milliseconds on the disc (CdDrive.h). The device has no paused
+// mode of its own: Pause stops it where it is, and a later Play without a start position goes on
+// from there. Opening succeeds without a disc; the commands that need one then fail with "not
+// ready" and the status commands answer for an empty drive.
+
+#include "platform/CdAudioEngine.h"
+#include "platform/MCIDevice.h"
+
+#include <memory>
+
+class TMCICDAudioDevice : public TMCIDevice {
+public:
+    TMCICDAudioDevice() = default;
+    ~TMCICDAudioDevice() override;
+
+    TMCIResult Open(const QString& Element, bool Shareable) override;
+    void Close() override;
+    TMCIResult Play(qint64 FromMs, qint64 ToMs) override;
+    TMCIResult Pause() override;
+    TMCIResult Resume() override;
+    TMCIResult Stop() override;
+    TMCIResult Seek(qint64 Ms) override;
+    qint64 Position() const override;
+    qint64 Length() const override;
+    // Playing, or stopped (also without a disc: the drive is only asked while a play runs).
+    TMPModes Mode() const override;
+    int Tracks() const override;
+    qint64 TrackLength(int Track) const override;
+    qint64 TrackPosition(int Track) const override;
+
+    TMCIResult MediaPresent(bool* Present) override;
+    TMCIResult CurrentTrack(int* Track) override;
+    TMCIResult SetDoor(bool Open) override;
+
+private:
+    std::optional<TCdToc> Toc() const;
+    std::unique_ptr<CdAudioEngine> FEngine;
+};
+
+// The MCI error that stands for a failure of the CD-audio engine.
+TMCIResult MCIResultFromCdError(CdAudioEngine::TError Error, const QString& Text);

@@ -1,0 +1,129 @@
+#pragma once
+// The media player control: a widget that plays one local media file through GStreamer and draws
+// its video inside itself.
+//
+// - Setting FileName opens the file: it is made ready to play (with a time-out) before the setter
+//   returns, so IsDurationValid, Duration and ImageSourceWidth can be read at once. With AutoStart
+//   on (it is off after creation), it then starts playing. A file that cannot be opened sets the
+//   error flag, description and code and fires OnError before the setter returns. Setting '' closes
+//   and releases the file.
+// - Play starts or resumes; the playing state arrives only through OnPlayStateChange, on the GUI
+//   thread, once sound and picture run. Play without an open file raises Exception.
+// - Pause pauses a playing file (the paused state arrives through the event); Stop stops and
+//   rewinds, and PlayState reads stopped as soon as Stop returns. At the end of the file the
+//   control stops and rewinds.
+// - PlayState: 0 stopped (also while no file is open), 1 paused, 2 playing, 3 waiting (opening
+//   or changing state).
+// - Error codes: 1000 + GStreamer's code for resource errors (1003: the file was not found),
+//   2000 + code for stream errors (decoding, unknown format), 3000 + code for core errors,
+//   4000 + code for library errors, 5000 a time-out, 6000 a refused redirect, 9000 other.
+// - Rate is the playback speed, 1 normal; the pitch is kept where GStreamer's scaletempo exists.
+// - DisplaySize: 0 the video's own size (shrunk to fit), 3 full screen, 4 and the other sizes
+//   scaled to fit the control.
+// - Each event fires only while its Send...Events switch is on (all on after creation).
+// - Events fire on the GUI thread; exceptions from handlers are shown, never passed on.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TGstPlayback;
+struct TGstProblem;
+
+enum : int {
+    mpsStopped = 0,
+    mpsPaused = 1,
+    mpsPlaying = 2,
+    mpsWaiting = 3,
+};
+
+class TMSMediaPlayer : public QWidget {
+public:
+    explicit TMSMediaPlayer(QWidget* Parent = nullptr);
+    ~TMSMediaPlayer() override;
+
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString& Value);
+    double CurrentPosition() const;
+    void SetCurrentPosition(double Seconds);
+    double Rate() const { return FRate; }
+    void SetRate(double Value);
+    int DisplaySize() const { return FDisplaySize; }
+    void SetDisplaySize(int Value);
+    bool AutoStart() const { return FAutoStart; }
+    void SetAutoStart(bool Value) { FAutoStart = Value; }
+    double Duration() const;
+    bool IsDurationValid() const;
+    int ImageSourceWidth() const;
+    int ImageSourceHeight() const;
+    bool HasError() const { return FHasError; }
+    QString ErrorDescription() const { return FErrorDescription; }
+    int ErrorCode() const { return FErrorCode; }
+    int PlayState() const { return FPlayState; }
+
+    bool SendErrorEvents = true;
+    bool SendKeyboardEvents = true;
+    bool SendMouseClickEvents = true;
+    bool SendOpenStateChangeEvents = true;
+    bool SendPlayStateChangeEvents = true;
+    bool SendWarningEvents = true;
+
+    void Play();
+    void Stop();
+    void Pause();
+
+    std::function<void(QObject* Sender, int OldState, int NewState)> OnPlayStateChange;
+    // Open states: 0 closed, 6 open.
+    std::function<void(QObject* Sender, int OldState, int NewState)> OnOpenStateChange;
+    std::function<void(QObject* Sender)> OnError;
+    std::function<void(QObject* Sender, int WarningType, int Param, const QString& Description)>
+        OnWarning;
+    // Button: 1 left, 2 right, 4 middle; ShiftState: 1 Shift, 2 Ctrl, 4 Alt.
+    std::function<void(QObject* Sender, short Button, short ShiftState, int X, int Y)> OnDblClick;
+    std::function<void(QObject* Sender, short Button, short ShiftState, int X, int Y)> OnMouseUp;
+    std::function<void(QObject* Sender, short& CharacterCode)> OnKeyPress;
+
+    static constexpr int kOpenTimeoutMs = 10000;
+    static constexpr int kSeekTimeoutMs = 5000;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum TTarget { tgStopped, tgPaused, tgPlaying };
+    void Unload();
+    void SetPlayState(int State);
+    void SetOpen(bool Open);
+    void SetError(const TGstProblem& Problem);
+    void FireError();
+    void StateReached(bool Playing);
+    void EndOfStream();
+    void ApplyDisplaySize();
+
+    std::unique_ptr<TGstPlayback> FPlayback;
+    QString FFileName;
+    double FRate = 1.0;
+    bool FRateApplied = true;
+    int FDisplaySize = 0;
+    bool FAutoStart = false;
+    bool FHasError = false;
+    QString FErrorDescription;
+    int FErrorCode = 0;
+    int FPlayState = mpsStopped;
+    bool FOpen = false;
+    TTarget FTarget = tgStopped;
+    mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
+    bool FWasFullScreen = false;
+};
+
+// The control's error code for a GStreamer failure (see above).
+int MSMediaPlayerErrorCode(const TGstProblem& Problem);
+
+// True when the media player control can work here: GStreamer's playbin and the elements that
+// draw video into the control exist. The environment variable TAVELIN_FORCE_MCI (any value but
+// "" and "0") answers False, so that the program takes its MCI path.
+bool IsMediaPlayerControlInstalled();

@@ -1,0 +1,110 @@
+#pragma once
+// The MCI media-player component: one MCI device (a media file with automatic device selection,
+// or audio CD) driven by commands, as the player uses it.
+//
+// - Commands (Open, Close, Play, Pause, Resume, Stop, the Position setter) raise EMCIDeviceError
+//   when the device refuses them; Error then holds the MCI error number and ErrorMessage its
+//   text. A successful command sets Error to 0.
+// - Play plays from the current position to the end, or between StartPos and EndPos when they
+//   were set just before it; they apply to that one Play only. A Play at the very end of the
+//   media starts again from its beginning.
+// - Pause pauses a playing device, resumes a paused one and does nothing otherwise.
+// - Stop stops; the media stays open at the position where it stopped.
+// - While Notify is on (the default) every command reports its completion through OnNotify, on
+//   the GUI thread and after the command returned: Play when it reaches its end (nvSuccessful),
+//   when another Play replaces it (nvSuperseded) or when Stop, Pause, a seek or Close cuts it
+//   short (nvAborted); the other commands at once (nvSuccessful). NotifyValue tells which.
+// - Mode: mpNotReady while closed, mpStopped after Open, Stop and the end, mpPlaying, mpPaused.
+// - Video of a file shows in a window of its own while the file is open.
+
+#include "platform/MCIDevice.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
+enum TMPTimeFormats { tfMilliseconds };
+
+class TMediaPlayer : public QObject {
+public:
+    explicit TMediaPlayer(QObject* Owner = nullptr);
+    ~TMediaPlayer() override;
+
+    TMPDeviceTypes DeviceType() const { return FDeviceType; }
+    void SetDeviceType(TMPDeviceTypes Value) { FDeviceType = Value; }
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString& Value) { FFileName = Value; }
+    bool Shareable() const { return FShareable; }
+    void SetShareable(bool Value) { FShareable = Value; }
+    // The component has no window of its own; the property is kept for its owner.
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
+    bool Notify() const { return FNotify; }
+    void SetNotify(bool Value) { FNotify = Value; }
+    TMPNotifyValues NotifyValue() const { return FNotifyValue; }
+    TMPTimeFormats TimeFormat() const { return FTimeFormat; }
+    void SetTimeFormat(TMPTimeFormats Value);
+
+    void Open();
+    void Close();
+    void Play();
+    void Pause();
+    void Resume();
+    void Stop();
+
+    qint64 StartPos() const { return FStartPos; }
+    void SetStartPos(qint64 Value);
+    qint64 EndPos() const { return FEndPos; }
+    void SetEndPos(qint64 Value);
+    qint64 Position() const;
+    // Seeks to Value; the device stops there.
+    void SetPosition(qint64 Value);
+    qint64 Length() const;
+    TMPModes Mode() const;
+    int Tracks() const;
+    qint64 TrackLength(int Track) const;
+    qint64 TrackPosition(int Track) const;
+
+    int Error() const { return FError; }
+    QString ErrorMessage() const { return FErrorMessage; }
+    // Non-zero while a device is open.
+    int DeviceID() const { return FDeviceID; }
+
+    // Direct status and set commands of the open device; they answer the MCI error number
+    // (0 for success) and raise nothing.
+    int StatusMediaPresent(bool* Present);
+    int StatusCurrentTrack(int* Track);
+    int SetDoorOpen(bool Open);
+
+    // Arms a one-shot report of the next audio buffer that reaches the sound output (file
+    // device only); Hook runs on a streaming thread. For measuring start-up time.
+    void ArmFirstAudioBufferHook(std::function<void()> Hook);
+
+    std::function<void(QObject* Sender)> OnNotify;
+
+private:
+    void Check(const TMCIResult& result);
+    void RequireOpen();
+    void PostNotify(TMPNotifyValues value);
+    void EndPendingPlay(TMPNotifyValues value);
+    void PlayCompleted(TMPNotifyValues value);
+
+    TMPDeviceTypes FDeviceType = dtAutoSelect;
+    QString FFileName;
+    bool FShareable = false;
+    bool FVisible = true;
+    bool FNotify = true;
+    TMPNotifyValues FNotifyValue = nvSuccessful;
+    TMPTimeFormats FTimeFormat = tfMilliseconds;
+    qint64 FStartPos = 0;
+    qint64 FEndPos = 0;
+    bool FStartPosSet = false;
+    bool FEndPosSet = false;
+    bool FPlayPending = false; // a Play waits for its end and owes a notification
+    int FError = 0;
+    QString FErrorMessage;
+    int FDeviceID = 0;
+    std::unique_ptr<TMCIDevice> FDevice;
+};

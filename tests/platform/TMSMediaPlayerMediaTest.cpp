@@ -1,0 +1,181 @@
+// The media player control against real media and the test sound server's null sink.
+
+#include "platform/SysUtils.h"
+#include "platform/TMSMediaPlayer.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavtest;
+
+namespace {
+
+class MSMediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!NullSinkAvailable())
+            GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+        ASSERT_TRUE(FDir.isValid());
+        FControl.resize(320, 240);
+        FControl.OnPlayStateChange = [this](QObject* sender, int, int state) {
+            EXPECT_EQ(sender, &FControl);
+            FStates.push_back(state);
+        };
+        FControl.OnError = [this](QObject*) { ++FErrors; };
+        FControl.OnWarning = [this](QObject*, int, int, const QString& text) {
+            FWarnings.push_back(text);
+        };
+    }
+
+    bool WaitForState(int state, int timeoutMs = 5000) {
+        return WaitFor([&] { return !FStates.empty() && FStates.back() == state; }, timeoutMs);
+    }
+
+    QTemporaryDir FDir;
+    TMSMediaPlayer FControl;
+    std::vector<int> FStates;
+    int FErrors = 0;
+    QStringList FWarnings;
+};
+
+TEST_F(MSMediaPlayerTest, InstalledUnlessTheMCIPathIsForced) {
+    EXPECT_TRUE(IsMediaPlayerControlInstalled());
+    qputenv("TAVELIN_FORCE_MCI", "1");
+    EXPECT_FALSE(IsMediaPlayerControlInstalled());
+    qputenv("TAVELIN_FORCE_MCI", "0");
+    EXPECT_TRUE(IsMediaPlayerControlInstalled());
+    qunsetenv("TAVELIN_FORCE_MCI");
+}
+
+TEST_F(MSMediaPlayerTest, DurationAndPictureAreKnownRightAfterTheFileIsSet) {
+    EXPECT_FALSE(FControl.IsDurationValid());
+    EXPECT_EQ(FControl.Duration(), 0.0);
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
+    const QString wav = MakeWav(FDir.filePath("a.wav"), 1.5);
+    const QString avi = MakeMediaFile(FDir.path(), "avi");
+    ASSERT_FALSE(avi.isEmpty());
+    FControl.SetFileName(wav);
+    EXPECT_TRUE(FControl.IsDurationValid());
+    EXPECT_NEAR(FControl.Duration(), 1.5, 0.01);
+    EXPECT_EQ(FControl.ImageSourceWidth(), 0);
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
+    FControl.SetFileName(avi);
+    EXPECT_NEAR(FControl.Duration(), 1.0, 0.05);
+    EXPECT_EQ(FControl.ImageSourceWidth(), 160);
+    EXPECT_EQ(FControl.ImageSourceHeight(), 112);
+    // '' closes the file and releases it.
+    FControl.SetFileName(QString());
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
+    EXPECT_FALSE(FControl.IsDurationValid());
+    EXPECT_TRUE(QFile::rename(avi, avi + ".moved"));
+    EXPECT_FALSE(FControl.HasError());
+}
+
+TEST_F(MSMediaPlayerTest, PlayStatesArriveThroughTheEvent) {
+    FControl.SetFileName(MakeWav(FDir.filePath("a.wav"), 3.0));
+    FStates.clear();
+    FControl.Play();
+    EXPECT_TRUE(FStates.empty()) << "playing is reported later, by the event";
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    EXPECT_EQ(FControl.PlayState(), mpsPlaying);
+    ASSERT_TRUE(WaitFor([&] { return FControl.CurrentPosition() > 0.3; }, 3000));
+    FControl.Pause();
+    ASSERT_TRUE(WaitForState(mpsPaused));
+    const double pausedAt = FControl.CurrentPosition();
+    WaitFor([] { return false; }, 300);
+    EXPECT_DOUBLE_EQ(FControl.CurrentPosition(), pausedAt);
+    FControl.Play();
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    FControl.Stop();
+    EXPECT_EQ(FControl.PlayState(), mpsStopped) << "stopped as soon as Stop returns";
+    EXPECT_EQ(FStates.back(), mpsStopped);
+    // Seeking keeps the state; playing from there runs to the end, which stops and rewinds.
+    FControl.SetCurrentPosition(2.5);
+    EXPECT_NEAR(FControl.CurrentPosition(), 2.5, 0.05);
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
+    FStates.clear();
+    FControl.Play();
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    ASSERT_TRUE(WaitForState(mpsStopped, 3000));
+    EXPECT_NEAR(FControl.CurrentPosition(), 0.0, 0.05);
+}
+
+TEST_F(MSMediaPlayerTest, RateChangesTheSpeedAndReadsBack) {
+    FControl.SetFileName(MakeWav(FDir.filePath("a.wav"), 12.0));
+    // Speed over one second of play, measured once the output runs steadily.
+    auto speed = [&] {
+        const double start = FControl.CurrentPosition();
+        QElapsedTimer clock;
+        clock.start();
+        WaitFor([] { return false; }, 1000);
+        return (FControl.CurrentPosition() - start) / (clock.elapsed() / 1000.0);
+    };
+    FControl.SetRate(1.5);
+    EXPECT_DOUBLE_EQ(FControl.Rate(), 1.5);
+    FControl.Play();
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    ASSERT_TRUE(WaitFor([&] { return FControl.CurrentPosition() > 0.6; }, 3000));
+    EXPECT_GT(speed(), 1.15);
+    FControl.SetRate(0.5);
+    EXPECT_DOUBLE_EQ(FControl.Rate(), 0.5);
+    WaitFor([] { return false; }, 400);
+    EXPECT_LT(speed(), 0.85);
+    EXPECT_THROW(FControl.SetRate(0), EConvertError);
+    EXPECT_DOUBLE_EQ(FControl.Rate(), 0.5);
+    FControl.Stop();
+}
+
+TEST_F(MSMediaPlayerTest, AnUnplayableFileRaisesTheErrorEvent) {
+    const QString bad = FDir.filePath("bad.mp3");
+    ASSERT_TRUE(WriteFile(bad, QByteArray(5000, 'x')));
+    FControl.SetFileName(bad);
+    EXPECT_EQ(FErrors, 1) << "before the setter returns";
+    EXPECT_TRUE(FControl.HasError());
+    EXPECT_FALSE(FControl.ErrorDescription().isEmpty());
+    EXPECT_GE(FControl.ErrorCode(), 2000);
+    EXPECT_THROW(FControl.Play(), Exception);
+    FControl.SetFileName(FDir.filePath("missing.wav"));
+    EXPECT_EQ(FErrors, 2);
+    EXPECT_EQ(FControl.ErrorCode(), 1003);
+}
+
+// An AVI whose video is in a format nothing here decodes: the sound plays, and the control warns.
+TEST_F(MSMediaPlayerTest, AStreamThatCannotBeDecodedIsAWarning) {
+    const QString avi = MakeMediaFile(FDir.path(), "avi");
+    ASSERT_FALSE(avi.isEmpty());
+    QFile file(avi);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.count("MJPG"), 0);
+    bytes.replace("MJPG", "ZZZ9");
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    FControl.SetFileName(avi);
+    FControl.Play();
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    ASSERT_TRUE(WaitFor([&] { return !FWarnings.isEmpty(); }, 3000));
+    EXPECT_EQ(FErrors, 0);
+    FControl.Stop();
+}
+
+TEST_F(MSMediaPlayerTest, VideoIsDrawnIntoTheControl) {
+    const QString avi = MakeMediaFile(FDir.path(), "avi");
+    ASSERT_FALSE(avi.isEmpty());
+    FControl.SetDisplaySize(4);
+    FControl.SetFileName(avi);
+    FControl.show();
+    FControl.Play();
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    WaitFor([] { return false; }, 300);
+    const QImage shot = FControl.grab().toImage();
+    // videotestsrc's colour bars: the middle of the control is not black.
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::black));
+    FControl.Stop();
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The MCI file device against real media and the test sound server's null sink.
+
+#include "platform/SysUtils.h"
+#include "platform/TMediaPlayer.h"
+#include "platform/VideoFrameView.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tavtest;
+
+namespace {
+
+// A listening socket on the loopback interface that only counts who connects.
+class LoopbackListener {
+public:
+    LoopbackListener() {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(FSocket, 4) != 0 ||
+            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        ::fcntl(FSocket, F_SETFL, O_NONBLOCK);
+        FPort = ntohs(address.sin_port);
+    }
+    ~LoopbackListener() {
+        if (FSocket >= 0) ::close(FSocket);
+    }
+    int Port() const { return FPort; }
+    bool SomeoneConnected() {
+        const int client = ::accept(FSocket, nullptr, nullptr);
+        if (client < 0) return false;
+        ::close(client);
+        return true;
+    }
+
+private:
+    int FSocket = -1;
+    int FPort = 0;
+};
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!NullSinkAvailable())
+            GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+        ASSERT_TRUE(FDir.isValid());
+        FPlayer.OnNotify = [this](QObject*) { FNotifies.push_back(FPlayer.NotifyValue()); };
+    }
+
+    QString Wav(double seconds, const QString& name = QStringLiteral("tone.wav")) {
+        const QString path = MakeWav(FDir.filePath(name), seconds);
+        EXPECT_FALSE(path.isEmpty());
+        return path;
+    }
+
+    void OpenFile(const QString& path) {
+        FPlayer.SetFileName(path);
+        FPlayer.Open();
+        FPlayer.SetTimeFormat(tfMilliseconds);
+        ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 2000)); // the open's own
+        FNotifies.clear();
+    }
+
+    QTemporaryDir FDir;
+    TMediaPlayer FPlayer;
+    std::vector<TMPNotifyValues> FNotifies;
+};
+
+TEST_F(MediaPlayerTest, WavPlaysToItsEndAndReportsIt) {
+    OpenFile(Wav(0.8));
+    EXPECT_NE(FPlayer.DeviceID(), 0);
+    EXPECT_NEAR(FPlayer.Length(), 800, 5);
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+    FPlayer.Play();
+    EXPECT_EQ(FPlayer.Mode(), mpPlaying);
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 5000));
+    EXPECT_EQ(FNotifies, std::vector<TMPNotifyValues>{nvSuccessful});
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+    EXPECT_EQ(FPlayer.Position(), FPlayer.Length());
+    // A new Play at the end starts over.
+    FNotifies.clear();
+    FPlayer.Play();
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > 0 && FPlayer.Position() < 700; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 5000));
+    FPlayer.Close();
+    EXPECT_EQ(FPlayer.DeviceID(), 0);
+    EXPECT_EQ(FPlayer.Mode(), mpNotReady);
+}
+
+TEST_F(MediaPlayerTest, SoundComesOutWhilePlayingAndNotWhilePaused) {
+    SinkMonitor monitor;
+    ASSERT_TRUE(monitor.Started());
+    OpenFile(Wav(6.0));
+    WaitFor([] { return false; }, 300);
+    EXPECT_LT(monitor.PeakOfLast(250), 300) << "silence before playing";
+    FPlayer.Play();
+    WaitFor([] { return false; }, 1200);
+    EXPECT_GT(monitor.PeakOfLast(500), 5000) << "the tone reaches the sink";
+    FPlayer.Pause();
+    EXPECT_EQ(FPlayer.Mode(), mpPaused);
+    WaitFor([] { return false; }, 900);
+    EXPECT_LT(monitor.PeakOfLast(400), 300) << "silence while paused";
+    const qint64 pausedAt = FPlayer.Position();
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(FPlayer.Position(), pausedAt);
+    // Pausing again resumes.
+    FPlayer.Pause();
+    EXPECT_EQ(FPlayer.Mode(), mpPlaying);
+    WaitFor([] { return false; }, 1200);
+    EXPECT_GT(monitor.PeakOfLast(500), 5000);
+    EXPECT_GT(FPlayer.Position(), pausedAt);
+    FPlayer.Stop();
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+}
+
+TEST_F(MediaPlayerTest, StartAndEndPositionsBoundOnePlayCommand) {
+    OpenFile(Wav(2.0));
+    FPlayer.SetStartPos(1000);
+    FPlayer.SetEndPos(1400);
+    FPlayer.Play();
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() >= 1000; }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 3000));
+    EXPECT_EQ(FNotifies.front(), nvSuccessful);
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+    EXPECT_NEAR(FPlayer.Position(), 1400, 60);
+    // The positions applied to that one command: the next play runs from here to the end.
+    FNotifies.clear();
+    FPlayer.Play();
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 3000));
+    EXPECT_EQ(FPlayer.Position(), FPlayer.Length());
+}
+
+TEST_F(MediaPlayerTest, StopKeepsThePositionAndCutCommandsAreReported) {
+    OpenFile(Wav(4.0));
+    FPlayer.Play();
+    ASSERT_TRUE(WaitFor([&] { return FPlayer.Position() > 300; }, 3000));
+    FPlayer.Stop();
+    const qint64 stoppedAt = FPlayer.Position();
+    EXPECT_GT(stoppedAt, 200);
+    ASSERT_TRUE(WaitFor([&] { return FNotifies.size() >= 2; }, 2000));
+    EXPECT_EQ(FNotifies, (std::vector<TMPNotifyValues>{nvAborted, nvSuccessful}));
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+    EXPECT_EQ(FPlayer.Position(), stoppedAt);
+
+    FNotifies.clear();
+    FPlayer.Play();
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 100; }, 2000));
+    FPlayer.Play(); // replaces the first play command
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 2000));
+    EXPECT_EQ(FNotifies.front(), nvSuperseded);
+    // A seek by start position while paused plays from there.
+    FPlayer.Pause();
+    FPlayer.SetStartPos(500);
+    FPlayer.Play();
+    EXPECT_EQ(FPlayer.Mode(), mpPlaying);
+    EXPECT_TRUE(
+        WaitFor([&] { return FPlayer.Position() >= 500 && FPlayer.Position() < 1500; }, 2000));
+}
+
+TEST_F(MediaPlayerTest, OpenFailuresCarryAnMCIErrorNumberAndText) {
+    const QString notMedia = FDir.filePath(QStringLiteral("text.wav"));
+    ASSERT_TRUE(WriteFile(notMedia, QByteArray(4000, 'x')));
+    struct Case {
+        QString FileName;
+        TMPDeviceTypes Type;
+        int Error;
+    } cases[] = {
+        {FDir.filePath(QStringLiteral("missing.wav")), dtAutoSelect, MCIERR_FILE_NOT_FOUND},
+        {notMedia, dtAutoSelect, MCIERR_INVALID_FILE},
+        {FDir.path(), dtAutoSelect, MCIERR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FileName.toStdString());
+        FPlayer.SetDeviceType(c.Type);
+        FPlayer.SetFileName(c.FileName);
+        EXPECT_THROW(FPlayer.Open(), EMCIDeviceError);
+        EXPECT_EQ(FPlayer.Error(), c.Error);
+        EXPECT_FALSE(FPlayer.ErrorMessage().isEmpty());
+        EXPECT_EQ(FPlayer.DeviceID(), 0);
+        EXPECT_EQ(FPlayer.Mode(), mpNotReady);
+        EXPECT_THROW(FPlayer.Play(), EMCIDeviceError);
+        EXPECT_EQ(FPlayer.Error(), MCIERR_INVALID_DEVICE_ID);
+    }
+}
+
+TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
+    const QString avi = MakeMediaFile(FDir.path(), QStringLiteral("avi"));
+    ASSERT_FALSE(avi.isEmpty());
+    OpenFile(avi);
+    FPlayer.Play();
+    TVideoFrameView* window = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* v = dynamic_cast<TVideoFrameView*>(w); v && v->isVisible()) window = v;
+            return window && !window->Frame().isNull();
+        },
+        3000));
+    EXPECT_EQ(window->Frame().size(), QSize(160, 112));
+    FPlayer.Close();
+    EXPECT_TRUE(WaitFor(
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (dynamic_cast<TVideoFrameView*>(w)) return false;
+            return true;
+        },
+        1000));
+}
+
+// Redirect and stream play-list files name other locations; the device refuses them and never
+// connects anywhere.
+TEST_F(MediaPlayerTest, RedirectFilesAreNotFollowed) {
+    LoopbackListener server;
+    ASSERT_NE(server.Port(), 0);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/tone.wav").arg(server.Port());
+    const std::pair<QString, QByteArray> files[] = {
+        {"asx", "<asx version=\"3.0\"><entry><ref href=\"" + url.toUtf8() + "\"/></entry></asx>"},
+        {"wax", "<asx version=\"3.0\"><entry><ref href=\"" + url.toUtf8() + "\"/></entry></asx>"},
+        {"wvx", "<asx version=\"3.0\"><entry><ref href=\"" + url.toUtf8() + "\"/></entry></asx>"},
+        {"ram", url.toUtf8() + "\n"},
+        {"m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                     url.toUtf8() + "\n#EXT-X-ENDLIST\n"},
+        {"mpd", "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+                "type=\"static\" mediaPresentationDuration=\"PT2S\"><Period><AdaptationSet "
+                "mimeType=\"audio/mp4\"><Representation id=\"1\" bandwidth=\"64000\"><BaseURL>" +
+                    url.toUtf8() + "</BaseURL></Representation></AdaptationSet></Period></MPD>"},
+        {"sdp", "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                "m=audio " +
+                    QByteArray::number(server.Port()) + " RTP/AVP 0\r\n"},
+    };
+    for (const auto& [ext, text] : files) {
+        SCOPED_TRACE(ext.toStdString());
+        const QString path = FDir.filePath("list." + ext);
+        ASSERT_TRUE(WriteFile(path, text));
+        FPlayer.SetFileName(path);
+        EXPECT_THROW(FPlayer.Open(), EMCIDeviceError);
+        EXPECT_NE(FPlayer.Error(), 0);
+    }
+    WaitFor([] { return false; }, 200);
+    EXPECT_FALSE(server.SomeoneConnected());
+}
+
+} // namespace

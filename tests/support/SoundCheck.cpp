@@ -1,0 +1,145 @@
+#include "tests/support/SoundCheck.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tavtest {
+
+namespace {
+
+constexpr int kLoudRms = 500; // a tone at half scale is near 11000; the null sink's silence is 0
+
+double Rms(const int16_t* samples, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+}
+
+} // namespace
+
+ScopedNullSink::ScopedNullSink()
+    : FName(QStringLiteral("tavelin_null_%1").arg(QCoreApplication::applicationPid())) {
+    QString output;
+    if (RunTool(QStringLiteral("pactl"),
+                {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                 QStringLiteral("sink_name=") + FName},
+                &output, 10000) != 0)
+        return;
+    FModule = output.trimmed();
+    FHadSink = qEnvironmentVariableIsSet("PULSE_SINK");
+    FOldSink = qgetenv("PULSE_SINK");
+    qputenv("PULSE_SINK", FName.toUtf8());
+}
+
+ScopedNullSink::~ScopedNullSink() {
+    if (!Ok()) return;
+    if (FHadSink)
+        qputenv("PULSE_SINK", FOldSink);
+    else
+        qunsetenv("PULSE_SINK");
+    RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), FModule}, nullptr, 10000);
+}
+
+MonitorRecorder::~MonitorRecorder() {
+    Stop();
+}
+
+bool MonitorRecorder::Start(const QString& monitor) {
+    QObject::connect(&FProcess, &QProcess::readyReadStandardOutput,
+                     [this] { FData += FProcess.readAllStandardOutput(); });
+    FProcess.start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=") + monitor, QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+    if (!FProcess.waitForStarted(5000)) return false;
+    // parec ends at once when it cannot reach the server or the monitor.
+    return !FProcess.waitForFinished(300);
+}
+
+void MonitorRecorder::Stop() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FData += FProcess.readAllStandardOutput();
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(3000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+    FData += FProcess.readAllStandardOutput();
+}
+
+std::vector<int16_t> MonitorRecorder::Samples() const {
+    std::vector<int16_t> samples(static_cast<std::size_t>(FData.size()) / 2);
+    std::memcpy(samples.data(), FData.constData(), samples.size() * 2);
+    return samples;
+}
+
+std::vector<int16_t> AudiblePart(const std::vector<int16_t>& samples, int rate) {
+    const std::size_t block = static_cast<std::size_t>(rate / 100);
+    std::size_t first = samples.size(), last = 0;
+    for (std::size_t start = 0; start + block <= samples.size(); start += block) {
+        if (Rms(samples.data() + start, block) > kLoudRms) {
+            first = std::min(first, start);
+            last = start + block;
+        }
+    }
+    if (first >= last) return {};
+    return std::vector<int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(first),
+                                samples.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+namespace {
+
+// Rising crossings through a small band around zero, so that noise does not count twice.
+double CrossingFrequency(const int16_t* samples, std::size_t count, int rate) {
+    constexpr int kBand = 200;
+    int crossings = 0;
+    std::ptrdiff_t first = -1, last = -1;
+    bool low = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (samples[i] < -kBand) {
+            low = true;
+        } else if (low && samples[i] > kBand) {
+            low = false;
+            if (first < 0)
+                first = static_cast<std::ptrdiff_t>(i);
+            else
+                ++crossings;
+            last = static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    if (crossings == 0) return 0;
+    return crossings * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+} // namespace
+
+double ToneFrequency(const std::vector<int16_t>& samples, int rate) {
+    // The median over 50 ms windows: a drop-out of the sound server under load then spoils a
+    // window or two instead of the whole measure.
+    const std::size_t window = static_cast<std::size_t>(rate / 20);
+    std::vector<double> pitches;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window)
+        if (Rms(samples.data() + start, window) > kLoudRms)
+            pitches.push_back(CrossingFrequency(samples.data() + start, window, rate));
+    if (pitches.empty()) return CrossingFrequency(samples.data(), samples.size(), rate);
+    std::nth_element(pitches.begin(),
+                     pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2),
+                     pitches.end());
+    return pitches[pitches.size() / 2];
+}
+
+std::vector<int16_t> LeftChannel(const std::vector<int16_t>& stereo) {
+    std::vector<int16_t> left;
+    left.reserve(stereo.size() / 2);
+    for (std::size_t i = 0; i < stereo.size(); i += 2)
+        left.push_back(stereo[i]);
+    return left;
+}
+
+} // namespace tavtest
