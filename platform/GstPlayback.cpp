@@ -271,6 +271,13 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     }
     FImpl->Pipeline.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     g_object_set(playbin, "uri", uri, "flags", kPlayFlags, nullptr);
+    // The system clock drives playback and positions. The sound server's stream clock can
+    // stand still for seconds after a pause on a busy server while the sound plays on, which
+    // would freeze the position.
+    if (GstClock* clock = gst_system_clock_obtain()) {
+        gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
+        gst_object_unref(clock);
+    }
     g_free(uri);
 
     auto* context = new TPipelineContext{this, FImpl.get(), playbin, FImpl->Generation.load()};

@@ -82,6 +82,9 @@ TMCIResult TMCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
         if (start < 0) start = Position();
         if (!FPlayback->Seek(start, ToMs, 1.0))
             return TMCIResult::Fail(MCIERR_DRIVER, QStringLiteral("The position cannot be set"));
+        // From a halt, let the seek settle before playing: starting while the pipeline is
+        // still refilling after the end of the stream could leave it waiting.
+        if (FMode != mpPlaying) FPlayback->WaitForState(kSeekTimeoutMs);
         FHeldPosition = start;
     }
     FStopSet = ToMs >= 0;

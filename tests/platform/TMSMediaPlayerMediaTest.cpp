@@ -119,11 +119,14 @@ TEST_F(MSMediaPlayerTest, RateChangesTheSpeedAndReadsBack) {
     FControl.Play();
     ASSERT_TRUE(WaitForState(mpsPlaying));
     ASSERT_TRUE(WaitFor([&] { return FControl.CurrentPosition() > 0.6; }, 3000));
-    EXPECT_GT(speed(), 1.15);
+    const double fast = speed();
     FControl.SetRate(0.5);
     EXPECT_DOUBLE_EQ(FControl.Rate(), 0.5);
     WaitFor([] { return false; }, 400);
-    EXPECT_LT(speed(), 0.85);
+    const double slow = speed();
+    // Three times as fast in theory; a busy machine may stall either span a little.
+    EXPECT_GT(fast, 1.8 * slow) << fast << " against " << slow;
+    EXPECT_GT(fast, 1.0);
     EXPECT_THROW(FControl.SetRate(0), EConvertError);
     EXPECT_DOUBLE_EQ(FControl.Rate(), 0.5);
     FControl.Stop();

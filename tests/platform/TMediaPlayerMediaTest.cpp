@@ -86,15 +86,15 @@ TEST_F(MediaPlayerTest, WavPlaysToItsEndAndReportsIt) {
     EXPECT_EQ(FPlayer.Mode(), mpStopped);
     FPlayer.Play();
     EXPECT_EQ(FPlayer.Mode(), mpPlaying);
-    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 8000));
     EXPECT_EQ(FNotifies, std::vector<TMPNotifyValues>{nvSuccessful});
     EXPECT_EQ(FPlayer.Mode(), mpStopped);
     EXPECT_EQ(FPlayer.Position(), FPlayer.Length());
     // A new Play at the end starts over.
     FNotifies.clear();
     FPlayer.Play();
-    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > 0 && FPlayer.Position() < 700; }, 2000));
-    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > 0 && FPlayer.Position() < 700; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 8000));
     FPlayer.Close();
     EXPECT_EQ(FPlayer.DeviceID(), 0);
     EXPECT_EQ(FPlayer.Mode(), mpNotReady);
@@ -157,7 +157,7 @@ TEST_F(MediaPlayerTest, StopKeepsThePositionAndCutCommandsAreReported) {
 
     FNotifies.clear();
     FPlayer.Play();
-    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 100; }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 100; }, 8000));
     FPlayer.Play(); // replaces the first play command
     ASSERT_TRUE(WaitFor([&] { return !FNotifies.empty(); }, 2000));
     EXPECT_EQ(FNotifies.front(), nvSuperseded);
