@@ -65,11 +65,6 @@ int main(int argc, char** argv) {
         qputenv(name, path.toLocal8Bit());
     }
 
-    // The media library's plug-in registry would otherwise be rebuilt in every private cache
-    // folder, seconds per test program; one file in the build folder serves them all.
-    if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
-        qputenv("GST_REGISTRY", QByteArrayLiteral(TAVELIN_TEST_HELPER_DIR "/../gst-registry.bin"));
-
     qInstallMessageHandler(MessageHandler);
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelin"));
