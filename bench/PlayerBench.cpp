@@ -13,27 +13,38 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
 
-void BM_PlayToFirstAudioBuffer(benchmark::State& state) {
-    QTemporaryDir dir;
+// A file device with a five-second tone open in Dir; nullptr (and the benchmark skipped) when
+// the tone cannot be made or opened.
+std::unique_ptr<TMediaPlayer> OpenTone(benchmark::State& state, const QTemporaryDir& dir) {
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
     if (QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav,
                                                   "synth", "5", "sine", "440"}) != 0) {
         state.SkipWithError("sox could not make the test file");
-        return;
+        return nullptr;
     }
-    TMediaPlayer player;
-    player.SetNotify(false);
-    player.SetFileName(wav);
+    auto player = std::make_unique<TMediaPlayer>();
+    player->SetNotify(false);
+    player->SetFileName(wav);
     try {
-        player.Open();
+        player->Open();
     } catch (...) {
         state.SkipWithError("the file device could not open the file");
-        return;
+        return nullptr;
     }
+    return player;
+}
+
+void BM_PlayToFirstAudioBuffer(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::unique_ptr<TMediaPlayer> tone = OpenTone(state, dir);
+    if (!tone)
+        return;
+    TMediaPlayer& player = *tone;
     std::mutex mutex;
     std::condition_variable arrived;
     for (auto _ : state) {
@@ -64,21 +75,10 @@ BENCHMARK(BM_PlayToFirstAudioBuffer)->UseManualTime()->Unit(benchmark::kMillisec
 // Time from Play until the output's clock runs: the position moves past where playing began.
 void BM_PlayToPositionMoving(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
-    if (QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav,
-                                                  "synth", "5", "sine", "440"}) != 0) {
-        state.SkipWithError("sox could not make the test file");
+    const std::unique_ptr<TMediaPlayer> tone = OpenTone(state, dir);
+    if (!tone)
         return;
-    }
-    TMediaPlayer player;
-    player.SetNotify(false);
-    player.SetFileName(wav);
-    try {
-        player.Open();
-    } catch (...) {
-        state.SkipWithError("the file device could not open the file");
-        return;
-    }
+    TMediaPlayer& player = *tone;
     for (auto _ : state) {
         player.Stop();
         player.SetPosition(0);
