@@ -24,12 +24,13 @@ MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::
             FAnswers.pop_front();
             return answer;
         }
-        for (int result : {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore})
-            if ((result == mrYes && (request.Buttons & mbYes)) || (result == mrNo && (request.Buttons & mbNo)) ||
-                (result == mrOk && (request.Buttons & mbOK)) || (result == mrCancel && (request.Buttons & mbCancel)) ||
-                (result == mrAbort && (request.Buttons & mbAbort)) || (result == mrRetry && (request.Buttons & mbRetry)) ||
-                (result == mrIgnore && (request.Buttons & mbIgnore)))
-                return result;
+        // The first button the box shows.
+        constexpr std::pair<TMsgDlgBtn, TModalResult> order[] = {
+            {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel},
+            {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
+        for (const auto& [button, result] : order)
+            if (request.Buttons & button)
+                return static_cast<int>(result);
         return static_cast<int>(mrOk);
     });
 }
