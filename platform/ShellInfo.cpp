@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
-bool ShellGetFileInfo(const QString& Path, bool Open, TShellFileInfo* Info, bool WantIcon) {
-    *Info = TShellFileInfo();
+bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool WantIcon) {
+    *Info = ShellFileInfo();
     if (Path.isEmpty()) return false;
     const QFileInfo info(Path);
     if (!info.exists()) return false;
@@ -23,8 +23,8 @@ bool ShellGetFileInfo(const QString& Path, bool Open, TShellFileInfo* Info, bool
     return true;
 }
 
-bool ShellReadFileEntry(const QString& Path, TFileEntry* Entry) {
-    *Entry = TFileEntry();
+bool ShellReadFileEntry(const QString& Path, FileEntry* Entry) {
+    *Entry = FileEntry();
     if (Path.isEmpty()) return false;
     const QFileInfo info(Path);
     if (!info.exists()) return false;
@@ -91,8 +91,8 @@ QString ShellSpecialFolderPath(int Csidl) {
     }
 }
 
-bool ShellGetSpecialFolderInfo(int Csidl, bool Open, TShellFileInfo* Info) {
-    *Info = TShellFileInfo();
+bool ShellGetSpecialFolderInfo(int Csidl, bool Open, ShellFileInfo* Info) {
+    *Info = ShellFileInfo();
     const QString path = ShellSpecialFolderPath(Csidl);
     if (path.isEmpty()) return false;
     IconCache& icons = IconCache::Instance();

@@ -17,7 +17,7 @@ std::mutex gAllowanceMutex;
 QStringList gAllowances;
 
 MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::move(answers)) {
-    FPrevious = SetMessageBoxHandler([this](const TMessageBoxRequest& request) {
+    FPrevious = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
         FBoxes.push_back(request);
         if (!FAnswers.empty()) {
             const int answer = FAnswers.front();
@@ -25,8 +25,8 @@ MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::
             return answer;
         }
         // The first button the box shows.
-        constexpr std::pair<TMsgDlgBtn, TModalResult> order[] = {
-            {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel},
+        constexpr std::pair<MsgDlgButton, ModalResult> order[] = {
+            {mbYes, mrYes},     {mbNo, mrNo},       {mbOK, mrOk},        {mbCancel, mrCancel},
             {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
         for (const auto& [button, result] : order)
             if (request.Buttons & button)

@@ -19,13 +19,13 @@ class MessageBoxRecorder {
 public:
     explicit MessageBoxRecorder(std::deque<int> answers = {});
     ~MessageBoxRecorder();
-    const std::vector<TMessageBoxRequest>& Boxes() const { return FBoxes; }
+    const std::vector<MessageBoxRequest>& Boxes() const { return FBoxes; }
     QStringList Texts() const;
 
 private:
     std::deque<int> FAnswers;
-    std::vector<TMessageBoxRequest> FBoxes;
-    TMessageBoxHandler FPrevious;
+    std::vector<MessageBoxRequest> FBoxes;
+    MessageBoxHandler FPrevious;
 };
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
