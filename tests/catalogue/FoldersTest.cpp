@@ -2,7 +2,6 @@
 
 #include "base/EnhReg.h"
 #include "base/SHHelp.h"
-#include "platform/CdDrives.h"
 #include "platform/Volumes.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using tavtest::MessageBoxRecorder;
 
@@ -64,19 +64,14 @@ class Locations : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        FOldHome = qgetenv("HOME");
-        qputenv("HOME", Home().toLocal8Bit());
         for (const QString& folder : {Home() + QStringLiteral("/Music/Rock"), Volume()})
             ASSERT_TRUE(QDir().mkpath(folder));
-        QFile table(Dir.path() + QStringLiteral("/mountinfo"));
-        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-        table.write("1 0 8:1 / / rw - ext4 /dev/vda rw\n"
-                    "2 1 0:5 / /proc rw - proc proc rw\n");
-        table.write("3 1 8:2 / " + Volume().toUtf8() + " rw - vfat /dev/sdz1 rw\n");
-        table.write("4 1 0:9 / " + Share().toUtf8() + " rw - nfs4 nas:/music rw\n");
-        table.close();
-        SetMountTableFileName(table.fileName());
-        SetCdImageFileName(QStringLiteral("/nowhere/album.cue"));
+        Computer.emplace(Home(),
+                         tavtest::MountInfoLine("/", "ext4", "/dev/vda") +
+                             tavtest::MountInfoLine("/proc", "proc", "proc") +
+                             tavtest::MountInfoLine(Volume(), "vfat", "/dev/sdz1") +
+                             tavtest::MountInfoLine(Share(), "nfs4", "nas:/music"),
+                         QStringLiteral("/nowhere/album.cue"));
 
         List.RegKey = kRegKey;
         List.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = Database; };
@@ -86,12 +81,6 @@ protected:
         };
         List.OnSaveCDDBData = [this](QObject*) { ++Saves; };
     }
-    void TearDown() override {
-        SetMountTableFileName(QString());
-        ResetCdImageFileName();
-        qputenv("HOME", FOldHome);
-    }
-
     QString Home() const { return Dir.path() + QStringLiteral("/home/ann"); }
     QString Volume() const { return Dir.path() + QStringLiteral("/media/USB"); }
     QString Share() const { return Dir.path() + QStringLiteral("/net/nas"); }
@@ -131,6 +120,7 @@ protected:
 
     tavtest::ScopedXdgHome Xdg;
     QTemporaryDir Dir;
+    std::optional<tavtest::ScopedComputer> Computer;
     TLocationList List;
     QStringList Discs{
         "[100]", "Name=Blue",         "Track1=A", "", "[-200]", "Name=Red",          "Track1=B", "",
@@ -138,9 +128,6 @@ protected:
     QStringList* Database = &Discs;
     int DriveCDID = -1;
     int Saves = 0;
-
-private:
-    QByteArray FOldHome;
 };
 
 TEST_F(Locations, TheRootMyComputerAndThePlayListBranch) {

@@ -3,25 +3,17 @@
 #include "platform/CdDrives.h"
 #include "platform/IconCache.h"
 #include "platform/ShellInfo.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
-// One mountinfo line: mount point, file system and source, with the fields around them.
-QByteArray Line(const QByteArray& mountPoint, const char* type, const char* source,
-                const char* optional = "shared:1") {
-    return "36 25 8:1 / " + mountPoint + " rw,relatime " + optional + " - " + type + ' ' + source +
-           " rw\n";
-}
-
-// A path as the mount table writes it, a space as "\040".
-QByteArray Escaped(const QString& path) {
-    return path.toUtf8().replace(" ", "\\040");
-}
+using tavtest::MountInfoLine;
 
 TEST(Volumes, ParseMountInfoKeepsWhatAUserWouldOpen) {
     struct Case {
@@ -30,21 +22,23 @@ TEST(Volumes, ParseMountInfoKeepsWhatAUserWouldOpen) {
         bool remote;
     };
     const Case cases[] = {
-        {Line("/", "ext4", "/dev/vda"), "/", false},
-        {Line("/media/ann/USB\\040STICK", "vfat", "/dev/sdb1"), "/media/ann/USB STICK", false},
-        {Line("/home", "btrfs", "/dev/mapper/vg-home", ""), "/home", false}, // no optional field
-        {Line("/tank", "zfs", "tank/data"), "/tank", false},
-        {Line("/mnt/win", "fuseblk", "/dev/sdc2", "master:3 shared:4"), "/mnt/win", false},
-        {Line("/srv/nas", "nfs4", "server:/export"), "/srv/nas", true},
-        {Line("/mnt/share", "cifs", "//host/share"), "/mnt/share", true},
-        {Line("/home/ann/remote", "fuse.sshfs", "ann@host:/data"), "/home/ann/remote", true},
-        {Line("/proc", "proc", "proc"), nullptr, false},
-        {Line("/run", "tmpfs", "tmpfs"), nullptr, false},
-        {Line("/sys/fs/cgroup", "cgroup2", "cgroup2"), nullptr, false},
-        {Line("/snap/core/1", "squashfs", "/dev/loop3"), nullptr, false},
-        {Line("/var/lib/docker/overlay2/x/merged", "overlay", "overlay"), nullptr, false},
-        {Line("/run/user/1000/doc", "fuse.portal", "portal"), nullptr, false},
-        {Line("/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse"), nullptr, false},
+        {MountInfoLine("/", "ext4", "/dev/vda"), "/", false},
+        {MountInfoLine("/media/ann/USB STICK", "vfat", "/dev/sdb1"), "/media/ann/USB STICK", false},
+        // A line without optional fields.
+        {MountInfoLine("/home", "btrfs", "/dev/mapper/vg-home", ""), "/home", false},
+        {MountInfoLine("/tank", "zfs", "tank/data"), "/tank", false},
+        {MountInfoLine("/mnt/win", "fuseblk", "/dev/sdc2", "master:3 shared:4"), "/mnt/win", false},
+        {MountInfoLine("/srv/nas", "nfs4", "server:/export"), "/srv/nas", true},
+        {MountInfoLine("/mnt/share", "cifs", "//host/share"), "/mnt/share", true},
+        {MountInfoLine("/home/ann/remote", "fuse.sshfs", "ann@host:/data"), "/home/ann/remote",
+         true},
+        {MountInfoLine("/proc", "proc", "proc"), nullptr, false},
+        {MountInfoLine("/run", "tmpfs", "tmpfs"), nullptr, false},
+        {MountInfoLine("/sys/fs/cgroup", "cgroup2", "cgroup2"), nullptr, false},
+        {MountInfoLine("/snap/core/1", "squashfs", "/dev/loop3"), nullptr, false},
+        {MountInfoLine("/var/lib/docker/overlay2/x/merged", "overlay", "overlay"), nullptr, false},
+        {MountInfoLine("/run/user/1000/doc", "fuse.portal", "portal"), nullptr, false},
+        {MountInfoLine("/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse"), nullptr, false},
         {"garbage without fields\n", nullptr, false},
         {"1 2 3:4 / /short - ext4\n", nullptr, false},
     };
@@ -59,9 +53,9 @@ TEST(Volumes, ParseMountInfoKeepsWhatAUserWouldOpen) {
         EXPECT_EQ(volumes[0].Remote, c.remote) << c.line.toStdString();
     }
     // A mount point mounted over again is listed once, in the order of the table.
-    const QList<MountedVolume> twice =
-        ParseMountInfo(Line("/data", "ext4", "/dev/sdb1") + Line("/a", "ext4", "/dev/sdc1") +
-                       Line("/data", "xfs", "/dev/sdd1"));
+    const QList<MountedVolume> twice = ParseMountInfo(MountInfoLine("/data", "ext4", "/dev/sdb1") +
+                                                      MountInfoLine("/a", "ext4", "/dev/sdc1") +
+                                                      MountInfoLine("/data", "xfs", "/dev/sdd1"));
     ASSERT_EQ(twice.size(), 2);
     EXPECT_EQ(twice[0].Root, u"/data");
     EXPECT_EQ(twice[0].Device, u"/dev/sdb1");
@@ -72,39 +66,26 @@ class VolumesOfATable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        FOldHome = qgetenv("HOME");
-        qputenv("HOME", Home().toLocal8Bit());
-        ASSERT_TRUE(QDir().mkpath(Home()));
         ASSERT_TRUE(QDir().mkpath(Volume()));
         QFile hosts(Dir.path() + QStringLiteral("/hosts"));
         ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
-        QFile table(Dir.path() + QStringLiteral("/mountinfo"));
-        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
         // The network share's mount point does not exist: were it looked at, it would be left out
         // like the local mount point that does not exist.
-        table.write(Line("/", "ext4", "/dev/vda") + Line("/proc", "proc", "proc") +
-                    Line(Escaped(Volume()), "ext4", "/dev/sdz1") +
-                    Line(Escaped(Dir.path() + QStringLiteral("/hosts")), "ext4", "/dev/vda") +
-                    Line(Escaped(Dir.path() + QStringLiteral("/gone")), "ext4", "/dev/sdz2") +
-                    Line(Escaped(Share()), "nfs4", "nas:/music") +
-                    Line(Escaped(Home()), "ext4", "/dev/sdz3"));
-        table.close();
-        SetMountTableFileName(table.fileName());
-        SetCdImageFileName(QStringLiteral("/nowhere/album.cue"));
-    }
-    void TearDown() override {
-        SetMountTableFileName(QString());
-        ResetCdImageFileName();
-        qputenv("HOME", FOldHome);
+        const QByteArray table =
+            MountInfoLine("/", "ext4", "/dev/vda") + MountInfoLine("/proc", "proc", "proc") +
+            MountInfoLine(Volume(), "ext4", "/dev/sdz1") +
+            MountInfoLine(Dir.path() + QStringLiteral("/hosts"), "ext4", "/dev/vda") +
+            MountInfoLine(Dir.path() + QStringLiteral("/gone"), "ext4", "/dev/sdz2") +
+            MountInfoLine(Share(), "nfs4", "nas:/music") +
+            MountInfoLine(Home(), "ext4", "/dev/sdz3");
+        Computer.emplace(Home(), table, QStringLiteral("/nowhere/album.cue"));
     }
     QString Home() const { return Dir.path() + QStringLiteral("/home/ann"); }
     QString Volume() const { return Dir.path() + QStringLiteral("/media/USB"); }
     QString Share() const { return Dir.path() + QStringLiteral("/net/nas music"); }
 
     QTemporaryDir Dir;
-
-private:
-    QByteArray FOldHome;
+    std::optional<tavtest::ScopedComputer> Computer;
 };
 
 TEST_F(VolumesOfATable, MyComputerListsRootHomeVolumesSharesAndTheCdDrive) {
