@@ -11,7 +11,8 @@
 // Drives are the places of My Computer (platform/Volumes.h): "/", the home folder, the mounted
 // volumes, and the CD drive. A folder belongs to the drive that holds it most closely, and the
 // chain of folders below a drive starts after that drive's path (LocationRootOf). Paths are
-// compared case-sensitively. Folder paths of entries end in "/".
+// compared case-sensitively. The paths of drive and chain entries end in "/"; favourites keep
+// the path as stored.
 
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
