@@ -79,6 +79,6 @@ QString ShellSpecialFolderPath(int Csidl);
 // The desktop is "Desktop" and My Computer "Computer" whatever their folders are called.
 bool ShellGetSpecialFolderInfo(int Csidl, bool Open, ShellFileInfo* Info);
 
-// What My Computer holds: "/", the home folder, then every mounted volume a user would open
-// (pseudo, kernel and loop-backed file systems left out), each once, in mount order.
+// The folders My Computer holds: "/", the home folder, then every mounted volume a user would
+// open, each once, in mount order (platform/Volumes.h; network shares are not touched).
 QStringList ShellMyComputerEntries();

@@ -56,6 +56,25 @@ private:
     QByteArray FOld[3];
 };
 
+// One line of the kernel's mount table ("mountinfo"): Source mounted at MountPoint with the file
+// system Type; spaces in the mount point escaped as the kernel writes them.
+QByteArray MountInfoLine(const QString& mountPoint, const char* type, const char* source,
+                         const char* optionalFields = "shared:1");
+
+// The places of My Computer under the test's control while it lives: HOME is Home (made when
+// missing), the mount table is Table, and the disc image CdImage stands for the CD drive.
+class ScopedComputer {
+public:
+    ScopedComputer(const QString& home, const QByteArray& table, const QString& cdImage);
+    ~ScopedComputer();
+    ScopedComputer(const ScopedComputer&) = delete;
+    ScopedComputer& operator=(const ScopedComputer&) = delete;
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldHome;
+};
+
 // The full path of a helper program built with the tests (tests/helpers/<Name>Main.cpp).
 QString HelperProgram(const QString& name);
 
