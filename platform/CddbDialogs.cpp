@@ -96,7 +96,6 @@ public:
         FTracks->setObjectName(QStringLiteral("tracks"));
         FTracks->setHorizontalHeaderLabels({Tr("Track"), Tr("Length"), Tr("Title"), Tr("Artist")});
         FTracks->verticalHeader()->hide();
-        FTracks->horizontalHeader()->setStretchLastSection(true);
         for (int i = 0; i < disc.TrackCount(); ++i) {
             const CddbTrack& track = disc.Tracks[static_cast<size_t>(i)];
             auto fixed = [](const QString& text) {
@@ -110,6 +109,8 @@ public:
             FTracks->setItem(i, kColArtist, new QTableWidgetItem(track.Artist));
         }
         FTracks->resizeColumnsToContents();
+        FTracks->horizontalHeader()->setSectionResizeMode(kColTitle, QHeaderView::Stretch);
+        FTracks->setColumnWidth(kColArtist, 160);
         FNotes = new QPlainTextEdit(disc.Extended, this);
         FNotes->setObjectName(QStringLiteral("notes"));
         FNotes->setMaximumHeight(80);
@@ -124,7 +125,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
         layout->addWidget(FTracks, 1);
-        layout->addWidget(new QLabel(Tr("&Notes:"), this));
+        auto* notes = new QLabel(Tr("&Notes:"), this);
+        notes->setBuddy(FNotes);
+        layout->addWidget(notes);
         layout->addWidget(FNotes);
         layout->addWidget(Buttons(this, editable ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
                                                  : QDialogButtonBox::Close));
@@ -197,6 +200,7 @@ public:
         FProblem = ProblemLabel(this);
         layout->addWidget(FProblem);
         layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+        setMinimumWidth(440);
     }
     QString Email() const { return FEmail->text().trimmed(); }
     void accept() override {
@@ -258,7 +262,7 @@ public:
         };
         connect(FProxy, &QComboBox::currentIndexChanged, this, manual);
         manual();
-        resize(520, height());
+        resize(520, sizeHint().height());
     }
 
     CddbOptions Options(CddbOptions options) const {
@@ -364,5 +368,6 @@ void ShowCddbAbout(const CddbOptions& options, const QString& cacheFolder, int c
         Tr("Local cache: %1 (%2 discs)").arg(cacheFolder).arg(cachedDiscs));
     layout->addWidget(text);
     layout->addWidget(Buttons(&dialog, QDialogButtonBox::Close));
+    dialog.setMinimumWidth(520);
     ExecDialog(dialog);
 }

@@ -252,7 +252,7 @@ TEST_F(CddbControlTest, GreetingWordsCannotAddParameters) {
     SaveCddbUserInfo({QStringLiteral("a&proto=1+b@example.org")});
     Server.AddRecord(QStringLiteral("rock"), kDiscId, QString::fromUtf8(kTonar));
     ASSERT_EQ(Control->LookupMediaByToc(kToc, 0), CddbControl::MatchOne);
-    const auto& query = Server.Commands(QStringLiteral("cddb query")).front();
+    const CddbTestServer::Request query = Server.Commands(QStringLiteral("cddb query")).front();
     EXPECT_EQ(query.Query.value(QStringLiteral("hello")),
               QStringLiteral("a&proto=1+b example.org Tavelin 5.0"));
     EXPECT_EQ(query.Query.value(QStringLiteral("proto")), QStringLiteral("6"));
