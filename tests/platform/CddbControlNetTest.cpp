@@ -41,13 +41,7 @@ class CddbControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Listening());
-        CddbOptions options;
-        options.ServerAddress = Server.QueryAddress();
-        options.SubmitAddress = Server.SubmitAddress();
-        options.Proxy = TCddbProxy::None;
-        options.TimeoutSeconds = 10;
-        SaveCddbOptions(options);
-        SaveCddbUserInfo({QStringLiteral("anna@example.org")});
+        Server.UseForSettings(QStringLiteral("anna@example.org"));
         Control = CreateCddbControl();
         Control->SetClientInfo(QStringLiteral("1234567"),
                                QStringLiteral("0123456789abcdef0123456789abcdef"),

@@ -49,13 +49,7 @@ class CDDB2Test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Listening());
-        CddbOptions options;
-        options.ServerAddress = Server.QueryAddress();
-        options.SubmitAddress = Server.SubmitAddress();
-        options.Proxy = TCddbProxy::None;
-        options.TimeoutSeconds = 10;
-        SaveCddbOptions(options);
-        SaveCddbUserInfo({QStringLiteral("anna@example.org")});
+        Server.UseForSettings(QStringLiteral("anna@example.org"));
         SetCdImageFileName(Image->Cue);
         Player = std::make_unique<TPlayer>(nullptr);
         ASSERT_NE(Player->GetCDDeviceID(), 0);

@@ -1,5 +1,7 @@
 #include "tests/support/CddbTestServer.h"
 
+#include "platform/CddbSettings.h"
+
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -55,6 +57,16 @@ QString CddbTestServer::QueryAddress() const {
 
 QString CddbTestServer::SubmitAddress() const {
     return QStringLiteral("http://127.0.0.1:%1/~cddb/submit.cgi").arg(Port());
+}
+
+void CddbTestServer::UseForSettings(const QString& email) const {
+    CddbOptions options;
+    options.ServerAddress = QueryAddress();
+    options.SubmitAddress = SubmitAddress();
+    options.Proxy = TCddbProxy::None;
+    options.TimeoutSeconds = 10;
+    SaveCddbOptions(options);
+    SaveCddbUserInfo({email});
 }
 
 void CddbTestServer::AddRecord(const QString& category, const QString& discId,

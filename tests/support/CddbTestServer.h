@@ -46,6 +46,10 @@ public:
     QString QueryAddress() const;
     QString SubmitAddress() const;
 
+    // Stores the CD-database settings that send the control here: this server's addresses, no
+    // proxy, a 10-second time-out, and Email as the user's address.
+    void UseForSettings(const QString& email) const;
+
     // Files a record under Category and DiscId; a query for DiscId finds it.
     void AddRecord(const QString& category, const QString& discId, const QString& xmcd);
     // A query for QueryId that finds no record answers these as close matches (code 211).
