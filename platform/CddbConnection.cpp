@@ -136,8 +136,9 @@ QByteArray CddbConnection::Transfer(const CddbOptions& options, const QString& a
         if (!reply->isFinished()) loop.exec();
     }
     // The connection may have been destroyed while the events ran; then nothing of it is left.
-    if (!alive || !replyAlive) throw EAbort();
+    if (!alive) throw EAbort();
     FBusy = false;
+    if (!replyAlive) throw EAbort();
     const std::unique_ptr<QNetworkReply> owned(reply);
     if (!reply->isFinished()) {
         reply->abort();
