@@ -1,5 +1,6 @@
 #include "platform/CdDrive.h"
 
+#include "platform/CdImageSheet.h"
 #include "platform/CdioHandle.h"
 
 #include <QFileInfo>
@@ -84,9 +85,17 @@ bool CdDrive::IsImageSource(const QString& source) {
            kImageSuffixes.contains(QFileInfo(source).suffix(), Qt::CaseInsensitive);
 }
 
-std::optional<TCdToc> CdDrive::ReadToc() const {
+std::optional<TCdToc> CdDrive::ReadToc(QString* error) const {
     if (FImage && (ImageDoorOpen(FSource) || !QFileInfo::exists(FSource))) return std::nullopt;
-    CdioHandle handle = OpenCdio(FSource);
+    const QString sheet = FImage ? CdImageSheetFor(FSource) : QString();
+    if (sheet.isEmpty()) return ReadDriverToc(FSource);
+    std::optional<CdImageLayout> layout = ReadCdImageSheet(sheet, error);
+    if (!layout) return std::nullopt;
+    return std::move(layout->Toc);
+}
+
+std::optional<TCdToc> CdDrive::ReadDriverToc(const QString& source) {
+    CdioHandle handle = OpenCdio(source);
     if (!handle) return std::nullopt;
     const track_t first = cdio_get_first_track_num(handle.get());
     const track_t count = cdio_get_num_tracks(handle.get());

@@ -1,9 +1,10 @@
 #pragma once
-// One CD drive: a CD-ROM device ("/dev/sr0") or a disc image file (cue/bin, toc, nrg) that stands
-// for one. Both are opened and read through the same libcdio calls; only the door differs. A
-// drive's door is moved by libcdio (eject, close tray); an image has a simulated door, shared by
-// every CdDrive of the process that names the same file: opening it removes the medium, closing
-// it brings it back.
+// One CD drive: a CD-ROM device ("/dev/sr0") or a disc image file that stands for one. A device,
+// and an image without a sheet of ours (an .nrg file), is read through libcdio; an image with a
+// cue sheet or a cdrdao toc file is read from its sheet (CdImageSheet.h). Only the door differs
+// otherwise: a drive's door is moved by libcdio (eject, close tray); an image has a simulated
+// door, shared by every CdDrive of the process that names the same file: opening it removes the
+// medium, closing it brings it back.
 //
 // Times on the disc are milliseconds from the start of the program area (sector 0). A sector
 // (frame) is 1/75 s; FramesToMs rounds down, MsToFrame rounds up, so MsToFrame(FramesToMs(f)) == f
@@ -62,8 +63,9 @@ public:
     bool IsImage() const { return FImage; }
 
     // The disc's table of contents; empty without a medium (door open, empty drive, unreadable
-    // disc, missing image file).
-    std::optional<TCdToc> ReadToc() const;
+    // disc, missing image file, a sheet that cannot be read), with the reason in Error where
+    // there is one beyond an empty drive.
+    std::optional<TCdToc> ReadToc(QString* error = nullptr) const;
     bool MediaPresent() const { return ReadToc().has_value(); }
 
     // Opens or closes the door. False with a reason in Error when the drive refuses.
@@ -72,6 +74,8 @@ public:
 
     // Whether a source names an image file rather than a device.
     static bool IsImageSource(const QString& source);
+    // The table of contents as libcdio's drivers read it, for a device or any image, door aside.
+    static std::optional<TCdToc> ReadDriverToc(const QString& source);
 
 private:
     QString FSource;
