@@ -187,6 +187,10 @@ const std::vector<LayoutCase>& LayoutCases() {
     return cases;
 }
 
+void PrintTo(const LayoutCase& layout, std::ostream* out) {
+    *out << layout.Name;
+}
+
 DiscImage MakeDiscImage(const QString& folder, const std::vector<DiscTrack>& tracks,
                         ImageLayout layout) {
     DiscImage image;

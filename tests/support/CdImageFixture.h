@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace tavtest {
@@ -84,6 +85,8 @@ struct LayoutCase {
     ImageLayout Layout;
 };
 const std::vector<LayoutCase>& LayoutCases();
+// Shows a case by its name in test names and messages.
+void PrintTo(const LayoutCase& layout, std::ostream* out);
 
 // Writes Tracks into Folder in Layout; fails the running test when sox is missing or fails.
 DiscImage MakeDiscImage(const QString& folder, const std::vector<DiscTrack>& tracks,
