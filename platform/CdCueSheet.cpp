@@ -59,7 +59,8 @@ public:
             CueLine line;
             line.Number = i + 1;
             const QString trimmed = lines[i].trimmed();
-            const qsizetype space = trimmed.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            static const QRegularExpression blank(QStringLiteral("\\s"));
+            const qsizetype space = trimmed.indexOf(blank);
             line.Keyword = trimmed.left(space).toUpper();
             line.Rest = space < 0 ? QString() : trimmed.mid(space).trimmed();
             if (!line.Keyword.isEmpty() && !Take(line)) {
@@ -68,10 +69,11 @@ public:
                 return std::nullopt;
             }
         }
-        if (!EndTrack() || !FlushToEnd()) {
+        if (!EndTrack()) {
             if (error) *error = FError;
             return std::nullopt;
         }
+        FlushToEnd();
         FBuilder.AddSilence(FPostgap * kSectorBytes);
         return FBuilder.Finish(error);
     }
@@ -121,7 +123,7 @@ private:
         const bool wave = type == QLatin1String("WAVE");
         if (!wave && type != QLatin1String("BINARY") && type != QLatin1String("MOTOROLA"))
             return Fail(QStringLiteral("Files of type \"%1\" cannot be read.").arg(type));
-        if (FFile && !FlushToEnd()) return false;
+        FlushToEnd();
         QString reason;
         FFile = OpenCdImageFile(FSheet, name, wave, &reason);
         if (!FFile) return Fail(reason);
@@ -196,13 +198,12 @@ private:
     }
 
     // Lays out the rest of the current file; a last sector cut short is filled with silence.
-    bool FlushToEnd() {
-        if (!FFile) return true;
+    void FlushToEnd() {
+        if (!FFile) return;
         const qint64 rest = FFile->DataBytes - FFileByte;
         Lay(FSegment.Audio && FSegment.SectorBytes == kSectorBytes ? rest & ~qint64(3) : rest);
         FBuilder.PadToSector();
         FFile.reset();
-        return true;
     }
 
     void Lay(qint64 bytes) {

@@ -96,17 +96,22 @@ void AppendSamples(const char* bytes, qint64 count, bool bigEndian, std::vector<
 
 } // namespace
 
-void CdImageLayoutBuilder::AddSilence(qint64 bytes) {
+void CdImageLayoutBuilder::AddRun(CdImageExtent::Kind kind, qint64 bytes) {
     if (bytes <= 0) return;
-    if (!FLayout.Extents.empty() && FLayout.Extents.back().What == CdImageExtent::Kind::Silence) {
+    if (!FLayout.Extents.empty() && FLayout.Extents.back().What == kind) {
         FLayout.Extents.back().Bytes += bytes;
     } else {
         CdImageExtent extent;
+        extent.What = kind;
         extent.DiscByte = FPosition;
         extent.Bytes = bytes;
         FLayout.Extents.push_back(extent);
     }
     FPosition += bytes;
+}
+
+void CdImageLayoutBuilder::AddSilence(qint64 bytes) {
+    AddRun(CdImageExtent::Kind::Silence, bytes);
 }
 
 void CdImageLayoutBuilder::AddAudio(const QString& fileName, qint64 fileOffset, qint64 bytes,
@@ -125,18 +130,8 @@ void CdImageLayoutBuilder::AddAudio(const QString& fileName, qint64 fileOffset, 
 }
 
 void CdImageLayoutBuilder::AddData(qint64 frames) {
-    if (frames <= 0) return;
     PadToSector();
-    if (!FLayout.Extents.empty() && FLayout.Extents.back().What == CdImageExtent::Kind::Data) {
-        FLayout.Extents.back().Bytes += frames * kSectorBytes;
-    } else {
-        CdImageExtent extent;
-        extent.What = CdImageExtent::Kind::Data;
-        extent.DiscByte = FPosition;
-        extent.Bytes = frames * kSectorBytes;
-        FLayout.Extents.push_back(extent);
-    }
-    FPosition += frames * kSectorBytes;
+    AddRun(CdImageExtent::Kind::Data, frames * kSectorBytes);
 }
 
 void CdImageLayoutBuilder::PadToSector() {

@@ -77,6 +77,9 @@ public:
     std::optional<CdImageLayout> Finish(QString* error);
 
 private:
+    // Adds a stretch of silence or data, joined to one of the same kind before it.
+    void AddRun(CdImageExtent::Kind kind, qint64 bytes);
+
     CdImageLayout FLayout;
     qint64 FPosition = 0;
 };

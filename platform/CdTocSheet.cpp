@@ -24,8 +24,8 @@ class TocLexer {
 public:
     explicit TocLexer(const QString& text) : FText(text) {}
 
-    // The next token; a String or Symbol token with an empty text for a fault (an unclosed
-    // string), reported by the reader as unexpected.
+    // The next token; an unclosed string comes as a Symbol with an empty text, which the reader
+    // refuses.
     Token Next() {
         SkipBlanks();
         Token token;
