@@ -20,7 +20,7 @@ struct ParanoiaCloser {
 // a scratched disc stops the play instead of hanging it.
 constexpr int kReadRetries = 5;
 
-constexpr int kSamplesPerFrame = TCdToc::BytesPerFrame / static_cast<int>(sizeof(int16_t));
+constexpr int kSamplesPerFrame = CdToc::BytesPerFrame / static_cast<int>(sizeof(int16_t));
 
 bool Fail(QString* error, const char* reason) {
     if (error) *error = QString::fromUtf8(reason);
@@ -58,7 +58,7 @@ bool CdAudioReader::Open(const QString& source, QString* error, Route route) {
     Close();
     const CdDrive drive(source);
     QString reason;
-    std::optional<TCdToc> toc = drive.ReadToc(&reason);
+    std::optional<CdToc> toc = drive.ReadToc(&reason);
     if (!toc) {
         if (reason.isEmpty()) return Fail(error, "There is no disc in the drive.");
         if (error) *error = reason;

@@ -31,7 +31,7 @@ public:
     void Close();
     bool IsOpen() const;
     // The table of contents read when the reader was opened.
-    const std::optional<TCdToc>& Toc() const { return FToc; }
+    const std::optional<CdToc>& Toc() const { return FToc; }
 
     // Positions the reader at a sector; the next Read starts there.
     void Seek(int frame);
@@ -42,6 +42,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> FImpl;
-    std::optional<TCdToc> FToc;
+    std::optional<CdToc> FToc;
     int FFrame = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qint64 kSectorBytes = TCdToc::BytesPerFrame;
+constexpr qint64 kSectorBytes = CdToc::BytesPerFrame;
 
 struct CueLine {
     int Number = 0;
@@ -19,7 +19,7 @@ struct CueLine {
 
 struct TrackMode {
     bool Audio = true;
-    int SectorBytes = TCdToc::BytesPerFrame;
+    int SectorBytes = CdToc::BytesPerFrame;
 };
 
 std::optional<TrackMode> ParseTrackMode(const QString& mode) {
@@ -45,8 +45,8 @@ std::optional<qint64> ParseMsf(const QString& text) {
     if (!match.hasMatch()) return std::nullopt;
     const qint64 seconds = match.captured(2).toInt();
     const qint64 frames = match.captured(3).toInt();
-    if (seconds >= 60 || frames >= TCdToc::FramesPerSecond) return std::nullopt;
-    return (match.captured(1).toLongLong() * 60 + seconds) * TCdToc::FramesPerSecond + frames;
+    if (seconds >= 60 || frames >= CdToc::FramesPerSecond) return std::nullopt;
+    return (match.captured(1).toLongLong() * 60 + seconds) * CdToc::FramesPerSecond + frames;
 }
 
 class CueReader {

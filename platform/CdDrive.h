@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-struct TCdTrackInfo {
+struct CdTrackInfo {
     int Number = 0;     // as written on the disc, normally from 1
     int StartFrame = 0; // first sector
     int Frames = 0;     // up to the next track or the lead-out
@@ -22,7 +22,7 @@ struct TCdTrackInfo {
 };
 
 // The table of contents of the disc in a drive.
-class TCdToc {
+class CdToc {
 public:
     static constexpr int FramesPerSecond = 75;
     static constexpr int BytesPerFrame = 2352;
@@ -34,13 +34,13 @@ public:
         return static_cast<int>((ms * static_cast<long long>(FramesPerSecond) + 999) / 1000);
     }
 
-    std::vector<TCdTrackInfo> Tracks;
+    std::vector<CdTrackInfo> Tracks;
     int LeadOutFrame = 0;
 
     int TrackCount() const { return static_cast<int>(Tracks.size()); }
     int FirstFrame() const { return Tracks.empty() ? 0 : Tracks.front().StartFrame; }
     // The track with that number, or nullptr.
-    const TCdTrackInfo* Track(int number) const;
+    const CdTrackInfo* Track(int number) const;
     // The number of the track that holds Frame (the last track for the lead-out and beyond, the
     // first before the first track), or -1 without tracks.
     int TrackAtFrame(int frame) const;
@@ -50,9 +50,9 @@ public:
     int TrackStartMs(int number) const;
     int TrackLengthMs(int number) const;
 
-    bool operator==(const TCdToc&) const;
+    bool operator==(const CdToc&) const;
 };
-bool operator==(const TCdTrackInfo& a, const TCdTrackInfo& b);
+bool operator==(const CdTrackInfo& a, const CdTrackInfo& b);
 
 class CdDrive {
 public:
@@ -65,7 +65,7 @@ public:
     // The disc's table of contents; empty without a medium (door open, empty drive, unreadable
     // disc, missing image file, a sheet that cannot be read), with the reason in Error where
     // there is one beyond an empty drive.
-    std::optional<TCdToc> ReadToc(QString* error = nullptr) const;
+    std::optional<CdToc> ReadToc(QString* error = nullptr) const;
     bool MediaPresent() const { return ReadToc().has_value(); }
 
     // Opens or closes the door. False with a reason in Error when the drive refuses.
@@ -75,7 +75,7 @@ public:
     // Whether a source names an image file rather than a device.
     static bool IsImageSource(const QString& source);
     // The table of contents as libcdio's drivers read it, for a device or any image, door aside.
-    static std::optional<TCdToc> ReadDriverToc(const QString& source);
+    static std::optional<CdToc> ReadDriverToc(const QString& source);
 
 private:
     QString FSource;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint64 kSectorBytes = TCdToc::BytesPerFrame;
+constexpr qint64 kSectorBytes = CdToc::BytesPerFrame;
 // A sheet is a few kilobytes; anything much larger is not one (a bin file named .cue, say).
 constexpr qint64 kMaxSheetBytes = 1 << 20;
 
@@ -143,14 +143,14 @@ int CdImageLayoutBuilder::Frame() const {
 }
 
 bool CdImageLayoutBuilder::AddTrack(int number, bool audio, int startFrame, QString* error) {
-    std::vector<TCdTrackInfo>& tracks = FLayout.Toc.Tracks;
+    std::vector<CdTrackInfo>& tracks = FLayout.Toc.Tracks;
     if (number < 1 || number > 99 || (!tracks.empty() && number != tracks.back().Number + 1))
         return Fail(error, QStringLiteral("Track %1 does not follow track %2.")
                                .arg(number)
                                .arg(tracks.empty() ? 0 : tracks.back().Number));
     if (!tracks.empty() && startFrame <= tracks.back().StartFrame)
         return Fail(error, QStringLiteral("Track %1 is empty.").arg(tracks.back().Number));
-    TCdTrackInfo track;
+    CdTrackInfo track;
     track.Number = number;
     track.StartFrame = startFrame;
     track.Audio = audio;
@@ -160,7 +160,7 @@ bool CdImageLayoutBuilder::AddTrack(int number, bool audio, int startFrame, QStr
 
 std::optional<CdImageLayout> CdImageLayoutBuilder::Finish(QString* error) {
     PadToSector();
-    TCdToc& toc = FLayout.Toc;
+    CdToc& toc = FLayout.Toc;
     if (toc.Tracks.empty()) {
         Fail(error, QStringLiteral("The sheet names no tracks."));
         return std::nullopt;

@@ -38,7 +38,7 @@ struct CdImageExtent {
 };
 
 struct CdImageLayout {
-    TCdToc Toc;
+    CdToc Toc;
     // Back to back from sector 0 up to the lead-out.
     std::vector<CdImageExtent> Extents;
 };
@@ -64,7 +64,7 @@ public:
     qint64 Position() const { return FPosition; }
     void AddSilence(qint64 bytes);
     void AddAudio(const QString& fileName, qint64 fileOffset, qint64 bytes, bool bigEndian,
-                  int fileSectorBytes = TCdToc::BytesPerFrame);
+                  int fileSectorBytes = CdToc::BytesPerFrame);
     void AddData(qint64 frames);
     // Pads with silence up to the next sector.
     void PadToSector();

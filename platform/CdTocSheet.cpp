@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qint64 kSectorBytes = TCdToc::BytesPerFrame;
+constexpr qint64 kSectorBytes = CdToc::BytesPerFrame;
 constexpr qint64 kSampleBytes = 4;
 
 struct Token {
@@ -106,8 +106,8 @@ private:
             token.Value = parts[0];
         } else {
             token.What = Token::Kind::Msf;
-            token.Value = count == 2 && parts[1] < 60 && parts[2] < TCdToc::FramesPerSecond
-                              ? (parts[0] * 60 + parts[1]) * TCdToc::FramesPerSecond + parts[2]
+            token.Value = count == 2 && parts[1] < 60 && parts[2] < CdToc::FramesPerSecond
+                              ? (parts[0] * 60 + parts[1]) * CdToc::FramesPerSecond + parts[2]
                               : -1; // not a time: refused by the reader
         }
         return token;

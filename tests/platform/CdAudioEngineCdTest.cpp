@@ -166,7 +166,7 @@ TEST_P(CdAudioEngineLayoutCdTest, TrackTwoPlaysItsTone) {
     const tavtest::DiscImage image =
         tavtest::MakeDiscImage(Dir.path(), GetParam().Disc(), GetParam().Layout);
     CdAudioEngine engine(image.Sheet);
-    const TCdToc toc = image.Toc();
+    const CdToc toc = image.Toc();
     std::vector<CdAudioEngine::TError> finished;
     QString text;
     engine.SetOnFinished([&](CdAudioEngine::TError error, const QString& why) {

@@ -30,10 +30,10 @@ TEST(CdTocTest, FrameAndMillisecondConversionRoundTrips) {
     };
     for (const Case& c : {Case{0, 0}, Case{1, 13}, Case{2, 26}, Case{3, 40}, Case{75, 1000},
                           Case{150, 2000}, Case{330, 4400}, Case{333000, 4440000}}) {
-        EXPECT_EQ(TCdToc::FramesToMs(c.frames), c.ms) << c.frames;
-        EXPECT_EQ(TCdToc::MsToFrame(c.ms), c.frames) << c.ms;
+        EXPECT_EQ(CdToc::FramesToMs(c.frames), c.ms) << c.frames;
+        EXPECT_EQ(CdToc::MsToFrame(c.ms), c.frames) << c.ms;
     }
-    EXPECT_EQ(TCdToc::MsToFrame(14), 2); // a position inside a sector starts at the next one
+    EXPECT_EQ(CdToc::MsToFrame(14), 2); // a position inside a sector starts at the next one
 }
 
 // The cue sheet and the cdrdao toc file describe the same disc and must read alike.
@@ -42,7 +42,7 @@ TEST_F(CdDriveTest, TableOfContentsOfCueAndTocImages) {
         SCOPED_TRACE(source.toStdString());
         CdDrive drive(source);
         EXPECT_TRUE(drive.IsImage());
-        const std::optional<TCdToc> toc = drive.ReadToc();
+        const std::optional<CdToc> toc = drive.ReadToc();
         ASSERT_TRUE(toc.has_value());
         ASSERT_EQ(toc->TrackCount(), 3);
         EXPECT_EQ(toc->LeadOutFrame, 480);

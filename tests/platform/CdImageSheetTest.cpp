@@ -77,7 +77,7 @@ TEST_P(CdImageLayoutTest, TableOfContentsAsWritten) {
     CdDrive drive(Image.Sheet);
     EXPECT_TRUE(drive.IsImage());
     QString error;
-    const std::optional<TCdToc> toc = drive.ReadToc(&error);
+    const std::optional<CdToc> toc = drive.ReadToc(&error);
     ASSERT_TRUE(toc.has_value()) << error.toStdString();
     const DiscFacts facts = FactsOf(GetParam());
     ASSERT_EQ(toc->TrackCount(), 3);
@@ -96,7 +96,7 @@ TEST_P(CdImageLayoutTest, TableOfContentsAsWritten) {
 // What cdrdao and cuetools make of the same sheets: cdrdao lays the toc files out sector for
 // sector and sample for sample, cueprint finds every track of the cue sheets.
 TEST_P(CdImageLayoutTest, PeerReadersAgree) {
-    const TCdToc toc = Image.Toc();
+    const CdToc toc = Image.Toc();
     QString output;
     if (!IsToc()) {
         ASSERT_EQ(tavtest::RunTool(QStringLiteral("cueprint"),
@@ -127,7 +127,7 @@ TEST_P(CdImageLayoutTest, PeerReadersAgree) {
             end = line.captured(2).toInt();
     }
     std::vector<int> ours;
-    for (const TCdTrackInfo& track : toc.Tracks)
+    for (const CdTrackInfo& track : toc.Tracks)
         ours.push_back(track.StartFrame);
     EXPECT_EQ(starts, ours) << output.toStdString();
     EXPECT_EQ(end, toc.LeadOutFrame);
@@ -138,7 +138,7 @@ TEST_P(CdImageLayoutTest, PeerReadersAgree) {
     QString error;
     ASSERT_TRUE(reader.Open(Image.Sheet, &error)) << error.toStdString();
     // Each track's tone; the zeros of a data track's gap are data sectors to cdrdao, silence here.
-    for (const TCdTrackInfo& track : toc.Tracks) {
+    for (const CdTrackInfo& track : toc.Tracks) {
         if (!track.Audio) continue;
         SCOPED_TRACE(track.Number);
         std::vector<int16_t> samples;
@@ -157,7 +157,7 @@ TEST_P(CdImageLayoutTest, EveryAudioTrackReadsAsWritten) {
     QString error;
     ASSERT_TRUE(reader.Open(Image.Sheet, &error)) << error.toStdString();
     ASSERT_EQ(reader.Toc(), Image.Toc());
-    for (const TCdTrackInfo& track : reader.Toc()->Tracks) {
+    for (const CdTrackInfo& track : reader.Toc()->Tracks) {
         SCOPED_TRACE(track.Number);
         std::vector<int16_t> samples;
         reader.Seek(track.StartFrame);
@@ -266,7 +266,7 @@ TEST_F(CdImageSheetTest, SheetsAreFoundAndTheirFilesLookedForBesideThem) {
     for (const QString& source :
          {Dir.filePath(QStringLiteral("ten.cue")), Dir.filePath(QStringLiteral("ten.bin"))}) {
         QString error;
-        const std::optional<TCdToc> toc = CdDrive(source).ReadToc(&error);
+        const std::optional<CdToc> toc = CdDrive(source).ReadToc(&error);
         ASSERT_TRUE(toc.has_value()) << error.toStdString();
         EXPECT_EQ(toc->LeadOutFrame, 10);
     }
@@ -300,7 +300,7 @@ TEST_F(CdImageSheetTest, AFileCutShortOrRemovedUnderTheReaderIsAReadError) {
         EXPECT_FALSE(reader.Read(5, samples, &error));
         EXPECT_TRUE(error.contains(QFileInfo(c.File).fileName() + QStringLiteral("\" ends early")))
             << error.toStdString();
-        const std::optional<TCdToc> shorter = CdDrive(c.Sheet).ReadToc();
+        const std::optional<CdToc> shorter = CdDrive(c.Sheet).ReadToc();
         EXPECT_EQ(shorter ? shorter->LeadOutFrame : -1, c.LeadOutAfterCut);
 
         ASSERT_TRUE(QFile::remove(c.File));

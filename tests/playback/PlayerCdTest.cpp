@@ -337,7 +337,7 @@ TEST_F(PlayerCdTest, EveryImageLayoutGivesItsDiscsIdentity) {
                                                                     : 8800 * 3 - 3600;
         EXPECT_EQ(Player->GetCurrentCDID(), identity);
         EXPECT_EQ(Player->GetTracks(), 3);
-        const TCdToc toc = image.Toc();
+        const CdToc toc = image.Toc();
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(Player->GetTrackLength(identity, n), toc.TrackLengthMs(n)) << n;
     }

@@ -11,7 +11,7 @@ namespace tavtest {
 
 namespace {
 
-constexpr int kSectorBytes = TCdToc::BytesPerFrame;
+constexpr int kSectorBytes = CdToc::BytesPerFrame;
 constexpr int kDataSectorBytes = 2048;
 
 QString Msf(int frames) {
@@ -143,8 +143,8 @@ int DiscImage::StartFrame(int track) const {
     return frame;
 }
 
-TCdToc DiscImage::Toc() const {
-    TCdToc toc;
+CdToc DiscImage::Toc() const {
+    CdToc toc;
     for (std::size_t i = 0; i < Tracks.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         toc.Tracks.push_back({number, StartFrame(number),

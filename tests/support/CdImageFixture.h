@@ -65,7 +65,7 @@ struct DiscImage {
 
     int StartFrame(int track) const; // from 1; the lead-out for track count + 1
     // The table of contents the image must read as.
-    TCdToc Toc() const;
+    CdToc Toc() const;
     // The samples of Frames sectors from Frame on, as the disc holds them (0 in pre-gaps).
     std::vector<int16_t> Samples(int frame, int frames) const;
 };
