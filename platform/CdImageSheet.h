@@ -61,7 +61,6 @@ bool ReadCdImageAudio(const CdImageLayout& layout, int frame, int frames,
 // For the sheet readers: lays the disc out extent after extent and marks the tracks.
 class CdImageLayoutBuilder {
 public:
-    qint64 Position() const { return FPosition; }
     void AddSilence(qint64 bytes);
     void AddAudio(const QString& fileName, qint64 fileOffset, qint64 bytes, bool bigEndian,
                   int fileSectorBytes = CdToc::BytesPerFrame);
