@@ -95,44 +95,44 @@ void AppendSamples(const char* bytes, qint64 count, bool bigEndian, std::vector<
     }
 }
 
+CdImageExtent Stretch(CdImageExtent::Kind kind, qint64 bytes) {
+    CdImageExtent extent;
+    extent.What = kind;
+    extent.Bytes = bytes;
+    return extent;
+}
+
 } // namespace
 
-void CdImageLayoutBuilder::AddRun(CdImageExtent::Kind kind, qint64 bytes) {
-    if (bytes <= 0) return;
-    if (!FLayout.Extents.empty() && FLayout.Extents.back().What == kind) {
-        FLayout.Extents.back().Bytes += bytes;
-    } else {
-        CdImageExtent extent;
-        extent.What = kind;
-        extent.DiscByte = FPosition;
-        extent.Bytes = bytes;
-        FLayout.Extents.push_back(extent);
-    }
-    FPosition += bytes;
+void CdImageLayoutBuilder::Append(CdImageExtent extent) {
+    if (extent.Bytes <= 0) return;
+    extent.DiscByte = FPosition;
+    FPosition += extent.Bytes;
+    std::vector<CdImageExtent>& extents = FLayout.Extents;
+    if (extent.What != CdImageExtent::Kind::Audio && !extents.empty() &&
+        extents.back().What == extent.What)
+        extents.back().Bytes += extent.Bytes;
+    else
+        extents.push_back(std::move(extent));
 }
 
 void CdImageLayoutBuilder::AddSilence(qint64 bytes) {
-    AddRun(CdImageExtent::Kind::Silence, bytes);
+    Append(Stretch(CdImageExtent::Kind::Silence, bytes));
 }
 
 void CdImageLayoutBuilder::AddAudio(const QString& fileName, qint64 fileOffset, qint64 bytes,
                                     bool bigEndian, int fileSectorBytes) {
-    if (bytes <= 0) return;
-    CdImageExtent extent;
-    extent.What = CdImageExtent::Kind::Audio;
-    extent.DiscByte = FPosition;
-    extent.Bytes = bytes;
+    CdImageExtent extent = Stretch(CdImageExtent::Kind::Audio, bytes);
     extent.FileName = fileName;
     extent.FileOffset = fileOffset;
     extent.FileSectorBytes = fileSectorBytes;
     extent.BigEndian = bigEndian;
-    FLayout.Extents.push_back(extent);
-    FPosition += bytes;
+    Append(std::move(extent));
 }
 
 void CdImageLayoutBuilder::AddData(qint64 frames) {
     PadToSector();
-    AddRun(CdImageExtent::Kind::Data, frames * kSectorBytes);
+    Append(Stretch(CdImageExtent::Kind::Data, frames * kSectorBytes));
 }
 
 void CdImageLayoutBuilder::PadToSector() {

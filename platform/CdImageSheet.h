@@ -76,8 +76,8 @@ public:
     std::optional<CdImageLayout> Finish(QString* error);
 
 private:
-    // Adds a stretch of silence or data, joined to one of the same kind before it.
-    void AddRun(CdImageExtent::Kind kind, qint64 bytes);
+    // Adds a stretch at the position; silence or data joins a stretch of its kind before it.
+    void Append(CdImageExtent extent);
 
     CdImageLayout FLayout;
     qint64 FPosition = 0;
