@@ -201,10 +201,7 @@ DiscImage MakeDiscImage(const QString& folder, const std::vector<DiscTrack>& tra
                                       : Silence(track.Frames));
         image.Pcm += Silence(track.PregapFrames) + tones.back();
     }
-    auto file = [&](const QString& name) {
-        image.Files.append(folder + u'/' + name);
-        return image.Files.last();
-    };
+    auto file = [&](const QString& name) { return folder + u'/' + name; };
     const bool cue = layout != ImageLayout::TocOneFile;
     image.Sheet = folder + (cue ? QStringLiteral("/disc.cue") : QStringLiteral("/disc.toc"));
     QString sheet;

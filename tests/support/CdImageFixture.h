@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -59,7 +58,6 @@ enum class ImageLayout {
 
 struct DiscImage {
     QString Sheet;
-    QStringList Files; // what the sheet names, full paths
     std::vector<DiscTrack> Tracks;
     QByteArray Pcm; // the whole disc as little-endian samples, zeros in gaps and data tracks
 
