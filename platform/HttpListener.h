@@ -1,0 +1,123 @@
+#pragma once
+// A small HTTP/1.0 listener for the remote control: one request per connection, the raw request
+// handed to a handler, the handler's reply written back in one fixed form.
+//
+// Threads. A listener thread accepts connections; each connection is served on a thread of a
+// pool (at most MaxConnections at once; more connections wait in the system's backlog until a
+// thread is free; a thread idle for a while ends). The handler runs on the connection's thread
+// and may run work on the GUI thread through HttpConnectionThread::Synchronize, which waits for
+// it. Active, Port, Binding and the destructor belong to the GUI thread (the thread that made the
+// listener). Stopping (SetActive(false), a rebind's old socket aside, the destructor) cancels
+// every wait for the GUI thread, closes every open connection and joins every thread before it
+// returns, so it never waits for the GUI thread itself and may be called from inside work that
+// Synchronize runs.
+//
+// Requests. Only "GET", "HEAD" and "POST" are served, the method's case ignored; any other method
+// is closed without a reply. The request line and headers may take MaxHeaderBytes, a body
+// MaxBodyBytes; the whole request must arrive within RequestTimeoutMs of the connection being
+// accepted (one deadline, so a client that trickles bytes cannot keep a thread), and the reply
+// must be taken within ReplyTimeoutMs. A request that is too large or malformed is answered
+// "400 Bad Request" and never reaches the handler; one that does not arrive in time is closed.
+//
+// Replies, exactly:
+//   "HTTP/1.0 200 OK" CR LF
+//   "Server: " the server text CR LF
+//   "Content-Type: text/html" CR LF
+//   "Content-Length: " the body's length in bytes CR LF      (only when there is a body)
+//   CR LF
+//   the body, with nothing added
+// and then the connection is closed. A "HEAD" request gets its body like a "GET".
+
+#include "platform/SysUtils.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// One request as the client sent it; nothing is decoded.
+struct HttpRequestInfo {
+    QByteArray Method; // as sent: "GET", "get", "Post"
+    // GET and HEAD: the request target up to its first "?". POST: the whole request target, a
+    // "?" and what follows it included.
+    QByteArray Document;
+    // GET and HEAD: the target after its first "?" (empty without one). POST: the body.
+    QByteArray Query;
+};
+
+// The reply a handler sets. An empty ContentText gives a reply without a body.
+struct HttpResponseInfo {
+    int ResponseNo = 200;
+    QByteArray ContentText;
+};
+
+// The connection's thread, as the handler sees it.
+class HttpConnectionThread {
+public:
+    // Runs Call on the GUI thread, from its event loop (or any loop that processes events there),
+    // and waits until it returns. False when the listener stops before Call has returned: Call
+    // then does not run at all, or runs on with no one waiting for it, so it must own (capture
+    // by value or shared pointer) everything it touches. After false the connection is closed
+    // without a reply.
+    virtual bool Synchronize(std::function<void()> Call) = 0;
+
+protected:
+    ~HttpConnectionThread() = default;
+};
+
+// A start or a rebind that failed: the port is taken, out of range, or no socket can be made.
+class EHttpListenerError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class HttpListener {
+public:
+    static constexpr int MaxConnections = 128;
+    static constexpr int MaxHeaderBytes = 8 * 1024;
+    static constexpr int MaxBodyBytes = 64 * 1024;
+    static constexpr int RequestTimeoutMs = 5000;
+    static constexpr int ReplyTimeoutMs = 5000;
+
+    enum class Binding {
+        Loopback,     // 127.0.0.1 and ::1 only
+        AllAddresses, // every address of the machine, IPv4 and IPv6
+    };
+
+    // Runs on the connection's thread for every GET, HEAD and POST request.
+    using CommandHandler = std::function<void(
+        HttpConnectionThread& Thread, const HttpRequestInfo& Request, HttpResponseInfo& Response)>;
+
+    // Made on the GUI thread; not listening. Port 80, loopback only, no server text.
+    HttpListener();
+    // Stops as SetActive(false) does.
+    ~HttpListener();
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    bool Active() const;
+    // True binds and listens; raises EHttpListenerError and stays inactive when it cannot.
+    // False stops (see above). Setting the current state does nothing.
+    void SetActive(bool Value);
+
+    int Port() const;
+    // Outside 1..65535 raises and keeps the port. While listening, moves the listener to the new
+    // port; when that port cannot be taken it raises and the listener goes on as it was.
+    void SetPort(int Value);
+
+    Binding GetBinding() const;
+    // While listening, rebinds as SetPort does.
+    void SetBinding(Binding Value);
+
+    QString ServerSoftware() const;
+    void SetServerSoftware(const QString& Value);
+
+    // May be set at any time; a request uses the handler that was set when it arrived. Without a
+    // handler every request gets an empty 200 reply.
+    void SetOnCommandGet(CommandHandler Handler);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> FImpl;
+};

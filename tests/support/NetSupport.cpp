@@ -1,0 +1,94 @@
+#include "tests/support/NetSupport.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+namespace tavtest {
+
+int FreeTcpPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::Any, 0)) {
+        ADD_FAILURE() << "no free port";
+        return 0;
+    }
+    return probe.serverPort();
+}
+
+QByteArray Exchange(int port, const QByteArray& request, bool halfClose, const QHostAddress& host) {
+    QTcpSocket socket;
+    QByteArray reply;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { reply += socket.readAll(); });
+    socket.connectToHost(host, static_cast<quint16>(port));
+    if (!WaitFor(
+            [&] {
+                return socket.state() != QAbstractSocket::HostLookupState &&
+                       socket.state() != QAbstractSocket::ConnectingState;
+            },
+            30000)) {
+        ADD_FAILURE() << "no connection to port " << port;
+        return {};
+    }
+    if (socket.state() != QAbstractSocket::ConnectedState) return {};
+    socket.write(request);
+    if (halfClose) {
+        WaitFor([&] { return socket.bytesToWrite() == 0; }, 30000);
+        ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+    }
+    if (!WaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 30000))
+        ADD_FAILURE() << "the listener on port " << port << " kept the connection open";
+    reply += socket.readAll();
+    return reply;
+}
+
+bool CanConnect(int port, const QHostAddress& host) {
+    QTcpSocket socket;
+    socket.connectToHost(host, static_cast<quint16>(port));
+    WaitFor(
+        [&] {
+            return socket.state() != QAbstractSocket::HostLookupState &&
+                   socket.state() != QAbstractSocket::ConnectingState;
+        },
+        30000);
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+int Curl(const QStringList& arguments, QByteArray* output) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS")} + arguments);
+    if (!WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 60000)) {
+        curl.kill();
+        curl.waitForFinished(5000);
+        return -1;
+    }
+    if (output) *output = curl.readAllStandardOutput();
+    return curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1;
+}
+
+ProcessCounts ProcessCounts::Now() {
+    ProcessCounts counts;
+    counts.Threads = static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                          .size());
+    // The listing itself holds one descriptor open while it reads.
+    counts.Descriptors = static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                              .entryList(QDir::System | QDir::NoDotAndDotDot)
+                                              .size()) -
+                         1;
+    return counts;
+}
+
+QString ProcessCounts::Text() const {
+    return QStringLiteral("%1 threads, %2 descriptors").arg(Threads).arg(Descriptors);
+}
+
+void PrintTo(const ProcessCounts& counts, std::ostream* out) {
+    *out << counts.Text().toStdString();
+}
+
+} // namespace tavtest

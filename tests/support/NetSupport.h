@@ -1,0 +1,44 @@
+#pragma once
+// Helpers for the tests of network listeners: free ports, raw exchanges over a socket, curl, and
+// the process's thread and descriptor counts. Every wait runs the event loop, so that work the
+// listener hands to the GUI thread gets done meanwhile.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+namespace tavtest {
+
+// A TCP port that nothing listens on at the moment of asking.
+int FreeTcpPort();
+
+// Sends Request to Host:Port and answers everything that came back until the other side closed
+// (empty when it closed without a word or nothing listens). HalfClose ends the sending side after
+// the request. Fails the test when the exchange takes longer than 30 s.
+QByteArray Exchange(int port, const QByteArray& request, bool halfClose = false,
+                    const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
+
+// Whether a connection to Host:Port is accepted.
+bool CanConnect(int port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
+
+// Runs curl with Arguments ("-sS" added) and answers its exit code (-1 when it did not end
+// within 60 s); Output gets what it wrote to standard output.
+int Curl(const QStringList& arguments, QByteArray* output = nullptr);
+
+// The threads and open descriptors of this process.
+struct ProcessCounts {
+    int Threads = 0;
+    int Descriptors = 0;
+    static ProcessCounts Now();
+    QString Text() const;
+    bool operator==(const ProcessCounts&) const = default;
+    bool operator<=(const ProcessCounts& other) const {
+        return Threads <= other.Threads && Descriptors <= other.Descriptors;
+    }
+};
+
+void PrintTo(const ProcessCounts& counts, std::ostream* out);
+
+} // namespace tavtest
