@@ -1,0 +1,411 @@
+#include "platform/InstanceChannel.h"
+
+#include "platform/Application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The receiver's signs to the sender.
+constexpr char kWorking = 'W';
+constexpr char kTreated = 'A';
+
+// An item takes at most four bytes a character, so no honest item is longer than this.
+constexpr quint32 kMaxItemBytes = InstanceChannel::MaxJoinedLength * 4;
+// Empty items joined with CR LF: 128 of them take 254 characters.
+constexpr quint32 kMaxItems = InstanceChannel::MaxJoinedLength / 2 + 1;
+
+QString ErrnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The user a connected local socket's other end ran as, or -1.
+long long PeerUid(int fd) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return -1;
+    return credentials.uid;
+}
+
+bool FillAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    return true;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool SendAll(int fd, const QByteArray& data, Clock::time_point deadline) {
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t put = ::send(fd, data.constData() + sent,
+                                   static_cast<std::size_t>(data.size() - sent), MSG_NOSIGNAL);
+        if (put > 0) {
+            sent += put;
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, MillisecondsLeft(deadline)) > 0) continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+enum class Read { Byte, Closed, TimedOut };
+
+Read ReadByte(int fd, char& byte, Clock::time_point deadline) {
+    for (;;) {
+        const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (got == 1) return Read::Byte;
+        if (got == 0) return Read::Closed;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return Read::Closed;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, MillisecondsLeft(deadline));
+        if (ready == 0) return Read::TimedOut;
+        if (ready < 0 && errno != EINTR) return Read::Closed;
+    }
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : FFd(fd) {}
+    ~Descriptor() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return FFd; }
+    int release() { return std::exchange(FFd, -1); }
+
+private:
+    int FFd;
+};
+
+} // namespace
+
+// One hand-over on the receiving side: reads the message within its time, has the items
+// treated, keeps the sender informed meanwhile and acknowledges.
+class InstanceChannel::Reader : public QObject {
+public:
+    Reader(InstanceChannel* channel, QLocalSocket* socket)
+        : QObject(channel), FChannel(channel), FSocket(socket) {
+        socket->setParent(this);
+        FDeadline.setSingleShot(true);
+        connect(&FDeadline, &QTimer::timeout, this, [this] { Drop(); });
+        connect(&FWorking, &QTimer::timeout, this, [this] { Sign(kWorking); });
+        connect(socket, &QLocalSocket::readyRead, this, [this] { Take(); });
+        connect(socket, &QLocalSocket::disconnected, this, [this] {
+            if (!FTreating) deleteLater();
+        });
+        FDeadline.start(MessageTimeoutMs);
+        Take();
+    }
+
+private:
+    void Drop() {
+        FDeadline.stop();
+        FSocket->abort();
+        deleteLater();
+    }
+
+    void Sign(char sign) {
+        FSocket->write(&sign, 1);
+        FSocket->flush();
+    }
+
+    void Take() {
+        if (FTreating || FDone) return;
+        FBuffer += FSocket->readAll();
+        bool complete = false;
+        QStringList items;
+        if (!Parse(complete, items)) {
+            Drop();
+            return;
+        }
+        if (!complete) return;
+        FDeadline.stop();
+        Treat(items);
+    }
+
+    // Reads what has arrived; false when it cannot be a message.
+    bool Parse(bool& complete, QStringList& items) const {
+        complete = false;
+        qsizetype at = 0;
+        const auto number = [&](quint32& value) {
+            if (FBuffer.size() - at < 4) return false;
+            value = qFromBigEndian<quint32>(FBuffer.constData() + at);
+            at += 4;
+            return true;
+        };
+        quint32 count = 0;
+        if (!number(count)) return true;
+        if (count > kMaxItems) return false;
+        qsizetype joined = count > 0 ? 2 * (count - 1) : 0;
+        for (quint32 i = 0; i < count; ++i) {
+            quint32 length = 0;
+            if (!number(length)) return true;
+            if (length > kMaxItemBytes) return false;
+            if (FBuffer.size() - at < length) return true;
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString item = decoder(QByteArrayView(FBuffer.constData() + at, length));
+            if (decoder.hasError()) return false;
+            joined += item.size();
+            if (joined > MaxJoinedLength) return false;
+            items.append(item);
+            at += length;
+        }
+        complete = true;
+        return true;
+    }
+
+    void Treat(const QStringList& items) {
+        FTreating = true;
+        Sign(kWorking);
+        FWorking.start(WorkingSignIntervalMs);
+        // The handler may run event loops (a box waiting for the user) in which anything,
+        // the channel's end included, can happen.
+        QPointer<Reader> self(this);
+        const std::function<void(const QStringList&)> handler =
+            FChannel ? FChannel->OnItems : nullptr;
+        if (handler) GuardHandler([&] { handler(items); });
+        if (!self) return;
+        FWorking.stop();
+        FTreating = false;
+        FDone = true;
+        if (FSocket->state() == QLocalSocket::ConnectedState) {
+            Sign(kTreated);
+            FSocket->disconnectFromServer();
+        }
+        deleteLater();
+    }
+
+    QPointer<InstanceChannel> FChannel;
+    QLocalSocket* FSocket;
+    QByteArray FBuffer;
+    QTimer FDeadline;
+    QTimer FWorking;
+    bool FTreating = false;
+    bool FDone = false;
+};
+
+InstanceChannel::InstanceChannel(QString SocketPath, QObject* Parent)
+    : QObject(Parent), FSocketPath(std::move(SocketPath)) {}
+
+InstanceChannel::~InstanceChannel() {
+    if (FServer) {
+        FServer->close();
+        delete FServer;
+        FServer = nullptr;
+    }
+    if (FListenFd >= 0) ::close(FListenFd);
+    if (FLockFd >= 0) {
+        // Removed while the lock is still held, so that it never takes a new instance's socket.
+        ::unlink(QFile::encodeName(FSocketPath).constData());
+        ::close(FLockFd);
+    }
+}
+
+QString InstanceChannel::Folder(QString* Error) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return runtime;
+    const QString folder = QDir::tempPath() + QStringLiteral("/tavelin-%1").arg(::geteuid());
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        if (Error) *Error = QStringLiteral("%1: %2").arg(folder, ErrnoText());
+        return {};
+    }
+    // Someone else may have made the folder first: it must be a folder, the user's, closed to
+    // everyone else.
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        if (Error)
+            *Error = QStringLiteral("%1 is not a folder that only this user may enter").arg(folder);
+        return {};
+    }
+    return folder;
+}
+
+QString InstanceChannel::DefaultSocketPath() {
+    const QString folder = Folder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/tavelin-instance");
+}
+
+FittedItems InstanceChannel::FitItems(const QStringList& Items, int MaxLength) {
+    FittedItems fitted;
+    qsizetype joined = 0;
+    for (const QString& item : Items) {
+        const qsizetype next = fitted.Sent.isEmpty() ? item.size() : joined + 2 + item.size();
+        if (!fitted.Left.isEmpty() || next > MaxLength) {
+            fitted.Left.append(item);
+            continue;
+        }
+        joined = next;
+        fitted.Sent.append(item);
+    }
+    return fitted;
+}
+
+QByteArray InstanceChannel::Encode(const QStringList& Items) {
+    QByteArray message;
+    const auto append = [&](quint32 value) {
+        char bytes[4];
+        qToBigEndian(value, bytes);
+        message.append(bytes, 4);
+    };
+    append(static_cast<quint32>(Items.size()));
+    for (const QString& item : Items) {
+        const QByteArray bytes = item.toUtf8();
+        append(static_cast<quint32>(bytes.size()));
+        message += bytes;
+    }
+    return message;
+}
+
+InstanceChannel::Claim InstanceChannel::ClaimOrHandOver(const QStringList& Items, QString* Error) {
+    const auto fail = [&](const QString& reason) {
+        if (Error) *Error = reason;
+        return Claim::Failed;
+    };
+    if (IsInstance()) return Claim::First;
+    sockaddr_un address;
+    if (!FillAddress(FSocketPath, address))
+        return fail(QStringLiteral("No place for the instance's socket (\"%1\")").arg(FSocketPath));
+
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FindTimeoutMs);
+    for (;;) {
+        Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (fd.get() < 0) return fail(ErrnoText());
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return HandOver(fd.get(), Items, Error);
+        if (errno != ENOENT && errno != ECONNREFUSED)
+            return fail(QStringLiteral("%1: %2").arg(FSocketPath, ErrnoText()));
+        QString error;
+        if (ClaimName(&error)) return Claim::First;
+        if (!error.isEmpty()) return fail(error);
+        // Another start holds the lock and is about to listen.
+        if (Clock::now() >= deadline)
+            return fail(QStringLiteral("The running instance does not answer"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Takes the lock; with it, the socket's name is ours, and a file left there is a dead
+// instance's. False with an empty Error while another process holds the lock.
+bool InstanceChannel::ClaimName(QString* Error) {
+    const QByteArray lockName = QFile::encodeName(FSocketPath + QStringLiteral(".lock"));
+    Descriptor lock(::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (lock.get() < 0) {
+        *Error = QStringLiteral("%1: %2").arg(QFile::decodeName(lockName), ErrnoText());
+        return false;
+    }
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            *Error = QStringLiteral("%1: %2").arg(QFile::decodeName(lockName), ErrnoText());
+        return false;
+    }
+    sockaddr_un address;
+    FillAddress(FSocketPath, address);
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const QByteArray socketName = QFile::encodeName(FSocketPath);
+    ::unlink(socketName.constData());
+    if (listener.get() < 0 ||
+        ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(socketName.constData(), 0600) != 0 || ::listen(listener.get(), 16) != 0) {
+        *Error = QStringLiteral("%1: %2").arg(FSocketPath, ErrnoText());
+        ::unlink(socketName.constData());
+        return false;
+    }
+    FLockFd = lock.release();
+    FListenFd = listener.release();
+    return true;
+}
+
+InstanceChannel::Claim InstanceChannel::HandOver(int Fd, const QStringList& Items, QString* Error) {
+    const auto fail = [&](const QString& reason) {
+        if (Error) *Error = reason;
+        return Claim::Failed;
+    };
+    if (PeerUid(Fd) != static_cast<long long>(::geteuid()))
+        return fail(
+            QStringLiteral("The instance's socket %1 belongs to another user").arg(FSocketPath));
+    const FittedItems fitted = FitItems(Items);
+    for (const QString& item : fitted.Left)
+        std::fprintf(stderr,
+                     "Not handed to the running instance (more than %d characters in all): %s\n",
+                     MaxJoinedLength, item.toLocal8Bit().constData());
+    std::fflush(stderr);
+    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
+    if (!SendAll(Fd, Encode(fitted.Sent), Clock::now() + std::chrono::milliseconds(SendTimeoutMs)))
+        return fail(QStringLiteral("The running instance does not take the items"));
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FirstAnswerTimeoutMs);
+    for (;;) {
+        char sign = 0;
+        switch (ReadByte(Fd, sign, deadline)) {
+        case Read::Closed:
+            return fail(QStringLiteral("The running instance dropped the items"));
+        case Read::TimedOut:
+            return fail(QStringLiteral("The running instance does not answer"));
+        case Read::Byte:
+            break;
+        }
+        if (sign == kTreated) return Claim::HandedOver;
+        deadline = Clock::now() + std::chrono::milliseconds(WorkingSignTimeoutMs);
+    }
+}
+
+void InstanceChannel::Listen() {
+    if (FServer || FListenFd < 0) return;
+    FServer = new QLocalServer(this);
+    connect(FServer, &QLocalServer::newConnection, this, [this] { Accept(); });
+    if (FServer->listen(FListenFd)) FListenFd = -1;
+}
+
+void InstanceChannel::Accept() {
+    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+        if (PeerUid(static_cast<int>(socket->socketDescriptor())) !=
+            static_cast<long long>(::geteuid())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        new Reader(this, socket);
+    }
+}
