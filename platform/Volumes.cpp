@@ -122,7 +122,11 @@ QList<MountedVolume> MountedVolumes() {
     QFile table(MountTableFileName());
     if (!table.open(QIODevice::ReadOnly)) return {};
     // The kernel's table is a pseudo file of unknown size: read it to its end.
-    QList<MountedVolume> volumes = ParseMountInfo(table.readAll());
+    return ListedVolumes(table.readAll());
+}
+
+QList<MountedVolume> ListedVolumes(const QByteArray& Table) {
+    QList<MountedVolume> volumes = ParseMountInfo(Table);
     // A container binds single files (/etc/hosts) from the host's disks; only local mount points
     // are looked at, never a network share's.
     volumes.removeIf([](const MountedVolume& volume) {

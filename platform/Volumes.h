@@ -29,6 +29,10 @@ QList<MountedVolume> ParseMountInfo(const QByteArray& Text);
 // are not folders left out).
 QList<MountedVolume> MountedVolumes();
 
+// The volumes My Computer lists from a mount table read elsewhere (as MountedVolumes does with
+// the kernel's).
+QList<MountedVolume> ListedVolumes(const QByteArray& Table);
+
 // Reads the mount table from FileName instead of the kernel's (tests); an empty name goes back
 // to the kernel's.
 void SetMountTableFileName(const QString& FileName);
