@@ -11,7 +11,6 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -224,9 +223,15 @@ QByteArray Reply(int code, const QByteArray& server, const QByteArray& body) {
     return reply;
 }
 
+// The method's name without regard to case. (Beast's own comparison of this version reads one
+// byte past the end of its texts.)
+bool IsMethod(beast::string_view method, const char* name) {
+    return QByteArrayView(method.data(), static_cast<qsizetype>(method.size()))
+               .compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
+}
+
 bool IsServedMethod(beast::string_view method) {
-    const auto is = [&](beast::string_view name) { return beast::iequals(method, name); };
-    return is("GET") || is("HEAD") || is("POST");
+    return IsMethod(method, "GET") || IsMethod(method, "HEAD") || IsMethod(method, "POST");
 }
 
 // A call handed to the GUI thread and the connection thread that waits for it. Owned jointly, so
@@ -540,7 +545,7 @@ struct HttpListener::Impl {
                                     static_cast<qsizetype>(message.method_string().size()));
         const QByteArray target(message.target().data(),
                                 static_cast<qsizetype>(message.target().size()));
-        if (beast::iequals(message.method_string(), "POST")) {
+        if (IsMethod(message.method_string(), "POST")) {
             request.Document = target;
             request.Query = QByteArray::fromStdString(message.body());
         } else {

@@ -311,16 +311,19 @@ InstanceChannel::Claim InstanceChannel::ClaimOrHandOver(const QStringList& Items
 
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FindTimeoutMs);
     for (;;) {
-        Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        // Not blocking, so that an instance whose queue of connections is full cannot hold
+        // this start.
+        Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (fd.get() < 0) return fail(ErrnoText());
         if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
             return HandOver(fd.get(), Items, Error);
-        if (errno != ENOENT && errno != ECONNREFUSED)
+        const int connectError = errno;
+        if (connectError != ENOENT && connectError != ECONNREFUSED && connectError != EAGAIN)
             return fail(QStringLiteral("%1: %2").arg(FSocketPath, ErrnoText()));
         QString error;
-        if (ClaimName(&error)) return Claim::First;
+        if (connectError != EAGAIN && ClaimName(&error)) return Claim::First;
         if (!error.isEmpty()) return fail(error);
-        // Another start holds the lock and is about to listen.
+        // Another start holds the lock and is about to listen, or the instance is busy.
         if (Clock::now() >= deadline)
             return fail(QStringLiteral("The running instance does not answer"));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -372,7 +375,6 @@ InstanceChannel::Claim InstanceChannel::HandOver(int Fd, const QStringList& Item
                      "Not handed to the running instance (more than %d characters in all): %s\n",
                      MaxJoinedLength, item.toLocal8Bit().constData());
     std::fflush(stderr);
-    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
     if (!SendAll(Fd, Encode(fitted.Sent), Clock::now() + std::chrono::milliseconds(SendTimeoutMs)))
         return fail(QStringLiteral("The running instance does not take the items"));
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FirstAnswerTimeoutMs);

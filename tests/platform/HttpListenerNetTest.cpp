@@ -360,6 +360,42 @@ TEST_F(HttpListenerTest, StoppingWhileRequestsWaitForTheGuiThreadIsPrompt) {
     EXPECT_EQ(out, "GET|/again|");
 }
 
+TEST(HttpListener, DestroyingItWhileRequestsWaitIsPrompt) {
+    const tavtest::ProcessCounts before = WarmCounts();
+    auto listener = std::make_unique<HttpListener>();
+    listener->SetPort(FreeTcpPort());
+    auto recorder = std::make_shared<Recorder>();
+    listener->SetOnCommandGet([recorder](HttpConnectionThread& thread,
+                                         const HttpRequestInfo& request,
+                                         HttpResponseInfo& response) {
+        {
+            std::lock_guard lock(recorder->Mutex);
+            recorder->Requests.push_back(request);
+        }
+        recorder->Arrived.notify_all();
+        if (thread.Synchronize([recorder] { ++recorder->GuiRuns; })) response.ContentText = "ran";
+    });
+    listener->SetActive(true);
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(std::make_unique<QProcess>());
+        clients.back()->start(QStringLiteral("curl"),
+                              {QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                               QStringLiteral("60"),
+                               QStringLiteral("http://127.0.0.1:%1/x").arg(listener->Port())});
+    }
+    // Without running the GUI thread's loop, so that every request waits for it.
+    ASSERT_TRUE(recorder->WaitForCount(4, 30000));
+    listener.reset();
+    for (auto& client : clients) {
+        ASSERT_TRUE(WaitFor([&] { return client->state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(client->exitCode(), 52);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder->GuiRuns, 0);
+    EXPECT_EQ(tavtest::ProcessCounts::Now(), before);
+}
+
 TEST_F(HttpListenerTest, StoppingFromInsideARequestsOwnWorkDoesNotDeadlock) {
     FListener.SetActive(true);
     bool stopped = false;
