@@ -42,14 +42,19 @@ double LatencyMs(const QString& output, const QString& percentile) {
 
 void BM_HttpListenerUnderWrk(benchmark::State& state) {
     const int connections = static_cast<int>(state.range(0));
+    const bool viaGuiThread = state.range(1) != 0;
     HttpListener listener;
     listener.SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     listener.SetPort(FreePort());
-    listener.SetOnCommandGet(
-        [](HttpConnectionThread& thread, const HttpRequestInfo&, HttpResponseInfo& response) {
-            auto reply = std::make_shared<QByteArray>();
-            if (thread.Synchronize([reply] { *reply = "1"; })) response.ContentText = *reply;
-        });
+    listener.SetOnCommandGet([viaGuiThread](HttpConnectionThread& thread, const HttpRequestInfo&,
+                                            HttpResponseInfo& response) {
+        if (!viaGuiThread) {
+            response.ContentText = "1";
+            return;
+        }
+        auto reply = std::make_shared<QByteArray>();
+        if (thread.Synchronize([reply] { *reply = "1"; })) response.ContentText = *reply;
+    });
     listener.SetActive(true);
     const QString url = QStringLiteral("http://127.0.0.1:%1/GetPlayState").arg(listener.Port());
     QString output;
@@ -79,10 +84,14 @@ void BM_HttpListenerUnderWrk(benchmark::State& state) {
         QRegularExpression(QStringLiteral("Socket errors: (.*)")).match(output);
     if (errors.hasMatch()) state.SetLabel(errors.captured(1).toStdString());
 }
+// connections, and whether the handler's work runs on the GUI thread (as the remote control's
+// does) or on the connection's thread (the listener alone).
 BENCHMARK(BM_HttpListenerUnderWrk)
-    ->ArgName("connections")
-    ->Arg(64)
-    ->Arg(1)
+    ->ArgNames({"connections", "gui"})
+    ->Args({64, 1})
+    ->Args({1, 1})
+    ->Args({64, 0})
+    ->Args({1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -418,20 +418,26 @@ struct HttpListener::Impl {
                 return;
             }
             if (polled.back().revents) return;
-            for (std::size_t i = 0; i + 1 < polled.size(); ++i) {
+            bool room = true;
+            for (std::size_t i = 0; room && i + 1 < polled.size(); ++i) {
                 if (!polled[i].revents) continue;
-                const int connection =
-                    ::accept4(polled[i].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (connection >= 0) {
-                    Dispatch(Descriptor(connection));
-                } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS ||
-                           errno == ENOMEM) {
-                    // Out of descriptors or memory: wait for a connection to end, but not
-                    // forever, since other parts of the program may free them too.
-                    std::unique_lock lock(PoolMutex);
-                    const int busy = Busy;
-                    SlotFreed.wait_for(lock, std::chrono::milliseconds(100),
-                                       [&] { return ListenerStopping || Busy < busy; });
+                // Everything that waits, while there is room: one poll for a burst.
+                while (room) {
+                    const int connection =
+                        ::accept4(polled[i].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    if (connection >= 0) {
+                        room = Dispatch(Descriptor(connection));
+                        continue;
+                    }
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                        // Out of descriptors or memory: wait for a connection to end, but not
+                        // forever, since other parts of the program may free them too.
+                        std::unique_lock lock(PoolMutex);
+                        const int busy = Busy;
+                        SlotFreed.wait_for(lock, std::chrono::milliseconds(100),
+                                           [&] { return ListenerStopping || Busy < busy; });
+                    }
+                    break;
                 }
             }
         }
@@ -439,8 +445,10 @@ struct HttpListener::Impl {
 
     // --- the pool ----------------------------------------------------------------------------
 
-    void Dispatch(Descriptor connection) {
+    // Hands a connection to the pool; answers whether there is room for another.
+    bool Dispatch(Descriptor connection) {
         std::vector<std::thread> ended;
+        bool room;
         {
             std::lock_guard lock(PoolMutex);
             TakeEnded(ended);
@@ -457,10 +465,12 @@ struct HttpListener::Impl {
                     --Busy;
                 }
             }
+            room = Busy < MaxConnections;
         }
         WorkArrived.notify_one();
         for (std::thread& thread : ended)
             thread.join();
+        return room;
     }
 
     // Moves the threads that ended out of the pool; called with PoolMutex held.
