@@ -1,5 +1,6 @@
 #include "platform/DataProtection.h"
 
+#include "platform/Descriptor.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
@@ -37,20 +38,6 @@ enum class KeyFile { Read, Missing, NotAKey, Unreadable };
 QString ErrnoText() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : FFd(fd) {}
-    ~Descriptor() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 KeyFile ReadKey(const QString& fileName, Key& key, QString* error) {
     Descriptor fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC));

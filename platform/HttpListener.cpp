@@ -1,6 +1,7 @@
 #include "platform/HttpListener.h"
 
 #include "platform/Application.h"
+#include "platform/Descriptor.h"
 
 #include <QObject>
 #include <QThread>
@@ -48,48 +49,6 @@ constexpr auto kIdleThreadLife = std::chrono::seconds(2);
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
 
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : FFd(fd) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(Descriptor&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            FFd = std::exchange(other.FFd, -1);
-        }
-        return *this;
-    }
-    int get() const { return FFd; }
-    void Reset() {
-        if (FFd >= 0) ::close(FFd);
-        FFd = -1;
-    }
-
-private:
-    int FFd = -1;
-};
-
-enum class Wait { Ready, TimedOut, Stopped, Failed };
-
-// Waits until Fd is ready for Events, the deadline passes or StopFd is signalled.
-Wait WaitFor(int fd, short events, int stopFd, Clock::time_point deadline) {
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return Wait::TimedOut;
-        pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left, 60000)));
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return Wait::Failed;
-        }
-        if (fds[1].revents) return Wait::Stopped;
-        if (fds[0].revents) return Wait::Ready;
-    }
-}
-
 // A connection read through Beast's synchronous parser: every read waits at most until one
 // deadline for the whole request, and a stop of the listener ends the wait at once.
 class DeadlineStream {
@@ -130,16 +89,16 @@ private:
                 ec = beast::error_code(errno, beast::system_category());
                 return 0;
             }
-            switch (WaitFor(FFd, POLLIN, FStopFd, FDeadline)) {
-            case Wait::Ready:
+            switch (WaitForDescriptor(FFd, POLLIN, FDeadline, FStopFd)) {
+            case DescriptorWait::Ready:
                 continue;
-            case Wait::TimedOut:
+            case DescriptorWait::TimedOut:
                 ec = asio::error::timed_out;
                 return 0;
-            case Wait::Stopped:
+            case DescriptorWait::Stopped:
                 ec = asio::error::operation_aborted;
                 return 0;
-            case Wait::Failed:
+            case DescriptorWait::Failed:
                 ec = beast::error_code(errno, beast::system_category());
                 return 0;
             }
@@ -150,24 +109,6 @@ private:
     int FStopFd;
     Clock::time_point FDeadline;
 };
-
-bool SendAll(int fd, const QByteArray& data, int stopFd, Clock::time_point deadline) {
-    qsizetype sent = 0;
-    while (sent < data.size()) {
-        const ssize_t put = ::send(fd, data.constData() + sent,
-                                   static_cast<std::size_t>(data.size() - sent), MSG_NOSIGNAL);
-        if (put > 0) {
-            sent += put;
-            continue;
-        }
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (WaitFor(fd, POLLOUT, stopFd, deadline) == Wait::Ready) continue;
-        }
-        return false;
-    }
-    return true;
-}
 
 // Reads and drops what the client sends until it stops, the time or the byte budget runs out.
 void Drain(int fd, int stopFd, Clock::time_point until, std::size_t budget) {
@@ -181,7 +122,7 @@ void Drain(int fd, int stopFd, Clock::time_point until, std::size_t budget) {
         if (got == 0) return;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return;
-        if (WaitFor(fd, POLLIN, stopFd, until) != Wait::Ready) return;
+        if (WaitForDescriptor(fd, POLLIN, until, stopFd) != DescriptorWait::Ready) return;
     }
 }
 
@@ -583,8 +524,8 @@ struct HttpListener::Impl {
         if (thread.Cancelled || Stopping()) return;
         const Clock::time_point replyDeadline =
             Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, Reply(response.ResponseNo, server, response.ContentText), stop,
-                     replyDeadline))
+        if (!SendAll(fd, Reply(response.ResponseNo, server, response.ContentText), replyDeadline,
+                     stop))
             return;
         ::shutdown(fd, SHUT_WR);
         DropWaitingInput(fd);
@@ -603,7 +544,7 @@ struct HttpListener::Impl {
         }
         const int stop = StopSignal.get();
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, Reply(400, server, "400 Bad Request"), stop, until)) return;
+        if (!SendAll(fd, Reply(400, server, "400 Bad Request"), until, stop)) return;
         ::shutdown(fd, SHUT_WR);
         Drain(fd, stop, std::min(until, Clock::now() + kLingerTime), kLingerBytes);
     }

@@ -1,6 +1,7 @@
 #include "platform/InstanceChannel.h"
 
 #include "platform/Application.h"
+#include "platform/Descriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,31 +62,6 @@ bool FillAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
-bool SendAll(int fd, const QByteArray& data, Clock::time_point deadline) {
-    qsizetype sent = 0;
-    while (sent < data.size()) {
-        const ssize_t put = ::send(fd, data.constData() + sent,
-                                   static_cast<std::size_t>(data.size() - sent), MSG_NOSIGNAL);
-        if (put > 0) {
-            sent += put;
-            continue;
-        }
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, MillisecondsLeft(deadline)) > 0) continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 enum class Read { Byte, Closed, TimedOut };
 
 Read ReadByte(int fd, char& byte, Clock::time_point deadline) {
@@ -95,27 +71,17 @@ Read ReadByte(int fd, char& byte, Clock::time_point deadline) {
         if (got == 0) return Read::Closed;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return Read::Closed;
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, MillisecondsLeft(deadline));
-        if (ready == 0) return Read::TimedOut;
-        if (ready < 0 && errno != EINTR) return Read::Closed;
+        switch (WaitForDescriptor(fd, POLLIN, deadline)) {
+        case DescriptorWait::Ready:
+            continue;
+        case DescriptorWait::TimedOut:
+            return Read::TimedOut;
+        case DescriptorWait::Stopped:
+        case DescriptorWait::Failed:
+            return Read::Closed;
+        }
     }
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : FFd(fd) {}
-    ~Descriptor() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return FFd; }
-    int release() { return std::exchange(FFd, -1); }
-
-private:
-    int FFd;
-};
 
 } // namespace
 
