@@ -7,10 +7,11 @@
 // thread is free; a thread idle for a while ends). The handler runs on the connection's thread
 // and may run work on the GUI thread through HttpConnectionThread::Synchronize, which waits for
 // it. Active, Port, Binding and the destructor belong to the GUI thread (the thread that made the
-// listener). Stopping (SetActive(false), a rebind's old socket aside, the destructor) cancels
-// every wait for the GUI thread, closes every open connection and joins every thread before it
-// returns, so it never waits for the GUI thread itself and may be called from inside work that
-// Synchronize runs.
+// listener). Stopping (SetActive(false) or the destructor) cancels every wait for the GUI
+// thread, closes every open connection and joins every thread before it returns; it never waits
+// for the GUI thread itself, so it may be called from inside work that Synchronize runs. A
+// rebind (a new port or binding) only replaces the listening sockets: connections being served
+// go on.
 //
 // Requests. Only "GET", "HEAD" and "POST" are served, the method's case ignored; any other method
 // is closed without a reply. The request line and headers may take MaxHeaderBytes, a body

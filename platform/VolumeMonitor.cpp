@@ -4,6 +4,8 @@
 #include "platform/CdDrive.h"
 #include "platform/CdDrives.h"
 #include "platform/CdioHandle.h"
+#include "platform/Descriptor.h"
+#include "platform/SysUtils.h"
 #include "platform/Volumes.h"
 
 #include <QFile>
@@ -13,9 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cstring>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -76,13 +77,10 @@ struct VolumeMonitor::Impl {
     std::atomic<quint64> TableReads{0};
 
     int TableFd = -1;
-    int WakeFd = -1;
+    // Readable once the watches are to end; nobody reads it, so it wakes both.
+    int StopFd = -1;
     VolumeSet Mounted;
     std::thread MountThread;
-
-    std::mutex CdMutex;
-    std::condition_variable CdWake;
-    bool CdStopping = false;
     std::thread CdThread;
 };
 
@@ -165,16 +163,20 @@ void VolumeMonitor::Start() {
         Deliver(generation, change);
     };
 
+    d.StopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (d.StopFd < 0)
+        throw Exception(QStringLiteral("Volume changes cannot be watched: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // A table that cannot be read leaves the drives' watch alone.
     d.TableFd = ::open(QFile::encodeName(d.MountTable).constData(), O_RDONLY | O_CLOEXEC);
-    d.WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::optional<QByteArray> table;
     if (d.TableFd >= 0) table = ReadTable(d.TableFd);
-    if (table && d.WakeFd >= 0) {
+    if (table) {
         d.Mounted = Volumes(*table);
         d.MountThread = std::thread([&d, report] {
             for (;;) {
                 // The kernel marks the table with an error and priority event when it changed.
-                pollfd fds[2] = {{d.TableFd, POLLPRI, 0}, {d.WakeFd, POLLIN, 0}};
+                pollfd fds[2] = {{d.TableFd, POLLPRI, 0}, {d.StopFd, POLLIN, 0}};
                 if (::poll(fds, 2, -1) < 0) {
                     if (errno == EINTR) continue;
                     return;
@@ -191,16 +193,9 @@ void VolumeMonitor::Start() {
         });
     }
 
-    {
-        std::lock_guard lock(d.CdMutex);
-        d.CdStopping = false;
-    }
     d.CdThread = std::thread([&d, report] {
         std::map<QString, DriveState> drives;
-        bool first = true;
-        std::unique_lock lock(d.CdMutex);
-        while (!d.CdStopping) {
-            lock.unlock();
+        for (bool first = true;; first = false) {
             for (auto& [source, state] : drives)
                 state.Seen = false;
             for (const QString& source : CdDriveDevices()) {
@@ -234,11 +229,12 @@ void VolumeMonitor::Start() {
                     report({VolumeChange::Kind::Removal, it->first, true});
                 it = drives.erase(it);
             }
-            first = false;
             ++d.CdRounds;
-            lock.lock();
-            d.CdWake.wait_for(lock, std::chrono::milliseconds(d.CdPollIntervalMs),
-                              [&] { return d.CdStopping; });
+            if (WaitForDescriptor(d.StopFd, POLLIN,
+                                  std::chrono::steady_clock::now() +
+                                      std::chrono::milliseconds(d.CdPollIntervalMs)) !=
+                DescriptorWait::TimedOut)
+                return;
         }
     });
     d.Active = true;
@@ -248,20 +244,13 @@ void VolumeMonitor::Stop() {
     Impl& d = *FImpl;
     if (!d.Active) return;
     ++d.Generation;
-    if (d.MountThread.joinable()) {
-        const std::uint64_t one = 1;
-        (void)!::write(d.WakeFd, &one, sizeof one);
-        d.MountThread.join();
-    }
-    {
-        std::lock_guard lock(d.CdMutex);
-        d.CdStopping = true;
-    }
-    d.CdWake.notify_all();
+    const std::uint64_t one = 1;
+    (void)!::write(d.StopFd, &one, sizeof one);
+    if (d.MountThread.joinable()) d.MountThread.join();
     if (d.CdThread.joinable()) d.CdThread.join();
     if (d.TableFd >= 0) ::close(d.TableFd);
-    if (d.WakeFd >= 0) ::close(d.WakeFd);
-    d.TableFd = d.WakeFd = -1;
+    if (d.StopFd >= 0) ::close(d.StopFd);
+    d.TableFd = d.StopFd = -1;
     d.Mounted.clear();
     d.Active = false;
 }

@@ -45,7 +45,8 @@ public:
     // Takes the mount table as it stands and starts watching; what changes from now on is
     // reported. The drives' state is taken in the first round of their watch (a real drive may
     // take a while to answer), so a disc that comes or goes before that round ends is not
-    // reported. Starting a monitor that runs does nothing.
+    // reported. Starting a monitor that runs does nothing. Raises Exception when the system
+    // gives no means to watch at all.
     void Start();
     // Ends both watches and joins their threads; reports not yet delivered are dropped.
     void Stop();
