@@ -72,7 +72,7 @@ qint64 NumberKey(int column, TTAVObject* item) {
     switch (column) {
     case vcSize:
         return item->Size;
-    case vcModified:
+    case vcDate:
         return item->FileTime;
     case vcPlayed:
         return item->GetPlayed() ? 0 : 1;

@@ -683,7 +683,7 @@ protected:
             // Beyond 32 bits: keys cut to an int would not keep this order.
             item->Size = qint64(Rank(vcSize, file)) << 31;
             item->TypeName = word(vcType, file);
-            item->FileTime = Q_INT64_C(1600000000000) + 1000 * Rank(vcModified, file);
+            item->FileTime = Q_INT64_C(1600000000000) + 1000 * Rank(vcDate, file);
             item->Length = qint64(Rank(vcLength, file)) << 31;
             item->FileName = QStringLiteral("/m/") + word(vcMisc, file);
             item->Track = Rank(vcTrack, file) + 1;
