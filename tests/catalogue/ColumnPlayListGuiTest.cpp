@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -35,6 +36,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!(index.isValid() && index.model() == this)) return {};
+        if (role == Qt::DisplayRole || role == Qt::DecorationRole) Fetched.insert(index.row());
         if (role == Qt::DisplayRole) return FRows[index.row()].value(index.column());
         if (role == Qt::DecorationRole && index.column() == vcName)
             return QApplication::style()->standardIcon(FRows[index.row()][vcType] == u"File Folder"
@@ -57,6 +59,9 @@ public:
         FRows[row][column] = text;
         emit dataChanged(index(row, column), index(row, column));
     }
+
+    // The rows whose text or icon was asked for.
+    mutable QSet<int> Fetched;
 
 private:
     QList<QStringList> FRows;
@@ -346,6 +351,31 @@ TEST_F(ColumnFixture, ANewModelKeepsTheColumnsAndRowChangesKeepTheSelection) {
     QStandardItemModel narrow(2, 3);
     EXPECT_THROW(list.SetModel(&narrow), ETAVError) << "the list has fourteen columns";
     EXPECT_EQ(list.Model(), &model);
+}
+
+TEST_F(ColumnFixture, RowsAreFetchedOnlyAsTheyAreShown) {
+    // A play list of the largest size: no style may ask every row for its text or icon (that
+    // would read every file's tag), neither to lay the rows out nor to draw them.
+    TColumnPlayList list;
+    RowsModel model;
+    QList<QStringList> rows;
+    for (int i = 0; i < kMaxCreatedItems; ++i)
+        rows << Row(i);
+    model.Insert(0, rows);
+    list.SetModel(&model);
+    list.resize(800, 400);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (TViewStyle style : {vsReport, vsIcon, vsSmallIcon, vsList}) {
+        list.SetViewStyle(style);
+        model.Fetched.clear();
+        list.ActiveView()->scrollToBottom();
+        list.grab();
+        QTest::qWait(0);
+        EXPECT_GT(model.Fetched.size(), 0) << style;
+        EXPECT_LT(model.Fetched.size(), 500) << style;
+        EXPECT_TRUE(model.Fetched.contains(kMaxCreatedItems - 1)) << style;
+    }
 }
 
 // What a play list shows: files with and without tags, a folder, a missing file and CD tracks.
