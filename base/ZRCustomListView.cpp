@@ -2,7 +2,6 @@
 
 #include "platform/Application.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFontInfo>
@@ -86,7 +85,6 @@ public:
 TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     FStack = new QStackedLayout(this);
     FStack->setContentsMargins(0, 0, 0, 0);
-    FDelegate = new ItemDelegate(this);
 
     auto* report = new EventView<QTreeView>(this);
     report->setRootIsDecorated(false);
@@ -105,7 +103,8 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
 
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
-        view->setItemDelegate(FDelegate);
+        // One each: a delegate shared between views would close the other view's editors.
+        view->setItemDelegate(new ItemDelegate(view));
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setTextElideMode(Qt::ElideRight);
@@ -341,7 +340,8 @@ QStyleOptionViewItem TZRCustomListView::ItemOption(QAbstractItemView* View,
     QStyleOptionViewItem option;
     if (auto* access = dynamic_cast<ViewAccess*>(View)) access->InitOption(&option);
     option.rect = View->visualRect(Index);
-    FDelegate->Fill(&option, Index);
+    if (const auto* delegate = dynamic_cast<const ItemDelegate*>(View->itemDelegate()))
+        delegate->Fill(&option, Index);
     return option;
 }
 

@@ -161,7 +161,6 @@ private:
     QStackedLayout* FStack;
     QTreeView* FReport;
     QListView* FIcons;
-    ItemDelegate* FDelegate;
     QPointer<QAbstractItemModel> FModel;
     QItemSelectionModel* FSelection = nullptr;
     TViewStyle FViewStyle = vsReport;
