@@ -1,13 +1,15 @@
 #pragma once
-// Helpers shared by the tests: answering message boxes, allowing expected Qt warnings, waiting on
-// the event loop with a time-out, private settings folders and the helper programs.
+// Helpers shared by the tests: answering message boxes and dialogs, allowing expected Qt warnings,
+// waiting on the event loop with a time-out, private settings folders and the helper programs.
 
 #include "platform/Dialogs.h"
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <gtest/gtest.h>
 #include <functional>
 #include <vector>
 
@@ -19,14 +21,39 @@ class MessageBoxRecorder {
 public:
     explicit MessageBoxRecorder(std::deque<int> answers = {});
     ~MessageBoxRecorder();
-    const std::vector<TMessageBoxRequest>& Boxes() const { return FBoxes; }
+    const std::vector<MessageBoxRequest>& Boxes() const { return FBoxes; }
     QStringList Texts() const;
 
 private:
     std::deque<int> FAnswers;
-    std::vector<TMessageBoxRequest> FBoxes;
-    TMessageBoxHandler FPrevious;
+    std::vector<MessageBoxRequest> FBoxes;
+    MessageBoxHandler FPrevious;
 };
+
+// Answers the modal dialogs shown while it lives with Actions, in order: each works the dialog's
+// controls and ends with accept() or reject(); the dialog's result goes back to the program. A
+// dialog beyond the actions fails the test and is rejected. Records each dialog's object name.
+class DialogAnswerer {
+public:
+    using Action = std::function<void(QDialog&)>;
+    explicit DialogAnswerer(std::deque<Action> actions = {});
+    ~DialogAnswerer();
+    const QStringList& Shown() const { return FShown; }
+    // How many actions were not used.
+    int Left() const { return static_cast<int>(FActions.size()); }
+
+private:
+    std::deque<Action> FActions;
+    QStringList FShown;
+    TDialogHandler FPrevious;
+};
+
+// The child of Dialog named Name, of type T; fails the test when there is none.
+template <typename T> T* DialogChild(QDialog& dialog, const char* name) {
+    T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (!child) ADD_FAILURE() << "the dialog has no " << name;
+    return child;
+}
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
 class QtWarningAllowance {
@@ -54,6 +81,25 @@ public:
 private:
     QTemporaryDir FDir;
     QByteArray FOld[3];
+};
+
+// One line of the kernel's mount table ("mountinfo"): Source mounted at MountPoint with the file
+// system Type; spaces in the mount point escaped as the kernel writes them.
+QByteArray MountInfoLine(const QString& mountPoint, const char* type, const char* source,
+                         const char* optionalFields = "shared:1");
+
+// The places of My Computer under the test's control while it lives: HOME is Home (made when
+// missing), the mount table is Table, and the disc image CdImage stands for the CD drive.
+class ScopedComputer {
+public:
+    ScopedComputer(const QString& home, const QByteArray& table, const QString& cdImage);
+    ~ScopedComputer();
+    ScopedComputer(const ScopedComputer&) = delete;
+    ScopedComputer& operator=(const ScopedComputer&) = delete;
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldHome;
 };
 
 // The full path of a helper program built with the tests (tests/helpers/<Name>Main.cpp).
