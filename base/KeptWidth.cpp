@@ -1,12 +1,18 @@
 #include "base/KeptWidth.h"
 
+#include <QLayout>
 #include <QWidget>
 
 namespace {
-// A widget that was never resized still has Qt's placeholder geometry: it would take the width
-// it asks for.
-int CurrentWidth(const QWidget* Widget) {
-    return Widget->testAttribute(Qt::WA_Resized) ? Widget->width() : Widget->sizeHint().width();
+// A widget that was never resized still has Qt's placeholder geometry: it takes the width it
+// asks for. That width depends on its children, which are polished only after it, and on the
+// layout's sizes, which were worked out from the unpolished children.
+int CurrentWidth(QWidget* Widget) {
+    if (Widget->testAttribute(Qt::WA_Resized)) return Widget->width();
+    for (QWidget* child : Widget->findChildren<QWidget*>())
+        child->ensurePolished();
+    if (QLayout* layout = Widget->layout()) layout->invalidate();
+    return Widget->sizeHint().width();
 }
 } // namespace
 
