@@ -9,7 +9,8 @@
 // as soon as the event loop runs. While a width change is open, whatever width the widget gets
 // with its limits (setFixedWidth) stands, and closing the change keeps the width it has then.
 
-class QWidget;
+#include <QEvent>
+#include <QWidget>
 
 class KeptWidth {
 public:
@@ -32,4 +33,27 @@ private:
     int FWidth = -1;
     bool FChanging = false;
     bool FRestoreQueued = false;
+};
+
+// A widget of class Base that keeps its width as above.
+template <class Base> class WidthKeeping : public Base {
+public:
+    using Base::Base;
+
+    // The width held, -1 until the widget's window is created.
+    int KeptWidthValue() const { return FKeptWidth.Value(); }
+
+protected:
+    bool event(QEvent* Event) override {
+        const bool handled = Base::event(Event);
+        // Polishing comes before the window's first layout, so the width is still the program's.
+        if (Event->type() == QEvent::Polish) FKeptWidth.Create(this);
+        return handled;
+    }
+    void resizeEvent(QResizeEvent* Event) override {
+        Base::resizeEvent(Event);
+        FKeptWidth.Resized(this);
+    }
+
+    KeptWidth FKeptWidth;
 };

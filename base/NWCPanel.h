@@ -7,18 +7,8 @@
 
 #include <QFrame>
 
-class TNoWidthChangePanel : public QFrame {
+class TNoWidthChangePanel : public WidthKeeping<QFrame> {
     Q_OBJECT
 public:
     explicit TNoWidthChangePanel(QWidget* Parent = nullptr);
-
-    // The width held, -1 until the panel's window is created.
-    int KeptWidthValue() const { return FKeptWidth.Value(); }
-
-protected:
-    bool event(QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-
-private:
-    KeptWidth FKeptWidth;
 };

@@ -12,7 +12,7 @@
 
 #include <QToolBar>
 
-class TNoWidthChangeToolBar : public QToolBar {
+class TNoWidthChangeToolBar : public WidthKeeping<QToolBar> {
     Q_OBJECT
 public:
     explicit TNoWidthChangeToolBar(QWidget* Parent = nullptr);
@@ -21,14 +21,4 @@ public:
     // Between the two the bar takes the width it is given; EndWidthChange keeps the last one.
     void BeginWidthChange();
     void EndWidthChange();
-
-    // The width held, -1 until the bar's window is created.
-    int KeptWidthValue() const { return FKeptWidth.Value(); }
-
-protected:
-    bool event(QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-
-private:
-    KeptWidth FKeptWidth;
 };
