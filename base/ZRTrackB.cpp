@@ -92,7 +92,8 @@ void TZRTrackBar::ActionTriggered(int Action) {
 
 void TZRTrackBar::Queue(int ScrollCode) {
     FPending.append(ScrollCode);
-    if (FInputDepth == 0) Flush();
+    // Outside the input handlers this runs from the slider's signals, which must not unwind.
+    if (FInputDepth == 0) GuardHandler([this] { Flush(); });
 }
 
 void TZRTrackBar::Flush() {

@@ -230,6 +230,33 @@ TEST_F(MainMenuBar, PointingAtAnotherButtonOpensItsMenuInstead) {
     EXPECT_EQ(opened, (QStringList{"&Play List", "&Tools"}));
 }
 
+TEST_F(MainMenuBar, PointingAtAnotherButtonFromASubMenuClosesTheWholeChain) {
+    QMenu* file = five->actions().at(0)->menu();
+    QMenu* recent = file->addMenu(QStringLiteral("&Recent"));
+    recent->addAction(QStringLiteral("one.tav"));
+    bar->SetMenu(five);
+    ShowActive();
+    QToolButton* help = bar->Button(4);
+    bool recentOpenAfterSwitch = true;
+    Script({[&](QMenu* open) {
+                open->setActiveAction(recent->menuAction());
+                QTest::keyClick(open, Qt::Key_Right);
+            },
+            [&](QMenu* open) {
+                const QPoint over = help->mapToGlobal(help->rect().center());
+                QTest::mouseMove(open, open->mapFromGlobal(over));
+            },
+            [&](QMenu* open) {
+                recentOpenAfterSwitch = recent->isVisible();
+                open->close();
+            }});
+    QTest::mousePress(bar->Button(0), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(opened, (QStringList{"&File", "&Recent", "&Help"}));
+    EXPECT_FALSE(recentOpenAfterSwitch);
+    EXPECT_FALSE(recent->isVisible());
+    EXPECT_FALSE(file->isVisible());
+}
+
 TEST_F(MainMenuBar, AMenuBarThatIsDestroyedLeavesButtonsThatTheNextSetFrees) {
     bar->SetMenu(three);
     delete three;
