@@ -10,16 +10,7 @@
 
 namespace {
 
-// A window painted in one solid colour.
-std::unique_ptr<QWidget> SolidWindow(QColor colour, QSize size = QSize(120, 80)) {
-    auto window = std::make_unique<QWidget>();
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, colour);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    window->resize(size);
-    return window;
-}
+using tavtest::SolidWindow;
 
 // Four 5 x 5 quadrants: red, green, blue, white.
 QPixmap Quadrants() {

@@ -8,16 +8,7 @@
 
 namespace {
 
-// A window painted in one solid colour.
-std::unique_ptr<QWidget> SolidWindow(QColor colour, QSize size = QSize(120, 80)) {
-    auto window = std::make_unique<QWidget>();
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, colour);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    window->resize(size);
-    return window;
-}
+using tavtest::SolidWindow;
 
 // Records when the container's set-up and layout hooks run.
 class Container : public TTransparentContainer {

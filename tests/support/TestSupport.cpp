@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -103,6 +104,16 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size) {
+    auto window = std::make_unique<QWidget>();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->resize(size);
+    return window;
 }
 
 } // namespace tavtest
