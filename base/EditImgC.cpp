@@ -14,6 +14,13 @@ constexpr int kEditorLeft = 25;
 constexpr int kEditorTop = 4;
 constexpr int kEditorMinHeight = 14;
 
+// A menu opened over the editor (its own context menu) or another program taking the keyboard
+// only borrows the focus: the edit goes on when it comes back.
+bool LeavesForGood(QEvent* event) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
 } // namespace
 
 TEditImgComboBox::TEditImgComboBox(QWidget* Parent) : TCustomImgComboBox(Parent) {
@@ -92,7 +99,7 @@ void TEditImgComboBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TEditImgComboBox::focusOutEvent(QFocusEvent* event) {
     // The editor taking the focus does not leave the box.
-    if (QApplication::focusWidget() != FEditor) HideEditor();
+    if (QApplication::focusWidget() != FEditor && LeavesForGood(event)) HideEditor();
     TCustomImgComboBox::focusOutEvent(event);
 }
 
@@ -109,7 +116,7 @@ bool TEditImgComboBox::eventFilter(QObject* watched, QEvent* event) {
                 HideEditor();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut && LeavesForGood(event)) {
             HideEditor();
         }
         return false;

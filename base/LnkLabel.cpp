@@ -103,11 +103,9 @@ QString TLinkLabel::GetLinkText(int LinkNumber) const {
 }
 
 int TLinkLabel::MeasureMarkupWidth(const QString& Text) const {
-    // A layout of nothing gives the measurer and styles to measure with.
-    MarkupLayout layout;
-    const FontMeasurer measurer(font());
-    layout.DrawMarkup(QString(), Geometry(), measurer);
-    return layout.MeasureMarkupWidth(Text, MarkupFont{FontStyles(font()), false});
+    const TFontStyles own = FontStyles(font());
+    return MarkupLayout::MeasureMarkupWidth(Text, MarkupFont{own, false}, own, FLinkStyle,
+                                            FontMeasurer(font()));
 }
 
 MarkupGeometry TLinkLabel::Geometry() const {
@@ -140,9 +138,11 @@ QSize TLinkLabel::sizeHint() const {
 void TLinkLabel::paintEvent(QPaintEvent*) {
     const FontMeasurer measurer(font());
     FLayout.DrawMarkup(FCaption, Geometry(), measurer);
-    // The height follows the text after this paint; a resize inside a paint is not allowed.
+    // The height follows a text that laid out differently here than at the last change (a
+    // resize inside a paint is not allowed). Only then: a layout that holds the label at another
+    // height must not make it repaint forever.
     const int wanted = FLayout.AutoHeight();
-    if (FAutoHeight && wanted > 0 && wanted != height())
+    if (FAutoHeight && wanted > 0 && wanted != FLaidOutHeight)
         QTimer::singleShot(0, this, [this] { DrawMarkup(); });
 
     QPainter painter(this);

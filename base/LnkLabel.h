@@ -94,8 +94,10 @@ public:
     // map cannot be read (no line height yet).
     int FindLinkNumber(int X, int Y) const;
 
-    // The width of Text with its tags applied to Font on the way (no line breaks).
-    int MeasureMarkupWidth(const QString& Text, MarkupFont Font) const;
+    // The width of Text with its tags applied to Font on the way (no line breaks); LabelStyle
+    // and LinkStyle are what "</LINK>" and "<LINK>" switch to.
+    static int MeasureMarkupWidth(const QString& Text, MarkupFont Font, TFontStyles LabelStyle,
+                                  TFontStyles LinkStyle, const MarkupMeasurer& Measurer);
 
     // The text of link LinkNumber of Caption, without tags.
     static QString GetLinkText(const QString& Caption, int LinkNumber);
@@ -107,12 +109,13 @@ public:
                          TFontStyles LinkStyle);
 
 private:
+    int Measure(const QString& Text) const;
     int LineStart(int Pos) const;
     void Flush(const QString& Segment, int Start);
     void LayoutWord(const QString& Word, int Start);
     void MarkLink(int Left, int Right, int Top, int Bottom);
 
-    // Valid during and after DrawMarkup.
+    // The state of one run of DrawMarkup; the measurer only while it runs.
     QString FText;
     MarkupGeometry FGeometry;
     const MarkupMeasurer* FMeasurer = nullptr;

@@ -77,20 +77,26 @@ void MarkupLayout::ApplyTag(const QString& Tag, MarkupFont& Font, TFontStyles La
     }
 }
 
-int MarkupLayout::MeasureMarkupWidth(const QString& Text, MarkupFont Font) const {
+int MarkupLayout::MeasureMarkupWidth(const QString& Text, MarkupFont Font, TFontStyles LabelStyle,
+                                     TFontStyles LinkStyle, const MarkupMeasurer& Measurer) {
     int width = 0;
     int pieceStart = 0;
     for (int i = 0; i < Text.size();) {
         if (const int length = TagAt(Text, i)) {
-            width += FMeasurer->TextWidth(Text.mid(pieceStart, i - pieceStart), Font.Style);
-            ApplyTag(Text.mid(i, length), Font, FGeometry.FontStyle, FGeometry.LinkStyle);
+            width += Measurer.TextWidth(Text.mid(pieceStart, i - pieceStart), Font.Style);
+            ApplyTag(Text.mid(i, length), Font, LabelStyle, LinkStyle);
             i += length;
             pieceStart = i;
         } else {
             ++i;
         }
     }
-    return width + FMeasurer->TextWidth(Text.mid(pieceStart), Font.Style);
+    return width + Measurer.TextWidth(Text.mid(pieceStart), Font.Style);
+}
+
+// Text measured from the canvas font in force.
+int MarkupLayout::Measure(const QString& Text) const {
+    return MeasureMarkupWidth(Text, FFont, FGeometry.FontStyle, FGeometry.LinkStyle, *FMeasurer);
 }
 
 // Where the line that begins at Pos starts: right and centred lines need the width of the words
@@ -107,7 +113,7 @@ int MarkupLayout::LineStart(int Pos) const {
         if (FText.at(q) == u' ') ++q;
         while (q < FText.size() && FText.at(q) != u' ' && !BreakAt(FText, q))
             ++q;
-        const int width = MeasureMarkupWidth(FText.mid(p, q - p).trimmed() + u' ', FFont);
+        const int width = Measure(FText.mid(p, q - p).trimmed() + u' ');
         const bool breakFollows = BreakAt(FText, q);
         if (lineWidth + width >= g.Width && !breakFollows) break;
         lineWidth += width;
@@ -160,6 +166,7 @@ void MarkupLayout::DrawMarkup(const QString& Caption, const MarkupGeometry& Geom
         segment += FText.at(i);
     }
     Flush(segment, segmentStart);
+    FMeasurer = nullptr;
 }
 
 // Cuts a segment into words, each ending after a space or at the segment's end.
@@ -183,7 +190,7 @@ void MarkupLayout::LayoutWord(const QString& Word, int Start) {
     if (end < 0) end = static_cast<int>(FText.size());
     const int nextBreak = static_cast<int>(FText.indexOf(kBreak, Start));
     if (nextBreak >= 0 && nextBreak < end) end = nextBreak;
-    const int wholeWidth = MeasureMarkupWidth(FText.mid(Start, end - Start).trimmed(), FFont);
+    const int wholeWidth = Measure(FText.mid(Start, end - Start).trimmed());
     if (FX + wholeWidth >= FGeometry.Width - FGeometry.MarginX - 1) {
         FY += FLineHeight;
         FX = LineStart(Start);

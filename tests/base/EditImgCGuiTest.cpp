@@ -129,6 +129,16 @@ TEST_F(EditFixture, LosingTheFocusEndsTheEdit) {
     EXPECT_TRUE(Box->Edited.isEmpty());
 }
 
+TEST_F(EditFixture, AMenuOverTheEditorOnlyBorrowsTheFocus) {
+    ClickToEdit();
+    QFocusEvent borrowed(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(Box->Editor(), &borrowed);
+    EXPECT_TRUE(Box->Editing());
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(Box->Editor(), &away);
+    EXPECT_TRUE(Box->Editing()) << "another program taking the keyboard keeps the edit";
+}
+
 TEST_F(EditFixture, TheImageColumnAndTheButtonOpenTheList) {
     for (const QPoint point : {QPoint(10, 13), QPoint(Box->width() - 8, 13)}) {
         QTest::mouseClick(Box, Qt::LeftButton, {}, point);

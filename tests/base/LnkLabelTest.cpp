@@ -133,6 +133,17 @@ TEST(MarkupLayout, HeightCoversEveryLineAndLineHeightOnlyGrows) {
     ExpectWords(leading, {{"x", 1, 25}});
 }
 
+TEST(MarkupLayout, MeasuringAppliesTheTagsOnTheWay) {
+    const auto measure = [](const char* text, TFontStyles linkStyle) {
+        return MarkupLayout::MeasureMarkupWidth(QString::fromLatin1(text), MarkupFont{}, {},
+                                                linkStyle, kMeasurer);
+    };
+    EXPECT_EQ(measure("<B>ab</B>cd", fsUnderline), 16 + 12);
+    EXPECT_EQ(measure("<LINK>ab</LINK>cd", fsBold), 16 + 12);
+    EXPECT_EQ(measure("a<BR>b", fsUnderline), 12) << "no line break while measuring";
+    EXPECT_EQ(measure("<b>ab", fsUnderline), 30) << "lower case is text";
+}
+
 TEST(MarkupLayout, LinksAreNumberedInReadingOrderAndAWrappedLinkKeepsItsNumber) {
     MarkupLayout layout;
     layout.DrawMarkup(QStringLiteral("<LINK>one</LINK> and <LINK>two</LINK>"), Box(300, 30),
