@@ -168,7 +168,7 @@ struct TEnhComboItem {
 
 // What an item is drawn with. Valid while an item is drawn: DoDrawItemDefault and OnDrawItem may
 // change the font and colours, and OnDrawItem draws with Painter.
-struct TComboCanvas {
+struct ComboCanvas {
     QPainter* Painter = nullptr;
     QFont Font;
     QColor FontColor;
@@ -218,7 +218,7 @@ public:
     void DrawItemNotification(QPainter& Painter, int Index, const QRect& Rect,
                               TOwnerDrawState State);
     // The canvas of the item being drawn.
-    TComboCanvas& Canvas() { return FCanvas; }
+    ComboCanvas& Canvas() { return FCanvas; }
     // Whether the item being drawn stands in the edit area.
     bool DrawingEditArea() const { return FDrawingEditArea; }
 
@@ -239,5 +239,5 @@ private:
     quint8 FIndentWidth = 8;
     int FItemHeight = 16;
     bool FDrawingEditArea = false;
-    TComboCanvas FCanvas;
+    ComboCanvas FCanvas;
 };

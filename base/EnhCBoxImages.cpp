@@ -159,8 +159,8 @@ void TCustomImgComboBox::PaintEditArea(QPainter& Painter, const QRect& Rect) {
 void TCustomImgComboBox::DrawItemNotification(QPainter& Painter, int Index, const QRect& Rect,
                                               TOwnerDrawState State) {
     FDrawingEditArea = State.testFlag(odComboBoxEdit);
-    FCanvas = TComboCanvas{&Painter, font(), palette().color(QPalette::Text),
-                           palette().color(QPalette::Base)};
+    FCanvas = ComboCanvas{&Painter, font(), palette().color(QPalette::Text),
+                          palette().color(QPalette::Base)};
     Painter.save();
     Painter.setClipRect(Rect);
     DoDrawItemDefault(Index);

@@ -12,3 +12,31 @@ int TEnhRegIniFile::IndexOfListValue(const QString& Section, const QString& Valu
             return i;
     return -1;
 }
+
+bool TEnhRegIniFile::DeleteListValue(const QString& Section, const QString& Value) {
+    const int index = IndexOfListValue(Section, Value);
+    if (index < 0)
+        return false;
+    const int count = GetRegKeyValueCount(FileName() + u'\\' + Section);
+    DeleteKey(Section, QString::number(index));
+    for (int i = index + 1; i < count; ++i) {
+        const QString value = ReadString(Section, QString::number(i), QString());
+        DeleteKey(Section, QString::number(i));
+        WriteString(Section, QString::number(i - 1), value);
+    }
+    return true;
+}
+
+int TEnhRegIniFile::ReplaceListValue(const QString& Section, const QString& OldValue,
+                                     const QString& NewValue) {
+    if (OldValue.isEmpty())
+        return 0;
+    const int count = GetRegKeyValueCount(FileName() + u'\\' + Section);
+    int replaced = 0;
+    for (int i = 0; i < count; ++i)
+        if (ReadString(Section, QString::number(i), QString()) == OldValue) {
+            WriteString(Section, QString::number(i), NewValue);
+            ++replaced;
+        }
+    return replaced;
+}

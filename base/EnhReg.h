@@ -14,4 +14,11 @@ public:
     bool ListValueExists(const QString& Section, const QString& Value) {
         return IndexOfListValue(Section, Value) != -1;
     }
+
+    // Removes the first entry of Section's list equal to Value and moves every later entry one
+    // number down, so the list stays numbered without gaps. False when Value is not in the list.
+    bool DeleteListValue(const QString& Section, const QString& Value);
+    // Writes NewValue over every entry of Section's list equal to OldValue; the number of entries
+    // changed.
+    int ReplaceListValue(const QString& Section, const QString& OldValue, const QString& NewValue);
 };

@@ -25,7 +25,7 @@ public:
 
 private:
     const QFontMetrics& Metrics(TFontStyles Style) const {
-        std::optional<QFontMetrics>& slot = FMetrics[Style.toInt() & 0xF];
+        std::optional<QFontMetrics>& slot = FMetrics[Style & 0xF];
         if (!slot) slot.emplace(Font(Style));
         return *slot;
     }

@@ -36,7 +36,7 @@ public:
 
 // The canvas font of the mark-up: the styles in force and whether the link colour is on.
 struct MarkupFont {
-    TFontStyles Style;
+    TFontStyles Style = 0;
     bool LinkColour = false;
     bool operator==(const MarkupFont&) const = default;
 };
@@ -57,7 +57,7 @@ struct MarkupGeometry {
     int MarginX = 0;
     int MarginY = 0;
     TAlignment Alignment = taLeftJustify;
-    TFontStyles FontStyle; // the label font's own style
+    TFontStyles FontStyle = 0; // the label font's own style
     TFontStyles LinkStyle = fsUnderline;
 };
 

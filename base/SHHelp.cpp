@@ -48,59 +48,59 @@ int RootFolderToCSIDL(int RootKind) {
     return kRootFolderCSIDL[static_cast<size_t>(RootKind)];
 }
 
-void GetShellFileInfo(const QString& Path, bool Open, TShellFileInfo& Info) {
+void GetShellFileInfo(const QString& Path, bool Open, ShellFileInfo& Info) {
     ShellGetFileInfo(Path, Open, &Info);
 }
 
 QString GetShellDisplayName(const QString& Path) {
-    TShellFileInfo info;
+    ShellFileInfo info;
     ShellGetFileInfo(Path, false, &info, false);
     return info.DisplayName;
 }
 
 QString GetShellTypeName(const QString& Path) {
-    TShellFileInfo info;
+    ShellFileInfo info;
     ShellGetFileInfo(Path, false, &info, false);
     return info.TypeName;
 }
 
 int GetShellIconIndex(const QString& Path, bool Open) {
-    TShellFileInfo info;
+    ShellFileInfo info;
     GetShellFileInfo(Path, Open, info);
     return info.IconIndex;
 }
 
 void GetShellNames(const QString& Path, QString& DisplayName, QString& TypeName) {
-    TShellFileInfo info;
+    ShellFileInfo info;
     ShellGetFileInfo(Path, false, &info, false);
     DisplayName = info.DisplayName;
     TypeName = info.TypeName;
 }
 
-void GetSpecialFolderInfo(int CSIDL, bool Open, TShellFileInfo& Info) {
+void GetSpecialFolderInfo(int CSIDL, bool Open, ShellFileInfo& Info) {
     ShellGetSpecialFolderInfo(CSIDL, Open, &Info);
 }
 
 QString GetSpecialFolderDisplayName(int CSIDL) {
-    TShellFileInfo info;
+    ShellFileInfo info;
     GetSpecialFolderInfo(CSIDL, false, info);
     return info.DisplayName;
 }
 
 int GetSpecialFolderIconIndex(int CSIDL, bool Open) {
-    TShellFileInfo info;
+    ShellFileInfo info;
     GetSpecialFolderInfo(CSIDL, Open, info);
     return info.IconIndex;
 }
 
-bool PerformFileOpGeneric(TFileOpKind Operation, const QStringList& From, const QString& To,
+bool PerformFileOpGeneric(FileOpKind Operation, const QStringList& From, const QString& To,
                           bool IntoFolder, bool AllowUndo, bool NoConfirmation) {
     if (From.isEmpty() || From.first().size() < 2) InvalidParameters();
     if (Operation != foDelete && (To.size() < 2 || !QDir::isAbsolutePath(To))) InvalidParameters();
     // A relative name would be resolved against whatever the current folder happens to be.
     for (const QString& name : From)
         if (name.size() < 2 || !QDir::isAbsolutePath(name)) InvalidParameters();
-    TFileOpRequest request;
+    FileOpRequest request;
     request.Kind = Operation;
     request.Sources = From;
     request.Destination = To;

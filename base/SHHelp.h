@@ -49,7 +49,7 @@ int RootFolderToCSIDL(int RootKind);
 // --- Shell information -------------------------------------------------------------------------
 
 // Fills Info for Path (its open icon when Open); Info stays cleared when Path does not exist.
-void GetShellFileInfo(const QString& Path, bool Open, TShellFileInfo& Info);
+void GetShellFileInfo(const QString& Path, bool Open, ShellFileInfo& Info);
 // The display name of Path; "" when it does not exist.
 QString GetShellDisplayName(const QString& Path);
 // The type name of Path ("MP3 audio", "folder"); "" when it does not exist or the desktop has
@@ -60,7 +60,7 @@ int GetShellIconIndex(const QString& Path, bool Open);
 // Display name and type name in one look-up; both "" when Path does not exist.
 void GetShellNames(const QString& Path, QString& DisplayName, QString& TypeName);
 
-void GetSpecialFolderInfo(int CSIDL, bool Open, TShellFileInfo& Info);
+void GetSpecialFolderInfo(int CSIDL, bool Open, ShellFileInfo& Info);
 QString GetSpecialFolderDisplayName(int CSIDL);
 int GetSpecialFolderIconIndex(int CSIDL, bool Open);
 
@@ -84,7 +84,7 @@ bool ShellDeleteFiles(const QStringList& List, bool AllowUndo, bool NoConfirmati
 
 // The common step behind the six: checks the names, then runs the operation. IntoFolder tells
 // whether To receives the sources (list forms) or names the target (single forms).
-bool PerformFileOpGeneric(TFileOpKind Operation, const QStringList& From, const QString& To,
+bool PerformFileOpGeneric(FileOpKind Operation, const QStringList& From, const QString& To,
                           bool IntoFolder, bool AllowUndo, bool NoConfirmation);
 
 // --- Find Files --------------------------------------------------------------------------------

@@ -39,6 +39,24 @@ QString StripExtension(const QString& S) {
     return dot < 0 ? S : S.left(dot);
 }
 
+namespace {
+// The position of the "." that starts the extension of the last name of FileName; -1 for none.
+qsizetype ExtensionDot(const QString& FileName) {
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    return dot > FileName.lastIndexOf(kSep) ? dot : -1;
+}
+} // namespace
+
+QString ExtractFileExt(const QString& FileName) {
+    const qsizetype dot = ExtensionDot(FileName);
+    return dot < 0 ? QString() : FileName.mid(dot);
+}
+
+QString ChangeFileExt(const QString& FileName, const QString& Extension) {
+    const qsizetype dot = ExtensionDot(FileName);
+    return (dot < 0 ? FileName : FileName.left(dot)) + Extension;
+}
+
 QString ParentFolder(const QString& Path) {
     QString result = ExcludeTrailingBackslash(Path);
     while (!result.isEmpty() && !result.endsWith(kSep))

@@ -24,6 +24,11 @@ QString IncludeTrailingBackslash(const QString& S);
 QString ExcludeTrailingBackslash(const QString& S);
 // S up to its last "." (a "." in a folder name counts); S when it holds none.
 QString StripExtension(const QString& S);
+// The extension of the last name of FileName with its "." (".tav"); "" when it has none.
+QString ExtractFileExt(const QString& FileName);
+// FileName with the extension of its last name replaced by Extension (".tvl"), or Extension
+// added when it has none; folder names are never cut.
+QString ChangeFileExt(const QString& FileName, const QString& Extension);
 // The folder above Path with a trailing "/": "/a/b" and "/a/b/" give "/a/", "/" gives "".
 QString ParentFolder(const QString& Path);
 // The last name of Path; "/" gives "/".

@@ -152,7 +152,7 @@ void TTAVList::FillFileItem(TTAVObject* Item, bool Played) {
         GetShellNames(path, Item->Name, Item->TypeName);
         if (Item->Name.isEmpty()) Item->Name = FileNamePart(path);
         if (Item->TypeName.isEmpty()) Item->TypeName = QStringLiteral("System File");
-        TFileEntry entry;
+        FileEntry entry;
         ShellReadFileEntry(path, &entry);
         Item->Attributes = entry.Attributes;
         Item->FileTime = entry.WriteTimeMs;

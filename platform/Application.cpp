@@ -38,7 +38,7 @@ void TApplication::Terminate() {
 TApplication* Application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
 
 void ShowExceptionBox(const QString& message) {
-    TMessageBoxRequest request;
+    MessageBoxRequest request;
     request.Text = message;
     request.Type = mtError;
     request.Buttons = mbOK;

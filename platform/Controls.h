@@ -1,32 +1,28 @@
 #pragma once
-// The class library's small types for visual controls: font styles, text alignment, the
-// owner-draw state of a list item and the signatures of the common events. Every event passes
-// its sender first; an empty event is simply not called.
+// The class library's small types for visual controls: font styles to and from fonts, text
+// alignment, the owner-draw state of a list item and the signatures of the mouse events. Every
+// event passes its sender first; an empty event is simply not called.
+
+#include "platform/Classes.h"
 
 #include <QFlags>
 #include <QFont>
 #include <functional>
 
-class QObject;
-
-enum TFontStyle : unsigned { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
-Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
-
 inline TFontStyles FontStyles(const QFont& Font) {
-    TFontStyles styles;
-    styles.setFlag(fsBold, Font.bold());
-    styles.setFlag(fsItalic, Font.italic());
-    styles.setFlag(fsUnderline, Font.underline());
-    styles.setFlag(fsStrikeOut, Font.strikeOut());
+    TFontStyles styles = 0;
+    if (Font.bold()) styles |= fsBold;
+    if (Font.italic()) styles |= fsItalic;
+    if (Font.underline()) styles |= fsUnderline;
+    if (Font.strikeOut()) styles |= fsStrikeOut;
     return styles;
 }
 
 inline void SetFontStyles(QFont& Font, TFontStyles Styles) {
-    Font.setBold(Styles.testFlag(fsBold));
-    Font.setItalic(Styles.testFlag(fsItalic));
-    Font.setUnderline(Styles.testFlag(fsUnderline));
-    Font.setStrikeOut(Styles.testFlag(fsStrikeOut));
+    Font.setBold(Styles & fsBold);
+    Font.setItalic(Styles & fsItalic);
+    Font.setUnderline(Styles & fsUnderline);
+    Font.setStrikeOut(Styles & fsStrikeOut);
 }
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -45,7 +41,6 @@ enum TOwnerDrawStateFlag : unsigned {
 Q_DECLARE_FLAGS(TOwnerDrawState, TOwnerDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOwnerDrawState)
 
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
                                        Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent =

@@ -8,13 +8,13 @@
 
 namespace {
 
-TMessageBoxHandler& Handler() {
-    static TMessageBoxHandler handler;
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
     return handler;
 }
 
 struct ButtonInfo {
-    TMsgDlgBtn button;
+    MsgDlgButton button;
     int result;
     QMessageBox::StandardButton standard;
 };
@@ -34,7 +34,7 @@ constexpr std::array<ButtonInfo, 11> kButtons{{
     {mbHelp, mrNone, QMessageBox::Help},
 }};
 
-int ShowRealBox(const TMessageBoxRequest& request) {
+int ShowRealBox(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     switch (request.Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
@@ -71,18 +71,18 @@ int ShowRealBox(const TMessageBoxRequest& request) {
 
 } // namespace
 
-int ShowMessageBox(const TMessageBoxRequest& request) {
+int ShowMessageBox(const MessageBoxRequest& request) {
     if (Handler())
         return Handler()(request);
     return ShowRealBox(request);
 }
 
-TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
 
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
-    TMessageBoxRequest request;
+int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext) {
+    MessageBoxRequest request;
     request.Text = text;
     request.Type = type;
     request.Buttons = buttons;
@@ -98,7 +98,7 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, in
 }
 
 int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags) {
-    TMessageBoxRequest request;
+    MessageBoxRequest request;
     request.Text = text;
     request.Caption = caption;
     switch (flags & 0x0F) {
@@ -129,7 +129,7 @@ int ApplicationMessageBox(const QString& text, const QString& caption, unsigned 
 }
 
 void ShowMessage(const QString& text) {
-    TMessageBoxRequest request;
+    MessageBoxRequest request;
     request.Text = text;
     request.Type = mtCustom;
     ShowMessageBox(request);

@@ -5,10 +5,10 @@
 #include <QString>
 #include <functional>
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum MsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // Button set of a box, one bit per button.
-enum TMsgDlgBtn : unsigned {
+enum MsgDlgButton : unsigned {
     mbYes = 1u << 0,
     mbNo = 1u << 1,
     mbOK = 1u << 2,
@@ -21,15 +21,24 @@ enum TMsgDlgBtn : unsigned {
     mbYesToAll = 1u << 9,
     mbHelp = 1u << 10,
 };
-using TMsgDlgButtons = unsigned;
-constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
-constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
-constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
+using MsgDlgButtons = unsigned;
+constexpr MsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+constexpr MsgDlgButtons mbOKCancel = mbOK | mbCancel;
+constexpr MsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
 
 // Results; the numbers are also the Windows IDOK .. IDNO values that MessageBox returns.
-enum TModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
 };
 
 // Flags of ApplicationMessageBox, with the Windows values.
@@ -42,25 +51,25 @@ enum : unsigned {
 constexpr int IDOK = mrOk, IDCANCEL = mrCancel, IDABORT = mrAbort, IDRETRY = mrRetry,
               IDIGNORE = mrIgnore, IDYES = mrYes, IDNO = mrNo;
 
-struct TMessageBoxRequest {
+struct MessageBoxRequest {
     QString Text;
     QString Caption;        // empty: the application's title
-    TMsgDlgType Type = mtInformation;
-    TMsgDlgButtons Buttons = mbOK;
+    MsgDlgType Type = mtInformation;
+    MsgDlgButtons Buttons = mbOK;
     int DefaultResult = mrNone; // mrNone: the first button
     int HelpContext = 0;
 };
 
-using TMessageBoxHandler = std::function<int(const TMessageBoxRequest&)>;
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
 // Shows the box (or hands it to the installed handler) and returns the result of the button
 // chosen; mrCancel when the box was closed otherwise and has a Cancel button.
-int ShowMessageBox(const TMessageBoxRequest& request);
+int ShowMessageBox(const MessageBoxRequest& request);
 
 // Installs a handler that answers boxes instead of the user; an empty handler restores real
 // boxes. Returns the handler that was installed before.
-TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext = 0);
 int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
 void ShowMessage(const QString& text);

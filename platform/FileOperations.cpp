@@ -15,23 +15,23 @@
 
 namespace {
 
-TFileOpProgressFactory& Factory() {
-    static TFileOpProgressFactory factory;
+FileOpProgressFactory& Factory() {
+    static FileOpProgressFactory factory;
     return factory;
 }
 
-TMoveToTrash& TrashRoutine() {
-    static TMoveToTrash routine;
+MoveToTrashRoutine& TrashRoutine() {
+    static MoveToTrashRoutine routine;
     return routine;
 }
 
 bool MoveToTrash(const QString& path) {
-    const TMoveToTrash& routine = TrashRoutine();
+    const MoveToTrashRoutine& routine = TrashRoutine();
     return routine ? routine(path) : QFile::moveToTrash(path);
 }
 
 // The real progress window: shown only when an operation takes more than half a second.
-class TProgressWindow : public TFileOpProgress {
+class ProgressWindow : public FileOpProgress {
 public:
     void Start(const QString& caption, qint64 totalBytes, int totalItems) override {
         FTotalBytes = totalBytes;
@@ -65,7 +65,7 @@ private:
     int FTotalItems = 0;
 };
 
-QString Verb(TFileOpKind kind) {
+QString Verb(FileOpKind kind) {
     switch (kind) {
     case foDelete:
         return QStringLiteral("delete");
@@ -79,7 +79,7 @@ QString Verb(TFileOpKind kind) {
     return QString();
 }
 
-QString Caption(TFileOpKind kind) {
+QString Caption(FileOpKind kind) {
     switch (kind) {
     case foDelete:
         return QStringLiteral("Deleting...");
@@ -93,8 +93,8 @@ QString Caption(TFileOpKind kind) {
     return QString();
 }
 
-int Ask(const QString& text, TMsgDlgButtons buttons, int defaultResult = mrNone) {
-    TMessageBoxRequest request;
+int Ask(const QString& text, MsgDlgButtons buttons, int defaultResult = mrNone) {
+    MessageBoxRequest request;
     request.Text = text;
     request.Type = mtConfirmation;
     request.Buttons = buttons;
@@ -164,22 +164,22 @@ bool IsInside(const QString& target, const QString& source) {
     return resolved == src || resolved.startsWith(src.endsWith(u'/') ? src : src + u'/');
 }
 
-struct TPlanItem {
+struct PlanItem {
     QString Source;
     QString Target;
 };
 
-class TFileOpRunner {
+class FileOpRunner {
 public:
-    explicit TFileOpRunner(const TFileOpRequest& request) : R(request) {}
+    explicit FileOpRunner(const FileOpRequest& request) : R(request) {}
     bool Run();
 
 private:
     bool Plan();
-    bool Execute(const TPlanItem& item);
+    bool Execute(const PlanItem& item);
     bool DoDelete(const QString& path);
-    bool DoMove(const TPlanItem& item);
-    bool DoRename(const TPlanItem& item);
+    bool DoMove(const PlanItem& item);
+    bool DoRename(const PlanItem& item);
     bool CopyAny(const QString& source, const QString& target);
     bool CopyFolder(const QString& source, const QString& target);
     bool CopyOneFile(const QString& source, const QString& target);
@@ -188,9 +188,9 @@ private:
     bool Step(const QString& name);
     void Fail(const QString& name, const QString& reason);
 
-    const TFileOpRequest& R;
-    std::vector<TPlanItem> FPlan;
-    std::unique_ptr<TFileOpProgress> FProgress;
+    const FileOpRequest& R;
+    std::vector<PlanItem> FPlan;
+    std::unique_ptr<FileOpProgress> FProgress;
     qint64 FDoneBytes = 0;
     int FDoneItems = 0;
     bool FCancelled = false;
@@ -198,8 +198,8 @@ private:
     bool FReplaceAll = false;
 };
 
-void TFileOpRunner::Fail(const QString& name, const QString& reason) {
-    TMessageBoxRequest request;
+void FileOpRunner::Fail(const QString& name, const QString& reason) {
+    MessageBoxRequest request;
     request.Text = QStringLiteral("Cannot %1 %2: %3").arg(Verb(R.Kind), name, reason);
     request.Type = mtError;
     request.Buttons = mbOK;
@@ -207,13 +207,13 @@ void TFileOpRunner::Fail(const QString& name, const QString& reason) {
     FAllDone = false;
 }
 
-bool TFileOpRunner::Step(const QString& name) {
+bool FileOpRunner::Step(const QString& name) {
     if (FCancelled) return false;
     if (FProgress && !FProgress->Step(name, FDoneBytes, FDoneItems)) FCancelled = true;
     return !FCancelled;
 }
 
-bool TFileOpRunner::Plan() {
+bool FileOpRunner::Plan() {
     for (const QString& source : R.Sources) {
         if (!QDir::isAbsolutePath(source)) return false;
         if (!Exists(QFileInfo(source))) {
@@ -277,7 +277,7 @@ bool TFileOpRunner::Plan() {
     return true;
 }
 
-bool TFileOpRunner::MayReplace(const QString& source, const QString& target, bool* skip) {
+bool FileOpRunner::MayReplace(const QString& source, const QString& target, bool* skip) {
     *skip = false;
     const QFileInfo targetInfo(target);
     if (!Exists(targetInfo)) return true;
@@ -319,7 +319,7 @@ bool TFileOpRunner::MayReplace(const QString& source, const QString& target, boo
     }
 }
 
-bool TFileOpRunner::CopyOneFile(const QString& source, const QString& target) {
+bool FileOpRunner::CopyOneFile(const QString& source, const QString& target) {
     const QFileInfo info(source);
     if (info.isSymLink()) {
         QFile::remove(target);
@@ -376,7 +376,7 @@ bool TFileOpRunner::CopyOneFile(const QString& source, const QString& target) {
     return Step(info.fileName());
 }
 
-bool TFileOpRunner::CopyFolder(const QString& source, const QString& target) {
+bool FileOpRunner::CopyFolder(const QString& source, const QString& target) {
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) {
         Fail(NameOf(source), QStringLiteral("The folder \"%1\" cannot be created.").arg(target));
         return false;
@@ -393,13 +393,13 @@ bool TFileOpRunner::CopyFolder(const QString& source, const QString& target) {
     return true;
 }
 
-bool TFileOpRunner::CopyAny(const QString& source, const QString& target) {
+bool FileOpRunner::CopyAny(const QString& source, const QString& target) {
     const QFileInfo info(source);
     if (info.isDir() && !info.isSymLink()) return CopyFolder(source, target);
     return CopyOneFile(source, target);
 }
 
-bool TFileOpRunner::DoMove(const TPlanItem& item) {
+bool FileOpRunner::DoMove(const PlanItem& item) {
     if (item.Source == item.Target) return true;
     bool skip = false;
     if (!MayReplace(item.Source, item.Target, &skip))
@@ -428,7 +428,7 @@ bool TFileOpRunner::DoMove(const TPlanItem& item) {
     return true;
 }
 
-bool TFileOpRunner::DoRename(const TPlanItem& item) {
+bool FileOpRunner::DoRename(const PlanItem& item) {
     if (item.Source == item.Target) return true;
     const QByteArray from = QFile::encodeName(item.Source);
     const QByteArray to = QFile::encodeName(item.Target);
@@ -439,7 +439,7 @@ bool TFileOpRunner::DoRename(const TPlanItem& item) {
     return Step(NameOf(item.Source));
 }
 
-bool TFileOpRunner::DoDelete(const QString& path) {
+bool FileOpRunner::DoDelete(const QString& path) {
     if (!Step(NameOf(path))) return false;
     if (R.AllowUndo) {
         if (MoveToTrash(path)) return true;
@@ -465,7 +465,7 @@ bool TFileOpRunner::DoDelete(const QString& path) {
     return true;
 }
 
-bool TFileOpRunner::Execute(const TPlanItem& item) {
+bool FileOpRunner::Execute(const PlanItem& item) {
     switch (R.Kind) {
     case foDelete:
         return DoDelete(item.Source);
@@ -484,7 +484,7 @@ bool TFileOpRunner::Execute(const TPlanItem& item) {
     return false;
 }
 
-bool TFileOpRunner::Run() {
+bool FileOpRunner::Run() {
     if (R.Sources.isEmpty() || !Plan()) return false;
     if (R.Kind == foDelete) {
         const QString what = FPlan.size() == 1
@@ -501,12 +501,12 @@ bool TFileOpRunner::Run() {
     }
     qint64 totalBytes = 0;
     if (R.Kind == foCopy || R.Kind == foMove)
-        for (const TPlanItem& item : FPlan)
+        for (const PlanItem& item : FPlan)
             totalBytes += TreeSize(item.Source);
-    const TFileOpProgressFactory& factory = Factory();
-    FProgress = factory ? factory() : std::make_unique<TProgressWindow>();
+    const FileOpProgressFactory& factory = Factory();
+    FProgress = factory ? factory() : std::make_unique<ProgressWindow>();
     FProgress->Start(Caption(R.Kind), totalBytes, static_cast<int>(FPlan.size()));
-    for (const TPlanItem& item : FPlan) {
+    for (const PlanItem& item : FPlan) {
         if (FCancelled || !Execute(item)) break;
         ++FDoneItems;
     }
@@ -516,15 +516,15 @@ bool TFileOpRunner::Run() {
 
 } // namespace
 
-TFileOpProgressFactory SetFileOpProgressFactory(TFileOpProgressFactory factory) {
+FileOpProgressFactory SetFileOpProgressFactory(FileOpProgressFactory factory) {
     return std::exchange(Factory(), std::move(factory));
 }
 
-TMoveToTrash SetMoveToTrash(TMoveToTrash routine) {
+MoveToTrashRoutine SetMoveToTrash(MoveToTrashRoutine routine) {
     return std::exchange(TrashRoutine(), std::move(routine));
 }
 
-bool RunFileOperation(const TFileOpRequest& request) {
-    TFileOpRunner runner(request);
+bool RunFileOperation(const FileOpRequest& request) {
+    FileOpRunner runner(request);
     return runner.Run();
 }

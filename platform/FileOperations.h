@@ -23,10 +23,10 @@
 #include <functional>
 #include <memory>
 
-enum TFileOpKind { foDelete, foMove, foCopy, foRename };
+enum FileOpKind { foDelete, foMove, foCopy, foRename };
 
-struct TFileOpRequest {
-    TFileOpKind Kind = foCopy;
+struct FileOpRequest {
+    FileOpKind Kind = foCopy;
     QStringList Sources;
     // The target name (copy and rename of one name), or the folder that receives the sources
     // (IntoFolder). Unused by delete.
@@ -37,23 +37,23 @@ struct TFileOpRequest {
 };
 
 // The progress window of one operation. Step answers false when the user cancelled.
-class TFileOpProgress {
+class FileOpProgress {
 public:
-    virtual ~TFileOpProgress() = default;
+    virtual ~FileOpProgress() = default;
     virtual void Start(const QString& caption, qint64 totalBytes, int totalItems) = 0;
     virtual bool Step(const QString& currentName, qint64 doneBytes, int doneItems) = 0;
     virtual void Finish() = 0;
 };
 
-using TFileOpProgressFactory = std::function<std::unique_ptr<TFileOpProgress>()>;
+using FileOpProgressFactory = std::function<std::unique_ptr<FileOpProgress>()>;
 
 // Installs the maker of progress windows (an empty one restores the real window); answers the
 // one installed before. Tests install one that records and cancels.
-TFileOpProgressFactory SetFileOpProgressFactory(TFileOpProgressFactory factory);
+FileOpProgressFactory SetFileOpProgressFactory(FileOpProgressFactory factory);
 
 // Installs the routine that moves one path to the trash (an empty one restores QFile's); answers
 // the one installed before. Tests install one that refuses, to reach the question that follows.
-using TMoveToTrash = std::function<bool(const QString& path)>;
-TMoveToTrash SetMoveToTrash(TMoveToTrash routine);
+using MoveToTrashRoutine = std::function<bool(const QString& path)>;
+MoveToTrashRoutine SetMoveToTrash(MoveToTrashRoutine routine);
 
-bool RunFileOperation(const TFileOpRequest& request);
+bool RunFileOperation(const FileOpRequest& request);

@@ -36,7 +36,7 @@ namespace {
 enum { kPathRole = Qt::UserRole + 1 };
 
 // The result list hands its selection to a drag as a file list.
-class TResultList : public QTreeWidget {
+class FileDragList : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
 
@@ -52,14 +52,14 @@ protected:
     }
 };
 
-QPointer<TFindFilesWindow>& TheWindow() {
-    static QPointer<TFindFilesWindow> window;
+QPointer<FindFilesWindow>& TheWindow() {
+    static QPointer<FindFilesWindow> window;
     return window;
 }
 
 } // namespace
 
-TFindFilesWindow::TFindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+FindFilesWindow::FindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(tr("Find Files"));
     setAttribute(Qt::WA_DeleteOnClose);
     FFolder = new QLineEdit(this);
@@ -71,7 +71,7 @@ TFindFilesWindow::TFindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window
     FFind->setDefault(true);
     FStop = new QPushButton(tr("S&top"), this);
     FStop->setEnabled(false);
-    FResults = new TResultList(this);
+    FResults = new FileDragList(this);
     FResults->setColumnCount(4);
     FResults->setHeaderLabels({tr("Name"), tr("In Folder"), tr("Size"), tr("Modified")});
     FResults->setRootIsDecorated(false);
@@ -97,40 +97,40 @@ TFindFilesWindow::TFindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window
     layout->addWidget(FStatus, 4, 0, 1, 3);
     resize(640, 420);
 
-    connect(FFind, &QPushButton::clicked, this, &TFindFilesWindow::FindNow);
-    connect(FPattern, &QLineEdit::returnPressed, this, &TFindFilesWindow::FindNow);
-    connect(FStop, &QPushButton::clicked, this, &TFindFilesWindow::Stop);
+    connect(FFind, &QPushButton::clicked, this, &FindFilesWindow::FindNow);
+    connect(FPattern, &QLineEdit::returnPressed, this, &FindFilesWindow::FindNow);
+    connect(FStop, &QPushButton::clicked, this, &FindFilesWindow::Stop);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, tr("Look in"), Folder());
         if (!folder.isEmpty()) SetFolder(folder);
     });
 }
 
-void TFindFilesWindow::SetFolder(const QString& folder) {
+void FindFilesWindow::SetFolder(const QString& folder) {
     FFolder->setText(folder);
 }
-QString TFindFilesWindow::Folder() const {
+QString FindFilesWindow::Folder() const {
     return FFolder->text();
 }
-void TFindFilesWindow::SetPattern(const QString& pattern) {
+void FindFilesWindow::SetPattern(const QString& pattern) {
     FPattern->setText(pattern);
 }
-void TFindFilesWindow::SetRecursive(bool recursive) {
+void FindFilesWindow::SetRecursive(bool recursive) {
     FRecursive->setChecked(recursive);
 }
 
-QStringList TFindFilesWindow::Results() const {
+QStringList FindFilesWindow::Results() const {
     QStringList paths;
     for (int i = 0; i < FResults->topLevelItemCount(); ++i)
         paths << FResults->topLevelItem(i)->data(0, kPathRole).toString();
     return paths;
 }
 
-void TFindFilesWindow::Stop() {
+void FindFilesWindow::Stop() {
     FStopRequested = true;
 }
 
-void TFindFilesWindow::FindNow() {
+void FindFilesWindow::FindNow() {
     if (FSearching) return;
     FResults->clear();
     const QString folder = Folder();
@@ -143,7 +143,7 @@ void TFindFilesWindow::FindNow() {
     FFind->setEnabled(false);
     FStop->setEnabled(true);
     FStatus->setText(tr("Searching..."));
-    QPointer<TFindFilesWindow> self(this);
+    QPointer<FindFilesWindow> self(this);
     int seen = 0;
     const QLocale locale;
     const bool complete =
@@ -168,14 +168,14 @@ void TFindFilesWindow::FindNow() {
                               : tr("Search stopped: %n file(s) found", nullptr, count));
 }
 
-void TFindFilesWindow::closeEvent(QCloseEvent* event) {
+void FindFilesWindow::closeEvent(QCloseEvent* event) {
     FStopRequested = true;
     QWidget::closeEvent(event);
 }
 
-TFindFilesWindow* ShowFindFilesWindow(const QString& StartFolder) {
-    QPointer<TFindFilesWindow>& window = TheWindow();
-    if (!window) window = new TFindFilesWindow;
+FindFilesWindow* ShowFindFilesWindow(const QString& StartFolder) {
+    QPointer<FindFilesWindow>& window = TheWindow();
+    if (!window) window = new FindFilesWindow;
     if (!window->Searching()) window->SetFolder(StartFolder);
     window->show();
     window->raise();

@@ -22,10 +22,10 @@ class QTreeWidget;
 bool FindFilesIn(const QString& Folder, const QString& Patterns, bool Recursive,
                  const std::function<bool(const QString& path)>& Found);
 
-class TFindFilesWindow : public QWidget {
+class FindFilesWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFindFilesWindow(QWidget* parent = nullptr);
+    explicit FindFilesWindow(QWidget* parent = nullptr);
 
     void SetFolder(const QString& folder);
     QString Folder() const;
@@ -55,4 +55,4 @@ private:
 };
 
 // Shows the window (creating it on first use) with StartFolder as its folder; answers it.
-TFindFilesWindow* ShowFindFilesWindow(const QString& StartFolder);
+FindFilesWindow* ShowFindFilesWindow(const QString& StartFolder);

@@ -1,15 +1,15 @@
 #include "platform/ShellInfo.h"
 
 #include "platform/IconCache.h"
+#include "platform/Volumes.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QStorageInfo>
 
-bool ShellGetFileInfo(const QString& Path, bool Open, TShellFileInfo* Info, bool WantIcon) {
-    *Info = TShellFileInfo();
+bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool WantIcon) {
+    *Info = ShellFileInfo();
     if (Path.isEmpty()) return false;
     const QFileInfo info(Path);
     if (!info.exists()) return false;
@@ -23,8 +23,8 @@ bool ShellGetFileInfo(const QString& Path, bool Open, TShellFileInfo* Info, bool
     return true;
 }
 
-bool ShellReadFileEntry(const QString& Path, TFileEntry* Entry) {
-    *Entry = TFileEntry();
+bool ShellReadFileEntry(const QString& Path, FileEntry* Entry) {
+    *Entry = FileEntry();
     if (Path.isEmpty()) return false;
     const QFileInfo info(Path);
     if (!info.exists()) return false;
@@ -91,8 +91,8 @@ QString ShellSpecialFolderPath(int Csidl) {
     }
 }
 
-bool ShellGetSpecialFolderInfo(int Csidl, bool Open, TShellFileInfo* Info) {
-    *Info = TShellFileInfo();
+bool ShellGetSpecialFolderInfo(int Csidl, bool Open, ShellFileInfo* Info) {
+    *Info = ShellFileInfo();
     const QString path = ShellSpecialFolderPath(Csidl);
     if (path.isEmpty()) return false;
     IconCache& icons = IconCache::Instance();
@@ -128,18 +128,5 @@ bool ShellGetSpecialFolderInfo(int Csidl, bool Open, TShellFileInfo* Info) {
 }
 
 QStringList ShellMyComputerEntries() {
-    QStringList entries{QStringLiteral("/")};
-    const QString home = QDir::homePath();
-    if (!home.isEmpty() && home != u"/") entries << home;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady()) continue;
-        const QString device = QString::fromLocal8Bit(volume.device());
-        // Volumes a user opens sit on block devices; loop devices hold snap and image mounts.
-        if (!device.startsWith(u"/dev/") || device.startsWith(u"/dev/loop")) continue;
-        const QString root = volume.rootPath();
-        // Containers bind single files (/etc/hosts) from the same devices.
-        if (!QFileInfo(root).isDir()) continue;
-        if (!entries.contains(root)) entries << root;
-    }
-    return entries;
+    return ComputerFolders();
 }

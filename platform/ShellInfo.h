@@ -22,14 +22,14 @@ enum : int {
     faSymLink = 0x40,
 };
 
-struct TShellFileInfo {
+struct ShellFileInfo {
     int IconIndex = 0;
     QString DisplayName;
     QString TypeName;
 };
 
 // A file-system entry as a directory listing gives it (symbolic links are followed).
-struct TFileEntry {
+struct FileEntry {
     int Attributes = 0;
     qint64 Size = 0;
     // Last write, milliseconds since 1970-01-01 UTC.
@@ -38,10 +38,10 @@ struct TFileEntry {
 
 // Fills Info for an existing Path (its open folder icon when Open); false and Info cleared when
 // Path does not exist. Without WantIcon the icon index stays 0 (finding icons costs time).
-bool ShellGetFileInfo(const QString& Path, bool Open, TShellFileInfo* Info, bool WantIcon = true);
+bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool WantIcon = true);
 
 // Reads the entry of Path; false and Entry cleared when it cannot be read.
-bool ShellReadFileEntry(const QString& Path, TFileEntry* Entry);
+bool ShellReadFileEntry(const QString& Path, FileEntry* Entry);
 
 // CSIDL numbers used by the program.
 enum : int {
@@ -77,8 +77,8 @@ QString ShellSpecialFolderPath(int Csidl);
 
 // Display name and icon of a special folder; false and Info cleared when the kind has none.
 // The desktop is "Desktop" and My Computer "Computer" whatever their folders are called.
-bool ShellGetSpecialFolderInfo(int Csidl, bool Open, TShellFileInfo* Info);
+bool ShellGetSpecialFolderInfo(int Csidl, bool Open, ShellFileInfo* Info);
 
-// What My Computer holds: "/", the home folder, then every mounted volume a user would open
-// (pseudo, kernel and loop-backed file systems left out), each once, in mount order.
+// The folders My Computer holds: "/", the home folder, then every mounted volume a user would
+// open, each once, in mount order (platform/Volumes.h; network shares are not touched).
 QStringList ShellMyComputerEntries();

@@ -391,7 +391,7 @@ void TPlayer::DisplayErrorMessage(const QString& ErrorText, int Code) {
         ErrorText + QStringLiteral("\r\nFile name: ") + fileName +
         QStringLiteral("\r\nError code: ") + code + QStringLiteral("\r\nInterface: ") +
         GetInterfaceName(false);
-    TMessageBoxRequest box;
+    MessageBoxRequest box;
     box.Text = WrapTextAt(text, 85);
     box.Type = mtWarning;
     box.Buttons = mbOK;

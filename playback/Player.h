@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Controls.h"
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
 
@@ -29,6 +28,7 @@ enum TPlayerInterface : std::uint8_t { piMCIFile = 0, piCDAudio = 1, piDirectSho
 
 using TPlayerStateChangeEvent =
     std::function<void(QObject* Sender, TPlayState State, bool Ejected)>;
+using TNotifyEvent = std::function<void(QObject* Sender)>;
 
 class TPlayer : public QObject {
 public:

@@ -16,7 +16,7 @@ void TPlayer::OpenCDDrive() {
     try {
         CDPlayer->Open();
     } catch (const EMCIDeviceError&) {
-        TMessageBoxRequest box;
+        MessageBoxRequest box;
         box.Text = WrapTextAt(
             QStringLiteral("Tavelin cannot initialize CD Audio support. Either your CD-ROM drive "
                            "is not properly installed or too many applications currently use "
@@ -34,7 +34,7 @@ void TPlayer::OpenCDDrive() {
 }
 
 void TPlayer::ShowInformation(const QString& Text) {
-    TMessageBoxRequest box;
+    MessageBoxRequest box;
     box.Text = Text;
     box.Type = mtInformation;
     box.Buttons = mbOK;

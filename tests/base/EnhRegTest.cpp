@@ -34,4 +34,57 @@ TEST(EnhReg, IndexOfListValueSearchesTheNumberedList) {
     EXPECT_EQ(ini.IndexOfListValue(QStringLiteral("No Such Section"), QStringLiteral("/a.tav")), -1);
 }
 
+// The list of Section as it stands: the values "0", "1", ... and how many values the key has.
+QStringList ListOf(TEnhRegIniFile& ini, const QString& section, int* valueCount) {
+    QStringList names;
+    ini.ReadSection(section, names);
+    *valueCount = static_cast<int>(names.size());
+    QStringList list;
+    for (int i = 0; i < *valueCount; ++i)
+        list << ini.ReadString(section, QString::number(i), QStringLiteral("<gap>"));
+    return list;
+}
+
+TEST(EnhReg, DeleteListValueClosesTheGapAndReplaceListValueRewritesEveryCopy) {
+    tavtest::ScopedXdgHome home;
+    TEnhRegIniFile ini(QStringLiteral("Software\\Orsvik\\Tavelin"));
+    const QString section = QStringLiteral("Favorite Folders");
+    const QStringList five{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"),
+                           QStringLiteral("/d"), QStringLiteral("/b")};
+    auto reset = [&] {
+        ini.EraseSection(section);
+        for (int i = 0; i < five.size(); ++i)
+            ini.WriteString(section, QString::number(i), five[i]);
+    };
+    struct {
+        const char* value;
+        bool removed;
+        QStringList after;
+    } cases[] = {
+        {"/b", true, {"/a", "/c", "/d", "/b"}}, // the first copy, later ones move down
+        {"/a", true, {"/b", "/c", "/d", "/b"}},
+        {"/b/", false, {"/a", "/b", "/c", "/d", "/b"}},
+        {"/B", false, {"/a", "/b", "/c", "/d", "/b"}},
+        {"", false, {"/a", "/b", "/c", "/d", "/b"}},
+    };
+    for (const auto& c : cases) {
+        reset();
+        EXPECT_EQ(ini.DeleteListValue(section, QString::fromLatin1(c.value)), c.removed) << c.value;
+        int count = 0;
+        EXPECT_EQ(ListOf(ini, section, &count), c.after) << c.value;
+        EXPECT_EQ(count, c.after.size()) << c.value << ": no value is left behind";
+    }
+    reset();
+    EXPECT_TRUE(ini.DeleteListValue(section, QStringLiteral("/b")));
+    // Now the last entry: nothing moves.
+    EXPECT_TRUE(ini.DeleteListValue(section, QStringLiteral("/b")));
+    int count = 0;
+    EXPECT_EQ(ListOf(ini, section, &count), (QStringList{"/a", "/c", "/d"}));
+
+    reset();
+    EXPECT_EQ(ini.ReplaceListValue(section, QStringLiteral("/b"), QStringLiteral("/x")), 2);
+    EXPECT_EQ(ini.ReplaceListValue(section, QStringLiteral("/none"), QStringLiteral("/y")), 0);
+    EXPECT_EQ(ListOf(ini, section, &count), (QStringList{"/a", "/x", "/c", "/d", "/x"}));
+}
+
 } // namespace

@@ -11,7 +11,7 @@ class FixedMeasurer : public MarkupMeasurer {
 public:
     explicit FixedMeasurer(int height = 10) : FHeight(height) {}
     int TextWidth(const QString& Text, TFontStyles Style) const override {
-        return static_cast<int>(Text.size()) * (Style.testFlag(fsBold) ? 8 : 6);
+        return static_cast<int>(Text.size()) * (Style & fsBold ? 8 : 6);
     }
     int TextHeight(TFontStyles) const override { return FHeight; }
 

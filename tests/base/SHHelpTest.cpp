@@ -29,7 +29,7 @@ struct ProgressLog {
     qint64 LastBytes = 0;
 };
 
-class RecordingProgress : public TFileOpProgress {
+class RecordingProgress : public FileOpProgress {
 public:
     explicit RecordingProgress(ProgressLog* log) : FLog(log) {}
     void Start(const QString&, qint64 totalBytes, int) override {
@@ -76,7 +76,7 @@ protected:
     QTemporaryDir Dir;
 
 private:
-    TFileOpProgressFactory FPrevious;
+    FileOpProgressFactory FPrevious;
 };
 
 // --- Shell information -------------------------------------------------------------------------
@@ -98,7 +98,7 @@ TEST(SHHelpInfo, PathsGiveNamesTypesAndIcons) {
     EXPECT_NE(GetShellIconIndex(dir.path(), false), icon);
 
     const QString gone = dir.path() + QStringLiteral("/gone.mp3");
-    TShellFileInfo info;
+    ShellFileInfo info;
     GetShellFileInfo(gone, false, info);
     EXPECT_TRUE(info.DisplayName.isEmpty());
     EXPECT_TRUE(GetShellTypeName(gone).isEmpty());
@@ -391,7 +391,7 @@ TEST_F(SHHelpFiles, DeleteGoesToTheTrashWithItsInfoFile) {
 }
 
 TEST_F(SHHelpFiles, ATrashThatRefusesNeverBecomesASilentPermanentDelete) {
-    const TMoveToTrash previous = SetMoveToTrash([](const QString&) { return false; });
+    const MoveToTrashRoutine previous = SetMoveToTrash([](const QString&) { return false; });
     const QString a = Path(QStringLiteral("a.wav")), b = Path(QStringLiteral("b.wav"));
     Write(a, "a");
     Write(b, "b");

@@ -38,6 +38,8 @@ QString Apply(const QString& routine, const QString& input) {
     if (routine == u"LastFolderName") return LastFolderName(input);
     if (routine == u"StripAmpersands") return StripAmpersands(input);
     if (routine == u"DoubleAmpersands") return DoubleAmpersands(input);
+    if (routine == u"ExtractFileExt") return ExtractFileExt(input);
+    if (routine == u"ChangeFileExt.tvl") return ChangeFileExt(input, QStringLiteral(".tvl"));
     return QStringLiteral("?");
 }
 
@@ -64,6 +66,14 @@ TEST(ZRToolsPaths, RoutinesFollowTheirRules) {
         {"LastFolderName", "/media/cdrom", "cdrom"},
         {"StripAmpersands", "&File && more", "File  more"},
         {"DoubleAmpersands", "Rock & Roll", "Rock && Roll"},
+        {"ExtractFileExt", "/m/Party.tav", ".tav"},
+        {"ExtractFileExt", "/m/my.list.m3u", ".m3u"},
+        {"ExtractFileExt", "/m/v1.2/list", ""},
+        {"ExtractFileExt", "/m/list.", "."},
+        {"ChangeFileExt.tvl", "/m/Party.tav", "/m/Party.tvl"},
+        {"ChangeFileExt.tvl", "/m/my.list.tav", "/m/my.list.tvl"},
+        {"ChangeFileExt.tvl", "/m/v1.2/list", "/m/v1.2/list.tvl"}, // the folder's "." stays
+        {"ChangeFileExt.tvl", "/m/.tav", "/m/.tvl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Apply(QString::fromLatin1(c.routine), QString::fromLatin1(c.input)).toStdString(), c.expected)

@@ -55,7 +55,7 @@ TEST_F(FindFilesFixture, PatternsIgnoreCaseAndSubfoldersAreOptional) {
 
 TEST_F(FindFilesFixture, TheWindowStartsInTheKindsFolderAndDragsFileLists) {
     ShowFindFiles(rDrives);
-    TFindFilesWindow* window = ShowFindFilesWindow(Dir.path());
+    FindFilesWindow* window = ShowFindFilesWindow(Dir.path());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     ShowFindFiles(rDrives);

@@ -32,8 +32,7 @@ const Kind kKinds[] = {
 class MediaKindTest : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(MediaKindTest, OpensAndPlaysToItsEnd) {
-    if (!NullSinkAvailable())
-        GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+    TAVTEST_NEED_NULL_SINK();
     QTemporaryDir dir;
     const QString path = MakeMediaFile(dir.path(), QString::fromLatin1(GetParam().Extension));
     ASSERT_FALSE(path.isEmpty()) << "could not make the file";

@@ -17,8 +17,7 @@ namespace {
 class MSMediaPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!NullSinkAvailable())
-            GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+        TAVTEST_NEED_NULL_SINK();
         ASSERT_TRUE(FDir.isValid());
         FControl.resize(320, 240);
         FControl.OnPlayStateChange = [this](QObject* sender, int, int state) {

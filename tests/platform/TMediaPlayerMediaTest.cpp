@@ -54,8 +54,7 @@ private:
 class MediaPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!NullSinkAvailable())
-            GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+        TAVTEST_NEED_NULL_SINK();
         ASSERT_TRUE(FDir.isValid());
         FPlayer.OnNotify = [this](QObject*) { FNotifies.push_back(FPlayer.NotifyValue()); };
     }

@@ -90,8 +90,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         if (IsSkipped()) return;
-        if (!NullSinkAvailable())
-            GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+        TAVTEST_NEED_NULL_SINK();
         MakePlayer(GetParam());
     }
     TPlayerInterface Expected() const { return GetParam() ? piDirectShow : piMCIFile; }
@@ -184,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, PlayerBackEndTest, ::testing::Values(false, t
 class PlayerTest : public PlayerFixture {};
 
 TEST_F(PlayerTest, ASeekOnAPausedMCIFileStartsIt) {
-    if (!NullSinkAvailable()) GTEST_SKIP() << "no test sound server";
+    TAVTEST_NEED_NULL_SINK();
     MakePlayer(false);
     const TTAVObjectRef item = FileItem(Wav(4.0));
     Load(item);
@@ -205,7 +204,7 @@ TEST_F(PlayerTest, ASeekOnAPausedMCIFileStartsIt) {
 }
 
 TEST_F(PlayerTest, ControlDurationReadsZeroUntilValidAndRateRoundTrips) {
-    if (!NullSinkAvailable()) GTEST_SKIP() << "no test sound server";
+    TAVTEST_NEED_NULL_SINK();
     MakePlayer(true);
     const TTAVObjectRef item = FileItem(Wav(1.5));
     Load(item);
@@ -271,7 +270,7 @@ TEST_F(PlayerTest, MissingFileOnTheControlShowsTheBox) {
 }
 
 TEST_F(PlayerTest, ReleaseAndResumeAroundARenameOfThePlayingFile) {
-    if (!NullSinkAvailable()) GTEST_SKIP() << "no test sound server";
+    TAVTEST_NEED_NULL_SINK();
     MakePlayer(true);
     const QString path = Wav(6.0);
     const TTAVObjectRef item = FileItem(path);

@@ -162,6 +162,10 @@ bool NullSinkAvailable() {
            out.contains(QStringLiteral("tavelin_null"));
 }
 
+bool SoundRequired() {
+    return qEnvironmentVariableIntValue("TAVELIN_REQUIRE_SOUND") != 0;
+}
+
 SinkMonitor::SinkMonitor() : FProcess(std::make_unique<QProcess>()) {
     // A null sink of this process's own, so that tests running beside it cannot be heard.
     static int count = 0;

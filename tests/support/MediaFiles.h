@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,24 @@ bool WriteFile(const QString& Path, const QByteArray& Bytes);
 
 // True when the test sound server with the null sink "tavelin_null" answers.
 bool NullSinkAvailable();
+
+// True when this run must have the test sound server (TAVELIN_REQUIRE_SOUND=1, as scripts/test
+// and so CI set it): a sound test that cannot find it fails instead of skipping, because a skip
+// counts as a pass.
+bool SoundRequired();
+
+// Ends the running test or SetUp when the null sink "tavelin_null" is missing: as a failure when
+// sound is required, else as a skip.
+#define TAVTEST_NEED_NULL_SINK()                                                                   \
+    do {                                                                                           \
+        if (!::tavtest::NullSinkAvailable()) {                                                     \
+            if (::tavtest::SoundRequired())                                                        \
+                GTEST_FAIL() << "the test sound server with the null sink tavelin_null is not "    \
+                                "running, and this run requires it";                               \
+            GTEST_SKIP()                                                                           \
+                << "the test sound server with the null sink tavelin_null is not running";         \
+        }                                                                                          \
+    } while (false)
 
 // While it lives, the process's sound goes to a null sink of its own (through PULSE_SINK), whose
 // monitor it records; it tells how loud a span of it was. Make it before the player opens.

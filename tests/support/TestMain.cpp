@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tavelin"));
     QApplication::setOrganizationName(QStringLiteral("Orsvik"));
 
-    SetMessageBoxHandler([](const TMessageBoxRequest& request) {
+    SetMessageBoxHandler([](const MessageBoxRequest& request) {
         ADD_FAILURE() << "Unexpected message box: " << request.Text.toStdString();
         return static_cast<int>(mrCancel);
     });

@@ -1,10 +1,13 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/CdDrives.h"
 #include "platform/Registry.h"
+#include "platform/Volumes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
@@ -18,7 +21,7 @@ std::mutex gAllowanceMutex;
 QStringList gAllowances;
 
 MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::move(answers)) {
-    FPrevious = SetMessageBoxHandler([this](const TMessageBoxRequest& request) {
+    FPrevious = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
         FBoxes.push_back(request);
         if (!FAnswers.empty()) {
             const int answer = FAnswers.front();
@@ -26,8 +29,8 @@ MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::
             return answer;
         }
         // The first button the box shows.
-        constexpr std::pair<TMsgDlgBtn, TModalResult> order[] = {
-            {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel},
+        constexpr std::pair<MsgDlgButton, ModalResult> order[] = {
+            {mbYes, mrYes},     {mbNo, mrNo},       {mbOK, mrOk},        {mbCancel, mrCancel},
             {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
         for (const auto& [button, result] : order)
             if (request.Buttons & button)
@@ -104,6 +107,32 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QByteArray MountInfoLine(const QString& mountPoint, const char* type, const char* source,
+                         const char* optionalFields) {
+    const QByteArray point = mountPoint.toUtf8().replace(" ", "\\040");
+    const QByteArray optional = *optionalFields ? QByteArray(optionalFields) + ' ' : QByteArray();
+    return "36 25 8:1 / " + point + " rw,relatime " + optional + "- " + type + ' ' + source +
+           " rw\n";
+}
+
+ScopedComputer::ScopedComputer(const QString& home, const QByteArray& table, const QString& cdImage)
+    : FOldHome(qgetenv("HOME")) {
+    QDir().mkpath(home);
+    qputenv("HOME", home.toLocal8Bit());
+    QFile file(FDir.filePath(QStringLiteral("mountinfo")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size())
+        ADD_FAILURE() << "cannot write the mount table " << file.fileName().toStdString();
+    file.close();
+    SetMountTableFileName(file.fileName());
+    SetCdImageFileName(cdImage);
+}
+
+ScopedComputer::~ScopedComputer() {
+    SetMountTableFileName(QString());
+    ResetCdImageFileName();
+    qputenv("HOME", FOldHome);
 }
 
 std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size) {

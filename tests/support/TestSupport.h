@@ -24,13 +24,13 @@ class MessageBoxRecorder {
 public:
     explicit MessageBoxRecorder(std::deque<int> answers = {});
     ~MessageBoxRecorder();
-    const std::vector<TMessageBoxRequest>& Boxes() const { return FBoxes; }
+    const std::vector<MessageBoxRequest>& Boxes() const { return FBoxes; }
     QStringList Texts() const;
 
 private:
     std::deque<int> FAnswers;
-    std::vector<TMessageBoxRequest> FBoxes;
-    TMessageBoxHandler FPrevious;
+    std::vector<MessageBoxRequest> FBoxes;
+    MessageBoxHandler FPrevious;
 };
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
@@ -59,6 +59,25 @@ public:
 private:
     QTemporaryDir FDir;
     QByteArray FOld[3];
+};
+
+// One line of the kernel's mount table ("mountinfo"): Source mounted at MountPoint with the file
+// system Type; spaces in the mount point escaped as the kernel writes them.
+QByteArray MountInfoLine(const QString& mountPoint, const char* type, const char* source,
+                         const char* optionalFields = "shared:1");
+
+// The places of My Computer under the test's control while it lives: HOME is Home (made when
+// missing), the mount table is Table, and the disc image CdImage stands for the CD drive.
+class ScopedComputer {
+public:
+    ScopedComputer(const QString& home, const QByteArray& table, const QString& cdImage);
+    ~ScopedComputer();
+    ScopedComputer(const ScopedComputer&) = delete;
+    ScopedComputer& operator=(const ScopedComputer&) = delete;
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldHome;
 };
 
 // The full path of a helper program built with the tests (tests/helpers/<Name>Main.cpp).
