@@ -47,7 +47,9 @@ int IntRole(const QVariant& value, int fallback) {
 
 TCustomImgComboBox::TCustomImgComboBox(QWidget* Parent) : TCustomEnhComboBox(Parent) {
     TCustomEnhComboBox::SetStyle(csOwnerDrawFixed);
+    QAbstractItemDelegate* styled = itemDelegate();
     setItemDelegate(new ImgComboDelegate(this));
+    delete styled;
 }
 
 TCustomImgComboBox::~TCustomImgComboBox() = default;
