@@ -16,7 +16,7 @@ namespace {
 // Sectors per buffer handed to the sound pipeline: 200 ms, small enough for a quick stop.
 constexpr int kFramesPerBuffer = 15;
 // The pipeline holds at most this much decoded sound ahead of the speakers.
-constexpr guint64 kMaxQueuedBytes = 4ULL * kFramesPerBuffer * TCdToc::BytesPerFrame;
+constexpr guint64 kMaxQueuedBytes = 4ULL * kFramesPerBuffer * CdToc::BytesPerFrame;
 
 bool InitGStreamer(QString* error) {
     static QString failure;
@@ -75,19 +75,19 @@ struct CdAudioEngine::Impl {
             position < 0)
             return 0;
         const gint64 limit =
-            gst_util_uint64_scale(EndFrame - StartFrame, GST_SECOND, TCdToc::FramesPerSecond);
+            gst_util_uint64_scale(EndFrame - StartFrame, GST_SECOND, CdToc::FramesPerSecond);
         return std::min(position, limit);
     }
     gint64 StartNs() const {
-        return gst_util_uint64_scale(StartFrame, GST_SECOND, TCdToc::FramesPerSecond);
+        return gst_util_uint64_scale(StartFrame, GST_SECOND, CdToc::FramesPerSecond);
     }
     int PositionMs() const {
         return Playing ? static_cast<int>((StartNs() + PlayedNs()) / GST_MSECOND) : StoppedMs;
     }
     int PositionFrame() const {
         return Playing ? StartFrame + static_cast<int>(gst_util_uint64_scale(
-                                          PlayedNs(), TCdToc::FramesPerSecond, GST_SECOND))
-                       : TCdToc::MsToFrame(StoppedMs);
+                                          PlayedNs(), CdToc::FramesPerSecond, GST_SECOND))
+                       : CdToc::MsToFrame(StoppedMs);
     }
 
     void TearDown() {
@@ -123,9 +123,9 @@ struct CdAudioEngine::Impl {
         GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
         gst_buffer_fill(buffer, 0, samples.data(), bytes);
         const int offset = self->NextFrame - self->StartFrame;
-        GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(offset, GST_SECOND, TCdToc::FramesPerSecond);
+        GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(offset, GST_SECOND, CdToc::FramesPerSecond);
         GST_BUFFER_DURATION(buffer) =
-            gst_util_uint64_scale(frames, GST_SECOND, TCdToc::FramesPerSecond);
+            gst_util_uint64_scale(frames, GST_SECOND, CdToc::FramesPerSecond);
         self->NextFrame += frames;
         gst_app_src_push_buffer(source, buffer);
     }
@@ -161,7 +161,7 @@ struct CdAudioEngine::Impl {
         if (generation != Generation || !Playing) return;
         TError error = TError::None;
         if (ended) {
-            StopAt(TCdToc::FramesToMs(EndFrame));
+            StopAt(CdToc::FramesToMs(EndFrame));
         } else {
             StopAt(PositionMs());
             QMutexLocker lock(&ReadErrorMutex);
@@ -270,22 +270,22 @@ CdAudioEngine::TError CdAudioEngine::Play(int fromMs, int toMs, QString* text) {
     FImpl->TearDown();
     FImpl->StoppedMs = keptMs;
 
-    const std::optional<TCdToc> toc = FDrive.ReadToc();
+    const std::optional<CdToc> toc = FDrive.ReadToc();
     if (!toc) return fail(TError::NoMedium);
-    const int fromFrame = std::max(TCdToc::MsToFrame(std::max(fromMs, 0)), toc->FirstFrame());
+    const int fromFrame = std::max(CdToc::MsToFrame(std::max(fromMs, 0)), toc->FirstFrame());
     if (fromFrame > toc->LeadOutFrame) return fail(TError::OutOfRange);
     int endFrame =
-        toMs < 0 ? toc->LeadOutFrame : std::min(TCdToc::MsToFrame(toMs), toc->LeadOutFrame);
+        toMs < 0 ? toc->LeadOutFrame : std::min(CdToc::MsToFrame(toMs), toc->LeadOutFrame);
     if (fromFrame < toc->LeadOutFrame) {
-        const TCdTrackInfo* first = toc->Track(toc->TrackAtFrame(fromFrame));
+        const CdTrackInfo* first = toc->Track(toc->TrackAtFrame(fromFrame));
         if (first && !first->Audio) return fail(TError::DataTrack);
         // Sound ends where a data track begins.
-        for (const TCdTrackInfo& track : toc->Tracks)
+        for (const CdTrackInfo& track : toc->Tracks)
             if (!track.Audio && track.StartFrame > fromFrame)
                 endFrame = std::min(endFrame, track.StartFrame);
     }
     if (fromFrame >= endFrame) {
-        FImpl->StoppedMs = TCdToc::FramesToMs(fromFrame);
+        FImpl->StoppedMs = CdToc::FramesToMs(fromFrame);
         const unsigned generation = FImpl->Generation;
         Impl* impl = FImpl.get();
         QMetaObject::invokeMethod(
@@ -344,6 +344,6 @@ int CdAudioEngine::CurrentTrack() const {
         const int frame = std::min(FImpl->PositionFrame(), FImpl->EndFrame - 1);
         return FImpl->Reader.Toc()->TrackAtFrame(frame);
     }
-    const std::optional<TCdToc> toc = FDrive.ReadToc();
-    return toc ? toc->TrackAtFrame(TCdToc::MsToFrame(FImpl->StoppedMs)) : -1;
+    const std::optional<CdToc> toc = FDrive.ReadToc();
+    return toc ? toc->TrackAtFrame(CdToc::MsToFrame(FImpl->StoppedMs)) : -1;
 }

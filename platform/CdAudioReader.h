@@ -1,7 +1,9 @@
 #pragma once
-// Reads the audio sectors of the disc in a CD drive (or a disc image) with cdparanoia's error
-// correction: the same libcdio and paranoia calls serve a real drive and an image, only the
-// device differs. Samples are 16-bit signed, stereo interleaved, 44.1 kHz, in host byte order.
+// Reads the audio sectors of the disc in a CD drive (or a disc image). A drive is read through
+// libcdio with cdparanoia's error correction; an image with a cue sheet or toc file is read
+// straight from the files its sheet names (CdImageSheet.h). Samples are 16-bit signed, stereo
+// interleaved, 44.1 kHz, in host byte order. Every read is bounded: a sector at or past the
+// lead-out, or one that stays unreadable, ends the read with an error instead of waiting.
 // Not thread-safe: one thread uses a reader at a time.
 
 #include "platform/CdDrive.h"
@@ -14,6 +16,10 @@
 
 class CdAudioReader {
 public:
+    // How an image with a sheet is read: from its files, or through libcdio's image drivers and
+    // cdparanoia as a drive is (which keeps that path exercised on machines without a drive).
+    enum class Route { Auto, Driver };
+
     CdAudioReader();
     ~CdAudioReader();
     CdAudioReader(const CdAudioReader&) = delete;
@@ -21,20 +27,21 @@ public:
 
     // Opens the source for reading; false with a reason in Error when it holds no readable
     // audio disc. An open reader is closed first.
-    bool Open(const QString& source, QString* error = nullptr);
+    bool Open(const QString& source, QString* error = nullptr, Route route = Route::Auto);
     void Close();
     bool IsOpen() const;
     // The table of contents read when the reader was opened.
-    const std::optional<TCdToc>& Toc() const { return FToc; }
+    const std::optional<CdToc>& Toc() const { return FToc; }
 
     // Positions the reader at a sector; the next Read starts there.
     void Seek(int frame);
-    // Appends Frames sectors of samples to Samples; false with a reason when the disc cannot be
-    // read (what was read before the fault stays appended).
+    // Appends Frames sectors of samples to Samples and moves on past them; false with a reason
+    // when the disc cannot be read (what was read before the fault stays appended).
     bool Read(int frames, std::vector<int16_t>& samples, QString* error = nullptr);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> FImpl;
-    std::optional<TCdToc> FToc;
+    std::optional<CdToc> FToc;
+    int FFrame = 0;
 };

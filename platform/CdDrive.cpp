@@ -1,5 +1,6 @@
 #include "platform/CdDrive.h"
 
+#include "platform/CdImageSheet.h"
 #include "platform/CdioHandle.h"
 
 #include <QFileInfo>
@@ -38,36 +39,36 @@ QString DriverError(driver_return_code_t code) {
 
 } // namespace
 
-bool operator==(const TCdTrackInfo& a, const TCdTrackInfo& b) {
+bool operator==(const CdTrackInfo& a, const CdTrackInfo& b) {
     return a.Number == b.Number && a.StartFrame == b.StartFrame && a.Frames == b.Frames &&
            a.Audio == b.Audio;
 }
 
-bool TCdToc::operator==(const TCdToc& other) const {
+bool CdToc::operator==(const CdToc& other) const {
     return LeadOutFrame == other.LeadOutFrame && Tracks == other.Tracks;
 }
 
-const TCdTrackInfo* TCdToc::Track(int number) const {
-    for (const TCdTrackInfo& track : Tracks)
+const CdTrackInfo* CdToc::Track(int number) const {
+    for (const CdTrackInfo& track : Tracks)
         if (track.Number == number) return &track;
     return nullptr;
 }
 
-int TCdToc::TrackAtFrame(int frame) const {
+int CdToc::TrackAtFrame(int frame) const {
     if (Tracks.empty()) return -1;
     int number = Tracks.front().Number;
-    for (const TCdTrackInfo& track : Tracks)
+    for (const CdTrackInfo& track : Tracks)
         if (frame >= track.StartFrame) number = track.Number;
     return number;
 }
 
-int TCdToc::TrackStartMs(int number) const {
-    const TCdTrackInfo* track = Track(number);
+int CdToc::TrackStartMs(int number) const {
+    const CdTrackInfo* track = Track(number);
     return track ? FramesToMs(track->StartFrame) : -1;
 }
 
-int TCdToc::TrackLengthMs(int number) const {
-    const TCdTrackInfo* track = Track(number);
+int CdToc::TrackLengthMs(int number) const {
+    const CdTrackInfo* track = Track(number);
     return track ? FramesToMs(track->StartFrame + track->Frames) - FramesToMs(track->StartFrame)
                  : -1;
 }
@@ -84,21 +85,29 @@ bool CdDrive::IsImageSource(const QString& source) {
            kImageSuffixes.contains(QFileInfo(source).suffix(), Qt::CaseInsensitive);
 }
 
-std::optional<TCdToc> CdDrive::ReadToc() const {
+std::optional<CdToc> CdDrive::ReadToc(QString* error) const {
     if (FImage && (ImageDoorOpen(FSource) || !QFileInfo::exists(FSource))) return std::nullopt;
-    CdioHandle handle = OpenCdio(FSource);
+    const QString sheet = FImage ? CdImageSheetFor(FSource) : QString();
+    if (sheet.isEmpty()) return ReadDriverToc(FSource);
+    std::optional<CdImageLayout> layout = ReadCdImageSheet(sheet, error);
+    if (!layout) return std::nullopt;
+    return std::move(layout->Toc);
+}
+
+std::optional<CdToc> CdDrive::ReadDriverToc(const QString& source) {
+    CdioHandle handle = OpenCdio(source);
     if (!handle) return std::nullopt;
     const track_t first = cdio_get_first_track_num(handle.get());
     const track_t count = cdio_get_num_tracks(handle.get());
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
         return std::nullopt;
-    TCdToc toc;
+    CdToc toc;
     toc.LeadOutFrame = cdio_get_track_lsn(handle.get(), CDIO_CDROM_LEADOUT_TRACK);
     if (toc.LeadOutFrame == CDIO_INVALID_LSN) return std::nullopt;
     for (int number = first; number < first + count; ++number) {
         const lsn_t start = cdio_get_track_lsn(handle.get(), static_cast<track_t>(number));
         if (start == CDIO_INVALID_LSN) return std::nullopt;
-        TCdTrackInfo track;
+        CdTrackInfo track;
         track.Number = number;
         track.StartFrame = start;
         track.Audio =

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <array>
@@ -10,6 +11,11 @@ namespace {
 
 MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
+    return handler;
+}
+
+TDialogHandler& DialogHandler() {
+    static TDialogHandler handler;
     return handler;
 }
 
@@ -133,4 +139,14 @@ void ShowMessage(const QString& text) {
     request.Text = text;
     request.Type = mtCustom;
     ShowMessageBox(request);
+}
+
+int ExecDialog(QDialog& dialog) {
+    if (DialogHandler())
+        return DialogHandler()(dialog);
+    return dialog.exec();
+}
+
+TDialogHandler SetDialogHandler(TDialogHandler handler) {
+    return std::exchange(DialogHandler(), std::move(handler));
 }

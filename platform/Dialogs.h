@@ -1,9 +1,12 @@
 #pragma once
-// Message boxes. Every box the program shows goes through ShowMessageBox, so that one handler can
-// stand in for the user (tests answer boxes this way; nothing else replaces it).
+// Message boxes and modal dialogs. Every box the program shows goes through ShowMessageBox and
+// every modal dialog through ExecDialog, so that one handler can stand in for the user (tests
+// answer boxes and dialogs this way; nothing else replaces them).
 
 #include <QString>
 #include <functional>
+
+class QDialog;
 
 enum MsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -73,3 +76,13 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext = 0);
 int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
 void ShowMessage(const QString& text);
+
+// A handler that answers a modal dialog instead of the user: it works the dialog's own controls
+// (finishing with accept() or reject()) and returns the dialog's result.
+using TDialogHandler = std::function<int(QDialog& dialog)>;
+
+// Runs the dialog modally (or hands it to the installed handler); returns QDialog's result.
+int ExecDialog(QDialog& dialog);
+
+// Installs a handler for dialogs; an empty one restores real dialogs. Returns the one before.
+TDialogHandler SetDialogHandler(TDialogHandler handler);

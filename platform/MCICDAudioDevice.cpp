@@ -42,7 +42,7 @@ void TMCICDAudioDevice::Close() {
     FEngine.reset();
 }
 
-std::optional<TCdToc> TMCICDAudioDevice::Toc() const {
+std::optional<CdToc> TMCICDAudioDevice::Toc() const {
     return FEngine ? FEngine->Drive().ReadToc() : std::nullopt;
 }
 
@@ -73,11 +73,11 @@ TMCIResult TMCICDAudioDevice::Stop() {
 
 TMCIResult TMCICDAudioDevice::Seek(qint64 Ms) {
     if (!FEngine) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
-    const std::optional<TCdToc> toc = Toc();
+    const std::optional<CdToc> toc = Toc();
     if (!toc)
         return MCIResultFromCdError(CdAudioEngine::TError::NoMedium,
                                     CdAudioEngine::ErrorText(CdAudioEngine::TError::NoMedium));
-    if (Ms < 0 || Ms > TCdToc::FramesToMs(toc->LeadOutFrame))
+    if (Ms < 0 || Ms > CdToc::FramesToMs(toc->LeadOutFrame))
         return TMCIResult::Fail(MCIERR_OUTOFRANGE);
     FEngine->Seek(static_cast<int>(Ms));
     return TMCIResult::Ok();
@@ -88,7 +88,7 @@ qint64 TMCICDAudioDevice::Position() const {
 }
 
 qint64 TMCICDAudioDevice::Length() const {
-    const std::optional<TCdToc> toc = Toc();
+    const std::optional<CdToc> toc = Toc();
     return toc ? toc->LengthMs() : 0;
 }
 
@@ -98,17 +98,17 @@ TMPModes TMCICDAudioDevice::Mode() const {
 }
 
 int TMCICDAudioDevice::Tracks() const {
-    const std::optional<TCdToc> toc = Toc();
+    const std::optional<CdToc> toc = Toc();
     return toc ? toc->TrackCount() : 0;
 }
 
 qint64 TMCICDAudioDevice::TrackLength(int Track) const {
-    const std::optional<TCdToc> toc = Toc();
+    const std::optional<CdToc> toc = Toc();
     return toc ? std::max(toc->TrackLengthMs(Track), 0) : 0;
 }
 
 qint64 TMCICDAudioDevice::TrackPosition(int Track) const {
-    const std::optional<TCdToc> toc = Toc();
+    const std::optional<CdToc> toc = Toc();
     return toc ? std::max(toc->TrackStartMs(Track), 0) : 0;
 }
 

@@ -35,7 +35,7 @@ public:
     TMCIResult SetDoor(bool Open) override;
 
 private:
-    std::optional<TCdToc> Toc() const;
+    std::optional<CdToc> Toc() const;
     std::unique_ptr<CdAudioEngine> FEngine;
 };
 

@@ -45,6 +45,10 @@ unsigned Set(TMediaPlayer& player, unsigned flags) {
 
 } // namespace
 
+TMediaPlayer* FindMCIDevice(int DeviceID) {
+    return Devices().value(DeviceID);
+}
+
 void RegisterMCIDevice(int DeviceID, TMediaPlayer* Player) {
     Devices().insert(DeviceID, Player);
 }

@@ -39,6 +39,9 @@ struct TMCI_Generic_Parms {
 // (MCI_WAIT); MCI_NOTIFY is not supported here.
 unsigned mciSendCommand(int DeviceID, unsigned Command, unsigned Flags, void* Params);
 
+// The component whose device is open under DeviceID, or nullptr.
+TMediaPlayer* FindMCIDevice(int DeviceID);
+
 // Called by TMediaPlayer when it opens and closes a device.
 void RegisterMCIDevice(int DeviceID, TMediaPlayer* Player);
 void UnregisterMCIDevice(int DeviceID);

@@ -57,6 +57,18 @@ public:
     using EStreamError::EStreamError;
 };
 
+// The class library's OLE errors, raised by the CD-database control: EOleSysError when the
+// control cannot be created (it is then treated as not installed), EOleException for a call that
+// failed, with the control's own description of what went wrong as its message.
+class EOleSysError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EOleException : public EOleSysError {
+public:
+    using EOleSysError::EOleSysError;
+};
+
 // Raises EAbort.
 [[noreturn]] void Abort();
 

@@ -3,6 +3,8 @@
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using tavtest::WaitFor;
@@ -122,5 +124,85 @@ TEST_F(CdAudioEngineCdTest, OpeningTheDoorStopsAPlay) {
     WaitFor([] { return false; }, 300);
     EXPECT_TRUE(Finished.empty());
 }
+
+// A disc image whose file is cut short or removed while it plays ends the play with a read error
+// that names the file, never with silence reported as success.
+TEST_F(CdAudioEngineCdTest, AFileCutShortOrRemovedWhilePlayingIsAReadError) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "cut short");
+        QTemporaryDir dir;
+        const tavtest::CdImage image = tavtest::MakeCdImage(dir.path(), tavtest::ThreeToneTracks());
+        CdAudioEngine engine(image.Cue);
+        std::vector<CdAudioEngine::TError> finished;
+        QString text;
+        engine.SetOnFinished([&](CdAudioEngine::TError error, const QString& why) {
+            finished.push_back(error);
+            text = why;
+        });
+        ASSERT_EQ(engine.Play(0, -1), CdAudioEngine::TError::None);
+        ASSERT_TRUE(WaitFor([&] { return engine.Position() > 300; }, 5000));
+        if (remove)
+            ASSERT_TRUE(QFile::remove(image.Bin));
+        else
+            ASSERT_TRUE(QFile::resize(image.Bin, image.StartFrame(2) * 2352LL));
+        ASSERT_TRUE(WaitFor([&] { return !finished.empty(); }, 8000));
+        EXPECT_EQ(finished, std::vector{CdAudioEngine::TError::ReadFailed});
+        EXPECT_TRUE(text.contains(QLatin1String("\"disc.bin\""))) << text.toStdString();
+        EXPECT_FALSE(engine.IsPlaying());
+        EXPECT_LT(engine.Position(), image.StartFrame(3) * 1000 / 75);
+    }
+}
+
+// Track 2 of every disc layout plays to its end with its own tone: after a data track, before
+// one (through the data track's pre-gap), after pre-gaps and from one file per track.
+class CdAudioEngineLayoutCdTest : public ::testing::TestWithParam<tavtest::LayoutCase> {
+protected:
+    QTemporaryDir Dir;
+    tavtest::ScopedNullSink Sink;
+};
+
+TEST_P(CdAudioEngineLayoutCdTest, TrackTwoPlaysItsTone) {
+    ASSERT_TRUE(Sink.Ok()) << "no sound server: start it with scripts/pulse-env";
+    const tavtest::DiscImage image =
+        tavtest::MakeDiscImage(Dir.path(), GetParam().Disc(), GetParam().Layout);
+    CdAudioEngine engine(image.Sheet);
+    const CdToc toc = image.Toc();
+    std::vector<CdAudioEngine::TError> finished;
+    QString text;
+    engine.SetOnFinished([&](CdAudioEngine::TError error, const QString& why) {
+        finished.push_back(error);
+        text = why;
+    });
+    tavtest::MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
+    const int start = toc.TrackStartMs(2);
+    ASSERT_EQ(engine.Play(start, start + toc.TrackLengthMs(2), &text), CdAudioEngine::TError::None)
+        << text.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !finished.empty(); }, 10000));
+    EXPECT_EQ(finished, std::vector{CdAudioEngine::TError::None}) << text.toStdString();
+    EXPECT_EQ(engine.Position(), start + toc.TrackLengthMs(2));
+    // The monitor lags the sink: wait until the tone and a little quiet after it came through.
+    const int rate = tavtest::kMonitorRate;
+    WaitFor(
+        [&] {
+            const std::vector<int16_t> all = monitor.Samples();
+            if (all.size() < static_cast<std::size_t>(rate) ||
+                tavtest::AudiblePart(all, rate).size() < static_cast<std::size_t>(rate))
+                return false;
+            return std::all_of(all.end() - rate / 10, all.end(),
+                               [](int16_t sample) { return std::abs(sample) < 300; });
+        },
+        3000);
+    monitor.Stop();
+    const std::vector<int16_t> heard = tavtest::AudiblePart(monitor.Samples(), rate);
+    EXPECT_NEAR(heard.size() / double(rate), 1.6, 0.25);
+    EXPECT_NEAR(tavtest::ToneFrequency(heard, rate), 880, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CdAudioEngineLayoutCdTest,
+                         ::testing::ValuesIn(tavtest::LayoutCases()),
+                         [](const ::testing::TestParamInfo<tavtest::LayoutCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace

@@ -30,10 +30,10 @@ TEST(CdTocTest, FrameAndMillisecondConversionRoundTrips) {
     };
     for (const Case& c : {Case{0, 0}, Case{1, 13}, Case{2, 26}, Case{3, 40}, Case{75, 1000},
                           Case{150, 2000}, Case{330, 4400}, Case{333000, 4440000}}) {
-        EXPECT_EQ(TCdToc::FramesToMs(c.frames), c.ms) << c.frames;
-        EXPECT_EQ(TCdToc::MsToFrame(c.ms), c.frames) << c.ms;
+        EXPECT_EQ(CdToc::FramesToMs(c.frames), c.ms) << c.frames;
+        EXPECT_EQ(CdToc::MsToFrame(c.ms), c.frames) << c.ms;
     }
-    EXPECT_EQ(TCdToc::MsToFrame(14), 2); // a position inside a sector starts at the next one
+    EXPECT_EQ(CdToc::MsToFrame(14), 2); // a position inside a sector starts at the next one
 }
 
 // The cue sheet and the cdrdao toc file describe the same disc and must read alike.
@@ -42,7 +42,7 @@ TEST_F(CdDriveTest, TableOfContentsOfCueAndTocImages) {
         SCOPED_TRACE(source.toStdString());
         CdDrive drive(source);
         EXPECT_TRUE(drive.IsImage());
-        const std::optional<TCdToc> toc = drive.ReadToc();
+        const std::optional<CdToc> toc = drive.ReadToc();
         ASSERT_TRUE(toc.has_value());
         ASSERT_EQ(toc->TrackCount(), 3);
         EXPECT_EQ(toc->LeadOutFrame, 480);
@@ -99,19 +99,78 @@ TEST_F(CdDriveTest, ImageNamedBySettingStandsForTheFirstDrive) {
     EXPECT_FALSE(CdDriveDevices().contains(Image->Cue));
 }
 
-// Each track holds its own tone: reading a track's sectors gives back its pitch.
+// Each track holds its own tone: reading a track's sectors gives back its pitch, from the cue
+// sheet and the toc file, and through libcdio and cdparanoia as from a drive.
 TEST_F(CdDriveTest, ReaderReadsEachTracksSound) {
-    CdAudioReader reader;
+    struct Case {
+        QString Source;
+        CdAudioReader::Route Route;
+    };
+    for (const Case& c : {Case{Image->Cue, CdAudioReader::Route::Auto},
+                          Case{Image->Toc, CdAudioReader::Route::Auto},
+                          Case{Image->Cue, CdAudioReader::Route::Driver}}) {
+        SCOPED_TRACE(c.Source.toStdString() +
+                     (c.Route == CdAudioReader::Route::Driver ? " through the driver" : ""));
+        CdAudioReader reader;
+        QString error;
+        ASSERT_TRUE(reader.Open(c.Source, &error, c.Route)) << error.toStdString();
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            reader.Seek(Image->StartFrame(n) + 10);
+            std::vector<int16_t> samples;
+            ASSERT_TRUE(reader.Read(30, samples, &error)) << error.toStdString();
+            ASSERT_EQ(samples.size(), 30u * 1176u);
+            const double hz = tavtest::ToneFrequency(tavtest::LeftChannel(samples), 44100);
+            EXPECT_NEAR(hz, Image->Tracks[static_cast<std::size_t>(n - 1)].Hz, 5);
+        }
+    }
+}
+
+// libcdio reads a cue sheet with one bin file named after it, as a drive's table of contents
+// and sectors are read, alike with the sheet's own reading, sample for sample.
+TEST_F(CdDriveTest, DriverAndSheetReadTheOneFileImageAlike) {
+    EXPECT_EQ(CdDrive::ReadDriverToc(Image->Cue), CdDrive(Image->Cue).ReadToc());
+    CdAudioReader sheet;
+    CdAudioReader driver;
     QString error;
-    ASSERT_TRUE(reader.Open(Image->Cue, &error)) << error.toStdString();
-    for (int n = 1; n <= 3; ++n) {
-        SCOPED_TRACE(n);
-        reader.Seek(Image->StartFrame(n) + 10);
+    ASSERT_TRUE(sheet.Open(Image->Cue, &error)) << error.toStdString();
+    ASSERT_TRUE(driver.Open(Image->Cue, &error, CdAudioReader::Route::Driver))
+        << error.toStdString();
+    std::vector<int16_t> fromSheet;
+    std::vector<int16_t> fromDriver;
+    for (int frame : {0, 149, 150, 400}) {
+        sheet.Seek(frame);
+        driver.Seek(frame);
+        ASSERT_TRUE(sheet.Read(20, fromSheet, &error)) << error.toStdString();
+        ASSERT_TRUE(driver.Read(20, fromDriver, &error)) << error.toStdString();
+    }
+    EXPECT_TRUE(fromSheet == fromDriver);
+}
+
+// A read that reaches the lead-out fails at once, keeping what came before it, on both paths
+// (cdparanoia asked for a sector past the end never returns).
+TEST_F(CdDriveTest, ReadsStopAtTheLeadOut) {
+    for (const CdAudioReader::Route route :
+         {CdAudioReader::Route::Auto, CdAudioReader::Route::Driver}) {
+        SCOPED_TRACE(route == CdAudioReader::Route::Driver ? "through the driver"
+                                                           : "from the sheet");
+        CdAudioReader reader;
+        QString error;
+        ASSERT_TRUE(reader.Open(Image->Cue, &error, route)) << error.toStdString();
+        const int leadOut = reader.Toc()->LeadOutFrame;
         std::vector<int16_t> samples;
-        ASSERT_TRUE(reader.Read(30, samples, &error)) << error.toStdString();
-        ASSERT_EQ(samples.size(), 30u * 1176u);
-        const double hz = tavtest::ToneFrequency(tavtest::LeftChannel(samples), 44100);
-        EXPECT_NEAR(hz, Image->Tracks[static_cast<std::size_t>(n - 1)].Hz, 5);
+        reader.Seek(leadOut - 2);
+        EXPECT_FALSE(reader.Read(5, samples, &error));
+        EXPECT_EQ(samples.size(), 2u * 1176u) << "the last two sectors are read";
+        EXPECT_TRUE(error.contains(QLatin1String("past the end"))) << error.toStdString();
+        for (int frame : {leadOut, leadOut + 1000}) {
+            reader.Seek(frame);
+            error.clear();
+            EXPECT_FALSE(reader.Read(1, samples, &error)) << frame;
+            EXPECT_FALSE(error.isEmpty());
+        }
+        reader.Seek(leadOut - 1);
+        EXPECT_TRUE(reader.Read(1, samples, &error)) << error.toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -316,6 +317,50 @@ TEST_F(PlayerCdTest, WithoutADriveFilesPlayAndCDQueriesAnswerEmpty) {
     Player->Play();
     EXPECT_EQ(Events.back(), (StateEvent{psPlaying, false}));
     EXPECT_TRUE(WaitForEvent({psStopped, false}, 5000));
+}
+
+// The identity of a disc does not depend on how its image is laid out: the same disc as a cue
+// sheet with one file per track, gaps prepended or appended, or one file with PREGAP, or as a toc
+// file; discs with data tracks first and last.
+TEST_F(PlayerCdTest, EveryImageLayoutGivesItsDiscsIdentity) {
+    for (const tavtest::LayoutCase& layout : tavtest::LayoutCases()) {
+        SCOPED_TRACE(layout.Name);
+        QTemporaryDir dir;
+        const tavtest::DiscImage image =
+            tavtest::MakeDiscImage(dir.path(), layout.Disc(), layout.Layout);
+        Player.reset();
+        SetCdImageFileName(image.Sheet);
+        MakePlayer();
+        // Disc length x tracks - length of track 1, in milliseconds.
+        const int identity = layout.Disc == tavtest::DataFirstDisc  ? 11200 * 3 - 8000
+                             : layout.Disc == tavtest::DataLastDisc ? 9200 * 3 - 1600
+                                                                    : 8800 * 3 - 3600;
+        EXPECT_EQ(Player->GetCurrentCDID(), identity);
+        EXPECT_EQ(Player->GetTracks(), 3);
+        const CdToc toc = image.Toc();
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(Player->GetTrackLength(identity, n), toc.TrackLengthMs(n)) << n;
+    }
+}
+
+// A disc image cut short while its track plays stops the item, and the CD device holds the read
+// error as it does any failure of a play.
+TEST_F(PlayerCdTest, AnImageCutShortWhileItsTrackPlaysStopsTheItemWithTheDevicesError) {
+    const tavtest::CdImage image = tavtest::MakeCdImage(Dir.path(), tavtest::ThreeToneTracks());
+    Player.reset();
+    SetCdImageFileName(image.Cue);
+    MakePlayer();
+    Start(1);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 300; }, 5000));
+    ASSERT_TRUE(QFile::resize(image.Bin, 100 * 2352));
+    ASSERT_TRUE(WaitForEvent({psStopped, false}, 8000));
+    const TMediaPlayer& device = *Player->CDPlayerDevice();
+    EXPECT_EQ(device.NotifyValue(), nvFailure);
+    EXPECT_EQ(device.Error(), MCIERR_HARDWARE);
+    EXPECT_TRUE(device.ErrorMessage().contains(QLatin1String("\"disc.bin\" ends early")))
+        << device.ErrorMessage().toStdString();
+    EXPECT_EQ(Player->GetPlayState(), psStopped);
+    EXPECT_LT(Player->GetPosition(), 2000) << "stopped before the track's end";
 }
 
 } // namespace

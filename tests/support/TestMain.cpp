@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
     SetMessageBoxHandler([](const MessageBoxRequest& request) {
         ADD_FAILURE() << "Unexpected message box: " << request.Text.toStdString();
         return static_cast<int>(mrCancel);
+    });
+    SetDialogHandler([](QDialog& dialog) {
+        ADD_FAILURE() << "Unexpected dialog: " << dialog.objectName().toStdString();
+        dialog.reject();
+        return dialog.result();
     });
     // A damaged settings file is expected only where a test makes one and listens for it.
     RegistryStore::SetProblemReporter([](const QString& message) {

@@ -48,6 +48,23 @@ QStringList MessageBoxRecorder::Texts() const {
     return texts;
 }
 
+DialogAnswerer::DialogAnswerer(std::deque<Action> actions) : FActions(std::move(actions)) {
+    FPrevious = SetDialogHandler([this](QDialog& dialog) {
+        FShown << dialog.objectName();
+        if (FActions.empty()) {
+            ADD_FAILURE() << "Unexpected dialog: " << dialog.objectName().toStdString();
+            dialog.reject();
+        } else {
+            const Action action = std::move(FActions.front());
+            FActions.pop_front();
+            action(dialog);
+        }
+        return dialog.result();
+    });
+}
+
+DialogAnswerer::~DialogAnswerer() { SetDialogHandler(FPrevious); }
+
 QtWarningAllowance::QtWarningAllowance(QString fragment) : FFragment(std::move(fragment)) {
     std::lock_guard lock(gAllowanceMutex);
     gAllowances.append(FFragment);

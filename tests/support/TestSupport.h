@@ -1,15 +1,17 @@
 #pragma once
-// Helpers shared by the tests: answering message boxes, allowing expected Qt warnings, waiting on
-// the event loop with a time-out, private settings folders and the helper programs.
+// Helpers shared by the tests: answering message boxes and dialogs, allowing expected Qt warnings,
+// waiting on the event loop with a time-out, private settings folders and the helper programs.
 
 #include "platform/Dialogs.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +34,31 @@ private:
     std::vector<MessageBoxRequest> FBoxes;
     MessageBoxHandler FPrevious;
 };
+
+// Answers the modal dialogs shown while it lives with Actions, in order: each works the dialog's
+// controls and ends with accept() or reject(); the dialog's result goes back to the program. A
+// dialog beyond the actions fails the test and is rejected. Records each dialog's object name.
+class DialogAnswerer {
+public:
+    using Action = std::function<void(QDialog&)>;
+    explicit DialogAnswerer(std::deque<Action> actions = {});
+    ~DialogAnswerer();
+    const QStringList& Shown() const { return FShown; }
+    // How many actions were not used.
+    int Left() const { return static_cast<int>(FActions.size()); }
+
+private:
+    std::deque<Action> FActions;
+    QStringList FShown;
+    TDialogHandler FPrevious;
+};
+
+// The child of Dialog named Name, of type T; fails the test when there is none.
+template <typename T> T* DialogChild(QDialog& dialog, const char* name) {
+    T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (!child) ADD_FAILURE() << "the dialog has no " << name;
+    return child;
+}
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
 class QtWarningAllowance {
