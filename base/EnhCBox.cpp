@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
 

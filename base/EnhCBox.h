@@ -18,9 +18,9 @@
 
 #include <QComboBox>
 #include <QPointer>
-#include <QStyleOptionComboBox>
 
 class QFontMetrics;
+class QPainter;
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
