@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -149,6 +150,16 @@ ScopedComputer::~ScopedComputer() {
     SetMountTableFileName(QString());
     ResetCdImageFileName();
     qputenv("HOME", FOldHome);
+}
+
+std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size) {
+    auto window = std::make_unique<QWidget>();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->resize(size);
+    return window;
 }
 
 } // namespace tavtest

@@ -4,14 +4,19 @@
 
 #include "platform/Dialogs.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace tavtest {
 
@@ -109,5 +114,9 @@ QString HelperProgram(const QString& name);
 // timed out) and fills Output with what it printed.
 int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr,
             int timeoutMs = 60000);
+
+// A top-level window that paints itself in one solid colour, for tests that read back what the
+// widgets on it draw.
+std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size = QSize(120, 80));
 
 } // namespace tavtest
