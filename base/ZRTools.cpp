@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -250,8 +251,10 @@ QString GetSystemDir() { return IncludeTrailingBackslash(QCoreApplication::appli
 
 void OpenURL(QWidget* ParentWindow, const QString& Address) {
     (void)ParentWindow;
+    // Only a bare address ("name@host") is a mail address: a web address may hold "@" too.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     QString address = Address;
-    if (address.contains(u'@') && !address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+    if (address.contains(u'@') && !scheme.match(address).hasMatch())
         address = QStringLiteral("mailto:") + address;
     if (OpenExternalUrl(address))
         return;

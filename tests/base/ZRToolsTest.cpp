@@ -232,11 +232,19 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
         MessageBoxRecorder boxes;
         OpenURL(nullptr, QStringLiteral("https://orsvik.example/tavelin"));
         OpenURL(nullptr, QStringLiteral("support@orsvik.example"));
+        // An address with a scheme stays what it is, whatever "@" it holds.
+        OpenURL(nullptr, QStringLiteral("https://orsvik.example/@tavelin"));
+        OpenURL(nullptr, QStringLiteral("http://guest@orsvik.example/"));
+        OpenURL(nullptr, QStringLiteral("MAILTO:support@orsvik.example"));
         EXPECT_TRUE(boxes.Boxes().empty());
     }
-    ASSERT_EQ(catcher.urls.size(), 2);
+    ASSERT_EQ(catcher.urls.size(), 5);
     EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("https://orsvik.example/tavelin"));
     EXPECT_EQ(catcher.urls[1].toString(), QStringLiteral("mailto:support@orsvik.example"));
+    EXPECT_EQ(catcher.urls[2].toString(), QStringLiteral("https://orsvik.example/@tavelin"));
+    EXPECT_EQ(catcher.urls[3].toString(), QStringLiteral("http://guest@orsvik.example/"));
+    EXPECT_EQ(catcher.urls[4].toString(QUrl::FullyEncoded).toLower(),
+              QStringLiteral("mailto:support@orsvik.example"));
 
     // Anything that is not a web or mail address is refused, and the user is told.
     {
@@ -248,7 +256,7 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
                                                    "your browser manually and browse to this address:\r\n\r\n"
                                                    "file:///etc/passwd"));
     }
-    EXPECT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls.size(), 5);
     for (const char* scheme : {"http", "https", "mailto", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 
