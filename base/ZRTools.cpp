@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/CdDrives.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 #include "platform/IconCache.h"
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
@@ -269,6 +270,9 @@ void OpenURL(QWidget* ParentWindow, const QString& Address) {
                address;
     MessageDlg(text, mtInformation, mbOK);
 }
+
+// The help window's web and mail links open as every other address of the program does.
+[[maybe_unused]] const bool kHelpLinksThroughOpenURL = (SetHelpLinkOpener(&OpenURL), true);
 
 void ExecuteFile(const QString& FileName, int ShowCommand) {
     (void)ShowCommand;
