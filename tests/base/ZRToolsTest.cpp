@@ -214,20 +214,10 @@ TEST(ZRToolsSystem, CdRomDrivesFollowTheDiscImageSetting) {
     ListCDROMDrives(nullptr);
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    auto catcher = std::make_unique<tavtest::UrlCatcher>(QStringList{
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+        QStringLiteral("file")});
     {
         MessageBoxRecorder boxes;
         OpenURL(nullptr, QStringLiteral("https://orsvik.example/tavelin"));
@@ -238,12 +228,12 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
         OpenURL(nullptr, QStringLiteral("MAILTO:support@orsvik.example"));
         EXPECT_TRUE(boxes.Boxes().empty());
     }
-    ASSERT_EQ(catcher.urls.size(), 5);
-    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("https://orsvik.example/tavelin"));
-    EXPECT_EQ(catcher.urls[1].toString(), QStringLiteral("mailto:support@orsvik.example"));
-    EXPECT_EQ(catcher.urls[2].toString(), QStringLiteral("https://orsvik.example/@tavelin"));
-    EXPECT_EQ(catcher.urls[3].toString(), QStringLiteral("http://guest@orsvik.example/"));
-    EXPECT_EQ(catcher.urls[4].toString(QUrl::FullyEncoded).toLower(),
+    ASSERT_EQ(catcher->urls.size(), 5);
+    EXPECT_EQ(catcher->urls[0].toString(), QStringLiteral("https://orsvik.example/tavelin"));
+    EXPECT_EQ(catcher->urls[1].toString(), QStringLiteral("mailto:support@orsvik.example"));
+    EXPECT_EQ(catcher->urls[2].toString(), QStringLiteral("https://orsvik.example/@tavelin"));
+    EXPECT_EQ(catcher->urls[3].toString(), QStringLiteral("http://guest@orsvik.example/"));
+    EXPECT_EQ(catcher->urls[4].toString(QUrl::FullyEncoded).toLower(),
               QStringLiteral("mailto:support@orsvik.example"));
 
     // Anything that is not a web or mail address is refused, and the user is told.
@@ -256,9 +246,8 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
                                                    "your browser manually and browse to this address:\r\n\r\n"
                                                    "file:///etc/passwd"));
     }
-    EXPECT_EQ(catcher.urls.size(), 5);
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    EXPECT_EQ(catcher->urls.size(), 5);
+    catcher.reset();
 
     // A mail address that cannot be opened is shown without its "mailto:".
     {
@@ -388,4 +377,3 @@ TEST(ZRToolsUi, SystemImageListSharesTheIconCache) {
 
 } // namespace
 
-#include "ZRToolsTest.moc"

@@ -3,7 +3,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -47,14 +46,6 @@ const int kControlNumbers[] = {1,    2,    3,    4,    101,  102,  103,  201,  2
                                804,  805,  806,  901,  902,  903,  904,  905,  1001, 1002, 1003,
                                1004, 1101, 1103, 1104, 1105, 1106, 1107, 1108, 1301, 1302, 1401,
                                1501, 1502, 1503, 1504, 1505, 1601, 1602, 1603, 1604, 1605};
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 QString SourceFile(HelpWindow* help) {
     return help->Browser()->source().fileName();
@@ -144,9 +135,9 @@ TEST_F(HelpGuiTest, EveryLinkOfEveryPageLeadsToATopicAndTheContentsReachAll) {
 }
 
 TEST_F(HelpGuiTest, TopicLinksStayInsideWebAndMailGoOutOtherSchemesDoNothing) {
-    UrlCatcher catcher;
-    for (const char* scheme : {"http", "https", "mailto", "file", "javascript"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    tavtest::UrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https"),
+                                 QStringLiteral("mailto"), QStringLiteral("file"),
+                                 QStringLiteral("javascript")});
 
     HelpContext(20000);
     HelpWindow* help = HelpWindow::Instance();
@@ -173,8 +164,6 @@ TEST_F(HelpGuiTest, TopicLinksStayInsideWebAndMailGoOutOtherSchemesDoNothing) {
     EXPECT_EQ(catcher.urls[1], QUrl(QStringLiteral("https://orsvik.example/")));
     EXPECT_EQ(catcher.urls[2], QUrl(QStringLiteral("mailto:support@orsvik.example")));
     EXPECT_EQ(SourceFile(help), QStringLiteral("contents.html"));
-    for (const char* scheme : {"http", "https", "mailto", "file", "javascript"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 TEST_F(HelpGuiTest, TheFindFieldListsTheTopicsThatHoldEveryWord) {
@@ -247,4 +236,3 @@ TEST_F(HelpGuiTest, EveryControlOfThePreferencesHasItsWhatsThisText) {
     EXPECT_TRUE(box->whatsThis().contains(QStringLiteral("password")));
 }
 
-#include "HelpGuiTest.moc"

@@ -5,6 +5,7 @@
 #include "platform/Volumes.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,16 @@ QStringList MessageBoxRecorder::Texts() const {
     for (const auto& box : FBoxes)
         texts.append(box.Text);
     return texts;
+}
+
+UrlCatcher::UrlCatcher(QStringList schemes) : FSchemes(std::move(schemes)) {
+    for (const QString& scheme : FSchemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlCatcher::~UrlCatcher() {
+    for (const QString& scheme : FSchemes)
+        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 QtWarningAllowance::QtWarningAllowance(QString fragment) : FFragment(std::move(fragment)) {

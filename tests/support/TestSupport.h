@@ -4,9 +4,12 @@
 
 #include "platform/Dialogs.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -26,6 +29,21 @@ private:
     std::deque<int> FAnswers;
     std::vector<MessageBoxRequest> FBoxes;
     MessageBoxHandler FPrevious;
+};
+
+// While it lives, the addresses of Schemes that the program hands to the desktop land in Urls
+// instead of a browser or mail client.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(QStringList schemes);
+    ~UrlCatcher() override;
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+
+private:
+    QStringList FSchemes;
 };
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
