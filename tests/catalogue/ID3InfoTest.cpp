@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -291,6 +292,36 @@ TEST_F(ID3Info, AStaleReadNeverAddsASecondTagNorTouchesAudio) {
     info.WriteTag();
     EXPECT_EQ(FileBytes(path).left(audio.size()), audio) << "no audio overwritten";
     EXPECT_EQ(FileBytes(path).size(), audio.size() + kTag);
+}
+
+// Two processes that write and remove the tag of one file at the same moment, again and again (a
+// tagger and this program, two windows of tag edits): every write decides from what the file holds
+// at that moment, so the audio is never overwritten and the file never ends in two tags.
+TEST_F(ID3Info, TwoProcessesWritingAtOnceNeverLoseAudioNorLeaveTwoTags) {
+    constexpr int kRounds = 20000;
+    QProcess writers[2];
+    const char* titles[2] = {"First writer", "Second writer"};
+    for (int i = 0; i < 2; ++i) {
+        writers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writers[i].start(tavtest::HelperProgram("TagWriter"),
+                         {"race", path, titles[i], QString::number(kRounds)});
+        ASSERT_TRUE(writers[i].waitForStarted(10000));
+    }
+    // Both get the word before either is waited for: a wait serves only its own process.
+    for (QProcess& writer : writers) {
+        writer.write("go\n");
+        ASSERT_TRUE(writer.waitForBytesWritten(10000));
+    }
+    for (QProcess& writer : writers) {
+        ASSERT_TRUE(writer.waitForFinished(120000));
+        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer.exitCode(), 0);
+    }
+    const QByteArray bytes = FileBytes(path);
+    ASSERT_EQ(bytes.size(), audio.size() + kTag) << "exactly one tag";
+    EXPECT_EQ(bytes.left(audio.size()), audio) << "audio untouched";
+    const QString title = PeerRead(path).title;
+    EXPECT_TRUE(title == titles[0] || title == titles[1]) << title.toStdString();
 }
 
 // Root may write a read-only file anyway, so as root the tag is written by a helper process that
