@@ -4,7 +4,6 @@
 #include "platform/RegularFile.h"
 #include "platform/SysUtils.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -90,9 +89,7 @@ QStringList LoadTextFile(const QString& FileName) {
 }
 
 void SaveTextFile(const QString& FileName, const QStringList& Lines) {
-    QSaveFile file(FileName);
-    const QByteArray bytes = EncodeTextLines(Lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    QString error;
+    if (!SaveFileAtomically(FileName, EncodeTextLines(Lines), &error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
 }

@@ -1,6 +1,7 @@
 #include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -35,4 +36,24 @@ RegularFileResult ReadRegularFile(const QString& Path, QByteArray& Bytes, QStrin
         return fail(RegularFileResult::ReadFailed, file.errorString());
     }
     return RegularFileResult::Read;
+}
+
+bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* ErrorText,
+                        std::optional<QFileDevice::Permissions> Permissions) {
+    QSaveFile file(Path);
+    const auto fail = [&] {
+        if (ErrorText) *ErrorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail();
+    if (Permissions) file.setPermissions(*Permissions);
+    // The flush is checked here: a commit whose own flush fails (a full disc) still puts the cut
+    // temporary file in place of the old one.
+    if (file.write(Bytes) != Bytes.size() || !file.flush()) return fail();
+    if (!file.commit()) {
+        if (ErrorText) *ErrorText = file.errorString();
+        return false;
+    }
+    return true;
 }
