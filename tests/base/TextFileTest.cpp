@@ -123,6 +123,8 @@ TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
     {
         tavtest::FileSizeLimit limit(4096);
         EXPECT_THROW(SaveTextFile(path, big), EFCreateError);
+        // A small file goes out in the last flush only: that one must not fail unseen either.
+        EXPECT_THROW(SaveTextFile(path, big.mid(0, 100)), EFCreateError);
     }
     EXPECT_EQ(tavtest::FileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
