@@ -19,6 +19,9 @@ bool LockDescriptor(int Fd, LockKind Kind, int TimeoutMs, QString* ErrorText) {
     for (;;) {
         if (::flock(Fd, operation) == 0) return true;
         if (errno == EINTR) continue;
+        // A file system without locks (a network share without a lock service) cannot make
+        // anyone wait: go on as before locks, rather than refuse the file.
+        if (errno == ENOLCK || errno == EOPNOTSUPP) return true;
         if (errno != EWOULDBLOCK) {
             if (ErrorText) *ErrorText = QString::fromLocal8Bit(std::strerror(errno));
             return false;

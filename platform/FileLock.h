@@ -13,7 +13,8 @@ enum class LockKind { Shared, Exclusive };
 
 // Takes a lock of Kind on the open file Fd (every descriptor of that open file shares it), waiting
 // at most TimeoutMs (a negative time: as long as it takes) for another holder to let go. False
-// when the wait ran out or the file cannot be locked; ErrorText says why.
+// when the wait ran out or the file cannot be locked; ErrorText says why. On a file system that
+// has no locks it answers true at once.
 bool LockDescriptor(int Fd, LockKind Kind, int TimeoutMs, QString* ErrorText = nullptr);
 
 // An exclusive lock held for as long as the object lives.

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -299,24 +298,11 @@ TEST_F(ID3Info, AStaleReadNeverAddsASecondTagNorTouchesAudio) {
 // at that moment, so the audio is never overwritten and the file never ends in two tags.
 TEST_F(ID3Info, TwoProcessesWritingAtOnceNeverLoseAudioNorLeaveTwoTags) {
     constexpr int kRounds = 20000;
-    QProcess writers[2];
     const char* titles[2] = {"First writer", "Second writer"};
-    for (int i = 0; i < 2; ++i) {
-        writers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writers[i].start(tavtest::HelperProgram("TagWriter"),
-                         {"race", path, titles[i], QString::number(kRounds)});
-        ASSERT_TRUE(writers[i].waitForStarted(10000));
-    }
-    // Both get the word before either is waited for: a wait serves only its own process.
-    for (QProcess& writer : writers) {
-        writer.write("go\n");
-        ASSERT_TRUE(writer.waitForBytesWritten(10000));
-    }
-    for (QProcess& writer : writers) {
-        ASSERT_TRUE(writer.waitForFinished(120000));
-        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(writer.exitCode(), 0);
-    }
+    const std::vector<int> codes = tavtest::RunTogether(
+        tavtest::HelperProgram("TagWriter"), {{"race", path, titles[0], QString::number(kRounds)},
+                                              {"race", path, titles[1], QString::number(kRounds)}});
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
     const QByteArray bytes = FileBytes(path);
     ASSERT_EQ(bytes.size(), audio.size() + kTag) << "exactly one tag";
     EXPECT_EQ(bytes.left(audio.size()), audio) << "audio untouched";

@@ -25,6 +25,15 @@ QString RegistryFile(const ScopedXdgHome& home) {
     return home.ConfigHome() + QStringLiteral("/Orsvik/Tavelin/registry.json");
 }
 
+// Saves Section\Name = "1" in a top-level operation of its own; answers the file's bytes.
+QByteArray SaveOneValue(const QString& file, const QString& section) {
+    {
+        TRegIniFile ini(kRoot);
+        ini.WriteString(section, QStringLiteral("Value"), QStringLiteral("1"));
+    }
+    return tavtest::FileBytes(file);
+}
+
 // Collects what the store reports about a damaged file, instead of failing the test.
 class ProblemCatcher {
 public:
@@ -268,23 +277,12 @@ TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
 TEST(Registry, TwoProcessesWritingAtOnceKeepEveryValue) {
     ScopedXdgHome home;
     constexpr int kValues = 150;
-    QProcess writers[2];
     const QString names[2] = {QStringLiteral("First"), QStringLiteral("Second")};
-    for (int i = 0; i < 2; ++i) {
-        writers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writers[i].start(HelperProgram(QStringLiteral("RegistryWriter")),
-                         {QStringLiteral("race"), names[i], QString::number(kValues)});
-        ASSERT_TRUE(writers[i].waitForStarted(10000));
-    }
-    // Both get the word before either is waited for: a wait serves only its own process.
-    for (QProcess& writer : writers) {
-        writer.write("go\n");
-        ASSERT_TRUE(writer.waitForBytesWritten(10000));
-    }
-    for (QProcess& writer : writers) {
-        ASSERT_TRUE(writer.waitForFinished(120000));
-        EXPECT_EQ(writer.exitCode(), 0);
-    }
+    const std::vector<int> codes =
+        tavtest::RunTogether(HelperProgram(QStringLiteral("RegistryWriter")),
+                             {{QStringLiteral("race"), names[0], QString::number(kValues)},
+                              {QStringLiteral("race"), names[1], QString::number(kValues)}});
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
     RegistryStore::Instance().Reset();
     TRegIniFile ini(kRoot);
     QStringList lost;
@@ -381,11 +379,7 @@ TEST(Registry, ASaveWithTheSameSizeAndTimeIsSeen) {
 TEST(Registry, AFailedSaveIsReportedOnceAndTriedAgain) {
     ScopedXdgHome home;
     const QString file = RegistryFile(home);
-    {
-        TRegIniFile ini(kRoot);
-        ini.WriteString(QStringLiteral("Disc"), QStringLiteral("Before"), QStringLiteral("saved"));
-    }
-    const QByteArray saved = tavtest::FileBytes(file);
+    const QByteArray saved = SaveOneValue(file, QStringLiteral("Disc"));
     const QString big(2000, u'x');
     ProblemCatcher problems;
     {
@@ -430,11 +424,7 @@ TEST(Registry, AFailedSaveIsReportedOnceAndTriedAgain) {
 TEST(Registry, AReadOnlyFolderIsReportedOnce) {
     ScopedXdgHome home;
     const QString file = RegistryFile(home);
-    {
-        TRegIniFile ini(kRoot);
-        ini.WriteString(QStringLiteral("Before"), QStringLiteral("Value"), QStringLiteral("1"));
-    }
-    const QByteArray saved = tavtest::FileBytes(file);
+    const QByteArray saved = SaveOneValue(file, QStringLiteral("Before"));
     const QString folder = QFileInfo(file).absolutePath();
     const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                           QFile::ReadOther | QFile::ExeOther;
