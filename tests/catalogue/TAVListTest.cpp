@@ -98,7 +98,14 @@ std::weak_ptr<int> Watch(TTAVObject* item) {
 
 class TAVListFixture : public ::testing::Test {
 protected:
-    void SetUp() override { SetSortAscending(true); }
+    // Orders of texts are those of the C locale (the default collation rules), whatever the
+    // locale of the machine that runs the tests: Czech, say, sorts "charlie" after "hotel".
+    void SetUp() override {
+        SetSortAscending(true);
+        QLocale::setDefault(QLocale::c());
+    }
+    void TearDown() override { QLocale::setDefault(FOldLocale); }
+    QLocale FOldLocale;
     FakeOwner Owner;
     // The main list of a play list: creates items, allows duplicates, tracks the playing item.
     TTAVList Main{&Owner, true, true, true, true};
@@ -809,11 +816,7 @@ TEST_F(TAVListSort, MiscellaneousUsesFileNameOrDiscName) {
 // names and paths sort by the default rules, accented letters beside their plain ones and not
 // after "z".
 TEST_F(TAVListFixture, TextsSortByTheDefaultRulesUnderTheCLocale) {
-    struct LocaleGuard {
-        QLocale old;
-        ~LocaleGuard() { QLocale::setDefault(old); }
-    } guard;
-    QLocale::setDefault(QLocale::c());
+    ASSERT_EQ(QLocale().language(), QLocale::C);
     TTAVList list(&Owner, true, true, true, true);
     for (const char* name : {"zebra", "\u00C9clair", "apple", "eclair", "Zo\u00EB",
                              "\u00C5ngstr\u00F6m", "Bach", "\u00E9clair"})
