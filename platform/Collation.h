@@ -41,9 +41,9 @@ private:
 // The sort keys of the texts of one sort, each made once: Compare(I, J) orders texts I and J as
 // TextCollation::Compare does, in a fraction of its time.
 //
-// Collation keys cost about half a microsecond for a short name, more than all the rest of a sort
-// of 5,000 items. Most text in a music library begins with plain ASCII letters, digits and
-// punctuation, each of which is one collation element of its own under the rules: those map to
+// A full collation key costs about half a microsecond for a short name: 5,000 of them take longer
+// than all the rest of a sort. Most text in a music library begins with plain ASCII letters, digits
+// and punctuation, each of which is one collation element of its own under the rules: those map to
 // their rank in a small table, and texts are told apart by these ranks. Where the ranks cannot
 // tell two texts apart (one goes on with a letter outside the table), the rules compare them from
 // the first character the ranks did not cover; the characters before it weigh the same in both.
