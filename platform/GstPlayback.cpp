@@ -22,20 +22,20 @@ struct GObjectDeleter {
     }
 };
 
-TGstProblem ProblemFromError(GError* error) {
-    TGstProblem problem;
+GstProblem ProblemFromError(GError* error) {
+    GstProblem problem;
     problem.Code = error ? error->code : 0;
     problem.Text = error ? QString::fromUtf8(error->message) : QString();
     if (!error) return problem;
     if (error->domain == GST_RESOURCE_ERROR) {
-        problem.Kind = error->code == GST_RESOURCE_ERROR_NOT_FOUND ? TGstProblem::gpNotFound
-                                                                   : TGstProblem::gpResource;
+        problem.Kind = error->code == GST_RESOURCE_ERROR_NOT_FOUND ? GstProblem::gpNotFound
+                                                                   : GstProblem::gpResource;
     } else if (error->domain == GST_STREAM_ERROR) {
-        problem.Kind = TGstProblem::gpStream;
+        problem.Kind = GstProblem::gpStream;
     } else if (error->domain == GST_CORE_ERROR) {
-        problem.Kind = TGstProblem::gpCore;
+        problem.Kind = GstProblem::gpCore;
     } else if (error->domain == GST_LIBRARY_ERROR) {
-        problem.Kind = TGstProblem::gpLibrary;
+        problem.Kind = GstProblem::gpLibrary;
     }
     return problem;
 }
@@ -70,27 +70,27 @@ bool GstElementAvailable(const char* Name) {
 
 // What the streaming threads share with the GUI thread. One per loaded pipeline, so that
 // reports of an unloaded file can be told from those of the current one.
-struct TPipelineContext {
-    TGstPlayback* Owner = nullptr;
-    TGstPlayback::TImpl* Impl = nullptr;
+struct PipelineContext {
+    GstPlayback* Owner = nullptr;
+    GstPlayback::Impl* Impl = nullptr;
     GstElement* Pipeline = nullptr; // not owned: the context dies with the pipeline
     quint64 Generation = 0;
 };
 
-struct TGstPlayback::TImpl {
+struct GstPlayback::Impl {
     std::unique_ptr<GstElement, GObjectDeleter> Pipeline;
     std::atomic<quint64> Generation{0};
 
     mutable std::mutex Mutex; // guards the fields below
     QImage Frame;
-    std::optional<TGstProblem> FirstError;
+    std::optional<GstProblem> FirstError;
     std::function<void()> AudioHook;
     std::atomic<bool> FramePosted{false};
 
     // Runs a callback of the owner on the GUI thread, unless the pipeline is gone by then.
-    static void Post(TPipelineContext* context, std::function<void(TGstPlayback*)> report) {
-        TGstPlayback* owner = context->Owner;
-        TImpl* impl = context->Impl;
+    static void Post(PipelineContext* context, std::function<void(GstPlayback*)> report) {
+        GstPlayback* owner = context->Owner;
+        Impl* impl = context->Impl;
         const quint64 generation = context->Generation;
         QMetaObject::invokeMethod(
             owner,
@@ -101,19 +101,19 @@ struct TGstPlayback::TImpl {
     }
 
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
-        auto* context = static_cast<TPipelineContext*>(data);
-        TImpl* impl = context->Impl;
+        auto* context = static_cast<PipelineContext*>(data);
+        Impl* impl = context->Impl;
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR: {
             GError* error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            const TGstProblem problem = ProblemFromError(error);
+            const GstProblem problem = ProblemFromError(error);
             g_clear_error(&error);
             {
                 std::lock_guard lock(impl->Mutex);
                 if (!impl->FirstError) impl->FirstError = problem;
             }
-            Post(context, [problem](TGstPlayback* owner) {
+            Post(context, [problem](GstPlayback* owner) {
                 if (owner->OnError) owner->OnError(problem);
             });
             break;
@@ -121,15 +121,15 @@ struct TGstPlayback::TImpl {
         case GST_MESSAGE_WARNING: {
             GError* error = nullptr;
             gst_message_parse_warning(message, &error, nullptr);
-            const TGstProblem problem = ProblemFromError(error);
+            const GstProblem problem = ProblemFromError(error);
             g_clear_error(&error);
-            Post(context, [problem](TGstPlayback* owner) {
+            Post(context, [problem](GstPlayback* owner) {
                 if (owner->OnWarning) owner->OnWarning(problem);
             });
             break;
         }
         case GST_MESSAGE_EOS:
-            Post(context, [](TGstPlayback* owner) {
+            Post(context, [](GstPlayback* owner) {
                 if (owner->OnEndOfStream) owner->OnEndOfStream();
             });
             break;
@@ -140,7 +140,7 @@ struct TGstPlayback::TImpl {
             if (pending != GST_STATE_VOID_PENDING) break;
             if (newState == GST_STATE_PLAYING || newState == GST_STATE_PAUSED) {
                 const bool playing = newState == GST_STATE_PLAYING;
-                Post(context, [playing](TGstPlayback* owner) {
+                Post(context, [playing](GstPlayback* owner) {
                     if (owner->OnStateReached) owner->OnStateReached(playing);
                 });
             }
@@ -151,15 +151,15 @@ struct TGstPlayback::TImpl {
             // file system, so it ends playback as an error instead.
             const GstStructure* structure = gst_message_get_structure(message);
             if (structure && gst_structure_has_name(structure, "redirect")) {
-                TGstProblem problem;
-                problem.Kind = TGstProblem::gpRedirect;
+                GstProblem problem;
+                problem.Kind = GstProblem::gpRedirect;
                 problem.Text = QStringLiteral("The file only refers to other media, which are "
                                               "not opened");
                 {
                     std::lock_guard lock(impl->Mutex);
                     if (!impl->FirstError) impl->FirstError = problem;
                 }
-                Post(context, [problem](TGstPlayback* owner) {
+                Post(context, [problem](GstPlayback* owner) {
                     if (owner->OnError) owner->OnError(problem);
                 });
             }
@@ -172,8 +172,8 @@ struct TGstPlayback::TImpl {
     }
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data, bool preroll) {
-        auto* context = static_cast<TPipelineContext*>(data);
-        TImpl* impl = context->Impl;
+        auto* context = static_cast<PipelineContext*>(data);
+        Impl* impl = context->Impl;
         GstSample* sample =
             preroll ? gst_app_sink_pull_preroll(sink) : gst_app_sink_pull_sample(sink);
         if (!sample) return GST_FLOW_OK;
@@ -191,7 +191,7 @@ struct TGstPlayback::TImpl {
         }
         gst_sample_unref(sample);
         if (!impl->FramePosted.exchange(true)) {
-            Post(context, [impl](TGstPlayback* owner) {
+            Post(context, [impl](GstPlayback* owner) {
                 impl->FramePosted = false;
                 if (owner->OnFrame) owner->OnFrame();
             });
@@ -200,7 +200,7 @@ struct TGstPlayback::TImpl {
     }
 
     static GstPadProbeReturn OnAudioBuffer(GstPad*, GstPadProbeInfo*, gpointer data) {
-        auto* impl = static_cast<TImpl*>(data);
+        auto* impl = static_cast<Impl*>(data);
         std::function<void()> hook;
         {
             std::lock_guard lock(impl->Mutex);
@@ -211,20 +211,20 @@ struct TGstPlayback::TImpl {
     }
 };
 
-TGstPlayback::TGstPlayback(TOptions options, QObject* parent)
-    : QObject(parent), FOptions(options), FImpl(std::make_unique<TImpl>()) {
+GstPlayback::GstPlayback(Options options, QObject* parent)
+    : QObject(parent), FOptions(options), FImpl(std::make_unique<Impl>()) {
     EnsureGStreamer();
 }
 
-TGstPlayback::~TGstPlayback() {
+GstPlayback::~GstPlayback() {
     Unload();
 }
 
-bool TGstPlayback::IsLoaded() const {
+bool GstPlayback::IsLoaded() const {
     return FImpl->Pipeline != nullptr;
 }
 
-void TGstPlayback::Unload() {
+void GstPlayback::Unload() {
     ++FImpl->Generation;
     if (FImpl->Pipeline) {
         // Going to NULL joins the streaming threads, so no callback runs after this.
@@ -238,9 +238,9 @@ void TGstPlayback::Unload() {
     FFileName.clear();
 }
 
-bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Problem) {
+bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) {
     Unload();
-    auto fail = [&](TGstProblem::TKind kind, const QString& text) {
+    auto fail = [&](GstProblem::ProblemKind kind, const QString& text) {
         if (Problem) {
             Problem->Kind = kind;
             Problem->Code = 0;
@@ -251,9 +251,9 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     };
     const QFileInfo info(FileName);
     if (FileName.isEmpty() || !info.exists() || !info.isFile())
-        return fail(TGstProblem::gpNotFound, QStringLiteral("The file does not exist"));
+        return fail(GstProblem::gpNotFound, QStringLiteral("The file does not exist"));
     if (!info.isReadable())
-        return fail(TGstProblem::gpResource, QStringLiteral("The file cannot be read"));
+        return fail(GstProblem::gpResource, QStringLiteral("The file cannot be read"));
 
     GError* error = nullptr;
     gchar* uri =
@@ -261,13 +261,13 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     if (!uri) {
         const QString text = error ? QString::fromUtf8(error->message) : QString();
         g_clear_error(&error);
-        return fail(TGstProblem::gpResource, text);
+        return fail(GstProblem::gpResource, text);
     }
 
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) {
         g_free(uri);
-        return fail(TGstProblem::gpCore, QStringLiteral("GStreamer's playbin is missing"));
+        return fail(GstProblem::gpCore, QStringLiteral("GStreamer's playbin is missing"));
     }
     FImpl->Pipeline.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     g_object_set(playbin, "uri", uri, "flags", kPlayFlags, nullptr);
@@ -280,13 +280,13 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     }
     g_free(uri);
 
-    auto* context = new TPipelineContext{this, FImpl.get(), playbin, FImpl->Generation.load()};
-    auto* contextForFrames = new TPipelineContext(*context);
+    auto* context = new PipelineContext{this, FImpl.get(), playbin, FImpl->Generation.load()};
+    auto* contextForFrames = new PipelineContext(*context);
 
     // The audio output is made here so that its input can be watched for the first buffer.
     if (GstElement* audio = gst_element_factory_make("autoaudiosink", nullptr)) {
         if (GstPad* pad = gst_element_get_static_pad(audio, "sink")) {
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &TImpl::OnAudioBuffer, FImpl.get(),
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnAudioBuffer, FImpl.get(),
                               nullptr);
             gst_object_unref(pad);
         }
@@ -306,14 +306,13 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
             GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
             GstAppSinkCallbacks callbacks{};
             callbacks.new_preroll = [](GstAppSink* s, gpointer d) {
-                return TImpl::OnSample(s, d, true);
+                return Impl::OnSample(s, d, true);
             };
             callbacks.new_sample = [](GstAppSink* s, gpointer d) {
-                return TImpl::OnSample(s, d, false);
+                return Impl::OnSample(s, d, false);
             };
-            gst_app_sink_set_callbacks(
-                GST_APP_SINK(sink), &callbacks, contextForFrames,
-                [](gpointer d) { delete static_cast<TPipelineContext*>(d); });
+            gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, contextForFrames,
+                                       [](gpointer d) { delete static_cast<PipelineContext*>(d); });
             contextForFrames = nullptr;
             gst_object_unref(sink);
             g_object_set(playbin, "video-sink", bin, nullptr);
@@ -325,8 +324,8 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     delete contextForFrames;
 
     GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &TImpl::OnBusMessage, context,
-                             [](gpointer d) { delete static_cast<TPipelineContext*>(d); });
+    gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, context,
+                             [](gpointer d) { delete static_cast<PipelineContext*>(d); });
     gst_object_unref(bus);
 
     FFileName = info.absoluteFilePath();
@@ -334,7 +333,7 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     if (result != GST_STATE_CHANGE_FAILURE)
         result =
             gst_element_get_state(playbin, nullptr, nullptr, GstClockTime(TimeoutMs) * GST_MSECOND);
-    std::optional<TGstProblem> firstError;
+    std::optional<GstProblem> firstError;
     {
         std::lock_guard lock(FImpl->Mutex);
         firstError = FImpl->FirstError;
@@ -346,22 +345,22 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
         return false;
     }
     if (result == GST_STATE_CHANGE_ASYNC)
-        return fail(TGstProblem::gpTimeOut,
+        return fail(GstProblem::gpTimeOut,
                     QStringLiteral("The file did not become ready within %1 ms").arg(TimeoutMs));
-    return fail(TGstProblem::gpOther, QStringLiteral("The file cannot be played"));
+    return fail(GstProblem::gpOther, QStringLiteral("The file cannot be played"));
 }
 
-bool TGstPlayback::Play() {
+bool GstPlayback::Play() {
     return FImpl->Pipeline && gst_element_set_state(FImpl->Pipeline.get(), GST_STATE_PLAYING) !=
                                   GST_STATE_CHANGE_FAILURE;
 }
 
-bool TGstPlayback::Pause() {
+bool GstPlayback::Pause() {
     return FImpl->Pipeline && gst_element_set_state(FImpl->Pipeline.get(), GST_STATE_PAUSED) !=
                                   GST_STATE_CHANGE_FAILURE;
 }
 
-bool TGstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
+bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
     if (!FImpl->Pipeline) return false;
     const gint64 start = qMax<qint64>(0, StartMs) * GST_MSECOND;
     const gint64 stop = StopMs < 0 ? gint64(GST_CLOCK_TIME_NONE) : StopMs * GST_MSECOND;
@@ -370,13 +369,13 @@ bool TGstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
                             GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_SET, stop);
 }
 
-bool TGstPlayback::WaitForState(int TimeoutMs) {
+bool GstPlayback::WaitForState(int TimeoutMs) {
     if (!FImpl->Pipeline) return false;
     return gst_element_get_state(FImpl->Pipeline.get(), nullptr, nullptr,
                                  GstClockTime(TimeoutMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS;
 }
 
-qint64 TGstPlayback::PositionMs() const {
+qint64 GstPlayback::PositionMs() const {
     gint64 position = 0;
     if (!FImpl->Pipeline ||
         !gst_element_query_position(FImpl->Pipeline.get(), GST_FORMAT_TIME, &position) ||
@@ -385,7 +384,7 @@ qint64 TGstPlayback::PositionMs() const {
     return position / GST_MSECOND;
 }
 
-qint64 TGstPlayback::DurationMs() const {
+qint64 GstPlayback::DurationMs() const {
     gint64 duration = 0;
     if (!FImpl->Pipeline ||
         !gst_element_query_duration(FImpl->Pipeline.get(), GST_FORMAT_TIME, &duration) ||
@@ -394,24 +393,24 @@ qint64 TGstPlayback::DurationMs() const {
     return (duration + GST_MSECOND / 2) / GST_MSECOND;
 }
 
-bool TGstPlayback::HasVideo() const {
+bool GstPlayback::HasVideo() const {
     if (!FImpl->Pipeline) return false;
     gint count = 0;
     g_object_get(FImpl->Pipeline.get(), "n-video", &count, nullptr);
     return count > 0;
 }
 
-QSize TGstPlayback::VideoSize() const {
+QSize GstPlayback::VideoSize() const {
     std::lock_guard lock(FImpl->Mutex);
     return FImpl->Frame.size();
 }
 
-QImage TGstPlayback::LastFrame() const {
+QImage GstPlayback::LastFrame() const {
     std::lock_guard lock(FImpl->Mutex);
     return FImpl->Frame;
 }
 
-void TGstPlayback::ArmFirstAudioBufferHook(std::function<void()> Hook) {
+void GstPlayback::ArmFirstAudioBufferHook(std::function<void()> Hook) {
     std::lock_guard lock(FImpl->Mutex);
     FImpl->AudioHook = std::move(Hook);
 }

@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 
-struct TGstProblem {
-    enum TKind {
+struct GstProblem {
+    enum ProblemKind {
         gpNotFound,
         gpResource,
         gpStream,
@@ -28,24 +28,24 @@ struct TGstProblem {
         gpRedirect,
         gpOther
     };
-    TKind Kind = gpOther;
+    ProblemKind Kind = gpOther;
     int Code = 0; // GStreamer's code inside its error domain
     QString Text;
 };
 
-class TGstPlayback : public QObject {
+class GstPlayback : public QObject {
 public:
-    struct TOptions {
+    struct Options {
         bool Video = true;      // decode video into frames; off: video is decoded and dropped
         bool KeepPitch = false; // rates other than 1 keep the pitch (scaletempo) when available
     };
 
-    explicit TGstPlayback(TOptions options, QObject* parent = nullptr);
-    ~TGstPlayback() override;
+    explicit GstPlayback(Options options, QObject* parent = nullptr);
+    ~GstPlayback() override;
 
     // Opens FileName and waits at most TimeoutMs for it to be ready to play (paused at its
     // start). On failure nothing stays loaded and Problem says why.
-    bool Load(const QString& FileName, int TimeoutMs, TGstProblem* Problem);
+    bool Load(const QString& FileName, int TimeoutMs, GstProblem* Problem);
     void Unload();
     bool IsLoaded() const;
     QString FileName() const { return FFileName; }
@@ -69,17 +69,17 @@ public:
     void ArmFirstAudioBufferHook(std::function<void()> Hook);
 
     std::function<void()> OnEndOfStream;
-    std::function<void(const TGstProblem&)> OnError;
-    std::function<void(const TGstProblem&)> OnWarning;
+    std::function<void(const GstProblem&)> OnError;
+    std::function<void(const GstProblem&)> OnWarning;
     std::function<void(bool Playing)> OnStateReached; // the pipeline reached playing or paused
     std::function<void()> OnFrame;
 
-    struct TImpl;
+    struct Impl;
 
 private:
-    TOptions FOptions;
+    Options FOptions;
     QString FFileName;
-    std::unique_ptr<TImpl> FImpl;
+    std::unique_ptr<Impl> FImpl;
 };
 
 // Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.

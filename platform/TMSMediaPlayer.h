@@ -28,8 +28,8 @@
 #include <functional>
 #include <memory>
 
-class TGstPlayback;
-struct TGstProblem;
+class GstPlayback;
+struct GstProblem;
 
 enum : int {
     mpsStopped = 0,
@@ -94,17 +94,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum TTarget { tgStopped, tgPaused, tgPlaying };
+    enum Target { tgStopped, tgPaused, tgPlaying };
     void Unload();
     void SetPlayState(int State);
     void SetOpen(bool Open);
-    void SetError(const TGstProblem& Problem);
+    void SetError(const GstProblem& Problem);
     void FireError();
     void StateReached(bool Playing);
     void EndOfStream();
     void ApplyDisplaySize();
 
-    std::unique_ptr<TGstPlayback> FPlayback;
+    std::unique_ptr<GstPlayback> FPlayback;
     QString FFileName;
     double FRate = 1.0;
     bool FRateApplied = true;
@@ -115,13 +115,13 @@ private:
     int FErrorCode = 0;
     int FPlayState = mpsStopped;
     bool FOpen = false;
-    TTarget FTarget = tgStopped;
+    Target FTarget = tgStopped;
     mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
     bool FWasFullScreen = false;
 };
 
 // The control's error code for a GStreamer failure (see above).
-int MSMediaPlayerErrorCode(const TGstProblem& Problem);
+int MSMediaPlayerErrorCode(const GstProblem& Problem);
 
 // True when the media player control can work here: GStreamer's playbin and the elements that
 // draw video into the control exist. The environment variable TAVELIN_FORCE_MCI (any value but

@@ -18,14 +18,14 @@ void TMediaPlayer::SetTimeFormat(TMPTimeFormats Value) {
     FTimeFormat = Value;
 }
 
-void TMediaPlayer::Check(const TMCIResult& result) {
+void TMediaPlayer::Check(const MCIResult& result) {
     FError = result.Code;
     FErrorMessage = MCIErrorText(result.Code, result.Detail);
     if (result.Code != 0) throw EMCIDeviceError(FErrorMessage);
 }
 
 void TMediaPlayer::RequireOpen() {
-    if (!FDevice) Check(TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID));
+    if (!FDevice) Check(MCIResult::Fail(MCIERR_INVALID_DEVICE_ID));
 }
 
 void TMediaPlayer::PostNotify(TMPNotifyValues value) {
@@ -50,12 +50,12 @@ void TMediaPlayer::PlayCompleted(TMPNotifyValues value) {
 
 void TMediaPlayer::Open() {
     if (FDevice) Close();
-    std::unique_ptr<TMCIDevice> device = CreateMCIDevice(FDeviceType);
-    if (!device) Check(TMCIResult::Fail(MCIERR_DEVICE_NOT_INSTALLED));
+    std::unique_ptr<MCIDevice> device = CreateMCIDevice(FDeviceType);
+    if (!device) Check(MCIResult::Fail(MCIERR_DEVICE_NOT_INSTALLED));
     Check(device->Open(FFileName, FShareable));
     FDevice = std::move(device);
     FDevice->OnPlayCompleted = [this] { PlayCompleted(nvSuccessful); };
-    FDevice->OnPlayFailed = [this](const TMCIResult& result) {
+    FDevice->OnPlayFailed = [this](const MCIResult& result) {
         FError = result.Code;
         FErrorMessage = MCIErrorText(result.Code, result.Detail);
         PlayCompleted(nvFailure);
@@ -106,7 +106,7 @@ void TMediaPlayer::Pause() {
 void TMediaPlayer::Resume() {
     RequireOpen();
     if (FDevice->Mode() != mpPaused) {
-        Check(TMCIResult::Ok());
+        Check(MCIResult::Ok());
         return;
     }
     Check(FDevice->Resume());

@@ -85,7 +85,7 @@ public:
     std::function<void(QObject* Sender)> OnNotify;
 
 private:
-    void Check(const TMCIResult& result);
+    void Check(const MCIResult& result);
     void RequireOpen();
     void PostNotify(TMPNotifyValues value);
     void EndPendingPlay(TMPNotifyValues value);
@@ -106,5 +106,5 @@ private:
     int FError = 0;
     QString FErrorMessage;
     int FDeviceID = 0;
-    std::unique_ptr<TMCIDevice> FDevice;
+    std::unique_ptr<MCIDevice> FDevice;
 };

@@ -201,11 +201,11 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
     ASSERT_FALSE(avi.isEmpty());
     OpenFile(avi);
     FPlayer.Play();
-    TVideoFrameView* window = nullptr;
+    VideoFrameView* window = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* v = dynamic_cast<TVideoFrameView*>(w); v && v->isVisible()) window = v;
+                if (auto* v = dynamic_cast<VideoFrameView*>(w); v && v->isVisible()) window = v;
             return window && !window->Frame().isNull();
         },
         3000));
@@ -214,7 +214,7 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
     EXPECT_TRUE(WaitFor(
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (dynamic_cast<TVideoFrameView*>(w)) return false;
+                if (dynamic_cast<VideoFrameView*>(w)) return false;
             return true;
         },
         1000));
