@@ -1,5 +1,7 @@
 #include "platform/MixerDevice.h"
 
+#include "platform/GuiThread.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <deque>
@@ -53,19 +55,15 @@ private:
 
 } // namespace
 
-QEvent::Type MixerControlChangeEvent::EventType() {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
 // Everything below runs with the main loop's lock held: the GUI thread takes it around each call,
 // and the loop thread holds it while it runs the callbacks.
 struct MixerDevice::Impl {
     pa_threaded_mainloop* Loop = nullptr;
     pa_context* Context = nullptr;
     bool Started = false;
-    bool Opening = true; // no notifications for what Open itself reads
-    QObject* Target = nullptr;
+    bool Opening = true;               // no notifications for what Open itself reads
+    std::unique_ptr<GuiCallGate> Gate; // set once connected
+    std::function<void(quint32)> OnChange;
     QString ProductName;
     std::string DefaultSinkName;
 
@@ -85,7 +83,7 @@ struct MixerDevice::Impl {
 
     ~Impl() { Shutdown(); }
 
-    int Connect(QObject* target);
+    int Connect(QObject* context, std::function<void(quint32)> onChange);
     void Shutdown();
     bool Ready() const { return Context && pa_context_get_state(Context) == PA_CONTEXT_READY; }
     int FailureCode() const { return Ready() ? MixerResult::Unspecified : MixerResult::NoDriver; }
@@ -117,7 +115,7 @@ void SignalLoop(pa_threaded_mainloop* loop) {
 
 } // namespace
 
-int MixerDevice::Impl::Connect(QObject* target) {
+int MixerDevice::Impl::Connect(QObject* context, std::function<void(quint32)> onChange) {
     Loop = pa_threaded_mainloop_new();
     if (!Loop) return MixerResult::Unspecified;
     QByteArray name = QCoreApplication::applicationName().toUtf8();
@@ -146,7 +144,10 @@ int MixerDevice::Impl::Connect(QObject* target) {
         },
         kConnectTimeoutMs);
     if (!Ready()) return MixerResult::NoDriver;
-    Target = target;
+    if (context) {
+        Gate = std::make_unique<GuiCallGate>(context);
+        OnChange = std::move(onChange);
+    }
 
     // Subscribe first, so that no change between the first reading and the subscription is lost.
     RequestResult subscribed{Loop};
@@ -177,7 +178,6 @@ int MixerDevice::Impl::Connect(QObject* target) {
 void MixerDevice::Impl::Shutdown() {
     if (Loop && Context && Started) {
         LoopLock lock(Loop);
-        Target = nullptr;
         pa_context_set_subscribe_callback(Context, nullptr, nullptr);
         pa_context_set_state_callback(Context, nullptr, nullptr);
         pa_context_disconnect(Context);
@@ -249,8 +249,8 @@ void MixerDevice::Impl::RequestSink() {
 }
 
 void MixerDevice::Impl::Post(quint32 controlId) {
-    if (Target && !Opening)
-        QCoreApplication::postEvent(Target, new MixerControlChangeEvent(controlId));
+    if (!Gate || Opening || !OnChange) return;
+    Gate->Post([onChange = OnChange, controlId] { onChange(controlId); });
 }
 
 void MixerDevice::Impl::OnServerInfo(const pa_server_info* info) {
@@ -316,31 +316,20 @@ MixerDevice::~MixerDevice() {
     Close();
 }
 
-int MixerDevice::Open(int deviceId, bool midiOutput, QObject* notifyTarget) {
+int MixerDevice::Open(int deviceId, bool midiOutput, QObject* context,
+                      std::function<void(quint32 controlId)> onChange) {
     Close();
     if (midiOutput ? deviceId != MidiMapper : deviceId != 0) return MixerResult::BadDeviceId;
     auto impl = std::make_unique<Impl>();
-    const int result = impl->Connect(notifyTarget);
-    if (result != MixerResult::NoError) {
-        impl.reset();
-        if (notifyTarget)
-            QCoreApplication::removePostedEvents(notifyTarget,
-                                                 MixerControlChangeEvent::EventType());
-        return result;
-    }
+    const int result = impl->Connect(context, std::move(onChange));
+    if (result != MixerResult::NoError) return result;
     FImpl = std::move(impl);
     return MixerResult::NoError;
 }
 
+// The loop thread stops before the gate closes, which drops the notifications still on their way.
 void MixerDevice::Close() {
-    if (!FImpl) return;
-    QObject* target = nullptr;
-    {
-        LoopLock lock(FImpl->Loop);
-        target = FImpl->Target;
-    }
     FImpl.reset();
-    if (target) QCoreApplication::removePostedEvents(target, MixerControlChangeEvent::EventType());
 }
 
 bool MixerDevice::IsOpen() const {

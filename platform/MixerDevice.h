@@ -13,12 +13,13 @@
 // same server, so it belongs to mixer device 0.
 //
 // Every call answers a result code (MixerResult), never throws and never blocks for longer than
-// its time-out. Change notifications arrive on the GUI thread as a MixerControlChangeEvent
-// posted to the object named at Open, carrying the changed control's id; they are sent only for
-// changes the program did not make itself through this device.
+// its time-out. Change notifications arrive on the GUI thread (GuiThread.h): the handler given to
+// Open is called with the changed control's id; only for changes the program did not make itself
+// through this device.
 
-#include <QEvent>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,18 +55,6 @@ struct MixerControl {
     int Maximum = 0;
 };
 
-// Posted to the notification target of an open device when a control changed.
-class MixerControlChangeEvent : public QEvent {
-public:
-    explicit MixerControlChangeEvent(quint32 controlId)
-        : QEvent(EventType()), FControlID(controlId) {}
-    quint32 ControlID() const { return FControlID; }
-    static QEvent::Type EventType();
-
-private:
-    quint32 FControlID;
-};
-
 class MixerDevice {
 public:
     // Device numbers for Open: the mixers, and the MIDI outputs whose mixer is meant.
@@ -77,9 +66,10 @@ public:
     MixerDevice& operator=(const MixerDevice&) = delete;
 
     // Opens mixer DeviceId, or, with MidiOutput, the mixer that MIDI output DeviceId plays
-    // through. NotifyTarget receives the change events until Close; it must outlive the open
-    // device. A failed open leaves the device closed.
-    int Open(int deviceId, bool midiOutput, QObject* notifyTarget);
+    // through. OnChange runs on the thread of Context (the GUI thread) until Close; Context must
+    // outlive the open device. A failed open leaves the device closed.
+    int Open(int deviceId, bool midiOutput, QObject* context,
+             std::function<void(quint32 controlId)> onChange);
     // Ends the connection; no change event for this device is delivered afterwards, including
     // those already posted. Call on the GUI thread.
     void Close();

@@ -48,22 +48,6 @@ void CheckSlot(int slot, int channel, const char* routine) {
 
 } // namespace
 
-// Hands the mixer's change notifications to the component on the GUI thread; exceptions end here.
-class MixerWindow : public QObject {
-public:
-    explicit MixerWindow(TMidiMixer* mixer) : QObject(mixer), FMixer(mixer) {}
-
-    bool event(QEvent* event) override {
-        if (event->type() != MixerControlChangeEvent::EventType()) return QObject::event(event);
-        const quint32 id = static_cast<MixerControlChangeEvent*>(event)->ControlID();
-        GuardHandler([this, id] { FMixer->MMControlChange(id); });
-        return true;
-    }
-
-private:
-    TMidiMixer* FMixer;
-};
-
 QString MultimediaErrorText(int Code) {
     if (IsSystemError(Code)) return QString::fromLatin1(kSystemErrorTexts[Code - 1]);
     if (IsMixerError(Code)) return QString::fromLatin1(kMixerErrorTexts[Code - kFirstMixerError]);
@@ -76,7 +60,7 @@ EMMError::EMMError(int Code, const QString& ApiName)
               .arg(ErrorKind(Code), QString::number(Code), MultimediaErrorText(Code), ApiName)),
       FCode(Code) {}
 
-TMidiMixer::TMidiMixer(QObject* Owner) : QObject(Owner), WindowHandle(new MixerWindow(this)) {}
+TMidiMixer::TMidiMixer(QObject* Owner) : QObject(Owner), WindowHandle(new QObject(this)) {}
 
 TMidiMixer::~TMidiMixer() {
     FDestroying = true;
@@ -123,8 +107,10 @@ void TMidiMixer::Open() {
     Controls.fill(MixerControl{});
     SourceLine = DestinationLine = MixerLine{};
 
-    const int opened = FMidiDeviceID == -2 ? MixerHandle.Open(0, false, WindowHandle)
-                                           : MixerHandle.Open(FMidiDeviceID, true, WindowHandle);
+    const auto onChange = [this](quint32 id) { MMControlChange(id); };
+    const int opened = FMidiDeviceID == -2
+                           ? MixerHandle.Open(0, false, WindowHandle, onChange)
+                           : MixerHandle.Open(FMidiDeviceID, true, WindowHandle, onChange);
     if (opened != MixerResult::NoError) throw EMMError(opened, QStringLiteral("mixerOpen"));
     try {
         Caps = MixerCaps{};

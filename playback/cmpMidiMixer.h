@@ -73,15 +73,13 @@ public:
     int GetMaximum(TMixerControlType Slot) const;
 
 private:
-    friend class MixerWindow;
-
     void FindControl(const MixerLine& Line, MixerControlKind Kind, TMixerControlType Slot);
     void ReadControl(TMixerControlType Slot, int Channels);
     void WriteControl(TMixerControlType Slot, int Channels);
     int ChannelsOf(TMixerControlType Slot) const;
     void MMControlChange(quint32 ControlID);
 
-    QObject* WindowHandle; // receives the change notifications; a child of this component
+    QObject* WindowHandle; // the change notifications are delivered to it; a child of this one
     MixerDevice MixerHandle;
     MixerCaps Caps;
     MixerLine SourceLine;

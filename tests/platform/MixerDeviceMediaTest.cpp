@@ -13,24 +13,20 @@ namespace {
 using tavtest::ScopedPulseServer;
 using tavtest::WaitFor;
 
-class EventRecorder : public QObject {
-public:
+// The change notifications, in the order they arrived on the GUI thread.
+struct EventRecorder {
+    QObject Context;
     std::vector<quint32> Ids;
     int Count(quint32 id) const { return int(std::count(Ids.begin(), Ids.end(), id)); }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != MixerControlChangeEvent::EventType()) return QObject::event(e);
-        Ids.push_back(static_cast<MixerControlChangeEvent*>(e)->ControlID());
-        return true;
-    }
+    void Add(quint32 id) { Ids.push_back(id); }
 };
 
 class MixerDeviceMediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Running()) << Server.Error().toStdString();
-        ASSERT_EQ(Device.Open(0, false, &Events), MixerResult::NoError);
+        ASSERT_EQ(Device.Open(0, false, &Events.Context, [this](quint32 id) { Events.Add(id); }),
+                  MixerResult::NoError);
         ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, Speakers), MixerResult::NoError);
         ASSERT_EQ(Device.GetLineControl(Speakers.LineID, MixerControlKind::Volume, Volume),
                   MixerResult::NoError);
@@ -89,7 +85,7 @@ TEST_F(MixerDeviceMediaTest, DeviceNumbers) {
           Case{-1, true, MixerResult::NoError}, Case{0, true, MixerResult::BadDeviceId},
           Case{-2, false, MixerResult::BadDeviceId}}) {
         MixerDevice other;
-        EXPECT_EQ(other.Open(c.Id, c.Midi, nullptr), c.Result) << c.Id << " midi " << c.Midi;
+        EXPECT_EQ(other.Open(c.Id, c.Midi, nullptr, {}), c.Result) << c.Id << " midi " << c.Midi;
         EXPECT_EQ(other.IsOpen(), c.Result == MixerResult::NoError);
     }
 }

@@ -41,7 +41,7 @@ TEST(MixerDeviceTest, NoServerMeansNoDriver) {
                           Case{"garbage address", "this is not a server address"}}) {
         ScopedPulseServerAddress server(c.Server);
         MixerDevice device;
-        EXPECT_EQ(device.Open(0, false, nullptr), MixerResult::NoDriver) << c.Name;
+        EXPECT_EQ(device.Open(0, false, nullptr, {}), MixerResult::NoDriver) << c.Name;
         EXPECT_FALSE(device.IsOpen()) << c.Name;
     }
 }
@@ -60,7 +60,7 @@ TEST(MixerDeviceTest, AServerThatNeverAnswersTimesOut) {
     ASSERT_EQ(::listen(silent, 4), 0);
     ScopedPulseServerAddress server("unix:" + QString::fromLocal8Bit(path));
     MixerDevice device;
-    EXPECT_EQ(device.Open(0, false, nullptr), MixerResult::NoDriver);
+    EXPECT_EQ(device.Open(0, false, nullptr, {}), MixerResult::NoDriver);
     EXPECT_FALSE(device.IsOpen());
     ::close(silent);
 }
