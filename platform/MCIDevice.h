@@ -100,10 +100,6 @@ public:
         return MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
     }
 
-    // One-shot report of the next audio buffer that reaches the sound output, on a streaming
-    // thread; devices that cannot tell ignore it.
-    virtual void ArmFirstAudioBufferHook(std::function<void()> Hook) { (void)Hook; }
-
     // Set by TMediaPlayer; called on the GUI thread.
     std::function<void()> OnPlayCompleted;
     std::function<void(const MCIResult&)> OnPlayFailed;

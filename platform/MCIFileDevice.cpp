@@ -14,6 +14,7 @@ bool IsOutputFailure(int code) {
 } // namespace
 
 MCIResult MCIResultFromProblem(const GstProblem& Problem) {
+    if (Problem.Output) return MCIResult::Fail(MCIERR_HARDWARE, Problem.Text);
     switch (Problem.Kind) {
     case GstProblem::gpNotFound:
         return MCIResult::Fail(MCIERR_FILE_NOT_FOUND, Problem.Text);
@@ -99,7 +100,11 @@ MCIResult MCIFileDevice::Pause() {
     if (!FPlayback) return MCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
     if (FMode != mpPlaying) return MCIResult::Ok();
     FHeldPosition = Position();
-    FPlayback->Pause();
+    if (!FPlayback->Pause() && FPlayback->Stuck()) {
+        // The play is over; the next play command starts afresh from here.
+        FMode = mpStopped;
+        return MCIResult::Fail(MCIERR_DEVICE_NOT_READY);
+    }
     FMode = mpPaused;
     return MCIResult::Ok();
 }
@@ -147,10 +152,6 @@ qint64 MCIFileDevice::Position() const {
 qint64 MCIFileDevice::Length() const {
     if (FLength <= 0 && FPlayback) FLength = qMax<qint64>(0, FPlayback->DurationMs());
     return FLength;
-}
-
-void MCIFileDevice::ArmFirstAudioBufferHook(std::function<void()> Hook) {
-    if (FPlayback) FPlayback->ArmFirstAudioBufferHook(std::move(Hook));
 }
 
 QWidget* MCIFileDevice::VideoWindow() const {

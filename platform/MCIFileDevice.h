@@ -27,7 +27,6 @@ public:
     qint64 Position() const override;
     qint64 Length() const override;
     TMPModes Mode() const override { return FMode; }
-    void ArmFirstAudioBufferHook(std::function<void()> Hook) override;
 
     // The window that shows the file's video; nullptr for a file without video or while closed.
     QWidget* VideoWindow() const;

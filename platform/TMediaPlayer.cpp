@@ -1,6 +1,7 @@
 #include "platform/TMediaPlayer.h"
 
 #include "platform/Application.h"
+#include "platform/GuiThread.h"
 #include "platform/MCICommands.h"
 #include "platform/SysUtils.h"
 
@@ -8,7 +9,8 @@ namespace {
 int gLastDeviceID = 0;
 }
 
-TMediaPlayer::TMediaPlayer(QObject* Owner) : QObject(Owner) {}
+TMediaPlayer::TMediaPlayer(QObject* Owner)
+    : QObject(Owner), FGate(std::make_unique<GuiCallGate>(this)) {}
 
 TMediaPlayer::~TMediaPlayer() {
     if (FDevice) FDevice->Close();
@@ -29,13 +31,10 @@ void TMediaPlayer::RequireOpen() {
 }
 
 void TMediaPlayer::PostNotify(TMPNotifyValues value) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, value] {
-            FNotifyValue = value;
-            if (OnNotify) GuardHandler([this] { OnNotify(this); });
-        },
-        Qt::QueuedConnection);
+    FGate->Post([this, value] {
+        FNotifyValue = value;
+        if (OnNotify) OnNotify(this);
+    });
 }
 
 void TMediaPlayer::EndPendingPlay(TMPNotifyValues value) {
@@ -175,8 +174,4 @@ int TMediaPlayer::StatusCurrentTrack(int* Track) {
 int TMediaPlayer::SetDoorOpen(bool Open) {
     if (!FDevice) return MCIERR_INVALID_DEVICE_ID;
     return FDevice->SetDoor(Open).Code;
-}
-
-void TMediaPlayer::ArmFirstAudioBufferHook(std::function<void()> Hook) {
-    if (FDevice) FDevice->ArmFirstAudioBufferHook(std::move(Hook));
 }

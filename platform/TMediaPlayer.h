@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+class GuiCallGate;
+
 enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 enum TMPTimeFormats { tfMilliseconds };
 
@@ -78,10 +80,6 @@ public:
     int StatusCurrentTrack(int* Track);
     int SetDoorOpen(bool Open);
 
-    // Arms a one-shot report of the next audio buffer that reaches the sound output (file
-    // device only); Hook runs on a streaming thread. For measuring start-up time.
-    void ArmFirstAudioBufferHook(std::function<void()> Hook);
-
     std::function<void(QObject* Sender)> OnNotify;
 
 private:
@@ -107,4 +105,5 @@ private:
     QString FErrorMessage;
     int FDeviceID = 0;
     std::unique_ptr<MCIDevice> FDevice;
+    std::unique_ptr<GuiCallGate> FGate; // the notifications, after the command returned
 };
