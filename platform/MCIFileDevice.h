@@ -2,6 +2,7 @@
 // The MCI file device (automatic device selection): any local media file GStreamer can decode.
 // Video shows in a top-level window of its own while the file is open and playing has begun.
 
+#include "platform/BuildConfig.h"
 #include "platform/MCIDevice.h"
 
 #include <QPointer>
@@ -32,8 +33,8 @@ public:
     QWidget* VideoWindow() const;
 
     // Longest wait for a file to become ready to play, and for a seek to settle.
-    static constexpr int kOpenTimeoutMs = 10000;
-    static constexpr int kSeekTimeoutMs = 5000;
+    static constexpr int kOpenTimeoutMs = 10000 * TAVELIN_TIMEOUT_SCALE;
+    static constexpr int kSeekTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;
 
 private:
     void EndOfStream();

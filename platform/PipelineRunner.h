@@ -13,6 +13,8 @@
 // it. The teardown brings the pipeline to NULL, which joins its streaming threads; after it no
 // handler runs any more.
 
+#include "platform/BuildConfig.h"
+
 #include <functional>
 #include <gst/gst.h>
 #include <memory>
@@ -66,6 +68,6 @@ private:
 
 // How long a query may take before the pipeline counts as stuck: far above what a working
 // pipeline ever needs, even on a loaded machine.
-constexpr int kPipelineQueryTimeoutMs = 2000;
+constexpr int kPipelineQueryTimeoutMs = 2000 * TAVELIN_TIMEOUT_SCALE;
 // The same for state changes, seeks and the teardown.
-constexpr int kPipelineCommandTimeoutMs = 5000;
+constexpr int kPipelineCommandTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;

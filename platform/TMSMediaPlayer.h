@@ -23,6 +23,8 @@
 // - Each event fires only while its Send...Events switch is on (all on after creation).
 // - Events fire on the GUI thread; exceptions from handlers are shown, never passed on.
 
+#include "platform/BuildConfig.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -84,8 +86,8 @@ public:
     std::function<void(QObject* Sender, short Button, short ShiftState, int X, int Y)> OnMouseUp;
     std::function<void(QObject* Sender, short& CharacterCode)> OnKeyPress;
 
-    static constexpr int kOpenTimeoutMs = 10000;
-    static constexpr int kSeekTimeoutMs = 5000;
+    static constexpr int kOpenTimeoutMs = 10000 * TAVELIN_TIMEOUT_SCALE;
+    static constexpr int kSeekTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
