@@ -1,10 +1,12 @@
 // The CD paths on a disc image standing for the drive. The CD queries read the disc's table of
 // contents afresh on every call (so that a changed disc is never answered from a stale copy);
-// these measure what that costs, and how long the CD device takes to start and stop a play.
-// The play measure needs a sound server; run them as
+// these measure what that costs, how long the CD device's play and stop commands take, and how
+// long a user waits from a play command to the first sound the output has rendered.
+// The play measures need a sound server; run them as
 //   bash -c 'source scripts/pulse-env && pulse_start && trap pulse_stop EXIT &&
 //            build/test/bench/tavelin_bench --benchmark_filter=CD'
 
+#include "bench/FirstAudio.h"
 #include "platform/CdDrives.h"
 #include "platform/TMediaPlayer.h"
 #include "playback/Player.h"
@@ -74,5 +76,34 @@ void BM_CDPlayAndStop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CDPlayAndStop)->Unit(benchmark::kMillisecond);
+
+void BM_CDPlayToFirstAudio(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString cue = MakeImage(dir, 3);
+    TMediaPlayer device;
+    device.SetNotify(false);
+    device.SetDeviceType(dtCDAudio);
+    device.SetFileName(cue);
+    try {
+        device.Open();
+    } catch (...) {
+        state.SkipWithError("the CD device could not open the image");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<double> seconds = bench::TimeToFirstAudio([&] {
+            device.SetStartPos(2000);
+            device.SetEndPos(4000);
+            device.Play();
+        });
+        device.Stop();
+        if (!seconds) {
+            state.SkipWithError("no sound within 10 s");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_CDPlayToFirstAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
