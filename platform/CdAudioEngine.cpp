@@ -19,6 +19,10 @@ namespace {
 
 // Sectors per buffer handed to the sound pipeline: 200 ms, small enough for a quick stop.
 constexpr int kFramesPerBuffer = 15;
+// The first buffer of a play is shorter (40 ms): the sound output hands a buffer to the sound
+// server whole, and a server that holds a new stream back until it has enough sound would keep
+// a long first buffer, and the start of the sound, waiting.
+constexpr int kFramesInFirstBuffer = 3;
 // The pipeline holds at most this much decoded sound ahead of the speakers.
 constexpr guint64 kMaxQueuedBytes = 4ULL * kFramesPerBuffer * TCdToc::BytesPerFrame;
 
@@ -58,7 +62,9 @@ struct StreamState {
             gst_app_src_end_of_stream(source);
             return;
         }
-        const int frames = std::min(kFramesPerBuffer, self->EndFrame - self->NextFrame);
+        const int wanted =
+            self->NextFrame == self->StartFrame ? kFramesInFirstBuffer : kFramesPerBuffer;
+        const int frames = std::min(wanted, self->EndFrame - self->NextFrame);
         std::vector<int16_t> samples;
         QString error;
         if (!self->Reader.Read(frames, samples, &error)) {
