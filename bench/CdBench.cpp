@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -53,56 +54,49 @@ void BM_CDCurrentIdentity(benchmark::State& state) {
 }
 BENCHMARK(BM_CDCurrentIdentity)->Unit(benchmark::kMicrosecond);
 
-void BM_CDPlayAndStop(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString cue = MakeImage(dir, 3);
-    TMediaPlayer device;
-    device.SetNotify(false);
-    device.SetDeviceType(dtCDAudio);
-    device.SetFileName(cue);
+// The CD device, open on a three-track image in Dir; nullptr (and the benchmark skipped) when it
+// cannot play the image.
+std::unique_ptr<TMediaPlayer> OpenCd(benchmark::State& state, const QTemporaryDir& dir) {
+    auto device = std::make_unique<TMediaPlayer>();
+    device->SetNotify(false);
+    device->SetDeviceType(dtCDAudio);
+    device->SetFileName(MakeImage(dir, 3));
     try {
-        device.Open();
-        device.Play(); // the first play also starts GStreamer
-        device.Stop();
+        device->Open();
+        device->Play(); // the first play also starts GStreamer
+        device->Stop();
     } catch (...) {
         state.SkipWithError("the CD device could not play the image");
-        return;
+        return nullptr;
     }
+    return device;
+}
+
+void BM_CDPlayAndStop(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::unique_ptr<TMediaPlayer> device = OpenCd(state, dir);
+    if (!device) return;
     for (auto _ : state) {
-        device.SetStartPos(2000);
-        device.SetEndPos(4000);
-        device.Play();
-        device.Stop();
+        device->SetStartPos(2000);
+        device->SetEndPos(4000);
+        device->Play();
+        device->Stop();
     }
 }
 BENCHMARK(BM_CDPlayAndStop)->Unit(benchmark::kMillisecond);
 
 void BM_CDPlayToFirstAudio(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString cue = MakeImage(dir, 3);
-    TMediaPlayer device;
-    device.SetNotify(false);
-    device.SetDeviceType(dtCDAudio);
-    device.SetFileName(cue);
-    try {
-        device.Open();
-    } catch (...) {
-        state.SkipWithError("the CD device could not open the image");
-        return;
-    }
-    for (auto _ : state) {
-        const std::optional<double> seconds = bench::TimeToFirstAudio([&] {
-            device.SetStartPos(2000);
-            device.SetEndPos(4000);
-            device.Play();
-        });
-        device.Stop();
-        if (!seconds) {
-            state.SkipWithError("no sound within 10 s");
-            break;
-        }
-        state.SetIterationTime(*seconds);
-    }
+    const std::unique_ptr<TMediaPlayer> device = OpenCd(state, dir);
+    if (!device) return;
+    bench::TimeEachStart(
+        state,
+        [&] {
+            device->SetStartPos(2000);
+            device->SetEndPos(4000);
+            device->Play();
+        },
+        [&] { device->Stop(); });
 }
 BENCHMARK(BM_CDPlayToFirstAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

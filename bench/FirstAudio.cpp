@@ -46,4 +46,17 @@ std::optional<double> TimeToFirstAudio(const std::function<void()>& Start) {
     return std::chrono::duration<double>(arrival->At - begin).count();
 }
 
+void TimeEachStart(benchmark::State& State, const std::function<void()>& Start,
+                   const std::function<void()>& Reset) {
+    for (auto _ : State) {
+        const std::optional<double> seconds = TimeToFirstAudio(Start);
+        Reset();
+        if (!seconds) {
+            State.SkipWithError("no sound within 10 s");
+            break;
+        }
+        State.SetIterationTime(*seconds);
+    }
+}
+
 } // namespace bench

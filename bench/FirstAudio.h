@@ -3,7 +3,7 @@
 // that the sound output made during Start has rendered. The event loop runs meanwhile, as in the
 // program.
 
-#include <QString>
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <optional>
 
@@ -11,5 +11,9 @@ namespace bench {
 
 // Seconds, or nothing when no sound came within 10 s.
 std::optional<double> TimeToFirstAudio(const std::function<void()>& Start);
+
+// Runs the iterations of State (with manual time): each times Start, then calls Reset (untimed).
+void TimeEachStart(benchmark::State& State, const std::function<void()>& Start,
+                   const std::function<void()>& Reset);
 
 } // namespace bench

@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -59,18 +58,13 @@ void BM_OpenPlayToFirstAudio(benchmark::State& state, const char* kind) {
     TMediaPlayer player;
     player.SetNotify(false);
     player.SetFileName(path);
-    for (auto _ : state) {
-        const std::optional<double> seconds = bench::TimeToFirstAudio([&] {
+    bench::TimeEachStart(
+        state,
+        [&] {
             player.Open();
             player.Play();
-        });
-        player.Close();
-        if (!seconds) {
-            state.SkipWithError("no sound within 10 s");
-            break;
-        }
-        state.SetIterationTime(*seconds);
-    }
+        },
+        [&] { player.Close(); });
 }
 BENCHMARK_CAPTURE(BM_OpenPlayToFirstAudio, wav, "wav")
     ->UseManualTime()
@@ -97,19 +91,16 @@ void BM_PlayerStartToFirstAudio(benchmark::State& state, bool directShow) {
     item->Kind = mtFile;
     item->FileName = path;
     const TTAVObjectRef ref = TTAVObjectRef::Adopt(item);
-    for (auto _ : state) {
-        const std::optional<double> seconds = bench::TimeToFirstAudio([&] {
+    bench::TimeEachStart(
+        state,
+        [&] {
             player.SetTAVObject(item);
             player.Play();
+        },
+        [&] {
+            player.Stop();
+            player.CloseMedia();
         });
-        player.Stop();
-        player.CloseMedia();
-        if (!seconds) {
-            state.SkipWithError("no sound within 10 s");
-            break;
-        }
-        state.SetIterationTime(*seconds);
-    }
     player.SetTAVObject(nullptr);
 }
 BENCHMARK_CAPTURE(BM_PlayerStartToFirstAudio, MCI, false)

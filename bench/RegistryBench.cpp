@@ -12,7 +12,8 @@ void FillPreferences(int sections, int values) {
     TRegIniFile ini(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"));
     for (int s = 0; s < sections; ++s)
         for (int v = 0; v < values; ++v)
-            ini.WriteString(QStringLiteral("Section %1").arg(s), QStringLiteral("Value %1").arg(v), QString::number(v));
+            ini.WriteString(QStringLiteral("Section %1").arg(s), QStringLiteral("Value %1").arg(v),
+                            QString::number(v));
 }
 
 // Writing a settings tree of 20 sections of 40 values and flushing it to disk once.
@@ -32,7 +33,8 @@ void BM_LoadSettings(benchmark::State& state) {
         int sum = 0;
         for (int s = 0; s < 20; ++s)
             for (int v = 0; v < 40; ++v)
-                sum += ini.ReadInteger(QStringLiteral("Section %1").arg(s), QStringLiteral("Value %1").arg(v), 0);
+                sum += ini.ReadInteger(QStringLiteral("Section %1").arg(s),
+                                       QStringLiteral("Value %1").arg(v), 0);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -46,7 +48,8 @@ void BM_IndexOfListValue(benchmark::State& state) {
         TEnhRegIniFile ini(QStringLiteral("Software\\Orsvik\\Tavelin"));
         ini.EraseSection(QStringLiteral("Favorites"));
         for (int i = 0; i < n; ++i)
-            ini.WriteString(QStringLiteral("Favorites"), QString::number(i), QStringLiteral("/music/list %1.tav").arg(i));
+            ini.WriteString(QStringLiteral("Favorites"), QString::number(i),
+                            QStringLiteral("/music/list %1.tav").arg(i));
     }
     const QString last = QStringLiteral("/music/list %1.tav").arg(n - 1);
     for (auto _ : state) {
@@ -60,7 +63,9 @@ BENCHMARK(BM_IndexOfListValue)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kM
 void BM_WrapTextAt(benchmark::State& state) {
     QString text;
     for (int i = 0; i < 200; ++i)
-        text += QStringLiteral("The file \"/home/user/Music/some long name %1.mp3\" cannot be played. ").arg(i);
+        text +=
+            QStringLiteral("The file \"/home/user/Music/some long name %1.mp3\" cannot be played. ")
+                .arg(i);
     for (auto _ : state)
         benchmark::DoNotOptimize(WrapTextAt(text, 85));
 }

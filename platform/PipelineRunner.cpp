@@ -156,26 +156,26 @@ GstStateChangeReturn PipelineRunner::WaitForState(int TimeoutMs) {
         .value_or(GST_STATE_CHANGE_FAILURE);
 }
 
-std::optional<gint64> PipelineRunner::PositionNs(int TimeoutMs) {
-    const std::optional<gint64> position = Ask<gint64>(
-        [](GstElement* pipeline) {
-            gint64 value = -1;
-            return gst_element_query_position(pipeline, GST_FORMAT_TIME, &value) ? value : -1;
+std::optional<gint64> PipelineRunner::QueryNs(bool position, int timeoutMs) {
+    const std::optional<gint64> value = Ask<gint64>(
+        [position](GstElement* pipeline) {
+            gint64 ns = -1;
+            const gboolean known = position
+                                       ? gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns)
+                                       : gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns);
+            return known ? ns : -1;
         },
-        TimeoutMs);
-    if (!position || *position < 0) return std::nullopt;
-    return position;
+        timeoutMs);
+    if (!value || *value < 0) return std::nullopt;
+    return value;
+}
+
+std::optional<gint64> PipelineRunner::PositionNs(int TimeoutMs) {
+    return QueryNs(true, TimeoutMs);
 }
 
 std::optional<gint64> PipelineRunner::DurationNs(int TimeoutMs) {
-    const std::optional<gint64> duration = Ask<gint64>(
-        [](GstElement* pipeline) {
-            gint64 value = -1;
-            return gst_element_query_duration(pipeline, GST_FORMAT_TIME, &value) ? value : -1;
-        },
-        TimeoutMs);
-    if (!duration || *duration < 0) return std::nullopt;
-    return duration;
+    return QueryNs(false, TimeoutMs);
 }
 
 void PipelineRunner::Teardown(int TimeoutMs) {

@@ -60,6 +60,8 @@ public:
     struct BusState;
 
 private:
+    std::optional<gint64> QueryNs(bool position, int timeoutMs);
+
     GstElement* FPipeline = nullptr;
     std::shared_ptr<Worker> FWorker;
     std::shared_ptr<BusState> FBus;

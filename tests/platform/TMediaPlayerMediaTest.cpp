@@ -59,6 +59,10 @@ protected:
     void SetUp() override {
         if (!NullSinkAvailable())
             GTEST_SKIP() << "the test sound server with the null sink tavelin_null is not running";
+        Prepare();
+    }
+
+    void Prepare() {
         ASSERT_TRUE(FDir.isValid());
         FPlayer.OnNotify = [this](QObject*) { FNotifies.push_back(FPlayer.NotifyValue()); };
     }
@@ -223,16 +227,26 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
         1000));
 }
 
+// A file playing on a sound server of the test's own, so that no other test loses its sound
+// when the server fails.
+class MediaPlayerServerTest : public MediaPlayerTest {
+protected:
+    void SetUp() override {
+        Prepare();
+        ASSERT_TRUE(Server.Running()) << Server.Error().toStdString();
+        OpenFile(Wav(20.0));
+        FPlayer.Play();
+        ASSERT_TRUE(WaitFor([&] { return FPlayer.Position() > 300; }, 8000));
+    }
+
+    ScopedPulseServer Server;
+};
+
 // A sound server may die while a file plays (a crash, an update) and come back. The play then ends
 // in the device's failure report, in time and without hanging the program, and a later Play
-// plays again. The test has a server of its own, so that no other test loses its sound.
-TEST_F(MediaPlayerTest, TheSoundServerDyingEndsThePlayInAFailureAndPlayWorksOnceItIsBack) {
-    ScopedPulseServer server;
-    ASSERT_TRUE(server.Running()) << server.Error().toStdString();
-    OpenFile(Wav(20.0));
-    FPlayer.Play();
-    ASSERT_TRUE(WaitFor([&] { return FPlayer.Position() > 300; }, 8000));
-    server.Kill();
+// plays again.
+TEST_F(MediaPlayerServerTest, TheSoundServerDyingEndsThePlayInAFailureAndPlayWorksOnceItIsBack) {
+    Server.Kill();
     // Polled as the main window does while a file plays.
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -247,7 +261,7 @@ TEST_F(MediaPlayerTest, TheSoundServerDyingEndsThePlayInAFailureAndPlayWorksOnce
     EXPECT_EQ(FPlayer.Mode(), mpStopped);
     const qint64 stoppedAt = FPlayer.Position();
 
-    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
     MonitorRecorder monitor;
     ASSERT_TRUE(monitor.Start(QStringLiteral("tavelin_mixer.monitor")));
     FNotifies.clear();
@@ -265,20 +279,15 @@ TEST_F(MediaPlayerTest, TheSoundServerDyingEndsThePlayInAFailureAndPlayWorksOnce
 // A sound server that hangs (stops answering without going away) holds the sound output's
 // threads. A command that waits on them gives up after a bounded wait and fails as "not ready";
 // the position still answers; once the server answers again, Play plays.
-TEST_F(MediaPlayerTest, AHungSoundServerCostsABoundedWaitNotAHang) {
-    ScopedPulseServer server;
-    ASSERT_TRUE(server.Running()) << server.Error().toStdString();
-    OpenFile(Wav(20.0));
-    FPlayer.Play();
-    ASSERT_TRUE(WaitFor([&] { return FPlayer.Position() > 300; }, 8000));
-    server.Halt();
+TEST_F(MediaPlayerServerTest, AHungSoundServerCostsABoundedWaitNotAHang) {
+    Server.Halt();
     EXPECT_THROW(FPlayer.Pause(), EMCIDeviceError);
     EXPECT_EQ(FPlayer.Error(), MCIERR_DEVICE_NOT_READY) << FPlayer.ErrorMessage().toStdString();
     EXPECT_EQ(FPlayer.Mode(), mpStopped);
     const qint64 stoppedAt = FPlayer.Position();
     EXPECT_GT(stoppedAt, 300);
 
-    server.Resume();
+    Server.Resume();
     FPlayer.Play();
     EXPECT_EQ(FPlayer.Mode(), mpPlaying);
     EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 500; }, 8000));
