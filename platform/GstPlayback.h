@@ -6,7 +6,8 @@
 //
 // Everything GStreamer reports (end of stream, errors, warnings, the pipeline reaching playing
 // or paused, new frames) is handed to the callbacks below on the GUI thread; reports of a file
-// that has since been unloaded are dropped. Only local files are ever opened: the path becomes
+// that has since been unloaded are dropped. No call waits on GStreamer's threads without end
+// (PipelineRunner.h). Only local files are ever opened: the path becomes
 // a URI through GStreamer's own conversion, and redirects (as in reference movies and
 // stream-redirect files) are refused, never followed.
 

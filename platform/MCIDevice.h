@@ -1,7 +1,7 @@
 #pragma once
 // The device behind TMediaPlayer. TMediaPlayer keeps what every MCI device shares (the open
 // state, the error number and text, the one-command start and end positions, the completion
-// notifications); a MCIDevice does the device's own work. Two devices exist: the file device
+// notifications); an MCIDevice does the device's own work. Two devices exist: the file device
 // over GStreamer (automatic device selection) and the CD-audio device. CreateMCIDevice is the
 // one place that maps a device type to its implementation.
 //

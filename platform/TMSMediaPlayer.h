@@ -16,7 +16,9 @@
 //   or changing state).
 // - Error codes: 1000 + GStreamer's code for resource errors (1003: the file was not found),
 //   2000 + code for stream errors (decoding, unknown format), 3000 + code for core errors,
-//   4000 + code for library errors, 5000 a time-out, 6000 a refused redirect, 9000 other.
+//   4000 + code for library errors, 5000 a time-out (also a sound output that stopped
+//   answering), 6000 a refused redirect, 9000 other. A play that fails reports one error; the
+//   next Play loads the file afresh and plays on from where it stopped.
 // - Rate is the playback speed, 1 normal; the pitch is kept where GStreamer's scaletempo exists.
 // - DisplaySize: 0 the video's own size (shrunk to fit), 3 full screen, 4 and the other sizes
 //   scaled to fit the control.
