@@ -58,7 +58,7 @@ enum TPLColumn : std::uint8_t {
     vcName,
     vcSize,
     vcType,
-    vcModified,
+    vcDate,
     vcPlayed,
     vcLength,
     vcMisc,

@@ -27,8 +27,17 @@ public:
     QWidget* MainForm() const { return FMainForm; }
     void SetMainForm(QWidget* form) { FMainForm = form; }
 
+    // Tips: how long the mouse rests on something before its tip shows, and how long the tip
+    // then stays, in milliseconds. Controls read them when they set up their tips.
+    int HintPause() const { return FHintPause; }
+    void SetHintPause(int milliseconds) { FHintPause = milliseconds; }
+    int HintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(int milliseconds) { FHintHidePause = milliseconds; }
+
 private:
     bool FTerminated = false;
+    int FHintPause = 500;
+    int FHintHidePause = 2500;
     QPointer<QWidget> FMainForm;
 };
 

@@ -1,0 +1,580 @@
+#include "base/ZRCustomListView.h"
+
+#include "platform/Application.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+constexpr int kScrollInterval = 100;
+constexpr int kSmallIcon = 16;
+constexpr int kLargeIcon = 32;
+
+} // namespace
+
+ScrollZone ScrollZoneAt(int X, int Y, int Width, int Height, int ZoneWidth) {
+    if (Y < ZoneWidth) return szTop;
+    if (Y > Height - ZoneWidth) return szBottom;
+    if (X < ZoneWidth) return szLeft;
+    if (X > Width - ZoneWidth) return szRight;
+    return szNone;
+}
+
+// What the list asks of its views beyond QAbstractItemView's public face.
+class TZRCustomListView::ViewAccess {
+public:
+    virtual ~ViewAccess() = default;
+    virtual void InitOption(QStyleOptionViewItem* Option) const = 0;
+};
+
+// A Qt view that hands drags, the start of a drag, Select All and the viewport's tips to its
+// list. Not calling the base drag handlers is what keeps Qt's own drag auto-scroll and drop
+// indicator out.
+template <class Base>
+class TZRCustomListView::EventView : public Base, public TZRCustomListView::ViewAccess {
+public:
+    explicit EventView(TZRCustomListView* owner) : Base(owner), FOwner(owner) {}
+
+    void selectAll() override { FOwner->SelectAll(); }
+    void InitOption(QStyleOptionViewItem* Option) const override {
+        this->initViewItemOption(Option);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        FOwner->ViewDragEvent(event, dsDragEnter);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override { FOwner->ViewDragEvent(event, dsDragMove); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { FOwner->ViewDragLeave(); }
+    void dropEvent(QDropEvent* event) override { FOwner->ViewDrop(event); }
+    void startDrag(Qt::DropActions actions) override { FOwner->ViewStartDrag(actions); }
+    bool viewportEvent(QEvent* event) override {
+        if (FOwner->ViewViewportEvent(this, event)) return true;
+        return Base::viewportEvent(event);
+    }
+
+private:
+    TZRCustomListView* FOwner;
+};
+
+// The views' delegate; it lends the list the per-item style options it paints with.
+class TZRCustomListView::ItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void Fill(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
+        initStyleOption(Option, Index);
+    }
+};
+
+TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
+    FStack = new QStackedLayout(this);
+    FStack->setContentsMargins(0, 0, 0, 0);
+
+    auto* report = new EventView<QTreeView>(this);
+    report->setRootIsDecorated(false);
+    report->setItemsExpandable(false);
+    report->setUniformRowHeights(true);
+    report->setAllColumnsShowFocus(true);
+    report->header()->setStretchLastSection(false);
+    report->header()->setSectionsMovable(false);
+    report->header()->setHighlightSections(false);
+    FReport = report;
+
+    auto* icons = new EventView<QListView>(this);
+    icons->setUniformItemSizes(true);
+    icons->setSelectionRectVisible(true);
+    FIcons = icons;
+
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
+        // One each: a delegate shared between views would close the other view's editors.
+        view->setItemDelegate(new ItemDelegate(view));
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setTextElideMode(Qt::ElideRight);
+        view->setAcceptDrops(true);
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->setMouseTracking(true);
+        FStack->addWidget(view);
+    }
+
+    FScrollTimer = new QTimer(this);
+    FScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
+    FScrollTimer->setInterval(kScrollInterval);
+    connect(FScrollTimer, &QTimer::timeout, this,
+            [this] { GuardHandler([this] { ScrollTimerTimer(); }); });
+
+    FTipTimer = new QTimer(this);
+    FTipTimer->setSingleShot(true);
+    connect(FTipTimer, &QTimer::timeout, this, [this] { GuardHandler([this] { ShowInfoTip(); }); });
+
+    SetMultiSelect(false);
+    ApplyViewStyle();
+}
+
+TZRCustomListView::~TZRCustomListView() {
+    FScrollTimer->stop();
+    FTipTimer->stop();
+    // The views hand their events to this list, so they go before it does: QWidget's own
+    // destruction still sends them events (hiding, losing the focus).
+    delete FReport;
+    delete FIcons;
+}
+
+void TZRCustomListView::SetModel(QAbstractItemModel* Model) {
+    if (Model == FModel && (Model || !FSelection)) return;
+    HideInfoTip();
+    QItemSelectionModel* old = FSelection;
+    FSelection = nullptr;
+    FModel = Model;
+    // Each view makes a selection model of its own here, which replaces the shared one.
+    FReport->setModel(Model);
+    FIcons->setModel(Model);
+    delete old;
+    if (!Model) return;
+    QItemSelectionModel* made[] = {FReport->selectionModel(), FIcons->selectionModel()};
+    FSelection = new QItemSelectionModel(Model, this);
+    FReport->setSelectionModel(FSelection);
+    FIcons->setSelectionModel(FSelection);
+    for (QItemSelectionModel* own : made)
+        delete own;
+    connect(FSelection, &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                SelectionModelChanged(selected, deselected);
+            });
+}
+
+QAbstractItemModel* TZRCustomListView::Model() const {
+    return FModel.data();
+}
+
+int TZRCustomListView::ItemCount() const {
+    return FModel ? FModel->rowCount() : 0;
+}
+
+QModelIndex TZRCustomListView::RowIndex(int Row) const {
+    if (!FModel || Row < 0 || Row >= FModel->rowCount()) return {};
+    return FModel->index(Row, 0);
+}
+
+void TZRCustomListView::SetViewStyle(TViewStyle Value) {
+    if (Value < vsIcon || Value > vsReport || Value == FViewStyle) return;
+    FViewStyle = Value;
+    ApplyViewStyle();
+}
+
+void TZRCustomListView::ApplyViewStyle() {
+    const bool hadFocus = hasFocus() || (focusProxy() && focusProxy()->hasFocus());
+    if (FViewStyle != vsReport) {
+        const QFontMetrics metrics(font());
+        const int textWidth = metrics.averageCharWidth() * 24;
+        if (FViewStyle == vsIcon) {
+            FIcons->setViewMode(QListView::IconMode);
+            FIcons->setFlow(QListView::LeftToRight);
+            FIcons->setIconSize(QSize(kLargeIcon, kLargeIcon));
+            FIcons->setWordWrap(true);
+            FIcons->setGridSize(QSize(std::max(kLargeIcon * 3, metrics.averageCharWidth() * 13),
+                                      kLargeIcon + 2 * metrics.lineSpacing() + 12));
+        } else {
+            FIcons->setViewMode(QListView::ListMode);
+            FIcons->setFlow(FViewStyle == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+            FIcons->setIconSize(QSize(kSmallIcon, kSmallIcon));
+            FIcons->setWordWrap(false);
+            FIcons->setGridSize(
+                QSize(kSmallIcon + 12 + textWidth, std::max(kSmallIcon, metrics.height()) + 4));
+        }
+        // The modes would let items be dragged around inside the view; the lists order items
+        // themselves.
+        FIcons->setMovement(QListView::Static);
+        FIcons->setWrapping(true);
+        FIcons->setResizeMode(QListView::Adjust);
+    }
+    FReport->setIconSize(QSize(kSmallIcon, kSmallIcon));
+    QAbstractItemView* view = ActiveView();
+    FStack->setCurrentWidget(view);
+    setFocusProxy(view);
+    if (hadFocus) view->setFocus();
+    if (FSelection && FSelection->currentIndex().isValid())
+        view->scrollTo(FSelection->currentIndex());
+    SetupInfoTips();
+}
+
+void TZRCustomListView::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    // The grids of the icon styles follow the font.
+    if (Event->type() == QEvent::FontChange) ApplyViewStyle();
+}
+
+QAbstractItemView* TZRCustomListView::ActiveView() const {
+    if (FViewStyle == vsReport) return FReport;
+    return FIcons;
+}
+
+QTreeView* TZRCustomListView::ReportView() const {
+    return FReport;
+}
+QListView* TZRCustomListView::IconView() const {
+    return FIcons;
+}
+QHeaderView* TZRCustomListView::Header() const {
+    return FReport->header();
+}
+
+void TZRCustomListView::SetMultiSelect(bool Value) {
+    FMultiSelect = Value;
+    const auto mode =
+        Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    FReport->setSelectionMode(mode);
+    FIcons->setSelectionMode(mode);
+}
+
+void TZRCustomListView::SetDragMode(TDragMode Value) {
+    FDragMode = Value;
+    FReport->setDragEnabled(Value == dmAutomatic);
+    FIcons->setDragEnabled(Value == dmAutomatic);
+}
+
+int TZRCustomListView::GetItemIndex() const {
+    if (!FSelection) return -1;
+    const QModelIndex current = FSelection->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TZRCustomListView::SetItemIndex(int Index) {
+    if (!FSelection) return;
+    const QModelIndex index = RowIndex(Index);
+    if (Index != -1 && !index.isValid()) return;
+    FSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+bool TZRCustomListView::ItemSelected(int Index) const {
+    const QModelIndex index = RowIndex(Index);
+    return FSelection && index.isValid() && FSelection->isSelected(index);
+}
+
+void TZRCustomListView::SetItemSelected(int Index, bool Selected) {
+    const QModelIndex index = RowIndex(Index);
+    if (!FSelection || !index.isValid()) return;
+    FSelection->select(index,
+                       (Selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                           QItemSelectionModel::Rows);
+}
+
+int TZRCustomListView::SelCount() const {
+    if (!FSelection) return 0;
+    std::map<int, bool> rows;
+    for (const QItemSelectionRange& range : FSelection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows[row] = true;
+    return static_cast<int>(rows.size());
+}
+
+// --- Selection -----------------------------------------------------------------------------------
+
+void TZRCustomListView::SelectAll() {
+    if (!FSelection) return;
+    const int count = ItemCount();
+    FReportingAll = true;
+    if (count > 0)
+        FSelection->select(QItemSelection(FModel->index(0, 0), FModel->index(count - 1, 0)),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    FReportingAll = false;
+    SelectionChanged(-1, true);
+}
+
+void TZRCustomListView::SelectNone() {
+    if (!FSelection) return;
+    FReportingAll = true;
+    FSelection->clearSelection();
+    FReportingAll = false;
+    SelectionChanged(-1, false);
+}
+
+void TZRCustomListView::InvertSelection() {
+    const int count = ItemCount();
+    if (!FSelection || count == 0) return;
+    FSelection->select(QItemSelection(FModel->index(0, 0), FModel->index(count - 1, 0)),
+                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void TZRCustomListView::SelectionChanged(int, bool) {}
+
+void TZRCustomListView::SelectionModelChanged(const QItemSelection& Selected,
+                                              const QItemSelection& Deselected) {
+    if (FReportingAll) return;
+    // Rows by number: 1 lost the selection, 2 gained it, 3 both (a row whose cells changed but
+    // which stays selected), which is no change of the item.
+    std::map<int, int> rows;
+    for (const QItemSelectionRange& range : Deselected)
+        if (range.isValid())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows[row] |= 1;
+    for (const QItemSelectionRange& range : Selected)
+        if (range.isValid())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows[row] |= 2;
+    for (const auto& [row, change] : rows)
+        if (change != 3) SelectionChanged(row, change == 2);
+}
+
+// --- Geometry ------------------------------------------------------------------------------------
+
+QStyleOptionViewItem TZRCustomListView::ItemOption(QAbstractItemView* View,
+                                                   const QModelIndex& Index) const {
+    QStyleOptionViewItem option;
+    if (auto* access = dynamic_cast<ViewAccess*>(View)) access->InitOption(&option);
+    option.rect = View->visualRect(Index);
+    if (const auto* delegate = dynamic_cast<const ItemDelegate*>(View->itemDelegate()))
+        delegate->Fill(&option, Index);
+    return option;
+}
+
+bool TZRCustomListView::GetSubItemRect(int Item, int SubItem, ItemPart Part, QRect& Rect) const {
+    const QModelIndex item = RowIndex(Item);
+    if (!item.isValid() || SubItem < 0) return false;
+    QAbstractItemView* view = ActiveView();
+    QModelIndex index = item;
+    if (FViewStyle == vsReport) {
+        if (SubItem >= FModel->columnCount()) return false;
+        index = FModel->index(Item, SubItem);
+        if (FReport->isColumnHidden(SubItem)) {
+            // Placed where the column would be, at width 0; the row's height from a shown column.
+            const QHeaderView* header = FReport->header();
+            for (int column = 0; column < header->count(); ++column)
+                if (!header->isSectionHidden(column)) {
+                    const QRect row = FReport->visualRect(FModel->index(Item, column));
+                    Rect =
+                        QRect(header->sectionViewportPosition(SubItem), row.top(), 0, row.height());
+                    return true;
+                }
+            return false;
+        }
+    } else if (SubItem != 0) {
+        return false;
+    }
+    const QStyleOptionViewItem option = ItemOption(view, index);
+    QStyle* style = view->style();
+    switch (Part) {
+    case ItemPart::Bounds:
+        Rect = option.rect;
+        break;
+    case ItemPart::Icon:
+        if (option.features & QStyleOptionViewItem::HasDecoration)
+            Rect = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, view);
+        else
+            Rect = QRect(option.rect.topLeft(), QSize(0, option.rect.height()));
+        break;
+    case ItemPart::Label:
+        Rect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+        break;
+    }
+    return true;
+}
+
+int TZRCustomListView::SubItemHitTest(int X, int Y, int& Item, int& SubItem) const {
+    if (!FModel) return -1;
+    const QModelIndex index = ActiveView()->indexAt(QPoint(X, Y));
+    if (!index.isValid()) return -1;
+    Item = index.row();
+    SubItem = index.column();
+    return Item;
+}
+
+// --- Info tips -----------------------------------------------------------------------------------
+
+void TZRCustomListView::SetupInfoTips() {
+    const TApplication* app = Application();
+    FTipTimer->setInterval(app ? app->HintPause() : 500);
+    FTipHidePause = app ? app->HintHidePause() : 2500;
+}
+
+QString TZRCustomListView::InfoTip(QAbstractItemView* View, const QModelIndex& Index) const {
+    if (!Index.isValid()) return {};
+    const QString tip = Index.data(Qt::ToolTipRole).toString();
+    if (!tip.isEmpty()) return tip;
+    const QStyleOptionViewItem option = ItemOption(View, Index);
+    if (option.text.isEmpty()) return {};
+    const QRect textRect =
+        View->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, View);
+    // The style keeps a margin on either side of the text inside its rectangle.
+    const int margin = View->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View) + 1;
+    const QRect room = textRect.adjusted(margin, 0, -margin, 0);
+    const QFontMetrics metrics(option.font);
+    bool fits;
+    if (option.features & QStyleOptionViewItem::WrapText) {
+        // A word longer than the line is not broken, so the wrapped text can be too wide too.
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX),
+                                                   Qt::TextWordWrap, option.text);
+        fits = wrapped.width() <= room.width() && wrapped.height() <= room.height();
+    } else
+        fits = metrics.horizontalAdvance(option.text) <= room.width();
+    return fits ? QString() : option.text;
+}
+
+bool TZRCustomListView::ViewViewportEvent(QAbstractItemView* View, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::ToolTip:
+        // The list decides when tips show, with the application's delays.
+        return true;
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->buttons() != Qt::NoButton) {
+            HideInfoTip();
+            break;
+        }
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = View->indexAt(pos);
+        if (View == FTipView && index == FTipIndex) break;
+        HideInfoTip();
+        FTipView = View;
+        FTipIndex = index;
+        FTipPos = pos;
+        if (index.isValid()) FTipTimer->start();
+        break;
+    }
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+        HideInfoTip();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TZRCustomListView::HideInfoTip() {
+    FTipTimer->stop();
+    if (FTipView && QToolTip::isVisible()) QToolTip::hideText();
+    FTipView = nullptr;
+    FTipIndex = QPersistentModelIndex();
+}
+
+void TZRCustomListView::ShowInfoTip() {
+    if (!FTipView || !FTipIndex.isValid() || FTipView != ActiveView()) return;
+    const QModelIndex index = FTipIndex;
+    const QString text = InfoTip(FTipView, index);
+    if (text.isEmpty()) return;
+    QWidget* viewport = FTipView->viewport();
+    QToolTip::showText(viewport->mapToGlobal(FTipPos), text, viewport, FTipView->visualRect(index),
+                       FTipHidePause);
+}
+
+// --- Dragging ------------------------------------------------------------------------------------
+
+void TZRCustomListView::DragOver(QObject* Source, const QMimeData*, QPoint Pos, TDragState State,
+                                 bool&) {
+    const int zoneWidth = std::abs(QFontInfo(font()).pixelSize());
+    const QWidget* viewport = ActiveView()->viewport();
+    FScrollZone = ScrollZoneAt(Pos.x(), Pos.y(), viewport->width(), viewport->height(), zoneWidth);
+    FDragSource = Source;
+    // Restarting on every move would keep a moving mouse from ever scrolling.
+    if (State == dsDragMove && FScrollZone != szNone) {
+        if (!FScrollTimer->isActive()) FScrollTimer->start();
+    } else {
+        FScrollTimer->stop();
+    }
+}
+
+void TZRCustomListView::DragDrop(QObject*, const QMimeData*, QPoint) {}
+
+void TZRCustomListView::DragCanceled() {}
+
+bool TZRCustomListView::ScrollTimerActive() const {
+    return FScrollTimer->isActive();
+}
+
+void TZRCustomListView::ScrollTimerTimer() {
+    if (FScrollZone == szNone) return;
+    // Only drags between the program's lists scroll; the source may be one of a list's views.
+    bool fromList = false;
+    for (QObject* object = FDragSource; object && !fromList; object = object->parent())
+        fromList = qobject_cast<TZRCustomListView*>(object) != nullptr;
+    if (!fromList) return;
+    QAbstractItemView* view = ActiveView();
+    switch (FScrollZone) {
+    case szTop:
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case szBottom:
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case szLeft:
+        view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case szRight:
+        view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case szNone:
+        break;
+    }
+}
+
+void TZRCustomListView::ViewDragEvent(QDropEvent* Event, TDragState State) {
+    bool accept = false;
+    FDragPos = Event->position().toPoint();
+    DragOver(Event->source(), Event->mimeData(), FDragPos, State, accept);
+    FDragAccepted = accept;
+    if (accept) {
+        Event->acceptProposedAction();
+    } else if (State == dsDragEnter) {
+        // Taken so that the moves keep coming (the edges scroll even where nothing may be
+        // dropped); the moves then say whether a drop is possible.
+        Event->setDropAction(Qt::IgnoreAction);
+        Event->accept();
+    } else {
+        Event->ignore();
+    }
+}
+
+void TZRCustomListView::ViewDragLeave() {
+    bool accept = false;
+    DragOver(FDragSource, nullptr, FDragPos, dsDragLeave, accept);
+    FDragAccepted = false;
+}
+
+void TZRCustomListView::ViewDrop(QDropEvent* Event) {
+    FScrollTimer->stop();
+    FScrollZone = szNone;
+    if (!FDragAccepted) {
+        Event->ignore();
+        return;
+    }
+    FDragAccepted = false;
+    Event->acceptProposedAction();
+    DragDrop(Event->source(), Event->mimeData(), Event->position().toPoint());
+}
+
+void TZRCustomListView::StartDrag(Qt::DropActions Actions) {
+    if (!FModel || !FSelection) return;
+    QModelIndexList rows = FSelection->selectedRows(0);
+    if (rows.isEmpty()) return;
+    std::sort(rows.begin(), rows.end());
+    QMimeData* data = FModel->mimeData(rows);
+    if (!data) return;
+    // Qt deletes the drag when it ends.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QIcon icon = qvariant_cast<QIcon>(rows.front().data(Qt::DecorationRole));
+    if (!icon.isNull()) drag->setPixmap(icon.pixmap(kLargeIcon));
+    const Qt::DropAction preferred = (Actions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction;
+    if (drag->exec(Actions, preferred) == Qt::IgnoreAction) DragCanceled();
+}

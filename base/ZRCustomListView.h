@@ -1,0 +1,185 @@
+#pragma once
+// The list view every list of the program is built on.
+//
+// One item model is shown in four styles: the report style by a tree view with a column header,
+// the icon, small-icon and list styles by one list view in its modes. Both views share one
+// selection model, so a change of style keeps the selection, the focused item and the model.
+// The list does not own the model; it fetches rows only as the views ask for them (uniform row
+// and item sizes, so no view measures every row).
+//
+// What every list needs beyond Qt's views:
+// - GetItemIndex is the focused item (the current index), never the selection: commands that act
+//   on the selected items read the selection states.
+// - SelectionChanged reports every item that gains or loses the selection, once per item, in
+//   index order. Select All and Select None report once for all items, with item -1.
+// - Sub-item rectangles and hit tests, in the coordinates of the shown view's viewport.
+// - Info tips: resting the mouse on an item whose text does not fit (or that has a tool tip of
+//   its own in the model) shows the tip after the application's HintPause, for HintHidePause.
+// - While something dragged from one of these lists rests near an edge of the view, the view
+//   scrolls one line every 100 ms; drags from other controls never scroll it. Qt's own drag
+//   auto-scroll never runs: the views hand every drag event to the list instead of handling it.
+//   (The views keep Qt's scrolling to the current item and while drag-selecting.)
+
+#include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QDropEvent;
+class QHeaderView;
+class QItemSelection;
+class QItemSelectionModel;
+class QListView;
+class QMimeData;
+class QStackedLayout;
+class QStyleOptionViewItem;
+class QTimer;
+class QTreeView;
+
+// View styles, numbered as the settings store them (3 is the report).
+enum TViewStyle : int { vsIcon, vsSmallIcon, vsList, vsReport };
+
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Manual: the program starts drags; automatic: pressing on a selected item and moving starts one.
+enum TDragMode { dmManual, dmAutomatic };
+
+// The part of an item that GetSubItemRect measures.
+enum class ItemPart { Bounds, Icon, Label };
+
+// Edge zone of a drag position over a list.
+enum ScrollZone : std::uint8_t { szTop, szBottom, szLeft, szRight, szNone };
+
+// The zone of the point (X, Y) in a client area of Width by Height pixels whose edge zones are
+// ZoneWidth pixels wide. Top and bottom come before left and right, so a corner scrolls
+// vertically only.
+ScrollZone ScrollZoneAt(int X, int Y, int Width, int Height, int ZoneWidth);
+
+class TZRCustomListView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TZRCustomListView(QWidget* parent = nullptr);
+    ~TZRCustomListView() override;
+
+    // Shows Model in every style, with a new shared selection model (no selection, no focused
+    // item). The list does not own the model.
+    virtual void SetModel(QAbstractItemModel* Model);
+    QAbstractItemModel* Model() const;
+    QItemSelectionModel* SelectionModel() const { return FSelection; }
+    int ItemCount() const;
+
+    TViewStyle ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(TViewStyle Value);
+    // The view of the current style; the report view; the view of the three other styles.
+    QAbstractItemView* ActiveView() const;
+    QTreeView* ReportView() const;
+    QListView* IconView() const;
+    // The report view's column header.
+    QHeaderView* Header() const;
+
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value);
+
+    // The focused item, -1 when no item has the focus.
+    int GetItemIndex() const;
+    // Gives the item at Index the focus (-1: no item) without touching the selection.
+    void SetItemIndex(int Index);
+    bool ItemSelected(int Index) const;
+    void SetItemSelected(int Index, bool Selected);
+    int SelCount() const;
+
+    // The rectangle of column SubItem of item Item (in the list styles only column 0 exists);
+    // False when there is no such item or column. A hidden column has a rectangle of width 0.
+    bool GetSubItemRect(int Item, int SubItem, ItemPart Part, QRect& Rect) const;
+    // The item and column at (X, Y): answers the item's index and sets Item and SubItem, or
+    // answers -1 and leaves them alone when the point is on no item.
+    int SubItemHitTest(int X, int Y, int& Item, int& SubItem) const;
+
+    // The selection commands; lists that must do more around them override them.
+    virtual void SelectAll();
+    virtual void SelectNone();
+    // Every item's selected state is reversed: one change, and one report, per item.
+    virtual void InvertSelection();
+
+    // Takes the tip delays of the application; runs again whenever the view style changes.
+    void SetupInfoTips();
+    // The tip of the item at Index in View: the model's tool tip, else the item's text when it
+    // does not fit; empty for none.
+    virtual QString InfoTip(QAbstractItemView* View, const QModelIndex& Index) const;
+
+protected:
+    // After Item gained (Selected) or lost the selection; Item -1 stands for every item.
+    virtual void SelectionChanged(int Item, bool Selected);
+
+    // Something is dragged over the list (Source is the control it comes from, or nullptr from
+    // another program; Data is nullptr on leaving; Pos in the shown view's viewport). Accept says
+    // whether a drop would be taken: False unless an override takes it. Here it runs the edge
+    // scrolling, which never changes Accept; overrides call it.
+    virtual void DragOver(QObject* Source, const QMimeData* Data, QPoint Pos, TDragState State,
+                          bool& Accept);
+    // Something was dropped where DragOver accepted it.
+    virtual void DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos);
+    // A drag that started here ended without a drop.
+    virtual void DragCanceled();
+    // Starts dragging the selected items as the model's mime data; never removes rows itself,
+    // whatever the target did with them.
+    virtual void StartDrag(Qt::DropActions Actions);
+
+    // One tick of the edge scrolling.
+    void ScrollTimerTimer();
+    ScrollZone CurrentScrollZone() const { return FScrollZone; }
+    bool ScrollTimerActive() const;
+
+    void changeEvent(QEvent* Event) override;
+
+private:
+    class ViewAccess;
+    template <class Base> class EventView;
+    class ItemDelegate;
+
+    void ApplyViewStyle();
+    void SelectionModelChanged(const QItemSelection& Selected, const QItemSelection& Deselected);
+    QModelIndex RowIndex(int Row) const;
+    QStyleOptionViewItem ItemOption(QAbstractItemView* View, const QModelIndex& Index) const;
+
+    // From the views.
+    void ViewDragEvent(QDropEvent* Event, TDragState State);
+    void ViewDragLeave();
+    void ViewDrop(QDropEvent* Event);
+    void ViewStartDrag(Qt::DropActions Actions) { StartDrag(Actions); }
+    bool ViewViewportEvent(QAbstractItemView* View, QEvent* Event);
+    void HideInfoTip();
+    void ShowInfoTip();
+
+    QStackedLayout* FStack;
+    QTreeView* FReport;
+    QListView* FIcons;
+    QPointer<QAbstractItemModel> FModel;
+    QItemSelectionModel* FSelection = nullptr;
+    TViewStyle FViewStyle = vsReport;
+    bool FMultiSelect = false;
+    TDragMode FDragMode = dmManual;
+    // Select All and Select None report once for every item, not per item.
+    bool FReportingAll = false;
+
+    // Edge scrolling while dragging.
+    QTimer* FScrollTimer;
+    QPointer<QObject> FDragSource;
+    ScrollZone FScrollZone = szNone;
+    QPoint FDragPos;
+    bool FDragAccepted = false;
+
+    // Info tips.
+    QTimer* FTipTimer;
+    int FTipHidePause = 2500;
+    QPointer<QAbstractItemView> FTipView;
+    QPersistentModelIndex FTipIndex;
+    QPoint FTipPos;
+};
