@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Descriptor.h"
+#include "platform/GuiThread.h"
 
 #include <QObject>
 #include <QThread>
@@ -249,6 +250,7 @@ struct HttpListener::Impl {
 
     // Lives on the GUI thread; calls for it are queued there.
     QObject GuiContext;
+    GuiCallGate Gate{&GuiContext};
 
     ~Impl() { Stop(); }
 
@@ -575,7 +577,7 @@ struct HttpListener::Impl {
             if (CallsRefused) return false;
             Calls.insert(pending);
         }
-        PostToGuiThread([pending] {
+        Gate.Post([pending] {
             {
                 std::lock_guard lock(pending->Mutex);
                 if (pending->Now != GuiCall::State::Waiting) return;
@@ -598,11 +600,6 @@ struct HttpListener::Impl {
         std::lock_guard lock(CallsMutex);
         Calls.erase(pending);
         return done;
-    }
-
-    // The one road from the connection threads to the GUI thread.
-    void PostToGuiThread(std::function<void()> call) {
-        QMetaObject::invokeMethod(&GuiContext, std::move(call), Qt::QueuedConnection);
     }
 
     // Every call not yet finished is given up: a waiting one never runs, a running one (the GUI
@@ -642,6 +639,7 @@ struct HttpListener::Impl {
         StopListenerThread();
         CloseSockets();
         RefuseCalls();
+        Gate.NextGeneration();
         const std::uint64_t one = 1;
         (void)!::write(StopSignal.get(), &one, sizeof one);
         StopPool();

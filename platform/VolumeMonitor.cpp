@@ -1,6 +1,5 @@
 #include "platform/VolumeMonitor.h"
 
-#include "platform/Application.h"
 #include "platform/CdDrive.h"
 #include "platform/CdDrives.h"
 #include "platform/CdioHandle.h"
@@ -71,8 +70,6 @@ struct VolumeMonitor::Impl {
     int CdPollIntervalMs = DefaultCdPollIntervalMs;
     bool Active = false;
 
-    // Reports posted under an older generation are dropped when their turn comes.
-    std::atomic<quint64> Generation{0};
     std::atomic<quint64> CdRounds{0};
     std::atomic<quint64> TableReads{0};
 
@@ -110,20 +107,14 @@ quint64 VolumeMonitor::MountTableReads() const {
     return FImpl->TableReads.load();
 }
 
-// The one road from the watches to the GUI thread.
 void VolumeMonitor::Deliver(quint64 Generation, const VolumeChange& Change) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, Generation, Change] {
-            if (FImpl->Generation.load() != Generation || !OnVolumeChange) return;
-            const auto handler = OnVolumeChange;
-            GuardHandler([&] { handler(Change); });
-        },
-        Qt::QueuedConnection);
+    FGate.Post(Generation, [this, Change] {
+        if (const auto handler = OnVolumeChange) handler(Change);
+    });
 }
 
 void VolumeMonitor::Inject(const VolumeChange& Change) {
-    Deliver(FImpl->Generation.load(), Change);
+    Deliver(FGate.Generation(), Change);
 }
 
 namespace {
@@ -156,7 +147,7 @@ struct DriveState {
 void VolumeMonitor::Start() {
     Impl& d = *FImpl;
     if (d.Active) return;
-    const quint64 generation = ++d.Generation;
+    const quint64 generation = FGate.NextGeneration();
     d.CdRounds = 0;
     d.TableReads = 0;
     const auto report = [this, generation](const VolumeChange& change) {
@@ -243,7 +234,7 @@ void VolumeMonitor::Start() {
 void VolumeMonitor::Stop() {
     Impl& d = *FImpl;
     if (!d.Active) return;
-    ++d.Generation;
+    FGate.NextGeneration();
     const std::uint64_t one = 1;
     (void)!::write(d.StopFd, &one, sizeof one);
     if (d.MountThread.joinable()) d.MountThread.join();

@@ -12,6 +12,8 @@
 // Every volume counts: the report says which one, and whether it is a disc, for callers that
 // care; callers that do not just react to every report.
 
+#include "platform/GuiThread.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -68,4 +70,5 @@ public:
 private:
     void Deliver(quint64 Generation, const VolumeChange& Change);
     std::unique_ptr<Impl> FImpl;
+    GuiCallGate FGate{this};
 };
