@@ -221,4 +221,61 @@ TEST(Entry, ParseLineBuildsFreeStandingItems) {
     EXPECT_FALSE(item->GetPlayed());
 }
 
+// --- Adding lines to a list --------------------------------------------------------------------
+
+TEST(Entry, AddLineMakesListedItemsWithTheirMarks) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("song, \"live\".mp3"));
+    {
+        QFile file(song);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QSet<TTAVObject*> played;
+    TTAVList list(nullptr, true, true, true, true);
+    list.OnGetPlayed = [&played](TTAVObject* item, bool& value) { value = played.contains(item); };
+    list.OnSetPlayed = [&played](TTAVObject* item, bool value) {
+        if (value)
+            played.insert(item);
+        else
+            played.remove(item);
+    };
+    const QString songLine = TTAVEntry::MakeLine(FileItem(song, 1500, true).get());
+    EXPECT_TRUE(list.AddLine(songLine));
+    EXPECT_TRUE(list.AddLine(Q("[CDID=77, T=3, L=750, P=1]")));
+    EXPECT_TRUE(list.AddLine(Q("[FILE=\"/no/such/file.mp3\", L=-1, P=0]"), 0));
+    EXPECT_FALSE(list.AddLine(Q("/bare/path.mp3")));
+    EXPECT_FALSE(list.AddLine(Q("#EXTINF:100,Title")));
+    EXPECT_FALSE(list.AddLine(Q("[FILE=\"/x.mp3\"]"), 7));
+    ASSERT_EQ(list.Count(), 3);
+
+    TTAVObject* missing = list[0];
+    EXPECT_TRUE(missing->Missing);
+    EXPECT_EQ(missing->Length, -1);
+    EXPECT_FALSE(missing->GetPlayed());
+
+    TTAVObject* file = list[1];
+    EXPECT_EQ(file->FileName, song);
+    EXPECT_FALSE(file->Missing);
+    EXPECT_EQ(file->Length, 1500);
+    EXPECT_TRUE(file->GetPlayed());
+    EXPECT_EQ(file->RefCount, 1);
+    EXPECT_EQ(TTAVEntry::MakeLine(file), songLine);
+
+    // A CD track is always read unplayed: creating one does not apply the mark.
+    TTAVObject* track = list[2];
+    EXPECT_EQ(track->Kind, mtCDTrack);
+    EXPECT_EQ(track->CDID, 77);
+    EXPECT_EQ(track->Track, 3);
+    EXPECT_FALSE(track->GetPlayed());
+    EXPECT_EQ(TTAVEntry::MakeLine(track), Q("[CDID=77, T=3, L=750, P=0]"));
+}
+
+TEST(Entry, AddLineStopsAtTheLimit) {
+    TTAVList list(nullptr, true, true, true, true);
+    for (int i = 0; i < kMaxCreatedItems; ++i)
+        ASSERT_TRUE(list.AddLine(Q("[CDID=1, T=%1, L=1, P=0]").arg(i + 1)));
+    EXPECT_FALSE(list.AddLine(Q("[CDID=1, T=1, L=1, P=0]")));
+    EXPECT_EQ(list.Count(), kMaxCreatedItems);
+}
+
 } // namespace
