@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
 #include <vector>
 
 // Readable failures: gtest would print a QString as an array of UTF-16 units.
@@ -229,6 +230,11 @@ TEST_F(PlayListFileFixture, UnwritablePathsRefuseTheSave) {
 TEST_F(PlayListFileFixture, FailedReadsAndWritesLoseNothing) {
     EXPECT_THROW(ReadPlayListFile(Path("missing.tav")), EFOpenError);
     EXPECT_THROW(ReadPlayListFile(Dir.path()), EFOpenError);
+    // A named pipe is refused at once, never waited on.
+    const QString fifo = Path("pipe.m3u");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(ReadPlayListFile(fifo), EFOpenError);
+    QFile::remove(fifo);
     ASSERT_TRUE(List.AddObject(mtCDTrack, 1, false, QString(), 1, 1));
     EXPECT_THROW(Save(Path("no/such/folder/list.tav")), EFCreateError);
 
