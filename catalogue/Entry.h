@@ -11,11 +11,12 @@
 //
 // A quoted value holds any character but a line break. A quotation mark inside it is written
 // twice (""), as in CSV, so that the number of quotation marks before every key stays even and
-// L and P are still found by readers that know nothing of the doubling (they only see the path
-// with the doubled mark, a file that does not exist). A CR LF pair in a value travels as the two
-// characters 0x0E 0x0B, which every reader turns back into CR LF. A path that holds any other line
-// break, or the characters 0x0E 0x0B themselves, would read back as another path: such an item is
-// refused with EConvertError rather than written.
+// L and P are still found by readers that know nothing of the doubling (those read such a path
+// with the doubled mark, or as empty when a "," follows the mark: a file that does not exist).
+// A CR LF pair in a value travels as the two characters 0x0E 0x0B, which every reader turns back
+// into CR LF. A path that holds any other line break, or the characters 0x0E 0x0B themselves,
+// would read back as another path: such an item is refused with EConvertError rather than
+// written.
 
 #include "catalogue/TAVList.h"
 
