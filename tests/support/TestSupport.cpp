@@ -5,6 +5,7 @@
 #include "platform/Volumes.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,15 @@ DialogAnswerer::DialogAnswerer(std::deque<Action> actions) : FActions(std::move(
 }
 
 DialogAnswerer::~DialogAnswerer() { SetDialogHandler(FPrevious); }
+UrlCatcher::UrlCatcher(QStringList schemes) : FSchemes(std::move(schemes)) {
+    for (const QString& scheme : FSchemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlCatcher::~UrlCatcher() {
+    for (const QString& scheme : FSchemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
 
 QtWarningAllowance::QtWarningAllowance(QString fragment) : FFragment(std::move(fragment)) {
     std::lock_guard lock(gAllowanceMutex);

@@ -7,9 +7,12 @@
 #include <QColor>
 #include <QDialog>
 #include <QSize>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <deque>
 #include <gtest/gtest.h>
 #include <functional>
@@ -59,6 +62,21 @@ template <typename T> T* DialogChild(QDialog& dialog, const char* name) {
     if (!child) ADD_FAILURE() << "the dialog has no " << name;
     return child;
 }
+
+// While it lives, the addresses of Schemes that the program hands to the desktop land in Urls
+// instead of a browser or mail client.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(QStringList schemes);
+    ~UrlCatcher() override;
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+
+private:
+    QStringList FSchemes;
+};
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
 class QtWarningAllowance {
