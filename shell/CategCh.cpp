@@ -60,7 +60,9 @@ bool TCategoryChooser::IsOverCats(const QPoint& Pos) const {
            Pos.y() <= FCatList.count() * FCatHeight - 1;
 }
 
-bool TCategoryChooser::IsMouseOverCats() const { return IsOverCats(mapFromGlobal(QCursor::pos())); }
+bool TCategoryChooser::IsMouseOverCats() const {
+    return IsOverCats(mapFromGlobal(QCursor::pos()));
+}
 
 void TCategoryChooser::SetHotIndex(int Value) {
     if (Value == FHotIndex) return;
@@ -68,7 +70,9 @@ void TCategoryChooser::SetHotIndex(int Value) {
     update();
 }
 
-void TCategoryChooser::RestoreSelection() { SetHotIndex(FSelectedCat); }
+void TCategoryChooser::RestoreSelection() {
+    SetHotIndex(FSelectedCat);
+}
 
 void TCategoryChooser::DrawCategory(QPainter& Painter, int Index, const QColor& Colour) {
     if (Index < 0 || Index >= FCatList.count()) return;
