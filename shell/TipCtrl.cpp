@@ -110,7 +110,18 @@ TTipControl::~TTipControl() = default;
 
 SpeedButton* TTipControl::MakeButton(const QString& Glyph, const QString& Hint, bool Repeat) {
     auto* button = new SpeedButton(this);
-    button->setIcon(QIcon(QStringLiteral(":/glyphs/") + Glyph));
+    // A disabled button shows its glyph faint: the style's own greying barely changes a white
+    // glyph on the black strip.
+    const QPixmap glyph(QStringLiteral(":/glyphs/") + Glyph);
+    QPixmap faint(glyph.size());
+    faint.fill(Qt::transparent);
+    QPainter painter(&faint);
+    painter.setOpacity(0.35);
+    painter.drawPixmap(0, 0, glyph);
+    painter.end();
+    QIcon icon(glyph);
+    icon.addPixmap(faint, QIcon::Disabled);
+    button->setIcon(icon);
     button->setIconSize(QSize(8, 7));
     button->setToolTip(GetShortHint(Hint));
     button->setStatusTip(GetLongHint(Hint));
