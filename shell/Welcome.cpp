@@ -10,10 +10,12 @@
 #include "shell/ShellResources.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <memory>
 
@@ -147,6 +149,11 @@ TfrmWelcome::TfrmWelcome(bool& ShowWelcomeScreen, QString InterfaceName, QWidget
     formFont.setPointSize(8);
     setFont(formFont);
     setFixedSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect centred = rect();
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
 
     // The client area inside the thin border, white.
     FClient = new QWidget(this);
@@ -307,8 +314,6 @@ void TfrmWelcome::done(int result) {
 }
 
 void TfrmWelcome::FormClose() {
-    if (FClosed) return;
-    FClosed = true;
     if (DisplayMode == 0) FShowWelcomeScreen = !CheckBox->isChecked();
 }
 

@@ -71,7 +71,6 @@ private:
     bool& FShowWelcomeScreen;
     QString FInterfaceName;
     QWidget* FClient = nullptr;
-    bool FClosed = false;
     // Dragging by hand, where the desktop cannot move the window itself.
     bool FDragging = false;
     QPoint FDragStart;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -97,6 +98,8 @@ TEST_F(WelcomeTest, ShowingPreparesTheWelcomeScreenOrTheAboutBox) {
         EXPECT_EQ(window->AboutLogo->isVisible(), c.mode == 1);
         EXPECT_EQ(window->CheckBox->isVisible(), c.mode == 0);
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        const QPoint screenCentre = window->screen()->availableGeometry().center();
+        EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 2);
     }
 
     // A sub-category of the About box is headed without its indent.
@@ -135,8 +138,10 @@ TEST_F(WelcomeTest, OnlyTheWelcomeScreenSetsTheSettingAndEscClosesBoth) {
         }
         if (c.by == ByContinue)
             QTest::mouseClick(window->lblContinue, Qt::LeftButton);
+        else if (window->CheckBox->isVisible())
+            QTest::keyClick(window->CheckBox, Qt::Key_Escape); // from the control with the focus
         else
-            QTest::keyClick(window->CheckBox, Qt::Key_Escape);
+            QTest::keyClick(window.get(), Qt::Key_Escape);
         EXPECT_FALSE(window->isVisible()) << int(c.mode) << " " << c.ticked;
         EXPECT_EQ(Setting, c.after) << int(c.mode) << " " << c.before << " " << c.ticked;
     }
