@@ -128,7 +128,7 @@ const QStringList kAboutPages{
                    "toolkit</LINK>, on which every window of Tavelin is built."),
 };
 
-// The help topic of the professional features and of the tutorial.
+// The help topics of the tutorial and of the features for professional users.
 constexpr int kHelpTutorial = 20000;
 constexpr int kHelpAdvanced = 20010;
 
