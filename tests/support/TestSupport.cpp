@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 
 namespace tavtest {
@@ -170,6 +172,36 @@ std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size) {
     window->setAutoFillBackground(true);
     window->resize(size);
     return window;
+}
+
+std::vector<int> RunTogether(const QString& program, const std::vector<QStringList>& arguments,
+                             int timeoutMs) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    std::vector<int> codes(arguments.size(), -1);
+    for (const QStringList& args : arguments) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processes.back()->start(program, args);
+    }
+    for (auto& process : processes)
+        if (!process->waitForStarted(10000)) return codes;
+    // Every one gets its word before any is waited for: a wait serves only its own process.
+    for (auto& process : processes) {
+        process->write("go\n");
+        if (!process->waitForBytesWritten(10000)) return codes;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess& process = *processes[i];
+        if (!process.waitForFinished(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            process.kill();
+            process.waitForFinished(5000);
+            continue;
+        }
+        if (process.exitStatus() == QProcess::NormalExit) codes[i] = process.exitCode();
+    }
+    return codes;
 }
 
 } // namespace tavtest

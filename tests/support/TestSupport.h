@@ -136,5 +136,11 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
 // A top-level window that paints itself in one solid colour, for tests that read back what the
 // widgets on it draw.
 std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size = QSize(120, 80));
+// Starts Program once for each list of Arguments, then tells them all to go at once (one line on
+// standard input, which such a helper waits for) so that they really run at the same time, and
+// waits for them to end. Answers their exit codes: -1 for one that did not start, crashed or did
+// not end within TimeoutMs. Their error output goes to the test's.
+std::vector<int> RunTogether(const QString& program, const std::vector<QStringList>& arguments,
+                             int timeoutMs = 120000);
 
 } // namespace tavtest
