@@ -1,5 +1,6 @@
 #include "catalogue/TAVList.h"
 
+#include "catalogue/Entry.h"
 #include "catalogue/TAVTextFile.h"
 
 #include "base/SHHelp.h"
@@ -218,6 +219,11 @@ bool TTAVList::AddObject(TMediaType Kind, qint64 Length, bool Played, const QStr
 bool TTAVList::AddObjectFrom(TTAVObject* Item, int Index) {
     return AddObject(Item->Kind, Item->Length, Item->GetPlayed(), Item->FileName, Item->CDID,
                      Item->Track, Index);
+}
+
+bool TTAVList::AddLine(const QString& Line, int Index) {
+    const TTAVObjectRef item = TTAVEntry::ParseLine(Line);
+    return AddObjectFrom(item.get(), Index);
 }
 
 int TTAVList::Add(TTAVObject* Item) {

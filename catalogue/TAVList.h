@@ -217,6 +217,9 @@ public:
                    int Track, int Index = -1);
     // A fresh item with Item's identity, length and played state.
     bool AddObjectFrom(TTAVObject* Item, int Index = -1);
+    // A fresh item made from one play-list line (catalogue/Entry.h), as AddObjectFrom makes it;
+    // False when the line names no kind, or as AddObject answers.
+    bool AddLine(const QString& Line, int Index = -1);
     // Adds an existing object under the duplicate policy; its new index, or -1.
     int Add(TTAVObject* Item);
     // Inserts an existing object; no duplicate test, no limit.

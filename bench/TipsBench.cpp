@@ -1,0 +1,36 @@
+// The tips window as it is shown at every start: made and filled with the built-in tips, moved to
+// the tip after the stored one, docked into the bottom area of a shown main window and painted.
+// Goal: under 10 ms. Run as build/test/bench/tavelin_bench --benchmark_filter=Tips
+
+#include "shell/TipCtrl.h"
+#include "shell/Tips.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_ShowDockedTipsWindow(benchmark::State& state) {
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.resize(800, 600);
+    main.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        auto* tips = new TfrmTips(&main, {});
+        tips->TipControl->SetTipIndex(5);
+        tips->ShowNextTip();
+        tips->ShowDocked(&main);
+        // The layout settles through posted events; then the window paints at once.
+        QCoreApplication::processEvents();
+        main.repaint();
+        state.PauseTiming();
+        delete tips;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowDockedTipsWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
