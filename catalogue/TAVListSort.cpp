@@ -136,6 +136,7 @@ int CompareItems(int Column, const TTAVObject* A, const TTAVObject* B) {
 
 void TTAVList::Sort() {
     if (FSortColumn >= vcTitle && FSortColumn <= vcComment && FOwnerPL) FOwnerPL->LoadAllTags();
+    const LayoutChange layout(*this);
     if (FSortColumn == kShuffleColumn) {
         Shuffle();
     } else if (FItems.size() > 1) {
