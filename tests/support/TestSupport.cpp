@@ -152,3 +152,7 @@ ScopedComputer::~ScopedComputer() {
 }
 
 } // namespace tavtest
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

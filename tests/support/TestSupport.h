@@ -111,3 +111,6 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
             int timeoutMs = 60000);
 
 } // namespace tavtest
+
+// Shows texts as text in the messages of failed expectations.
+void PrintTo(const QString& text, std::ostream* out);
