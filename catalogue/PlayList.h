@@ -47,6 +47,8 @@
 #include <QVariant>
 #include <bitset>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 

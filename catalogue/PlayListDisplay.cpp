@@ -64,7 +64,7 @@ QString FormatItemLength(TLength Length) {
 // --- Texts and icons -------------------------------------------------------------------------
 
 QString TPlayList::GetSubItem(int Index, int Column) {
-    const TTAVObject* item = GetList()->GetItem(Index);
+    TTAVObject* item = GetList()->GetItem(Index);
     if (!item)
         throw EPlayListError(
             QStringLiteral("TPlayList.OwnerDataFetch -> GetSubItem: List[Item.Index] is nil"));
@@ -81,7 +81,7 @@ QString TPlayList::GetSubItem(int Index, int Column) {
     case vcDate:
         return entry ? FormatFileTime(item->FileTime, true, true) : QString();
     case vcPlayed:
-        return playable ? BoolToYesNo(const_cast<TTAVObject*>(item)->GetPlayed()) : QString();
+        return playable ? BoolToYesNo(item->GetPlayed()) : QString();
     case vcLength:
         return playable ? FormatItemLength(item->Length) : QString();
     case vcMisc:

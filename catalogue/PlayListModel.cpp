@@ -129,8 +129,10 @@ void PlayListModel::ClearMarks() {
 }
 
 bool PlayListModel::InStep(TTAVList* Sender) const {
-    return FPending == Pending::None && Sender == FList && FRowCount == Sender->Count() &&
-           !IsVirtualLocation(FOwner->GetLocation());
+    // A list inside its update bracket changes in bulk and pumps between the steps: following
+    // it would repaint the view at every step. The count set after the bracket catches up.
+    return FPending == Pending::None && Sender == FList && !Sender->Updating() &&
+           FRowCount == Sender->Count() && !IsVirtualLocation(FOwner->GetLocation());
 }
 
 void PlayListModel::EndChange() {

@@ -4,10 +4,13 @@
 //
 // Rows. The model keeps the view's item count, which the list sets as a whole (SetItemCount:
 // rows inserted or removed at the end, every row repainted). Between two such settings it
-// follows one item list (Follow) row by row while the count agrees with that list and the list
-// shows items: each insert, removal and move of the item list becomes the same row change, and
-// a sort or shuffle a layout change that keeps the selection and focus at their rows. The model
-// stops following a list when the list is destroyed.
+// follows one item list (Follow) row by row while the count agrees with that list, the list is
+// outside its update bracket and the play list shows items: each insert, removal and move of the
+// item list becomes the same row change, and a sort or shuffle a layout change that keeps the
+// selection and focus at their rows. Changes made inside the list's update bracket come in bulk,
+// with events pumped between them; the view keeps its rows until the count is set afterwards,
+// as the engine does at the end of every such bracket. The model stops following a list when
+// the list is destroyed.
 //
 // Each row also carries the cut and drop-highlight marks, which move with it.
 

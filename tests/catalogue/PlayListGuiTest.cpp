@@ -504,13 +504,24 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(resets.count(), 0) << "never a reset, which would lose focus and selection";
 
-    // Inside the update bracket the count stays, the rows still follow the list.
+    // Inside the play list's update bracket the count stays, and the rows still follow the list.
     Add(List, mtCDTrack, QString(), 1);
     List.BeginUpdate();
     List.UpdateItems();
     Add(List, mtCDTrack, QString(), 2);
     List.EndUpdate(false);
     EXPECT_EQ(model->rowCount(), 2);
+    // Inside the item list's own bracket rows change in bulk: the view keeps its rows until the
+    // count is set afterwards.
+    items->BeginUpdate();
+    items->Clear();
+    for (int track = 1; track <= 3; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    EXPECT_EQ(model->rowCount(), 2);
+    items->EndUpdate();
+    List.UpdateItems();
+    EXPECT_EQ(Names(List), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(resets.count(), 0);
 }
 
 // --- Borrowing -------------------------------------------------------------------------------
