@@ -1,10 +1,9 @@
 #include "base/TextFile.h"
 
 #include "base/Cp1252.h"
+#include "platform/RegularFile.h"
 #include "platform/SysUtils.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -13,9 +12,13 @@ bool IsLineBreak(char C) {
     return C == '\r' || C == '\n';
 }
 
-// One line's bytes: UTF-8 when they are valid UTF-8, else Windows-1252.
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// One line's bytes: UTF-8 when they are valid UTF-8, else Windows-1252. Only the file's first
+// bytes can be a byte-order mark; a U+FEFF at the start of any line is text and stays.
 void AppendLine(QString& Text, QByteArrayView Line) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString decoded = utf8.decode(Line);
     if (utf8.hasError())
         Text.append(Cp1252ToString(Line.data(), Line.size()));
@@ -27,7 +30,7 @@ void AppendLine(QString& Text, QByteArrayView Line) {
 
 QString DecodeText(const QByteArray& Bytes) {
     QByteArrayView view(Bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
+    if (view.startsWith(kUtf8Bom)) view = view.sliced(3);
     // CR and LF are never part of a multi-byte UTF-8 character, so the bytes can be cut into
     // lines before they are decoded.
     QString text;
@@ -60,6 +63,9 @@ QStringList SplitTextLines(const QString& Text) {
 
 QByteArray EncodeTextLines(const QStringList& Lines) {
     QByteArray bytes;
+    // A first line that begins with U+FEFF would read back as a byte-order mark and lose it: a
+    // real mark in front keeps it.
+    if (!Lines.isEmpty() && Lines.first().startsWith(QChar(0xFEFF))) bytes.append(kUtf8Bom);
     for (const QString& line : Lines) {
         bytes.append(line.toUtf8());
         bytes.append("\r\n");
@@ -68,21 +74,22 @@ QByteArray EncodeTextLines(const QStringList& Lines) {
 }
 
 QStringList LoadTextFile(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
-    return SplitTextLines(DecodeText(bytes));
+    QByteArray bytes;
+    QString error;
+    switch (ReadRegularFile(FileName, bytes, &error)) {
+    case RegularFileResult::Read:
+        return SplitTextLines(DecodeText(bytes));
+    case RegularFileResult::ReadFailed:
+        throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, error));
+    case RegularFileResult::CannotOpen:
+    case RegularFileResult::NotRegular:
+        break;
+    }
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, error));
 }
 
 void SaveTextFile(const QString& FileName, const QStringList& Lines) {
-    QSaveFile file(FileName);
-    const QByteArray bytes = EncodeTextLines(Lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    QString error;
+    if (!SaveFileAtomically(FileName, EncodeTextLines(Lines), &error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
 }

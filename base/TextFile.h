@@ -4,10 +4,11 @@
 // (files written by older versions and other programs). The choice is made line by line, not for
 // the whole file: a file that mixes both (an old file that we have since saved names into, or one
 // edited by hand) must not lose its UTF-8 lines to one stray byte, since the next save would then
-// corrupt every one of them for good. A UTF-8 byte-order mark is skipped; CR LF, LF and a lone CR
-// all end a line. Written as UTF-8 without a byte-order mark, every line ended by CR LF, through a
-// temporary file that replaces the old one only when everything was written, so a failure never
-// leaves half a file.
+// corrupt every one of them for good. A UTF-8 byte-order mark at the start of the file is skipped
+// (a U+FEFF that begins any later line is kept); CR LF, LF and a lone CR all end a line. Written
+// as UTF-8, every line ended by CR LF, without a byte-order mark unless the first line itself
+// begins with U+FEFF, through a temporary file that replaces the old one only when everything was
+// written, so a failure never leaves half a file.
 
 #include <QByteArray>
 #include <QString>
@@ -18,10 +19,12 @@ QString DecodeText(const QByteArray& Bytes);
 // The lines of Text. A line break at the very end starts no further line, so "a\r\nb\r\n" and
 // "a\r\nb" both give two lines and an empty text gives none; empty lines inside are kept.
 QStringList SplitTextLines(const QString& Text);
-// Every line followed by CR LF, in UTF-8.
+// Every line followed by CR LF, in UTF-8 (after a byte-order mark when the first line begins with
+// U+FEFF).
 QByteArray EncodeTextLines(const QStringList& Lines);
 
-// The lines of the file FileName. Raises EFOpenError when the file cannot be opened or read.
+// The lines of the file FileName. Raises EFOpenError when the file cannot be opened or read, or
+// is not a regular file (a folder, a named pipe or a device is refused at once, never waited on).
 QStringList LoadTextFile(const QString& FileName);
 // Replaces FileName with Lines, atomically; an existing file keeps its permissions. Raises
 // EFCreateError when the file cannot be written; the old file is then unchanged.

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/CdDrives.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 #include "platform/IconCache.h"
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -250,8 +252,10 @@ QString GetSystemDir() { return IncludeTrailingBackslash(QCoreApplication::appli
 
 void OpenURL(QWidget* ParentWindow, const QString& Address) {
     (void)ParentWindow;
+    // Only a bare address ("name@host") is a mail address: a web address may hold "@" too.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     QString address = Address;
-    if (address.contains(u'@') && !address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+    if (address.contains(u'@') && !scheme.match(address).hasMatch())
         address = QStringLiteral("mailto:") + address;
     if (OpenExternalUrl(address))
         return;
@@ -266,6 +270,9 @@ void OpenURL(QWidget* ParentWindow, const QString& Address) {
                address;
     MessageDlg(text, mtInformation, mbOK);
 }
+
+// The help window's web and mail links open as every other address of the program does.
+[[maybe_unused]] const bool kHelpLinksThroughOpenURL = (SetHelpLinkOpener(&OpenURL), true);
 
 void ExecuteFile(const QString& FileName, int ShowCommand) {
     (void)ShowCommand;

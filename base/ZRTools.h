@@ -68,8 +68,8 @@ void ListCDROMDrives(QStringList* List);
 
 // The folder of the program's own executable, with a trailing "/".
 QString GetSystemDir();
-// Opens a web address in the browser or a mail address (one holding "@") in the mail client;
-// tells the user in a box when that fails.
+// Opens a web address in the browser or a mail address in the mail client; a text without a
+// scheme that holds "@" is a mail address. Tells the user in a box when that fails.
 void OpenURL(QWidget* ParentWindow, const QString& Address);
 // Starts a program given as a command line; the result is ignored.
 void ExecuteFile(const QString& FileName, int ShowCommand = 1);

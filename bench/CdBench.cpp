@@ -1,10 +1,12 @@
 // The CD paths on a disc image standing for the drive. The CD queries read the disc's table of
 // contents afresh on every call (so that a changed disc is never answered from a stale copy);
-// these measure what that costs, and how long the CD device takes to start and stop a play.
-// The play measure needs a sound server; run them as
+// these measure what that costs, how long the CD device's play and stop commands take, and how
+// long a user waits from a play command to the first sound the output has rendered.
+// The play measures need a sound server; run them as
 //   bash -c 'source scripts/pulse-env && pulse_start && trap pulse_stop EXIT &&
 //            build/test/bench/tavelin_bench --benchmark_filter=CD'
 
+#include "bench/FirstAudio.h"
 #include "platform/CdDrives.h"
 #include "platform/TMediaPlayer.h"
 #include "playback/Player.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -51,28 +54,50 @@ void BM_CDCurrentIdentity(benchmark::State& state) {
 }
 BENCHMARK(BM_CDCurrentIdentity)->Unit(benchmark::kMicrosecond);
 
-void BM_CDPlayAndStop(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString cue = MakeImage(dir, 3);
-    TMediaPlayer device;
-    device.SetNotify(false);
-    device.SetDeviceType(dtCDAudio);
-    device.SetFileName(cue);
+// The CD device, open on a three-track image in Dir; nullptr (and the benchmark skipped) when it
+// cannot play the image.
+std::unique_ptr<TMediaPlayer> OpenCd(benchmark::State& state, const QTemporaryDir& dir) {
+    auto device = std::make_unique<TMediaPlayer>();
+    device->SetNotify(false);
+    device->SetDeviceType(dtCDAudio);
+    device->SetFileName(MakeImage(dir, 3));
     try {
-        device.Open();
-        device.Play(); // the first play also starts GStreamer
-        device.Stop();
+        device->Open();
+        device->Play(); // the first play also starts GStreamer
+        device->Stop();
     } catch (...) {
         state.SkipWithError("the CD device could not play the image");
-        return;
+        return nullptr;
     }
+    return device;
+}
+
+void BM_CDPlayAndStop(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::unique_ptr<TMediaPlayer> device = OpenCd(state, dir);
+    if (!device) return;
     for (auto _ : state) {
-        device.SetStartPos(2000);
-        device.SetEndPos(4000);
-        device.Play();
-        device.Stop();
+        device->SetStartPos(2000);
+        device->SetEndPos(4000);
+        device->Play();
+        device->Stop();
     }
 }
 BENCHMARK(BM_CDPlayAndStop)->Unit(benchmark::kMillisecond);
+
+void BM_CDPlayToFirstAudio(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::unique_ptr<TMediaPlayer> device = OpenCd(state, dir);
+    if (!device) return;
+    bench::TimeEachStart(
+        state,
+        [&] {
+            device->SetStartPos(2000);
+            device->SetEndPos(4000);
+            device->Play();
+        },
+        [&] { device->Stop(); });
+}
+BENCHMARK(BM_CDPlayToFirstAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -1,6 +1,7 @@
 // A play list that shows a folder reads the tag of every MP3 in it to fill the tag columns: these
 // measure 5,000 files (the item limit of a list) with the files in the page cache.
 #include "catalogue/ID3Info.h"
+#include "catalogue/TAVList.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,24 +79,36 @@ void BM_ReadTags5000(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTags5000)->Unit(benchmark::kMillisecond);
 
-// The same with listing the folder first.
-void BM_ListAndReadTags5000(benchmark::State& state) {
+// What a user waits for when a folder of MP3s opens with tag columns shown: the folder listed,
+// an item made for every file (name, type, size, date), and every item's tag read into it.
+void BM_FillListWithTags5000(benchmark::State& state) {
     if (Folder().Files().size() != kFiles) {
         state.SkipWithError("could not make the MP3 files");
         return;
     }
     TID3Info info;
     for (auto _ : state) {
+        TTAVList list(nullptr, true, false, false, true);
         const QDir dir(Folder().Folder());
+        for (const QString& name : dir.entryList({QStringLiteral("*.mp3")}, QDir::Files))
+            list.AddObject(mtFile, -1, false, dir.filePath(name), 0, 0);
         int tagged = 0;
-        for (const QString& name : dir.entryList({QStringLiteral("*.mp3")}, QDir::Files)) {
-            info.ReadFromFile(dir.filePath(name));
+        for (TTAVObject* item : list.Items()) {
+            info.ReadFromFile(item->FileName);
+            item->Title = info.Title;
+            item->Artist = info.Artist;
+            item->Album = info.Album;
+            item->Year = info.Year;
+            item->Comment = info.Comment;
+            item->GenreIndex = info.Genre;
+            info.GetGenreName(item->Genre);
+            item->TagLoaded = true;
             tagged += info.HasTag;
         }
-        benchmark::DoNotOptimize(tagged);
+        if (list.Count() != kFiles || tagged != kFiles) state.SkipWithError("a file was left out");
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_ListAndReadTags5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListWithTags5000)->Unit(benchmark::kMillisecond);
 
 } // namespace

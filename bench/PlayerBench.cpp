@@ -1,103 +1,115 @@
-// Time from Play to the first audio buffer that reaches the sound output, for the MCI file device
-// (the media player control shares its GStreamer playback). Needs a sound server; run it as
+// What a user waits for between asking for a file and hearing it: from opening a file that is not
+// open yet to the first buffer the sound output has rendered (handed to the sound server), for a
+// WAV file and a MIDI file on the MCI file device, and from loading an item into the player to
+// the same point on both of its file back ends. Needs a sound server; run them as
 //   bash -c 'source scripts/pulse-env && pulse_start && trap pulse_stop EXIT &&
-//            build/test/bench/tavelin_bench --benchmark_filter=Play'
+//            build/test/bench/tavelin_bench --benchmark_filter=FirstAudio'
 
+#include "bench/FirstAudio.h"
+#include "catalogue/TAVList.h"
+#include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
+#include "playback/Player.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <atomic>
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <QWidget>
 
 namespace {
 
-// A file device with a five-second tone open in Dir; nullptr (and the benchmark skipped) when
-// the tone cannot be made or opened.
-std::unique_ptr<TMediaPlayer> OpenTone(benchmark::State& state, const QTemporaryDir& dir) {
-    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
-    if (QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav,
-                                                  "synth", "5", "sine", "440"}) != 0) {
-        state.SkipWithError("sox could not make the test file");
-        return nullptr;
+// A Standard MIDI File of two seconds: one piano note a quarter of a second, as a user's file
+// would start.
+QByteArray MidiFile() {
+    QByteArray track("\x00\xC0\x00", 3);
+    for (int i = 0; i < 8; ++i) {
+        const char key = char(60 + i);
+        track += QByteArray("\x00\x90", 2) + key + QByteArray("\x64\x30\x80", 3) + key +
+                 QByteArray("\x40", 1);
     }
-    auto player = std::make_unique<TMediaPlayer>();
-    player->SetNotify(false);
-    player->SetFileName(wav);
-    try {
-        player->Open();
-    } catch (...) {
-        state.SkipWithError("the file device could not open the file");
-        return nullptr;
-    }
-    return player;
+    track += QByteArray("\x00\xFF\x2F\x00", 4);
+    QByteArray file("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk", 18);
+    const quint32 size = quint32(track.size());
+    for (int shift : {24, 16, 8, 0})
+        file += char((size >> shift) & 0xff);
+    return file + track;
 }
 
-void BM_PlayToFirstAudioBuffer(benchmark::State& state) {
+// The test file of Kind ("wav" or "mid") in Dir; "" (and the benchmark skipped) when it cannot
+// be made.
+QString MakeFile(benchmark::State& state, const QTemporaryDir& dir, const QString& kind) {
+    const QString path = dir.filePath(QStringLiteral("tone.") + kind);
+    bool made = false;
+    if (kind == QLatin1String("mid")) {
+        QFile file(path);
+        made = file.open(QIODevice::WriteOnly) && file.write(MidiFile()) > 0;
+    } else {
+        made = QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16",
+                                                         path, "synth", "5", "sine", "440"}) == 0;
+    }
+    if (!made) state.SkipWithError("the test file could not be made");
+    return made ? path : QString();
+}
+
+void BM_OpenPlayToFirstAudio(benchmark::State& state, const char* kind) {
     QTemporaryDir dir;
-    const std::unique_ptr<TMediaPlayer> tone = OpenTone(state, dir);
-    if (!tone)
-        return;
-    TMediaPlayer& player = *tone;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    for (auto _ : state) {
-        player.Stop();
-        player.SetPosition(0);
-        QCoreApplication::processEvents();
-        bool done = false;
-        std::chrono::steady_clock::time_point end;
-        player.ArmFirstAudioBufferHook([&] {
-            std::lock_guard lock(mutex);
-            end = std::chrono::steady_clock::now();
-            done = true;
-            arrived.notify_one();
+    const QString path = MakeFile(state, dir, QString::fromLatin1(kind));
+    if (path.isEmpty()) return;
+    TMediaPlayer player;
+    player.SetNotify(false);
+    player.SetFileName(path);
+    bench::TimeEachStart(
+        state,
+        [&] {
+            player.Open();
+            player.Play();
+        },
+        [&] { player.Close(); });
+}
+BENCHMARK_CAPTURE(BM_OpenPlayToFirstAudio, wav, "wav")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_OpenPlayToFirstAudio, mid, "mid")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+// The player as the main window drives it: load the item, then play it.
+void BM_PlayerStartToFirstAudio(benchmark::State& state, bool directShow) {
+    QTemporaryDir dir;
+    const QString path = MakeFile(state, dir, QStringLiteral("wav"));
+    if (path.isEmpty()) return;
+    QWidget host;
+    TMSMediaPlayer control(&host);
+    TPlayer player(&host);
+    if (directShow)
+        player.SetMSMediaPlayer(&control);
+    else
+        player.CreateMCIFilePlayer();
+    auto* item = new TTAVObject;
+    item->Kind = mtFile;
+    item->FileName = path;
+    const TTAVObjectRef ref = TTAVObjectRef::Adopt(item);
+    bench::TimeEachStart(
+        state,
+        [&] {
+            player.SetTAVObject(item);
+            player.Play();
+        },
+        [&] {
+            player.Stop();
+            player.CloseMedia();
         });
-        const auto start = std::chrono::steady_clock::now();
-        player.Play();
-        std::unique_lock lock(mutex);
-        if (!arrived.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) {
-            state.SkipWithError("no audio buffer within 5 s");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-    player.Close();
+    player.SetTAVObject(nullptr);
 }
-BENCHMARK(BM_PlayToFirstAudioBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-
-// Time from Play until the output's clock runs: the position moves past where playing began.
-void BM_PlayToPositionMoving(benchmark::State& state) {
-    QTemporaryDir dir;
-    const std::unique_ptr<TMediaPlayer> tone = OpenTone(state, dir);
-    if (!tone)
-        return;
-    TMediaPlayer& player = *tone;
-    for (auto _ : state) {
-        player.Stop();
-        player.SetPosition(0);
-        QCoreApplication::processEvents();
-        const auto start = std::chrono::steady_clock::now();
-        player.Play();
-        auto now = start;
-        while (player.Position() <= 0 && now - start < std::chrono::seconds(5)) {
-            QThread::usleep(500);
-            now = std::chrono::steady_clock::now();
-        }
-        if (player.Position() <= 0) {
-            state.SkipWithError("the position did not move within 5 s");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(now - start).count());
-    }
-    player.Close();
-}
-BENCHMARK(BM_PlayToPositionMoving)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_PlayerStartToFirstAudio, MCI, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_PlayerStartToFirstAudio, DirectShow, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace

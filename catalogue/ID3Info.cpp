@@ -1,6 +1,7 @@
 #include "catalogue/ID3Info.h"
 
 #include "base/Cp1252.h"
+#include "platform/FileLock.h"
 #include "platform/SysUtils.h"
 
 #include <cstring>
@@ -12,15 +13,15 @@ namespace {
 
 constexpr qint64 kTagSize = 128;
 
-struct TField {
+struct TagField {
     int Offset;
     int Width;
 };
-constexpr TField kTitle{3, 30};
-constexpr TField kArtist{33, 30};
-constexpr TField kAlbum{63, 30};
-constexpr TField kYear{93, 4};
-constexpr TField kComment{97, 30};
+constexpr TagField kTitle{3, 30};
+constexpr TagField kArtist{33, 30};
+constexpr TagField kAlbum{63, 30};
+constexpr TagField kYear{93, 4};
+constexpr TagField kComment{97, 30};
 constexpr int kGenreByte = 127;
 // ID3v1.1: a zero here and a track number in the byte after it.
 constexpr int kTrackMarkByte = 125;
@@ -150,7 +151,7 @@ bool FileExists(const QString& Path) {
     return info.exists() && !info.isDir();
 }
 
-QString ReadField(const char* Tag, TField Field) {
+QString ReadField(const char* Tag, TagField Field) {
     const char* bytes = Tag + Field.Offset;
     int n = 0;
     while (n < Field.Width && bytes[n] != '\0')
@@ -162,7 +163,7 @@ QString ReadField(const char* Tag, TField Field) {
 
 // Writes at most Field.Width bytes of Text; the bytes after it keep their spaces. Answers the
 // number of bytes written.
-int PutField(QByteArray& Tag, TField Field, const QString& Text) {
+int PutField(QByteArray& Tag, TagField Field, const QString& Text) {
     const QByteArray bytes = StringToCp1252(Text).left(Field.Width);
     Tag.replace(Field.Offset, bytes.size(), bytes);
     return static_cast<int>(bytes.size());
@@ -180,23 +181,41 @@ QString Trimmed(const QString& S) {
 
 const QString kSeparator = QStringLiteral(" - ");
 
-// Opens File for a write without ever creating it: a file removed since the caller looked must
-// not come back as an empty file. Answers whether it opened.
-bool OpenExisting(QFile& File) {
-    return File.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly);
+// Another writer of this program waits at most this long for a tag write to finish.
+constexpr int kLockTimeoutMs = 10000;
+
+// Opens File for a write without ever creating it (a file removed since the caller looked must
+// not come back as an empty file), and takes the write lock on it that every tag writer of this
+// program takes, so that the size and the last block it reads stay true until it has written.
+// Answers false when the file is missing; raises when it cannot be opened (EFOpenError for a
+// write, EInOutError for a removal) or locked (EInOutError).
+enum class TagChange { Write, Remove };
+bool OpenForTagWrite(QFile& File, FileLock& Lock, TagChange Change) {
+    if (!File.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
+        if (!FileExists(File.fileName())) return false;
+        const QString message =
+            QStringLiteral("Cannot open file \"%1\". %2").arg(File.fileName(), File.errorString());
+        if (Change == TagChange::Write) throw EFOpenError(message);
+        throw EInOutError(message);
+    }
+    if (!Lock.Lock(File, kLockTimeoutMs))
+        throw EInOutError(QStringLiteral("Cannot %1 the tag of \"%2\". %3")
+                              .arg(Change == TagChange::Write ? QStringLiteral("write")
+                                                              : QStringLiteral("remove"),
+                                   File.fileName(), Lock.ErrorString()));
+    return true;
 }
 
-// The last 128 bytes of File, or empty when it is shorter. A file that is long enough but cannot
-// be read raises EInOutError: answering "no tag" would append a second tag or report a removal
-// that did not happen.
-QByteArray ReadLastBlock(QFile& File, const QString& FileName) {
-    const qint64 size = File.size();
-    if (size < kTagSize) return {};
+// The last 128 bytes of File, whose size is Size, or empty when it is shorter. A file that is long
+// enough but cannot be read raises EInOutError: answering "no tag" would append a second tag or
+// report a removal that did not happen.
+QByteArray ReadLastBlock(QFile& File, qint64 Size) {
+    if (Size < kTagSize) return {};
     QByteArray block;
-    if (File.seek(size - kTagSize)) block = File.read(kTagSize);
+    if (File.seek(Size - kTagSize)) block = File.read(kTagSize);
     if (block.size() != kTagSize)
-        throw EInOutError(
-            QStringLiteral("Cannot read the tag of \"%1\". %2").arg(FileName, File.errorString()));
+        throw EInOutError(QStringLiteral("Cannot read the tag of \"%1\". %2")
+                              .arg(File.fileName(), File.errorString()));
     return block;
 }
 
@@ -204,9 +223,9 @@ QByteArray ReadLastBlock(QFile& File, const QString& FileName) {
 
 // Takes the read-only state off the tag's file for the length of one write and puts it back
 // afterwards, whatever happens in between.
-class TReadOnlyLift {
+class ReadOnlyLift {
 public:
-    explicit TReadOnlyLift(TID3Info& Info) : FInfo(Info) {
+    explicit ReadOnlyLift(TID3Info& Info) : FInfo(Info) {
         // A missing file is left to the open that follows, which must not create it.
         if (!FileExists(FInfo.FileName)) return;
         // Only the mode bits: the "User" flags tell what this process may do (root may write a
@@ -217,14 +236,14 @@ public:
             FInfo.AttributesChanged = QFile::setPermissions(
                 FInfo.FileName, FInfo.SavedAttributes | QFileDevice::WriteOwner);
     }
-    ~TReadOnlyLift() {
+    ~ReadOnlyLift() {
         if (FInfo.AttributesChanged) {
             QFile::setPermissions(FInfo.FileName, FInfo.SavedAttributes);
             FInfo.AttributesChanged = false;
         }
     }
-    TReadOnlyLift(const TReadOnlyLift&) = delete;
-    TReadOnlyLift& operator=(const TReadOnlyLift&) = delete;
+    ReadOnlyLift(const ReadOnlyLift&) = delete;
+    ReadOnlyLift& operator=(const ReadOnlyLift&) = delete;
 
 private:
     TID3Info& FInfo;
@@ -286,21 +305,15 @@ void TID3Info::TakeTag(TFileTailResult Result, const char* Tag, const QString& E
 }
 
 void TID3Info::WriteTag() {
-    TReadOnlyLift lift(*this);
+    ReadOnlyLift lift(*this);
     QFile file(FileName);
-    if (!OpenExisting(file)) {
-        if (!FileExists(FileName)) return;
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    }
-    const auto fail = [&](const QString& what) {
-        throw EInOutError(QStringLiteral("Cannot %1 the tag of \"%2\". %3")
-                              .arg(what, FileName, file.errorString()));
-    };
+    FileLock lock;
+    if (!OpenForTagWrite(file, lock, TagChange::Write)) return;
 
-    // What the file ends in now decides, not what an earlier read found.
+    // One look at the file, under the lock, decides where the tag goes: not what an earlier read
+    // found, and not a second look that another writer's append could fall between.
     const qint64 size = file.size();
-    const QByteArray old = ReadLastBlock(file, FileName);
+    const QByteArray old = ReadLastBlock(file, size);
     const bool fileHasTag = old.startsWith("TAG");
 
     QByteArray tag(kTagSize, ' ');
@@ -320,24 +333,23 @@ void TID3Info::WriteTag() {
 
     const qint64 at = fileHasTag ? size - kTagSize : size;
     if (!file.seek(at) || file.write(tag) != kTagSize || !file.flush()) {
+        const QString error = file.errorString();
         // An append that failed half-way must not leave a piece of a tag behind the audio.
         if (!fileHasTag) file.resize(size);
-        fail(QStringLiteral("write"));
+        throw EInOutError(
+            QStringLiteral("Cannot write the tag of \"%1\". %2").arg(FileName, error));
     }
 }
 
 void TID3Info::RemoveTag() {
     if (!HasTag) return;
-    TReadOnlyLift lift(*this);
+    ReadOnlyLift lift(*this);
     QFile file(FileName);
-    if (!OpenExisting(file)) {
-        if (!FileExists(FileName)) return;
-        throw EInOutError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    }
-    const qint64 size = file.size();
+    FileLock lock;
+    if (!OpenForTagWrite(file, lock, TagChange::Remove)) return;
     // Cut only what really is a tag: the file may have changed since it was read.
-    if (ReadLastBlock(file, FileName).startsWith("TAG") && !file.resize(size - kTagSize))
+    const qint64 size = file.size();
+    if (ReadLastBlock(file, size).startsWith("TAG") && !file.resize(size - kTagSize))
         throw EInOutError(QStringLiteral("Cannot remove the tag of \"%1\". %2")
                               .arg(FileName, file.errorString()));
     HasTag = false;

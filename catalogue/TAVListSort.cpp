@@ -1,27 +1,20 @@
 // Sorting item lists by a column, and the shuffle.
 //
-// Texts compare as the user's locale orders them, without regard to case. Under the C locale,
-// whose collation orders by code point and would put every capital before every small letter,
-// they are case-folded first. A sort computes each
-// item's key once (a collation key for text columns) and then orders the keys, so that 5,000
-// items sort in a few milliseconds; CompareItems gives the same order for one pair.
+// Texts compare as the program's locale orders them, without regard to case, and by the default
+// collation rules under a locale that has none (the C locale of services and build machines), so
+// "éclair" sorts beside "eclair", not after "zebra" (platform/Collation.h). A sort makes each
+// item's key for the column once (for a text column, its quick collation key) and then orders the
+// keys, so that 5,000 items sort in a few milliseconds; CompareItems gives the same order for one
+// pair.
 #include "catalogue/TAVList.h"
 
-#include <QCollator>
+#include "platform/Collation.h"
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
-
-const QCollator& TextCollator() {
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        return c;
-    }();
-    return collator;
-}
 
 bool IsTextColumn(int column) {
     switch (column) {
@@ -85,18 +78,10 @@ qint64 NumberKey(int column, TTAVObject* item) {
     }
 }
 
-bool FoldFirst() {
-    static const bool fold = TextCollator().locale().language() == QLocale::C;
-    return fold;
-}
-
-QString Collatable(const QString& text) {
-    return FoldFirst() ? text.toCaseFolded() : text;
-}
-
 // The length of the folder part ("/home/user/Music/") that every text of Texts begins with. Two
-// texts that share it order as the rest of them do, and collation keys of long paths cost most
-// of a sort by file name.
+// texts that share it order as the rest of them do; comparing it for every pair costs time, and
+// all of a sort's time when it holds a letter the quick keys leave to the full rules
+// ("/home/jürgen/").
 qsizetype SharedFolderPrefix(const std::vector<QString>& texts) {
     if (texts.empty()) return 0;
     qsizetype common = texts.front().size();
@@ -123,8 +108,8 @@ int CompareItems(int Column, const TTAVObject* A, const TTAVObject* B) {
     if (folderA != folderB)
         result = folderA ? -1 : 1;
     else if (IsTextColumn(Column))
-        result = Sign(TextCollator().compare(TextKey(Column, A).toCaseFolded(),
-                                             TextKey(Column, B).toCaseFolded()));
+        result = Sign(
+            TextCollation::ForProgramLocale()->Compare(TextKey(Column, A), TextKey(Column, B)));
     else {
         // The played state is asked through the item's callback, which is not const.
         const qint64 a = NumberKey(Column, const_cast<TTAVObject*>(A));
@@ -145,28 +130,25 @@ void TTAVList::Sort() {
         struct Entry {
             TTAVObject* Item;
             bool Folder;
-            qint64 Number;
-            int Text; // index into keys
+            qint64 Key; // the number, or the text's index in the collation keys
         };
-        std::vector<QString> texts;
-        std::vector<QCollatorSortKey> keys;
         std::vector<Entry> entries;
         entries.reserve(static_cast<size_t>(FItems.size()));
-        if (text) keys.reserve(static_cast<size_t>(FItems.size()));
-        const QCollator& collator = TextCollator();
+        std::vector<QString> texts;
+        if (text) texts.reserve(static_cast<size_t>(FItems.size()));
         for (TTAVObject* item : std::as_const(FItems)) {
-            Entry e{item, item->Kind == mtFolder, 0, -1};
             if (text) {
-                e.Text = static_cast<int>(texts.size());
-                texts.push_back(Collatable(TextKey(column, item)));
+                entries.push_back({item, item->Kind == mtFolder, qint64(texts.size())});
+                texts.push_back(TextKey(column, item));
             } else {
-                e.Number = NumberKey(column, item);
+                entries.push_back({item, item->Kind == mtFolder, NumberKey(column, item)});
             }
-            entries.push_back(e);
         }
-        const qsizetype prefix = SharedFolderPrefix(texts);
-        for (const QString& t : texts)
-            keys.push_back(collator.sortKey(prefix ? t.mid(prefix) : t));
+        std::optional<CollationKeys> keys;
+        if (text) {
+            const qsizetype prefix = SharedFolderPrefix(texts);
+            keys.emplace(TextCollation::ForProgramLocale(), std::move(texts), prefix);
+        }
         const bool ascending = SortAscending();
         // Equal keys keep their order, so sorting by one column after another groups as users
         // expect.
@@ -174,10 +156,10 @@ void TTAVList::Sort() {
             int r;
             if (a.Folder != b.Folder)
                 r = a.Folder ? -1 : 1;
-            else if (text)
-                r = keys[static_cast<size_t>(a.Text)].compare(keys[static_cast<size_t>(b.Text)]);
+            else if (keys)
+                r = keys->Compare(static_cast<size_t>(a.Key), static_cast<size_t>(b.Key));
             else
-                r = a.Number < b.Number ? -1 : (a.Number > b.Number ? 1 : 0);
+                r = a.Key < b.Key ? -1 : (a.Key > b.Key ? 1 : 0);
             return ascending ? r < 0 : r > 0;
         });
         for (qsizetype i = 0; i < FItems.size(); ++i)

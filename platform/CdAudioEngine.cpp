@@ -1,11 +1,15 @@
 #include "platform/CdAudioEngine.h"
 
 #include "platform/Application.h"
+#include "platform/AudioOutput.h"
 #include "platform/CdAudioReader.h"
+#include "platform/GuiThread.h"
+#include "platform/PipelineRunner.h"
 
 #include <QMutex>
 #include <QObject>
 #include <algorithm>
+#include <atomic>
 
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
@@ -15,6 +19,10 @@ namespace {
 
 // Sectors per buffer handed to the sound pipeline: 200 ms, small enough for a quick stop.
 constexpr int kFramesPerBuffer = 15;
+// The first buffer of a play is shorter (40 ms): the sound output hands a buffer to the sound
+// server whole, and a server that holds a new stream back until it has enough sound would keep
+// a long first buffer, and the start of the sound, waiting.
+constexpr int kFramesInFirstBuffer = 3;
 // The pipeline holds at most this much decoded sound ahead of the speakers.
 constexpr guint64 kMaxQueuedBytes = 4ULL * kFramesPerBuffer * CdToc::BytesPerFrame;
 
@@ -33,81 +41,30 @@ bool InitGStreamer(QString* error) {
     return ok;
 }
 
-struct PipelineCloser {
-    void operator()(GstElement* pipeline) const noexcept {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-    }
-};
-using PipelineHandle = std::unique_ptr<GstElement, PipelineCloser>;
-
 GstElement* MakeElement(const char* factory) {
     return gst_element_factory_make(factory, nullptr);
 }
 
-} // namespace
-
-struct CdAudioEngine::Impl {
-    Impl() = default;
-    ~Impl() { TearDown(); }
-
-    QObject Context; // lives on the GUI thread; bus messages reach it there
-    TFinishedHandler OnFinished;
-
-    // Touched by the streaming thread only while the pipeline runs, by the GUI thread otherwise.
+// What the streaming thread reads: the GUI thread touches it only while no pipeline runs. A
+// pipeline that stopped answering keeps its own, so that it cannot disturb the next one.
+struct StreamState {
     CdAudioReader Reader;
+    int StartFrame = 0;
     int NextFrame = 0;
     int EndFrame = 0;
+    std::atomic<bool> Abandoned{false};
     QMutex ReadErrorMutex;
     QString ReadError;
 
-    PipelineHandle Pipeline;
-    int StartFrame = 0;
-    int StoppedMs = 0;
-    bool Playing = false;
-    unsigned Generation = 0; // counts pipelines; messages of an earlier one are ignored
-
-    // Sound position of the running play in nanoseconds from StartFrame (0 before the first
-    // sample is heard).
-    gint64 PlayedNs() const {
-        gint64 position = 0;
-        if (!Pipeline || !gst_element_query_position(Pipeline.get(), GST_FORMAT_TIME, &position) ||
-            position < 0)
-            return 0;
-        const gint64 limit =
-            gst_util_uint64_scale(EndFrame - StartFrame, GST_SECOND, CdToc::FramesPerSecond);
-        return std::min(position, limit);
-    }
-    gint64 StartNs() const {
-        return gst_util_uint64_scale(StartFrame, GST_SECOND, CdToc::FramesPerSecond);
-    }
-    int PositionMs() const {
-        return Playing ? static_cast<int>((StartNs() + PlayedNs()) / GST_MSECOND) : StoppedMs;
-    }
-    int PositionFrame() const {
-        return Playing ? StartFrame + static_cast<int>(gst_util_uint64_scale(
-                                          PlayedNs(), CdToc::FramesPerSecond, GST_SECOND))
-                       : CdToc::MsToFrame(StoppedMs);
-    }
-
-    void TearDown() {
-        Pipeline.reset();
-        Playing = false;
-        ++Generation;
-    }
-
-    void StopAt(int ms) {
-        TearDown();
-        StoppedMs = ms;
-    }
-
     static void NeedData(GstAppSrc* source, guint, gpointer data) {
-        auto* self = static_cast<Impl*>(data);
-        if (self->NextFrame >= self->EndFrame) {
+        StreamState* self = static_cast<std::shared_ptr<StreamState>*>(data)->get();
+        if (self->Abandoned || self->NextFrame >= self->EndFrame) {
             gst_app_src_end_of_stream(source);
             return;
         }
-        const int frames = std::min(kFramesPerBuffer, self->EndFrame - self->NextFrame);
+        const int wanted =
+            self->NextFrame == self->StartFrame ? kFramesInFirstBuffer : kFramesPerBuffer;
+        const int frames = std::min(wanted, self->EndFrame - self->NextFrame);
         std::vector<int16_t> samples;
         QString error;
         if (!self->Reader.Read(frames, samples, &error)) {
@@ -129,17 +86,84 @@ struct CdAudioEngine::Impl {
         self->NextFrame += frames;
         gst_app_src_push_buffer(source, buffer);
     }
+};
 
-    struct BusTarget {
-        Impl* Self;
-        unsigned Generation;
-    };
+} // namespace
 
-    // Called on whichever thread posts; hands the end of the stream and errors to the GUI thread.
-    static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
-        const auto* target = static_cast<BusTarget*>(data);
+struct CdAudioEngine::Impl {
+    Impl() = default;
+    ~Impl() { TearDown(); }
+
+    QObject Context;            // lives on the GUI thread; the pipeline's reports reach it there
+    GuiCallGate Gate{&Context}; // one generation per pipeline
+    TFinishedHandler OnFinished;
+
+    std::shared_ptr<StreamState> Stream = std::make_shared<StreamState>();
+    CdAudioReader& Reader() { return Stream->Reader; }
+
+    std::unique_ptr<PipelineRunner> Pipeline;
+    int StoppedMs = 0;
+    bool Playing = false;
+    mutable gint64 LastPlayedNs = 0; // answered while the pipeline does not answer
+
+    // Sound position of the running play in nanoseconds from its start frame (0 before the
+    // first sample is heard).
+    gint64 PlayedNs() const {
+        if (!Pipeline) return 0;
+        if (const std::optional<gint64> position = Pipeline->PositionNs(kPipelineQueryTimeoutMs)) {
+            const gint64 limit = gst_util_uint64_scale(Stream->EndFrame - Stream->StartFrame,
+                                                       GST_SECOND, CdToc::FramesPerSecond);
+            LastPlayedNs = std::min(*position, limit);
+        }
+        return LastPlayedNs;
+    }
+    gint64 StartNs() const {
+        return gst_util_uint64_scale(Stream->StartFrame, GST_SECOND, CdToc::FramesPerSecond);
+    }
+    int PositionMs() const {
+        return Playing ? static_cast<int>((StartNs() + PlayedNs()) / GST_MSECOND) : StoppedMs;
+    }
+    int PositionFrame() const {
+        return Playing ? Stream->StartFrame + static_cast<int>(gst_util_uint64_scale(
+                                                  PlayedNs(), CdToc::FramesPerSecond, GST_SECOND))
+                       : CdToc::MsToFrame(StoppedMs);
+    }
+
+    // Ends the running pipeline, if any: to NULL, which joins its streaming thread.
+    void TearDown() {
+        Gate.NextGeneration();
+        if (Pipeline) {
+            Pipeline->Teardown(kPipelineCommandTimeoutMs);
+            if (Pipeline->Stuck()) {
+                // Its thread may still wake up and read; it keeps the old reader to itself.
+                Stream->Abandoned = true;
+                Stream = std::make_shared<StreamState>();
+            }
+            Pipeline.reset();
+        }
+        Playing = false;
+        LastPlayedNs = 0;
+    }
+
+    void StopAt(int ms) {
+        TearDown();
+        StoppedMs = ms;
+    }
+
+    // A pipeline whose position query did not answer in time ends as a failure of the sound.
+    void CheckAnswering() {
+        if (!Playing || !Pipeline || !Pipeline->Stuck()) return;
+        const quint64 generation = Gate.Generation();
+        Gate.Post(generation, [this, generation] {
+            Finish(generation, false,
+                   QStringLiteral("The sound output stopped answering; the sound server may "
+                                  "have failed."));
+        });
+    }
+
+    void OnBusMessage(quint64 generation, GstMessage* message) {
         const GstMessageType type = GST_MESSAGE_TYPE(message);
-        if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return GST_BUS_DROP;
+        if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return;
         QString text;
         if (type == GST_MESSAGE_ERROR) {
             GError* error = nullptr;
@@ -147,26 +171,21 @@ struct CdAudioEngine::Impl {
             text = QString::fromUtf8(error ? error->message : "");
             g_clear_error(&error);
         }
-        Impl* self = target->Self;
-        const unsigned generation = target->Generation;
         const bool ended = type == GST_MESSAGE_EOS;
-        QMetaObject::invokeMethod(
-            &self->Context,
-            [self, generation, ended, text] { self->Finish(generation, ended, text); },
-            Qt::QueuedConnection);
-        return GST_BUS_DROP;
+        Gate.Post(generation, [this, generation, ended, text] { Finish(generation, ended, text); });
     }
 
-    void Finish(unsigned generation, bool ended, QString text) {
-        if (generation != Generation || !Playing) return;
+    void Finish(quint64 generation, bool ended, QString text) {
+        if (generation != Gate.Generation() || !Playing) return;
         TError error = TError::None;
         if (ended) {
-            StopAt(CdToc::FramesToMs(EndFrame));
+            StopAt(CdToc::FramesToMs(Stream->EndFrame));
         } else {
+            const std::shared_ptr<StreamState> stream = Stream;
             StopAt(PositionMs());
-            QMutexLocker lock(&ReadErrorMutex);
-            error = ReadError.isEmpty() ? TError::SoundFailed : TError::ReadFailed;
-            if (!ReadError.isEmpty()) text = ReadError;
+            QMutexLocker lock(&stream->ReadErrorMutex);
+            error = stream->ReadError.isEmpty() ? TError::SoundFailed : TError::ReadFailed;
+            if (!stream->ReadError.isEmpty()) text = stream->ReadError;
         }
         Report(error, text);
     }
@@ -174,7 +193,7 @@ struct CdAudioEngine::Impl {
     void Report(TError error, const QString& text) {
         if (OnFinished) {
             TFinishedHandler handler = OnFinished;
-            GuardHandler([&] { handler(error, text); });
+            handler(error, text);
         }
     }
 
@@ -185,21 +204,22 @@ struct CdAudioEngine::Impl {
             return TError::SoundFailed;
         }
         {
-            QMutexLocker lock(&ReadErrorMutex);
-            ReadError.clear();
+            QMutexLocker lock(&Stream->ReadErrorMutex);
+            Stream->ReadError.clear();
         }
-        PipelineHandle pipeline(gst_pipeline_new("tavelin-cd-audio"));
+        GstElement* bin = gst_pipeline_new("tavelin-cd-audio");
         GstElement* source = MakeElement("appsrc");
         GstElement* convert = MakeElement("audioconvert");
         GstElement* resample = MakeElement("audioresample");
-        GstElement* sink = MakeElement("autoaudiosink");
-        if (!pipeline || !source || !convert || !resample || !sink) {
-            for (GstElement* element : {source, convert, resample, sink})
+        GstElement* sink = MakeAudioOutput();
+        if (!bin || !source || !convert || !resample || !sink) {
+            for (GstElement* element : {bin, source, convert, resample, sink})
                 if (element) gst_object_unref(gst_object_ref_sink(element));
             if (text) *text = QStringLiteral("The GStreamer audio elements are missing.");
             return TError::SoundFailed;
         }
-        gst_bin_add_many(GST_BIN(pipeline.get()), source, convert, resample, sink, nullptr);
+        auto pipeline = std::make_unique<PipelineRunner>(bin);
+        gst_bin_add_many(GST_BIN(bin), source, convert, resample, sink, nullptr);
         if (!gst_element_link_many(source, convert, resample, sink, nullptr)) {
             if (text) *text = QStringLiteral("The sound pipeline cannot be built.");
             return TError::SoundFailed;
@@ -211,25 +231,25 @@ struct CdAudioEngine::Impl {
                      nullptr);
         gst_caps_unref(caps);
         GstAppSrcCallbacks callbacks{};
-        callbacks.need_data = &Impl::NeedData;
-        gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, this, nullptr);
+        callbacks.need_data = &StreamState::NeedData;
+        gst_app_src_set_callbacks(
+            GST_APP_SRC(source), &callbacks, new std::shared_ptr<StreamState>(Stream),
+            [](gpointer data) { delete static_cast<std::shared_ptr<StreamState>*>(data); });
 
-        ++Generation;
-        GstBus* bus = gst_element_get_bus(pipeline.get());
-        gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, new BusTarget{this, Generation},
-                                 [](gpointer data) { delete static_cast<BusTarget*>(data); });
-        gst_object_unref(bus);
+        const quint64 generation = Gate.NextGeneration();
+        pipeline->SetBusHandler(
+            [this, generation](GstMessage* message) { OnBusMessage(generation, message); });
 
-        StartFrame = fromFrame;
-        NextFrame = fromFrame;
-        EndFrame = endFrame;
-        Reader.Seek(fromFrame);
-        if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        Stream->StartFrame = fromFrame;
+        Stream->NextFrame = fromFrame;
+        Stream->EndFrame = endFrame;
+        Reader().Seek(fromFrame);
+        Pipeline = std::move(pipeline);
+        Playing = true;
+        if (!Pipeline->SetState(GST_STATE_PLAYING, kPipelineCommandTimeoutMs)) {
             if (text) *text = QStringLiteral("The sound server cannot play.");
             return TError::SoundFailed;
         }
-        Pipeline = std::move(pipeline);
-        Playing = true;
         return TError::None;
     }
 };
@@ -286,20 +306,17 @@ CdAudioEngine::TError CdAudioEngine::Play(int fromMs, int toMs, QString* text) {
     }
     if (fromFrame >= endFrame) {
         FImpl->StoppedMs = CdToc::FramesToMs(fromFrame);
-        const unsigned generation = FImpl->Generation;
+        const quint64 generation = FImpl->Gate.NextGeneration();
         Impl* impl = FImpl.get();
-        QMetaObject::invokeMethod(
-            &impl->Context,
-            [impl, generation] {
-                if (generation == impl->Generation && !impl->Playing)
-                    impl->Report(TError::None, QString());
-            },
-            Qt::QueuedConnection);
+        impl->Gate.Post(generation, [impl] {
+            if (!impl->Playing) impl->Report(TError::None, QString());
+        });
         return TError::None;
     }
-    if (!FImpl->Reader.IsOpen() || FImpl->Reader.Toc() != toc) {
+    if (!FImpl->Reader().IsOpen() || FImpl->Reader().Toc() != toc) {
         QString reason;
-        if (!FImpl->Reader.Open(FDrive.Source(), &reason)) return fail(TError::ReadFailed, reason);
+        if (!FImpl->Reader().Open(FDrive.Source(), &reason))
+            return fail(TError::ReadFailed, reason);
     }
     QString reason;
     const TError error = FImpl->Start(fromFrame, endFrame, &reason);
@@ -321,13 +338,13 @@ void CdAudioEngine::Seek(int ms) {
 
 bool CdAudioEngine::OpenDoor(QString* error) {
     FImpl->StopAt(0);
-    FImpl->Reader.Close();
+    FImpl->Reader().Close();
     return FDrive.OpenDoor(error);
 }
 
 bool CdAudioEngine::CloseDoor(QString* error) {
     FImpl->StopAt(0);
-    FImpl->Reader.Close();
+    FImpl->Reader().Close();
     return FDrive.CloseDoor(error);
 }
 
@@ -336,13 +353,16 @@ bool CdAudioEngine::IsPlaying() const {
 }
 
 int CdAudioEngine::Position() const {
-    return FImpl->PositionMs();
+    const int position = FImpl->PositionMs();
+    FImpl->CheckAnswering();
+    return position;
 }
 
 int CdAudioEngine::CurrentTrack() const {
-    if (FImpl->Playing && FImpl->Reader.Toc()) {
-        const int frame = std::min(FImpl->PositionFrame(), FImpl->EndFrame - 1);
-        return FImpl->Reader.Toc()->TrackAtFrame(frame);
+    if (FImpl->Playing && FImpl->Reader().Toc()) {
+        const int frame = std::min(FImpl->PositionFrame(), FImpl->Stream->EndFrame - 1);
+        FImpl->CheckAnswering();
+        return FImpl->Reader().Toc()->TrackAtFrame(frame);
     }
     const std::optional<CdToc> toc = FDrive.ReadToc();
     return toc ? toc->TrackAtFrame(CdToc::MsToFrame(FImpl->StoppedMs)) : -1;

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,7 +69,15 @@ int ShowRealBox(const MessageBoxRequest& request) {
             if (auto* push = qobject_cast<QPushButton*>(button))
                 box.setDefaultButton(push);
     }
+    if (!request.CheckBoxCaption.isEmpty()) {
+        auto* check = new QCheckBox(request.CheckBoxCaption, &box);
+        check->setObjectName(request.CheckBoxName);
+        check->setChecked(request.CheckBoxChecked && *request.CheckBoxChecked);
+        box.setCheckBox(check);
+    }
     box.exec();
+    if (request.CheckBoxChecked && box.checkBox())
+        *request.CheckBoxChecked = box.checkBox()->isChecked();
     for (const auto& [button, result] : results)
         if (box.clickedButton() == button)
             return result;
@@ -87,7 +96,8 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
 
-int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext) {
+MessageBoxRequest MessageDlgRequest(const QString& text, MsgDlgType type, MsgDlgButtons buttons,
+                                    int helpContext) {
     MessageBoxRequest request;
     request.Text = text;
     request.Type = type;
@@ -100,7 +110,11 @@ int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int 
     case mtConfirmation: request.Caption = QApplication::translate("Dialogs", "Confirm"); break;
     case mtCustom: break;
     }
-    return ShowMessageBox(request);
+    return request;
+}
+
+int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext) {
+    return ShowMessageBox(MessageDlgRequest(text, type, buttons, helpContext));
 }
 
 int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags) {

@@ -61,6 +61,13 @@ struct MessageBoxRequest {
     MsgDlgButtons Buttons = mbOK;
     int DefaultResult = mrNone; // mrNone: the first button
     int HelpContext = 0;
+    // An optional check box under the text: shown when CheckBoxCaption is not empty, named
+    // CheckBoxName (so that code and tests can find it). CheckBoxChecked, when given, holds its
+    // state when the box opens and receives it when the box closes; a handler that stands in for
+    // the user ticks it through the same pointer.
+    QString CheckBoxCaption;
+    QString CheckBoxName;
+    bool* CheckBoxChecked = nullptr;
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -73,6 +80,9 @@ int ShowMessageBox(const MessageBoxRequest& request);
 // boxes. Returns the handler that was installed before.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
+// The request MessageDlg shows: the type's caption ("Warning", "Error", ...), the buttons.
+MessageBoxRequest MessageDlgRequest(const QString& text, MsgDlgType type, MsgDlgButtons buttons,
+                                    int helpContext = 0);
 int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext = 0);
 int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
 void ShowMessage(const QString& text);

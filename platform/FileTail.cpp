@@ -1,5 +1,7 @@
 #include "platform/FileTail.h"
 
+#include "platform/FileLock.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -25,6 +27,9 @@ private:
     int FFd;
 };
 
+// A writer holds the lock for a few system calls; this bounds the wait for one that hangs.
+constexpr int kLockTimeoutMs = 10000;
+
 } // namespace
 
 TFileTailResult ReadFileTail(const QString& Path, char* Buffer, qint64 Count, QString* ErrorText) {
@@ -36,6 +41,13 @@ TFileTailResult ReadFileTail(const QString& Path, char* Buffer, qint64 Count, QS
         if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
             return TFileTailResult::NoFile;
         return TFileTailResult::CannotOpen;
+    }
+    // A writer of this program holds the lock while it appends, rewrites or cuts the tail: under
+    // a shared lock the size and the bytes read belong to one state of the file.
+    QString lockError;
+    if (!LockDescriptor(fd.Get(), LockKind::Shared, kLockTimeoutMs, &lockError)) {
+        if (ErrorText) *ErrorText = lockError;
+        return TFileTailResult::ReadFailed;
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) return TFileTailResult::CannotOpen;

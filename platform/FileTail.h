@@ -12,6 +12,7 @@ enum class TFileTailResult {
     ReadFailed, // the file was opened but reading failed; ErrorText says why
 };
 
-// Reads the last Count bytes of the file Path into Buffer. Never waits on a pipe.
+// Reads the last Count bytes of the file Path into Buffer, under the shared lock of FileLock.h, so
+// that a tag writer of this program is never seen half-way. Never waits on a pipe.
 TFileTailResult ReadFileTail(const QString& Path, char* Buffer, qint64 Count,
                              QString* ErrorText = nullptr);

@@ -1,8 +1,11 @@
 #include "platform/GstPlayback.h"
 
+#include "platform/AudioOutput.h"
+#include "platform/GuiThread.h"
+#include "platform/PipelineRunner.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <atomic>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -16,28 +19,44 @@ namespace {
 // and progressive download stay off: a local file plays and nothing else is fetched.
 constexpr guint kPlayFlags = 0x1 | 0x2 | 0x10 | 0x200;
 
-struct GObjectDeleter {
-    void operator()(gpointer object) const {
-        if (object) gst_object_unref(object);
-    }
-};
-
-TGstProblem ProblemFromError(GError* error) {
-    TGstProblem problem;
+GstProblem ProblemFromError(GError* error) {
+    GstProblem problem;
     problem.Code = error ? error->code : 0;
     problem.Text = error ? QString::fromUtf8(error->message) : QString();
     if (!error) return problem;
     if (error->domain == GST_RESOURCE_ERROR) {
-        problem.Kind = error->code == GST_RESOURCE_ERROR_NOT_FOUND ? TGstProblem::gpNotFound
-                                                                   : TGstProblem::gpResource;
+        problem.Kind = error->code == GST_RESOURCE_ERROR_NOT_FOUND ? GstProblem::gpNotFound
+                                                                   : GstProblem::gpResource;
     } else if (error->domain == GST_STREAM_ERROR) {
-        problem.Kind = TGstProblem::gpStream;
+        problem.Kind = GstProblem::gpStream;
     } else if (error->domain == GST_CORE_ERROR) {
-        problem.Kind = TGstProblem::gpCore;
+        problem.Kind = GstProblem::gpCore;
     } else if (error->domain == GST_LIBRARY_ERROR) {
-        problem.Kind = TGstProblem::gpLibrary;
+        problem.Kind = GstProblem::gpLibrary;
     }
     return problem;
+}
+
+// The General MIDI sound font the synthesizer plays MIDI files with: the small one, which loads in
+// a few milliseconds. Without it the synthesizer looks for its own default, the large font, which
+// takes seconds to load.
+const QByteArray& MidiSoundFont() {
+    static const QByteArray path = [] {
+        for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+            const QString candidate =
+                QFile::decodeName(*dir) + QStringLiteral("/sounds/sf2/TimGM6mb.sf2");
+            if (QFileInfo(candidate).isFile()) return QFile::encodeName(candidate);
+        }
+        return QByteArray();
+    }();
+    return path;
+}
+
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || g_strcmp0(gst_plugin_feature_get_name(factory), "fluiddec") != 0) return;
+    if (!MidiSoundFont().isEmpty())
+        g_object_set(element, "soundfont", MidiSoundFont().constData(), nullptr);
 }
 
 } // namespace
@@ -68,79 +87,82 @@ bool GstElementAvailable(const char* Name) {
     return true;
 }
 
-// What the streaming threads share with the GUI thread. One per loaded pipeline, so that
-// reports of an unloaded file can be told from those of the current one.
-struct TPipelineContext {
-    TGstPlayback* Owner = nullptr;
-    TGstPlayback::TImpl* Impl = nullptr;
-    GstElement* Pipeline = nullptr; // not owned: the context dies with the pipeline
+// What the streaming threads of one loaded pipeline share with the GUI thread. It lives as long as
+// any of them may still use it, which can be longer than the playback when a pipeline is stuck.
+struct GstPlayback::Shared {
+    std::shared_ptr<GuiCallGate> Gate;
     quint64 Generation = 0;
-};
-
-struct TGstPlayback::TImpl {
-    std::unique_ptr<GstElement, GObjectDeleter> Pipeline;
-    std::atomic<quint64> Generation{0};
+    GstPlayback* Owner = nullptr;    // only touched by calls delivered through the gate
+    GstElement* Pipeline = nullptr;  // not owned; valid while the bus handler runs
+    GstElement* AudioSink = nullptr; // the same
 
     mutable std::mutex Mutex; // guards the fields below
     QImage Frame;
-    std::optional<TGstProblem> FirstError;
-    std::function<void()> AudioHook;
+    std::optional<GstProblem> FirstError;
+    bool Failed = false; // an error was reported while the file was loaded
     std::atomic<bool> FramePosted{false};
 
     // Runs a callback of the owner on the GUI thread, unless the pipeline is gone by then.
-    static void Post(TPipelineContext* context, std::function<void(TGstPlayback*)> report) {
-        TGstPlayback* owner = context->Owner;
-        TImpl* impl = context->Impl;
-        const quint64 generation = context->Generation;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, impl, generation, report = std::move(report)] {
-                if (impl->Generation.load() == generation) report(owner);
-            },
-            Qt::QueuedConnection);
+    void Post(std::function<void(GstPlayback*)> report) const {
+        GstPlayback* owner = Owner;
+        Gate->Post(Generation, [owner, report = std::move(report)] { report(owner); });
     }
 
-    static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
-        auto* context = static_cast<TPipelineContext*>(data);
-        TImpl* impl = context->Impl;
+    // Reports the first error of the pipeline; those after it are its consequences (a sound
+    // server that went away fails every call of the sink that follows).
+    void Fail(const GstProblem& problem) {
+        {
+            std::lock_guard lock(Mutex);
+            if (FirstError) return;
+            FirstError = problem;
+            Failed = true;
+        }
+        Post([problem](GstPlayback* owner) {
+            if (owner->OnError) owner->OnError(problem);
+        });
+    }
+
+    bool FromAudioSink(GstMessage* message) const {
+        GstObject* source = GST_MESSAGE_SRC(message);
+        return AudioSink && source &&
+               (source == GST_OBJECT(AudioSink) ||
+                gst_object_has_as_ancestor(source, GST_OBJECT(AudioSink)));
+    }
+
+    void OnBusMessage(GstMessage* message) {
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR: {
             GError* error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            const TGstProblem problem = ProblemFromError(error);
+            GstProblem problem = ProblemFromError(error);
             g_clear_error(&error);
-            {
-                std::lock_guard lock(impl->Mutex);
-                if (!impl->FirstError) impl->FirstError = problem;
-            }
-            Post(context, [problem](TGstPlayback* owner) {
-                if (owner->OnError) owner->OnError(problem);
-            });
+            problem.Output = FromAudioSink(message);
+            Fail(problem);
             break;
         }
         case GST_MESSAGE_WARNING: {
             GError* error = nullptr;
             gst_message_parse_warning(message, &error, nullptr);
-            const TGstProblem problem = ProblemFromError(error);
+            const GstProblem problem = ProblemFromError(error);
             g_clear_error(&error);
-            Post(context, [problem](TGstPlayback* owner) {
+            Post([problem](GstPlayback* owner) {
                 if (owner->OnWarning) owner->OnWarning(problem);
             });
             break;
         }
         case GST_MESSAGE_EOS:
-            Post(context, [](TGstPlayback* owner) {
+            Post([](GstPlayback* owner) {
                 if (owner->OnEndOfStream) owner->OnEndOfStream();
             });
             break;
         case GST_MESSAGE_STATE_CHANGED: {
-            if (GST_MESSAGE_SRC(message) != GST_OBJECT(context->Pipeline)) break;
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline)) break;
             GstState oldState, newState, pending;
             gst_message_parse_state_changed(message, &oldState, &newState, &pending);
             if (pending != GST_STATE_VOID_PENDING) break;
             if (newState == GST_STATE_PLAYING || newState == GST_STATE_PAUSED) {
                 const bool playing = newState == GST_STATE_PLAYING;
-                Post(context, [playing](TGstPlayback* owner) {
+                Post([playing](GstPlayback* owner) {
                     if (owner->OnStateReached) owner->OnStateReached(playing);
                 });
             }
@@ -151,29 +173,21 @@ struct TGstPlayback::TImpl {
             // file system, so it ends playback as an error instead.
             const GstStructure* structure = gst_message_get_structure(message);
             if (structure && gst_structure_has_name(structure, "redirect")) {
-                TGstProblem problem;
-                problem.Kind = TGstProblem::gpRedirect;
+                GstProblem problem;
+                problem.Kind = GstProblem::gpRedirect;
                 problem.Text = QStringLiteral("The file only refers to other media, which are "
                                               "not opened");
-                {
-                    std::lock_guard lock(impl->Mutex);
-                    if (!impl->FirstError) impl->FirstError = problem;
-                }
-                Post(context, [problem](TGstPlayback* owner) {
-                    if (owner->OnError) owner->OnError(problem);
-                });
+                Fail(problem);
             }
             break;
         }
         default:
             break;
         }
-        return GST_BUS_DROP;
     }
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data, bool preroll) {
-        auto* context = static_cast<TPipelineContext*>(data);
-        TImpl* impl = context->Impl;
+        Shared* self = static_cast<std::shared_ptr<Shared>*>(data)->get();
         GstSample* sample =
             preroll ? gst_app_sink_pull_preroll(sink) : gst_app_sink_pull_sample(sink);
         if (!sample) return GST_FLOW_OK;
@@ -186,74 +200,68 @@ struct TGstPlayback::TImpl {
                          GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32);
             QImage copy = image.copy();
             gst_buffer_unmap(buffer, &map);
-            std::lock_guard lock(impl->Mutex);
-            impl->Frame = std::move(copy);
+            std::lock_guard lock(self->Mutex);
+            self->Frame = std::move(copy);
         }
         gst_sample_unref(sample);
-        if (!impl->FramePosted.exchange(true)) {
-            Post(context, [impl](TGstPlayback* owner) {
-                impl->FramePosted = false;
+        if (!self->FramePosted.exchange(true)) {
+            self->Post([self](GstPlayback* owner) {
+                self->FramePosted = false;
                 if (owner->OnFrame) owner->OnFrame();
             });
         }
         return GST_FLOW_OK;
     }
-
-    static GstPadProbeReturn OnAudioBuffer(GstPad*, GstPadProbeInfo*, gpointer data) {
-        auto* impl = static_cast<TImpl*>(data);
-        std::function<void()> hook;
-        {
-            std::lock_guard lock(impl->Mutex);
-            hook.swap(impl->AudioHook);
-        }
-        if (hook) hook();
-        return GST_PAD_PROBE_OK;
-    }
 };
 
-TGstPlayback::TGstPlayback(TOptions options, QObject* parent)
-    : QObject(parent), FOptions(options), FImpl(std::make_unique<TImpl>()) {
+GstPlayback::GstPlayback(Options options, QObject* parent)
+    : QObject(parent), FOptions(options), FGate(std::make_shared<GuiCallGate>(this)) {
     EnsureGStreamer();
 }
 
-TGstPlayback::~TGstPlayback() {
+GstPlayback::~GstPlayback() {
     Unload();
+    FGate->Close();
 }
 
-bool TGstPlayback::IsLoaded() const {
-    return FImpl->Pipeline != nullptr;
+bool GstPlayback::IsLoaded() const {
+    return FRunner != nullptr || FReloadPending;
 }
 
-void TGstPlayback::Unload() {
-    ++FImpl->Generation;
-    if (FImpl->Pipeline) {
-        // Going to NULL joins the streaming threads, so no callback runs after this.
-        gst_element_set_state(FImpl->Pipeline.get(), GST_STATE_NULL);
-        FImpl->Pipeline.reset();
-    }
-    std::lock_guard lock(FImpl->Mutex);
-    FImpl->Frame = QImage();
-    FImpl->FirstError.reset();
-    FImpl->AudioHook = nullptr;
+bool GstPlayback::Stuck() const {
+    return FRunner && FRunner->Stuck();
+}
+
+void GstPlayback::Unload() {
+    FGate->NextGeneration();
+    FRunner.reset(); // to NULL, which joins the streaming threads
+    FShared.reset();
     FFileName.clear();
+    FHasVideo = false;
+    FRate = 1.0;
+    FLastPositionMs = 0;
+    FDurationMs = -1;
+    FStuckReported = false;
+    FReloadPending = false;
 }
 
-bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Problem) {
+bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) {
     Unload();
-    auto fail = [&](TGstProblem::TKind kind, const QString& text) {
+    auto fail = [&](GstProblem::ProblemKind kind, const QString& text) {
         if (Problem) {
             Problem->Kind = kind;
             Problem->Code = 0;
             Problem->Text = text;
+            Problem->Output = false;
         }
         Unload();
         return false;
     };
     const QFileInfo info(FileName);
     if (FileName.isEmpty() || !info.exists() || !info.isFile())
-        return fail(TGstProblem::gpNotFound, QStringLiteral("The file does not exist"));
+        return fail(GstProblem::gpNotFound, QStringLiteral("The file does not exist"));
     if (!info.isReadable())
-        return fail(TGstProblem::gpResource, QStringLiteral("The file cannot be read"));
+        return fail(GstProblem::gpResource, QStringLiteral("The file cannot be read"));
 
     GError* error = nullptr;
     gchar* uri =
@@ -261,16 +269,17 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
     if (!uri) {
         const QString text = error ? QString::fromUtf8(error->message) : QString();
         g_clear_error(&error);
-        return fail(TGstProblem::gpResource, text);
+        return fail(GstProblem::gpResource, text);
     }
 
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) {
         g_free(uri);
-        return fail(TGstProblem::gpCore, QStringLiteral("GStreamer's playbin is missing"));
+        return fail(GstProblem::gpCore, QStringLiteral("GStreamer's playbin is missing"));
     }
-    FImpl->Pipeline.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
+    FRunner = std::make_unique<PipelineRunner>(playbin);
     g_object_set(playbin, "uri", uri, "flags", kPlayFlags, nullptr);
+    g_free(uri);
     // The system clock drives playback and positions. The sound server's stream clock can
     // stand still for seconds after a pause on a busy server while the sound plays on, which
     // would freeze the position.
@@ -278,18 +287,17 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
         gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
         gst_object_unref(clock);
     }
-    g_free(uri);
+    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
 
-    auto* context = new TPipelineContext{this, FImpl.get(), playbin, FImpl->Generation.load()};
-    auto* contextForFrames = new TPipelineContext(*context);
+    auto shared = std::make_shared<Shared>();
+    shared->Gate = FGate;
+    shared->Generation = FGate->Generation();
+    shared->Owner = this;
+    shared->Pipeline = playbin;
+    FShared = shared;
 
-    // The audio output is made here so that its input can be watched for the first buffer.
-    if (GstElement* audio = gst_element_factory_make("autoaudiosink", nullptr)) {
-        if (GstPad* pad = gst_element_get_static_pad(audio, "sink")) {
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &TImpl::OnAudioBuffer, FImpl.get(),
-                              nullptr);
-            gst_object_unref(pad);
-        }
+    if (GstElement* audio = MakeAudioOutput()) {
+        shared->AudioSink = audio;
         g_object_set(playbin, "audio-sink", audio, nullptr);
     }
     if (FOptions.KeepPitch && GstElementAvailable("scaletempo")) {
@@ -306,15 +314,14 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
             GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
             GstAppSinkCallbacks callbacks{};
             callbacks.new_preroll = [](GstAppSink* s, gpointer d) {
-                return TImpl::OnSample(s, d, true);
+                return Shared::OnSample(s, d, true);
             };
             callbacks.new_sample = [](GstAppSink* s, gpointer d) {
-                return TImpl::OnSample(s, d, false);
+                return Shared::OnSample(s, d, false);
             };
             gst_app_sink_set_callbacks(
-                GST_APP_SINK(sink), &callbacks, contextForFrames,
-                [](gpointer d) { delete static_cast<TPipelineContext*>(d); });
-            contextForFrames = nullptr;
+                GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Shared>(shared),
+                [](gpointer d) { delete static_cast<std::shared_ptr<Shared>*>(d); });
             gst_object_unref(sink);
             g_object_set(playbin, "video-sink", bin, nullptr);
         }
@@ -322,96 +329,177 @@ bool TGstPlayback::Load(const QString& FileName, int TimeoutMs, TGstProblem* Pro
         g_object_set(sink, "sync", TRUE, nullptr);
         g_object_set(playbin, "video-sink", sink, nullptr);
     }
-    delete contextForFrames;
-
-    GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &TImpl::OnBusMessage, context,
-                             [](gpointer d) { delete static_cast<TPipelineContext*>(d); });
-    gst_object_unref(bus);
+    FRunner->SetBusHandler([shared](GstMessage* message) { shared->OnBusMessage(message); });
 
     FFileName = info.absoluteFilePath();
-    GstStateChangeReturn result = gst_element_set_state(playbin, GST_STATE_PAUSED);
-    if (result != GST_STATE_CHANGE_FAILURE)
-        result =
-            gst_element_get_state(playbin, nullptr, nullptr, GstClockTime(TimeoutMs) * GST_MSECOND);
-    std::optional<TGstProblem> firstError;
-    {
-        std::lock_guard lock(FImpl->Mutex);
-        firstError = FImpl->FirstError;
+    FLoadTimeoutMs = TimeoutMs;
+    const GstStateChangeReturn result = FRunner->ChangeState(GST_STATE_PAUSED, TimeoutMs);
+    if (result != GST_STATE_CHANGE_SUCCESS) {
+        const bool answered = !FRunner->Stuck();
+        // Errors of the streaming threads may still be on their way while the state change
+        // already failed; once the pipeline is down (its threads joined) every one has arrived.
+        FRunner->Teardown(kPipelineCommandTimeoutMs);
+        std::optional<GstProblem> firstError;
+        {
+            std::lock_guard lock(shared->Mutex);
+            firstError = shared->FirstError;
+        }
+        if (firstError) {
+            if (Problem) *Problem = *firstError;
+            Unload();
+            return false;
+        }
+        if (result == GST_STATE_CHANGE_ASYNC || !answered)
+            return fail(
+                GstProblem::gpTimeOut,
+                QStringLiteral("The file did not become ready within %1 ms").arg(TimeoutMs));
+        return fail(GstProblem::gpOther, QStringLiteral("The file cannot be played"));
     }
-    if (result == GST_STATE_CHANGE_SUCCESS && !firstError) return true;
-    if (firstError) {
-        if (Problem) *Problem = *firstError;
-        Unload();
+    {
+        std::lock_guard lock(shared->Mutex);
+        if (shared->FirstError) {
+            if (Problem) *Problem = *shared->FirstError;
+            Unload();
+            return false;
+        }
+    }
+    FHasVideo = FRunner
+                    ->Ask<bool>(
+                        [](GstElement* pipeline) {
+                            gint count = 0;
+                            g_object_get(pipeline, "n-video", &count, nullptr);
+                            return count > 0;
+                        },
+                        kPipelineQueryTimeoutMs)
+                    .value_or(false);
+    DurationMs();
+    return true;
+}
+
+void GstPlayback::CheckAnswering() const {
+    if (!FRunner || !FRunner->Stuck() || FStuckReported) return;
+    FStuckReported = true;
+    GstProblem problem;
+    problem.Kind = GstProblem::gpTimeOut;
+    problem.Text = QStringLiteral("The media stopped answering; the sound output may have failed");
+    {
+        std::lock_guard lock(FShared->Mutex);
+        if (FShared->FirstError) return; // reported already
+        FShared->FirstError = problem;
+        FShared->Failed = true;
+    }
+    FShared->Post([problem](GstPlayback* owner) {
+        if (owner->OnError) owner->OnError(problem);
+    });
+}
+
+bool GstPlayback::Reload() {
+    const QString fileName = FFileName;
+    const qint64 position = FLastPositionMs;
+    const double rate = FRate;
+    const int timeoutMs = FLoadTimeoutMs;
+    GstProblem problem;
+    if (!Load(fileName, timeoutMs, &problem)) {
+        // The file stays open as far as the owner knows: the next command tries again.
+        FFileName = fileName;
+        FLoadTimeoutMs = timeoutMs;
+        FLastPositionMs = position;
+        FRate = rate;
+        FReloadPending = true;
         return false;
     }
-    if (result == GST_STATE_CHANGE_ASYNC)
-        return fail(TGstProblem::gpTimeOut,
-                    QStringLiteral("The file did not become ready within %1 ms").arg(TimeoutMs));
-    return fail(TGstProblem::gpOther, QStringLiteral("The file cannot be played"));
+    if (position > 0 || rate != 1.0) {
+        Seek(position, -1, rate);
+        WaitForState(kPipelineCommandTimeoutMs);
+    }
+    return true;
 }
 
-bool TGstPlayback::Play() {
-    return FImpl->Pipeline && gst_element_set_state(FImpl->Pipeline.get(), GST_STATE_PLAYING) !=
-                                  GST_STATE_CHANGE_FAILURE;
+// Answers whether the pipeline can take a command, loading the file afresh after a failure.
+bool GstPlayback::Recovered() {
+    if (!FRunner) return FReloadPending && Reload();
+    bool failed = FRunner->Stuck();
+    {
+        std::lock_guard lock(FShared->Mutex);
+        failed = failed || FShared->Failed;
+    }
+    return !failed || Reload();
 }
 
-bool TGstPlayback::Pause() {
-    return FImpl->Pipeline && gst_element_set_state(FImpl->Pipeline.get(), GST_STATE_PAUSED) !=
-                                  GST_STATE_CHANGE_FAILURE;
+bool GstPlayback::Play() {
+    if (!Recovered()) return false;
+    const bool done = FRunner->SetState(GST_STATE_PLAYING, kPipelineCommandTimeoutMs);
+    CheckAnswering();
+    return done;
 }
 
-bool TGstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
-    if (!FImpl->Pipeline) return false;
+bool GstPlayback::Pause() {
+    if (!FRunner) return false;
+    const bool done = FRunner->SetState(GST_STATE_PAUSED, kPipelineCommandTimeoutMs);
+    CheckAnswering();
+    return done;
+}
+
+bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
+    if (!Recovered()) return false;
     const gint64 start = qMax<qint64>(0, StartMs) * GST_MSECOND;
     const gint64 stop = StopMs < 0 ? gint64(GST_CLOCK_TIME_NONE) : StopMs * GST_MSECOND;
-    return gst_element_seek(FImpl->Pipeline.get(), Rate, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_SET, stop);
+    const bool done =
+        FRunner
+            ->Ask<bool>(
+                [start, stop, Rate](GstElement* pipeline) {
+                    return gst_element_seek(
+                               pipeline, Rate, GST_FORMAT_TIME,
+                               GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                               GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_SET, stop) != FALSE;
+                },
+                kPipelineCommandTimeoutMs)
+            .value_or(false);
+    if (done) {
+        FLastPositionMs = qMax<qint64>(0, StartMs);
+        FRate = Rate;
+    }
+    CheckAnswering();
+    return done;
 }
 
-bool TGstPlayback::WaitForState(int TimeoutMs) {
-    if (!FImpl->Pipeline) return false;
-    return gst_element_get_state(FImpl->Pipeline.get(), nullptr, nullptr,
-                                 GstClockTime(TimeoutMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS;
+bool GstPlayback::WaitForState(int TimeoutMs) {
+    if (!FRunner) return false;
+    const bool done = FRunner->WaitForState(TimeoutMs) == GST_STATE_CHANGE_SUCCESS;
+    CheckAnswering();
+    return done;
 }
 
-qint64 TGstPlayback::PositionMs() const {
-    gint64 position = 0;
-    if (!FImpl->Pipeline ||
-        !gst_element_query_position(FImpl->Pipeline.get(), GST_FORMAT_TIME, &position) ||
-        position < 0)
-        return -1;
-    return position / GST_MSECOND;
+qint64 GstPlayback::PositionMs() const {
+    if (!FRunner) return -1;
+    if (FRunner->Stuck()) return FLastPositionMs;
+    const std::optional<gint64> position = FRunner->PositionNs(kPipelineQueryTimeoutMs);
+    CheckAnswering();
+    if (!position) return FRunner->Stuck() ? FLastPositionMs : -1;
+    FLastPositionMs = *position / GST_MSECOND;
+    return FLastPositionMs;
 }
 
-qint64 TGstPlayback::DurationMs() const {
-    gint64 duration = 0;
-    if (!FImpl->Pipeline ||
-        !gst_element_query_duration(FImpl->Pipeline.get(), GST_FORMAT_TIME, &duration) ||
-        duration < 0)
-        return -1;
-    return (duration + GST_MSECOND / 2) / GST_MSECOND;
+qint64 GstPlayback::DurationMs() const {
+    if (!FRunner || FRunner->Stuck() || FDurationMs > 0) return FDurationMs;
+    const std::optional<gint64> duration = FRunner->DurationNs(kPipelineQueryTimeoutMs);
+    CheckAnswering();
+    if (duration) FDurationMs = (*duration + GST_MSECOND / 2) / GST_MSECOND;
+    return FDurationMs;
 }
 
-bool TGstPlayback::HasVideo() const {
-    if (!FImpl->Pipeline) return false;
-    gint count = 0;
-    g_object_get(FImpl->Pipeline.get(), "n-video", &count, nullptr);
-    return count > 0;
+bool GstPlayback::HasVideo() const {
+    return FHasVideo;
 }
 
-QSize TGstPlayback::VideoSize() const {
-    std::lock_guard lock(FImpl->Mutex);
-    return FImpl->Frame.size();
+QSize GstPlayback::VideoSize() const {
+    if (!FShared) return QSize();
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Frame.size();
 }
 
-QImage TGstPlayback::LastFrame() const {
-    std::lock_guard lock(FImpl->Mutex);
-    return FImpl->Frame;
-}
-
-void TGstPlayback::ArmFirstAudioBufferHook(std::function<void()> Hook) {
-    std::lock_guard lock(FImpl->Mutex);
-    FImpl->AudioHook = std::move(Hook);
+QImage GstPlayback::LastFrame() const {
+    if (!FShared) return QImage();
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Frame;
 }

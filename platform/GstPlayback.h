@@ -6,7 +6,8 @@
 //
 // Everything GStreamer reports (end of stream, errors, warnings, the pipeline reaching playing
 // or paused, new frames) is handed to the callbacks below on the GUI thread; reports of a file
-// that has since been unloaded are dropped. Only local files are ever opened: the path becomes
+// that has since been unloaded are dropped. No call waits on GStreamer's threads without end
+// (PipelineRunner.h). Only local files are ever opened: the path becomes
 // a URI through GStreamer's own conversion, and redirects (as in reference movies and
 // stream-redirect files) are refused, never followed.
 
@@ -17,8 +18,8 @@
 #include <functional>
 #include <memory>
 
-struct TGstProblem {
-    enum TKind {
+struct GstProblem {
+    enum ProblemKind {
         gpNotFound,
         gpResource,
         gpStream,
@@ -28,29 +29,40 @@ struct TGstProblem {
         gpRedirect,
         gpOther
     };
-    TKind Kind = gpOther;
+    ProblemKind Kind = gpOther;
     int Code = 0; // GStreamer's code inside its error domain
     QString Text;
+    bool Output = false; // reported by the sound output (the sound server failed), not the file
 };
 
-class TGstPlayback : public QObject {
+class GuiCallGate;
+class PipelineRunner;
+
+class GstPlayback : public QObject {
 public:
-    struct TOptions {
+    struct Options {
         bool Video = true;      // decode video into frames; off: video is decoded and dropped
         bool KeepPitch = false; // rates other than 1 keep the pitch (scaletempo) when available
     };
 
-    explicit TGstPlayback(TOptions options, QObject* parent = nullptr);
-    ~TGstPlayback() override;
+    explicit GstPlayback(Options options, QObject* parent = nullptr);
+    ~GstPlayback() override;
 
     // Opens FileName and waits at most TimeoutMs for it to be ready to play (paused at its
     // start). On failure nothing stays loaded and Problem says why.
-    bool Load(const QString& FileName, int TimeoutMs, TGstProblem* Problem);
+    bool Load(const QString& FileName, int TimeoutMs, GstProblem* Problem);
+    // Tears the pipeline down and waits for GStreamer's threads to end.
     void Unload();
     bool IsLoaded() const;
+    // True once a call waited in vain for the pipeline (see PipelineRunner.h); the next Play or
+    // Seek loads the file afresh.
+    bool Stuck() const;
     QString FileName() const { return FFileName; }
 
-    // State changes complete asynchronously; OnStateReached tells when.
+    // State changes complete asynchronously; OnStateReached tells when. After a failure of the
+    // loaded file (an error report, or a pipeline that stopped answering) the next Play or Seek
+    // loads the file afresh and goes on from where the failure stopped it: the sound server may
+    // have been restarted meanwhile.
     bool Play();
     bool Pause();
     // Flushing, accurate seek to StartMs; StopMs -1 plays to the end. Rate 1 is normal speed.
@@ -58,28 +70,39 @@ public:
     // Waits at most TimeoutMs for a pending state change (such as the preroll after a seek).
     bool WaitForState(int TimeoutMs);
 
-    qint64 PositionMs() const; // -1 when unknown
+    // -1 when unknown. A pipeline that does not answer in time gives the last known position
+    // (and its failure is reported through OnError).
+    qint64 PositionMs() const;
     qint64 DurationMs() const; // -1 when unknown
     bool HasVideo() const;
     QSize VideoSize() const;
     QImage LastFrame() const;
 
-    // Arms a one-shot report of the next audio buffer that reaches the sound output; Hook runs on
-    // a streaming thread. For measuring start-up time.
-    void ArmFirstAudioBufferHook(std::function<void()> Hook);
-
     std::function<void()> OnEndOfStream;
-    std::function<void(const TGstProblem&)> OnError;
-    std::function<void(const TGstProblem&)> OnWarning;
+    std::function<void(const GstProblem&)> OnError;
+    std::function<void(const GstProblem&)> OnWarning;
     std::function<void(bool Playing)> OnStateReached; // the pipeline reached playing or paused
     std::function<void()> OnFrame;
 
-    struct TImpl;
+    struct Shared;
 
 private:
-    TOptions FOptions;
+    bool Reload();
+    bool Recovered();
+    void CheckAnswering() const;
+
+    Options FOptions;
     QString FFileName;
-    std::unique_ptr<TImpl> FImpl;
+    int FLoadTimeoutMs = 0;
+    std::shared_ptr<GuiCallGate> FGate;
+    std::unique_ptr<PipelineRunner> FRunner;
+    std::shared_ptr<Shared> FShared; // of the loaded pipeline
+    bool FHasVideo = false;
+    double FRate = 1.0;
+    mutable qint64 FLastPositionMs = 0;
+    mutable qint64 FDurationMs = -1;
+    mutable bool FStuckReported = false;
+    bool FReloadPending = false; // a reload after a failure failed; the next command tries again
 };
 
 // Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.

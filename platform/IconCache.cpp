@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStyle>
 
 IconCache::IconCache() {
@@ -56,4 +57,35 @@ QIcon IconCache::Icon(int index) const {
     return FIcons.at(index);
 }
 
-TImageList::TImageList(bool small) : FSize(small ? QSize(16, 16) : QSize(32, 32)) {}
+TImageList::TImageList(bool small, QObject* parent)
+    : QObject(parent), FSize(small ? QSize(16, 16) : QSize(32, 32)) {
+    FOverlays.fill(-1);
+}
+
+bool TImageList::Overlay(int ImageIndex, int Overlay) {
+    if (Overlay < 0 || Overlay >= kOverlayCount) return false;
+    FOverlays[Overlay] = ImageIndex;
+    emit Change();
+    return true;
+}
+
+int TImageList::OverlayImage(int Overlay) const {
+    return Overlay < 0 || Overlay >= kOverlayCount ? -1 : FOverlays[Overlay];
+}
+
+void TImageList::Draw(QPainter& Canvas, int X, int Y, int Index, bool Selected,
+                      const QColor& BlendColour, int OverlayNumber) const {
+    if (Index < 0 || Index >= Count()) return;
+    QPixmap image = Pixmap(Index);
+    if (Selected && BlendColour.isValid()) {
+        // Half the colour over the image's own pixels only, so its shape stays.
+        QPainter blend(&image);
+        blend.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        QColor half = BlendColour;
+        half.setAlpha(128);
+        blend.fillRect(image.rect(), half);
+    }
+    Canvas.drawPixmap(X, Y, image);
+    const int overlay = OverlayImage(OverlayNumber);
+    if (overlay >= 0 && overlay < Count()) Canvas.drawPixmap(X, Y, Pixmap(overlay));
+}

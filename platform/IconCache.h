@@ -3,11 +3,17 @@
 // here under an integer index that stays the same for the whole run. Index 0 is the icon of
 // things the desktop knows nothing about.
 
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QObject>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <array>
+
+class QPainter;
 
 class IconCache {
 public:
@@ -30,15 +36,34 @@ private:
 };
 
 // An image list that shares the icons of the IconCache; freeing it leaves the cache alone.
-class TImageList {
+// Up to 15 of its images can be registered as overlays, numbered 0 to 14, which controls draw
+// over another image by number. Controls that show the list follow Change.
+class TImageList : public QObject {
+    Q_OBJECT
 public:
-    explicit TImageList(bool small);
+    explicit TImageList(bool small, QObject* parent = nullptr);
     bool ShareImages() const { return true; }
     QSize IconSize() const { return FSize; }
     int Count() const { return IconCache::Instance().Count(); }
     QIcon Icon(int index) const { return IconCache::Instance().Icon(index); }
     QPixmap Pixmap(int index) const { return Icon(index).pixmap(FSize); }
 
+    static constexpr int kOverlayCount = 15;
+    // Makes ImageIndex overlay number Overlay; false for a number out of range.
+    bool Overlay(int ImageIndex, int Overlay);
+    // The image of overlay number Overlay; -1 when none is registered.
+    int OverlayImage(int Overlay) const;
+
+    // Draws image Index with its top left corner at (X, Y). Selected images are blended half
+    // and half with BlendColour, as a selected item's image is. An image index out of range
+    // draws nothing.
+    void Draw(QPainter& Canvas, int X, int Y, int Index, bool Selected = false,
+              const QColor& BlendColour = QColor(), int OverlayNumber = -1) const;
+
+signals:
+    void Change();
+
 private:
     QSize FSize;
+    std::array<int, kOverlayCount> FOverlays;
 };

@@ -10,18 +10,18 @@
 
 #include <memory>
 
-class TMCICDAudioDevice : public TMCIDevice {
+class MCICDAudioDevice : public MCIDevice {
 public:
-    TMCICDAudioDevice() = default;
-    ~TMCICDAudioDevice() override;
+    MCICDAudioDevice() = default;
+    ~MCICDAudioDevice() override;
 
-    TMCIResult Open(const QString& Element, bool Shareable) override;
+    MCIResult Open(const QString& Element, bool Shareable) override;
     void Close() override;
-    TMCIResult Play(qint64 FromMs, qint64 ToMs) override;
-    TMCIResult Pause() override;
-    TMCIResult Resume() override;
-    TMCIResult Stop() override;
-    TMCIResult Seek(qint64 Ms) override;
+    MCIResult Play(qint64 FromMs, qint64 ToMs) override;
+    MCIResult Pause() override;
+    MCIResult Resume() override;
+    MCIResult Stop() override;
+    MCIResult Seek(qint64 Ms) override;
     qint64 Position() const override;
     qint64 Length() const override;
     // Playing, or stopped (also without a disc: the drive is only asked while a play runs).
@@ -30,9 +30,9 @@ public:
     qint64 TrackLength(int Track) const override;
     qint64 TrackPosition(int Track) const override;
 
-    TMCIResult MediaPresent(bool* Present) override;
-    TMCIResult CurrentTrack(int* Track) override;
-    TMCIResult SetDoor(bool Open) override;
+    MCIResult MediaPresent(bool* Present) override;
+    MCIResult CurrentTrack(int* Track) override;
+    MCIResult SetDoor(bool Open) override;
 
 private:
     std::optional<CdToc> Toc() const;
@@ -40,4 +40,4 @@ private:
 };
 
 // The MCI error that stands for a failure of the CD-audio engine.
-TMCIResult MCIResultFromCdError(CdAudioEngine::TError Error, const QString& Text);
+MCIResult MCIResultFromCdError(CdAudioEngine::TError Error, const QString& Text);

@@ -16,7 +16,7 @@ QHash<int, QPointer<TMediaPlayer>>& Devices() {
     return devices;
 }
 
-unsigned Status(TMediaPlayer& player, unsigned flags, TMCI_Status_Parms* params) {
+unsigned Status(TMediaPlayer& player, unsigned flags, MCIStatusParms* params) {
     if (!(flags & MCI_STATUS_ITEM) || !params) return MCIERR_MISSING_PARAMETER;
     switch (params->dwItem) {
     case MCI_STATUS_MEDIA_PRESENT: {
@@ -63,7 +63,7 @@ unsigned mciSendCommand(int DeviceID, unsigned Command, unsigned Flags, void* Pa
     if (Flags & MCI_NOTIFY) return MCIERR_UNSUPPORTED_FUNCTION;
     switch (Command) {
     case MCI_STATUS:
-        return Status(*player, Flags, static_cast<TMCI_Status_Parms*>(Params));
+        return Status(*player, Flags, static_cast<MCIStatusParms*>(Params));
     case MCI_SET:
         return Set(*player, Flags);
     default:

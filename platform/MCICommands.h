@@ -23,19 +23,19 @@ enum : unsigned {
     MCI_SET_DOOR_CLOSED = 0x00000200,
 };
 
-struct TMCI_Status_Parms {
+struct MCIStatusParms {
     uintptr_t dwCallback = 0;
     uintptr_t dwReturn = 0;
     uint32_t dwItem = 0;
     uint32_t dwTrack = 0;
 };
 
-struct TMCI_Generic_Parms {
+struct MCIGenericParms {
     uintptr_t dwCallback = 0;
 };
 
-// Sends Command with Flags to the device DeviceID. Params is a TMCI_Status_Parms for MCI_STATUS
-// and a TMCI_Generic_Parms (or nullptr) for MCI_SET. The commands complete before they return
+// Sends Command with Flags to the device DeviceID. Params is a MCIStatusParms for MCI_STATUS
+// and a MCIGenericParms (or nullptr) for MCI_SET. The commands complete before they return
 // (MCI_WAIT); MCI_NOTIFY is not supported here.
 unsigned mciSendCommand(int DeviceID, unsigned Command, unsigned Flags, void* Params);
 

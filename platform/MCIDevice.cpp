@@ -51,12 +51,12 @@ QString MCIErrorText(int Code, const QString& Detail) {
     return text;
 }
 
-std::unique_ptr<TMCIDevice> CreateMCIDevice(TMPDeviceTypes Type) {
+std::unique_ptr<MCIDevice> CreateMCIDevice(TMPDeviceTypes Type) {
     switch (Type) {
     case dtAutoSelect:
-        return std::make_unique<TMCIFileDevice>();
+        return std::make_unique<MCIFileDevice>();
     case dtCDAudio:
-        return std::make_unique<TMCICDAudioDevice>();
+        return std::make_unique<MCICDAudioDevice>();
     }
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The device behind TMediaPlayer. TMediaPlayer keeps what every MCI device shares (the open
 // state, the error number and text, the one-command start and end positions, the completion
-// notifications); a TMCIDevice does the device's own work. Two devices exist: the file device
+// notifications); an MCIDevice does the device's own work. Two devices exist: the file device
 // over GStreamer (automatic device selection) and the CD-audio device. CreateMCIDevice is the
 // one place that maps a device type to its implementation.
 //
@@ -43,36 +43,36 @@ enum : int {
 // The text of an MCI error number; a detail, when given, follows in parentheses.
 QString MCIErrorText(int Code, const QString& Detail = QString());
 
-struct TMCIResult {
+struct MCIResult {
     int Code = 0;
     QString Detail;
     explicit operator bool() const { return Code == 0; }
-    static TMCIResult Ok() { return {}; }
-    static TMCIResult Fail(int code, QString detail = QString()) {
+    static MCIResult Ok() { return {}; }
+    static MCIResult Fail(int code, QString detail = QString()) {
         return {code, std::move(detail)};
     }
 };
 
-class TMCIDevice {
+class MCIDevice {
 public:
-    virtual ~TMCIDevice() = default;
+    virtual ~MCIDevice() = default;
 
     // Opens the element: a file's path for the file device, a drive's device path for CD audio.
     // An opened device is stopped at its start.
-    virtual TMCIResult Open(const QString& Element, bool Shareable) = 0;
+    virtual MCIResult Open(const QString& Element, bool Shareable) = 0;
     virtual void Close() = 0;
 
     // Plays from FromMs (-1: the current position) to ToMs (-1: the end of the media). Reaching
     // ToMs or the end calls OnPlayCompleted; a play that fails on the way calls OnPlayFailed.
-    virtual TMCIResult Play(qint64 FromMs, qint64 ToMs) = 0;
+    virtual MCIResult Play(qint64 FromMs, qint64 ToMs) = 0;
     // Holds the position; the mode becomes paused.
-    virtual TMCIResult Pause() = 0;
+    virtual MCIResult Pause() = 0;
     // Continues a paused play command toward its end position.
-    virtual TMCIResult Resume() = 0;
+    virtual MCIResult Resume() = 0;
     // Stops where it is; the media stays open at that position.
-    virtual TMCIResult Stop() = 0;
+    virtual MCIResult Stop() = 0;
     // Moves to Ms and stops there.
-    virtual TMCIResult Seek(qint64 Ms) = 0;
+    virtual MCIResult Seek(qint64 Ms) = 0;
 
     virtual qint64 Position() const = 0;
     virtual qint64 Length() const = 0;
@@ -87,27 +87,23 @@ public:
     }
 
     // The direct status and set commands of the CD device; others do not support them.
-    virtual TMCIResult MediaPresent(bool* Present) {
+    virtual MCIResult MediaPresent(bool* Present) {
         (void)Present;
-        return TMCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
+        return MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
     }
-    virtual TMCIResult CurrentTrack(int* Track) {
+    virtual MCIResult CurrentTrack(int* Track) {
         (void)Track;
-        return TMCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
+        return MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
     }
-    virtual TMCIResult SetDoor(bool Open) {
+    virtual MCIResult SetDoor(bool Open) {
         (void)Open;
-        return TMCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
+        return MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
     }
-
-    // One-shot report of the next audio buffer that reaches the sound output, on a streaming
-    // thread; devices that cannot tell ignore it.
-    virtual void ArmFirstAudioBufferHook(std::function<void()> Hook) { (void)Hook; }
 
     // Set by TMediaPlayer; called on the GUI thread.
     std::function<void()> OnPlayCompleted;
-    std::function<void(const TMCIResult&)> OnPlayFailed;
+    std::function<void(const MCIResult&)> OnPlayFailed;
 };
 
 // The device for Type, or nullptr when this build has no such device.
-std::unique_ptr<TMCIDevice> CreateMCIDevice(TMPDeviceTypes Type);
+std::unique_ptr<MCIDevice> CreateMCIDevice(TMPDeviceTypes Type);

@@ -13,40 +13,41 @@ bool IsOutputFailure(int code) {
 }
 } // namespace
 
-TMCIResult MCIResultFromProblem(const TGstProblem& Problem) {
+MCIResult MCIResultFromProblem(const GstProblem& Problem) {
+    if (Problem.Output) return MCIResult::Fail(MCIERR_HARDWARE, Problem.Text);
     switch (Problem.Kind) {
-    case TGstProblem::gpNotFound:
-        return TMCIResult::Fail(MCIERR_FILE_NOT_FOUND, Problem.Text);
-    case TGstProblem::gpResource:
-        return TMCIResult::Fail(
+    case GstProblem::gpNotFound:
+        return MCIResult::Fail(MCIERR_FILE_NOT_FOUND, Problem.Text);
+    case GstProblem::gpResource:
+        return MCIResult::Fail(
             IsOutputFailure(Problem.Code) ? MCIERR_HARDWARE : MCIERR_INVALID_FILE, Problem.Text);
-    case TGstProblem::gpStream:
-    case TGstProblem::gpRedirect:
-        return TMCIResult::Fail(MCIERR_INVALID_FILE, Problem.Text);
-    case TGstProblem::gpTimeOut:
-        return TMCIResult::Fail(MCIERR_DEVICE_NOT_READY, Problem.Text);
-    case TGstProblem::gpCore:
-    case TGstProblem::gpLibrary:
-    case TGstProblem::gpOther:
+    case GstProblem::gpStream:
+    case GstProblem::gpRedirect:
+        return MCIResult::Fail(MCIERR_INVALID_FILE, Problem.Text);
+    case GstProblem::gpTimeOut:
+        return MCIResult::Fail(MCIERR_DEVICE_NOT_READY, Problem.Text);
+    case GstProblem::gpCore:
+    case GstProblem::gpLibrary:
+    case GstProblem::gpOther:
         break;
     }
-    return TMCIResult::Fail(MCIERR_DRIVER, Problem.Text);
+    return MCIResult::Fail(MCIERR_DRIVER, Problem.Text);
 }
 
-TMCIFileDevice::TMCIFileDevice() = default;
+MCIFileDevice::MCIFileDevice() = default;
 
-TMCIFileDevice::~TMCIFileDevice() {
+MCIFileDevice::~MCIFileDevice() {
     Close();
 }
 
-TMCIResult TMCIFileDevice::Open(const QString& Element, bool) {
+MCIResult MCIFileDevice::Open(const QString& Element, bool) {
     Close();
-    auto playback = std::make_unique<TGstPlayback>(TGstPlayback::TOptions{true, false});
-    TGstProblem problem;
+    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, false});
+    GstProblem problem;
     if (!playback->Load(Element, kOpenTimeoutMs, &problem)) return MCIResultFromProblem(problem);
     FPlayback = std::move(playback);
     FPlayback->OnEndOfStream = [this] { EndOfStream(); };
-    FPlayback->OnError = [this](const TGstProblem& p) { Failed(p); };
+    FPlayback->OnError = [this](const GstProblem& p) { Failed(p); };
     FPlayback->OnFrame = [this] {
         if (FVideo) FVideo->SetFrame(FPlayback->LastFrame());
     };
@@ -55,10 +56,10 @@ TMCIResult TMCIFileDevice::Open(const QString& Element, bool) {
     FHeldPosition = 0;
     FAtEnd = false;
     FStopSet = false;
-    return TMCIResult::Ok();
+    return MCIResult::Ok();
 }
 
-void TMCIFileDevice::Close() {
+void MCIFileDevice::Close() {
     delete FVideo.data();
     FPlayback.reset();
     FMode = mpNotReady;
@@ -68,12 +69,12 @@ void TMCIFileDevice::Close() {
     FStopSet = false;
 }
 
-TMCIResult TMCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
-    if (!FPlayback) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
+MCIResult MCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
+    if (!FPlayback) return MCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
     Length();
     if ((FromMs >= 0 && FLength > 0 && FromMs > FLength) ||
         (ToMs >= 0 && FromMs >= 0 && ToMs < FromMs))
-        return TMCIResult::Fail(MCIERR_OUTOFRANGE);
+        return MCIResult::Fail(MCIERR_OUTOFRANGE);
     qint64 start = FromMs;
     // A play command at the very end would end at once; starting over is what the user means.
     const bool atEnd = FAtEnd || (FLength > 0 && Position() >= FLength);
@@ -81,7 +82,7 @@ TMCIResult TMCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
     if (start >= 0 || ToMs >= 0 || FStopSet) {
         if (start < 0) start = Position();
         if (!FPlayback->Seek(start, ToMs, 1.0))
-            return TMCIResult::Fail(MCIERR_DRIVER, QStringLiteral("The position cannot be set"));
+            return MCIResult::Fail(MCIERR_DRIVER, QStringLiteral("The position cannot be set"));
         // From a halt, let the seek settle before playing: starting while the pipeline is
         // still refilling after the end of the stream could leave it waiting.
         if (FMode != mpPlaying) FPlayback->WaitForState(kSeekTimeoutMs);
@@ -89,54 +90,58 @@ TMCIResult TMCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
     }
     FStopSet = ToMs >= 0;
     FAtEnd = false;
-    if (!FPlayback->Play()) return TMCIResult::Fail(MCIERR_HARDWARE);
+    if (!FPlayback->Play()) return MCIResult::Fail(MCIERR_HARDWARE);
     FMode = mpPlaying;
     ShowVideo();
-    return TMCIResult::Ok();
+    return MCIResult::Ok();
 }
 
-TMCIResult TMCIFileDevice::Pause() {
-    if (!FPlayback) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
-    if (FMode != mpPlaying) return TMCIResult::Ok();
+MCIResult MCIFileDevice::Pause() {
+    if (!FPlayback) return MCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
+    if (FMode != mpPlaying) return MCIResult::Ok();
     FHeldPosition = Position();
-    FPlayback->Pause();
+    if (!FPlayback->Pause() && FPlayback->Stuck()) {
+        // The play is over; the next play command starts afresh from here.
+        FMode = mpStopped;
+        return MCIResult::Fail(MCIERR_DEVICE_NOT_READY);
+    }
     FMode = mpPaused;
-    return TMCIResult::Ok();
+    return MCIResult::Ok();
 }
 
-TMCIResult TMCIFileDevice::Resume() {
-    if (!FPlayback) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
-    if (FMode != mpPaused) return TMCIResult::Ok();
-    if (!FPlayback->Play()) return TMCIResult::Fail(MCIERR_HARDWARE);
+MCIResult MCIFileDevice::Resume() {
+    if (!FPlayback) return MCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
+    if (FMode != mpPaused) return MCIResult::Ok();
+    if (!FPlayback->Play()) return MCIResult::Fail(MCIERR_HARDWARE);
     FMode = mpPlaying;
-    return TMCIResult::Ok();
+    return MCIResult::Ok();
 }
 
-TMCIResult TMCIFileDevice::Stop() {
-    if (!FPlayback) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
+MCIResult MCIFileDevice::Stop() {
+    if (!FPlayback) return MCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
     if (FMode == mpPlaying || FMode == mpPaused) {
         FHeldPosition = Position();
         FPlayback->Pause();
         FMode = mpStopped;
     }
-    return TMCIResult::Ok();
+    return MCIResult::Ok();
 }
 
-TMCIResult TMCIFileDevice::Seek(qint64 Ms) {
-    if (!FPlayback) return TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
-    if (Ms < 0 || (FLength > 0 && Ms > FLength)) return TMCIResult::Fail(MCIERR_OUTOFRANGE);
+MCIResult MCIFileDevice::Seek(qint64 Ms) {
+    if (!FPlayback) return MCIResult::Fail(MCIERR_INVALID_DEVICE_ID);
+    if (Ms < 0 || (FLength > 0 && Ms > FLength)) return MCIResult::Fail(MCIERR_OUTOFRANGE);
     FPlayback->Pause();
     if (!FPlayback->Seek(Ms, -1, 1.0))
-        return TMCIResult::Fail(MCIERR_DRIVER, QStringLiteral("The position cannot be set"));
+        return MCIResult::Fail(MCIERR_DRIVER, QStringLiteral("The position cannot be set"));
     FPlayback->WaitForState(kSeekTimeoutMs);
     FHeldPosition = Ms;
     FStopSet = false;
     FAtEnd = false;
     FMode = mpStopped;
-    return TMCIResult::Ok();
+    return MCIResult::Ok();
 }
 
-qint64 TMCIFileDevice::Position() const {
+qint64 MCIFileDevice::Position() const {
     if (!FPlayback) return 0;
     if (FAtEnd) return FHeldPosition;
     const qint64 position = FPlayback->PositionMs();
@@ -144,20 +149,16 @@ qint64 TMCIFileDevice::Position() const {
     return FLength > 0 ? qMin(position, FLength) : position;
 }
 
-qint64 TMCIFileDevice::Length() const {
+qint64 MCIFileDevice::Length() const {
     if (FLength <= 0 && FPlayback) FLength = qMax<qint64>(0, FPlayback->DurationMs());
     return FLength;
 }
 
-void TMCIFileDevice::ArmFirstAudioBufferHook(std::function<void()> Hook) {
-    if (FPlayback) FPlayback->ArmFirstAudioBufferHook(std::move(Hook));
-}
-
-QWidget* TMCIFileDevice::VideoWindow() const {
+QWidget* MCIFileDevice::VideoWindow() const {
     return FVideo.data();
 }
 
-void TMCIFileDevice::EndOfStream() {
+void MCIFileDevice::EndOfStream() {
     if (FMode != mpPlaying) return;
     const qint64 position = FPlayback->PositionMs();
     if (Length() <= 0 && position > 0) FLength = position;
@@ -168,7 +169,7 @@ void TMCIFileDevice::EndOfStream() {
     if (OnPlayCompleted) OnPlayCompleted();
 }
 
-void TMCIFileDevice::Failed(const TGstProblem& problem) {
+void MCIFileDevice::Failed(const GstProblem& problem) {
     const bool wasPlaying = FMode == mpPlaying;
     if (FMode == mpPlaying || FMode == mpPaused) {
         FHeldPosition = Position();
@@ -178,9 +179,9 @@ void TMCIFileDevice::Failed(const TGstProblem& problem) {
     if (wasPlaying && OnPlayFailed) OnPlayFailed(MCIResultFromProblem(problem));
 }
 
-void TMCIFileDevice::ShowVideo() {
+void MCIFileDevice::ShowVideo() {
     if (FVideo || !FPlayback->HasVideo()) return;
-    FVideo = new TVideoFrameView();
+    FVideo = new VideoFrameView();
     FVideo->setAttribute(Qt::WA_DeleteOnClose, false);
     FVideo->setWindowTitle(QFileInfo(FPlayback->FileName()).fileName());
     const QSize size = FPlayback->VideoSize();

@@ -2,47 +2,47 @@
 // The MCI file device (automatic device selection): any local media file GStreamer can decode.
 // Video shows in a top-level window of its own while the file is open and playing has begun.
 
+#include "platform/BuildConfig.h"
 #include "platform/MCIDevice.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class TGstPlayback;
-struct TGstProblem;
-class TVideoFrameView;
+class GstPlayback;
+struct GstProblem;
+class VideoFrameView;
 
-class TMCIFileDevice : public TMCIDevice {
+class MCIFileDevice : public MCIDevice {
 public:
-    TMCIFileDevice();
-    ~TMCIFileDevice() override;
+    MCIFileDevice();
+    ~MCIFileDevice() override;
 
-    TMCIResult Open(const QString& Element, bool Shareable) override;
+    MCIResult Open(const QString& Element, bool Shareable) override;
     void Close() override;
-    TMCIResult Play(qint64 FromMs, qint64 ToMs) override;
-    TMCIResult Pause() override;
-    TMCIResult Resume() override;
-    TMCIResult Stop() override;
-    TMCIResult Seek(qint64 Ms) override;
+    MCIResult Play(qint64 FromMs, qint64 ToMs) override;
+    MCIResult Pause() override;
+    MCIResult Resume() override;
+    MCIResult Stop() override;
+    MCIResult Seek(qint64 Ms) override;
     qint64 Position() const override;
     qint64 Length() const override;
     TMPModes Mode() const override { return FMode; }
-    void ArmFirstAudioBufferHook(std::function<void()> Hook) override;
 
     // The window that shows the file's video; nullptr for a file without video or while closed.
     QWidget* VideoWindow() const;
 
     // Longest wait for a file to become ready to play, and for a seek to settle.
-    static constexpr int kOpenTimeoutMs = 10000;
-    static constexpr int kSeekTimeoutMs = 5000;
+    static constexpr int kOpenTimeoutMs = 10000 * TAVELIN_TIMEOUT_SCALE;
+    static constexpr int kSeekTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;
 
 private:
     void EndOfStream();
-    void Failed(const TGstProblem& problem);
+    void Failed(const GstProblem& problem);
     void ShowVideo();
 
-    std::unique_ptr<TGstPlayback> FPlayback;
-    QPointer<TVideoFrameView> FVideo;
+    std::unique_ptr<GstPlayback> FPlayback;
+    QPointer<VideoFrameView> FVideo;
     TMPModes FMode = mpNotReady;
     mutable qint64 FLength = 0; // 0 until GStreamer knows it; some parsers learn it late
     qint64 FHeldPosition =
@@ -52,4 +52,4 @@ private:
 };
 
 // The MCI error that stands for a GStreamer failure.
-TMCIResult MCIResultFromProblem(const TGstProblem& Problem);
+MCIResult MCIResultFromProblem(const GstProblem& Problem);

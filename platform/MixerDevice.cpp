@@ -1,5 +1,7 @@
 #include "platform/MixerDevice.h"
 
+#include "platform/GuiThread.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <deque>
@@ -38,14 +40,14 @@ pa_volume_t ToPulseVolume(int value) {
     return pa_volume_t((quint64(value) * PA_VOLUME_NORM + kVolumeMaximum / 2) / kVolumeMaximum);
 }
 
-class TLoopLock {
+class LoopLock {
 public:
-    explicit TLoopLock(pa_threaded_mainloop* loop) : FLoop(loop) {
+    explicit LoopLock(pa_threaded_mainloop* loop) : FLoop(loop) {
         pa_threaded_mainloop_lock(FLoop);
     }
-    ~TLoopLock() { pa_threaded_mainloop_unlock(FLoop); }
-    TLoopLock(const TLoopLock&) = delete;
-    TLoopLock& operator=(const TLoopLock&) = delete;
+    ~LoopLock() { pa_threaded_mainloop_unlock(FLoop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
 
 private:
     pa_threaded_mainloop* FLoop;
@@ -53,19 +55,15 @@ private:
 
 } // namespace
 
-QEvent::Type TMixerControlChangeEvent::EventType() {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
 // Everything below runs with the main loop's lock held: the GUI thread takes it around each call,
 // and the loop thread holds it while it runs the callbacks.
-struct TMixerDevice::TImpl {
+struct MixerDevice::Impl {
     pa_threaded_mainloop* Loop = nullptr;
     pa_context* Context = nullptr;
     bool Started = false;
-    bool Opening = true; // no notifications for what Open itself reads
-    QObject* Target = nullptr;
+    bool Opening = true;               // no notifications for what Open itself reads
+    std::unique_ptr<GuiCallGate> Gate; // set once connected
+    std::function<void(quint32)> OnChange;
     QString ProductName;
     std::string DefaultSinkName;
 
@@ -83,9 +81,9 @@ struct TMixerDevice::TImpl {
     quint64 WriteGeneration = 0;
     std::deque<quint64> SinkRequests; // the generation each outstanding sink request was sent in
 
-    ~TImpl() { Shutdown(); }
+    ~Impl() { Shutdown(); }
 
-    int Connect(QObject* target);
+    int Connect(QObject* context, std::function<void(quint32)> onChange);
     void Shutdown();
     bool Ready() const { return Context && pa_context_get_state(Context) == PA_CONTEXT_READY; }
     int FailureCode() const { return Ready() ? MixerResult::Unspecified : MixerResult::NoDriver; }
@@ -101,12 +99,12 @@ struct TMixerDevice::TImpl {
 
 namespace {
 
-struct TTimeout {
+struct LoopTimeout {
     pa_threaded_mainloop* Loop;
     bool Expired = false;
 };
 
-struct TRequestResult {
+struct RequestResult {
     pa_threaded_mainloop* Loop;
     bool Success = false;
 };
@@ -117,7 +115,7 @@ void SignalLoop(pa_threaded_mainloop* loop) {
 
 } // namespace
 
-int TMixerDevice::TImpl::Connect(QObject* target) {
+int MixerDevice::Impl::Connect(QObject* context, std::function<void(quint32)> onChange) {
     Loop = pa_threaded_mainloop_new();
     if (!Loop) return MixerResult::Unspecified;
     QByteArray name = QCoreApplication::applicationName().toUtf8();
@@ -125,12 +123,11 @@ int TMixerDevice::TImpl::Connect(QObject* target) {
     Context = pa_context_new(pa_threaded_mainloop_get_api(Loop), name.constData());
     if (!Context) return MixerResult::Unspecified;
     pa_context_set_state_callback(
-        Context, [](pa_context*, void* self) { SignalLoop(static_cast<TImpl*>(self)->Loop); },
-        this);
+        Context, [](pa_context*, void* self) { SignalLoop(static_cast<Impl*>(self)->Loop); }, this);
     pa_context_set_subscribe_callback(
         Context,
         [](pa_context*, pa_subscription_event_type_t type, uint32_t index, void* self) {
-            static_cast<TImpl*>(self)->OnSubscription(type, index);
+            static_cast<Impl*>(self)->OnSubscription(type, index);
         },
         this);
     // Opening the mixer never starts a sound server as a side effect.
@@ -139,7 +136,7 @@ int TMixerDevice::TImpl::Connect(QObject* target) {
     if (pa_threaded_mainloop_start(Loop) < 0) return MixerResult::Unspecified;
     Started = true;
 
-    TLoopLock lock(Loop);
+    LoopLock lock(Loop);
     Wait(
         [this] {
             const pa_context_state_t state = pa_context_get_state(Context);
@@ -147,15 +144,18 @@ int TMixerDevice::TImpl::Connect(QObject* target) {
         },
         kConnectTimeoutMs);
     if (!Ready()) return MixerResult::NoDriver;
-    Target = target;
+    if (context) {
+        Gate = std::make_unique<GuiCallGate>(context);
+        OnChange = std::move(onChange);
+    }
 
     // Subscribe first, so that no change between the first reading and the subscription is lost.
-    TRequestResult subscribed{Loop};
+    RequestResult subscribed{Loop};
     if (!WaitOperation(pa_context_subscribe(
             Context,
             pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
             [](pa_context*, int success, void* result) {
-                auto* r = static_cast<TRequestResult*>(result);
+                auto* r = static_cast<RequestResult*>(result);
                 r->Success = success != 0;
                 SignalLoop(r->Loop);
             },
@@ -165,7 +165,7 @@ int TMixerDevice::TImpl::Connect(QObject* target) {
     if (!WaitOperation(pa_context_get_server_info(
             Context,
             [](pa_context*, const pa_server_info* info, void* self) {
-                static_cast<TImpl*>(self)->OnServerInfo(info);
+                static_cast<Impl*>(self)->OnServerInfo(info);
             },
             this)))
         return FailureCode();
@@ -175,10 +175,9 @@ int TMixerDevice::TImpl::Connect(QObject* target) {
     return MixerResult::NoError;
 }
 
-void TMixerDevice::TImpl::Shutdown() {
+void MixerDevice::Impl::Shutdown() {
     if (Loop && Context && Started) {
-        TLoopLock lock(Loop);
-        Target = nullptr;
+        LoopLock lock(Loop);
         pa_context_set_subscribe_callback(Context, nullptr, nullptr);
         pa_context_set_state_callback(Context, nullptr, nullptr);
         pa_context_disconnect(Context);
@@ -196,12 +195,12 @@ void TMixerDevice::TImpl::Shutdown() {
     }
 }
 
-bool TMixerDevice::TImpl::Wait(const std::function<bool()>& done, int timeoutMs) {
-    TTimeout timeout{Loop};
+bool MixerDevice::Impl::Wait(const std::function<bool()>& done, int timeoutMs) {
+    LoopTimeout timeout{Loop};
     pa_time_event* timer = pa_context_rttime_new(
         Context, pa_rtclock_now() + pa_usec_t(timeoutMs) * PA_USEC_PER_MSEC,
         [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
-            auto* t = static_cast<TTimeout*>(data);
+            auto* t = static_cast<LoopTimeout*>(data);
             t->Expired = true;
             SignalLoop(t->Loop);
         },
@@ -215,7 +214,7 @@ bool TMixerDevice::TImpl::Wait(const std::function<bool()>& done, int timeoutMs)
 
 // Waits for the request to be answered; one that is not answered in time is cancelled, so its
 // callback can no longer touch what the caller passed it.
-bool TMixerDevice::TImpl::WaitOperation(pa_operation* operation) {
+bool MixerDevice::Impl::WaitOperation(pa_operation* operation) {
     if (!operation) return false;
     const bool finished =
         Wait([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
@@ -226,22 +225,22 @@ bool TMixerDevice::TImpl::WaitOperation(pa_operation* operation) {
     return done;
 }
 
-void TMixerDevice::TImpl::RequestServerInfo() {
+void MixerDevice::Impl::RequestServerInfo() {
     if (pa_operation* operation = pa_context_get_server_info(
             Context,
             [](pa_context*, const pa_server_info* info, void* self) {
-                static_cast<TImpl*>(self)->OnServerInfo(info);
+                static_cast<Impl*>(self)->OnServerInfo(info);
             },
             this))
         pa_operation_unref(operation);
 }
 
-void TMixerDevice::TImpl::RequestSink() {
+void MixerDevice::Impl::RequestSink() {
     if (DefaultSinkName.empty()) return;
     if (pa_operation* operation = pa_context_get_sink_info_by_name(
             Context, DefaultSinkName.c_str(),
             [](pa_context*, const pa_sink_info* info, int eol, void* self) {
-                static_cast<TImpl*>(self)->OnSinkInfo(info, eol);
+                static_cast<Impl*>(self)->OnSinkInfo(info, eol);
             },
             this)) {
         SinkRequests.push_back(WriteGeneration);
@@ -249,12 +248,12 @@ void TMixerDevice::TImpl::RequestSink() {
     }
 }
 
-void TMixerDevice::TImpl::Post(quint32 controlId) {
-    if (Target && !Opening)
-        QCoreApplication::postEvent(Target, new TMixerControlChangeEvent(controlId));
+void MixerDevice::Impl::Post(quint32 controlId) {
+    if (!Gate || Opening || !OnChange) return;
+    Gate->Post([onChange = OnChange, controlId] { onChange(controlId); });
 }
 
-void TMixerDevice::TImpl::OnServerInfo(const pa_server_info* info) {
+void MixerDevice::Impl::OnServerInfo(const pa_server_info* info) {
     SignalLoop(Loop);
     if (!info) return;
     ProductName = QString::fromUtf8(info->server_name ? info->server_name : "PulseAudio");
@@ -268,7 +267,7 @@ void TMixerDevice::TImpl::OnServerInfo(const pa_server_info* info) {
         RequestSink();
 }
 
-void TMixerDevice::TImpl::OnSinkInfo(const pa_sink_info* info, int eol) {
+void MixerDevice::Impl::OnSinkInfo(const pa_sink_info* info, int eol) {
     if (eol != 0) {
         const bool current = !SinkRequests.empty() && SinkRequests.front() == WriteGeneration;
         if (!SinkRequests.empty()) SinkRequests.pop_front();
@@ -297,7 +296,7 @@ void TMixerDevice::TImpl::OnSinkInfo(const pa_sink_info* info, int eol) {
     if (muteChanged) Post(kMuteControlID);
 }
 
-void TMixerDevice::TImpl::OnSubscription(pa_subscription_event_type_t type, uint32_t index) {
+void MixerDevice::Impl::OnSubscription(pa_subscription_event_type_t type, uint32_t index) {
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
     if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
@@ -311,84 +310,72 @@ void TMixerDevice::TImpl::OnSubscription(pa_subscription_event_type_t type, uint
     }
 }
 
-TMixerDevice::TMixerDevice() = default;
+MixerDevice::MixerDevice() = default;
 
-TMixerDevice::~TMixerDevice() {
+MixerDevice::~MixerDevice() {
     Close();
 }
 
-int TMixerDevice::Open(int deviceId, bool midiOutput, QObject* notifyTarget) {
+int MixerDevice::Open(int deviceId, bool midiOutput, QObject* context,
+                      std::function<void(quint32 controlId)> onChange) {
     Close();
     if (midiOutput ? deviceId != MidiMapper : deviceId != 0) return MixerResult::BadDeviceId;
-    auto impl = std::make_unique<TImpl>();
-    const int result = impl->Connect(notifyTarget);
-    if (result != MixerResult::NoError) {
-        impl.reset();
-        if (notifyTarget)
-            QCoreApplication::removePostedEvents(notifyTarget,
-                                                 TMixerControlChangeEvent::EventType());
-        return result;
-    }
+    auto impl = std::make_unique<Impl>();
+    const int result = impl->Connect(context, std::move(onChange));
+    if (result != MixerResult::NoError) return result;
     FImpl = std::move(impl);
     return MixerResult::NoError;
 }
 
-void TMixerDevice::Close() {
-    if (!FImpl) return;
-    QObject* target = nullptr;
-    {
-        TLoopLock lock(FImpl->Loop);
-        target = FImpl->Target;
-    }
+// The loop thread stops before the gate closes, which drops the notifications still on their way.
+void MixerDevice::Close() {
     FImpl.reset();
-    if (target) QCoreApplication::removePostedEvents(target, TMixerControlChangeEvent::EventType());
 }
 
-bool TMixerDevice::IsOpen() const {
+bool MixerDevice::IsOpen() const {
     return FImpl != nullptr;
 }
 
-int TMixerDevice::GetCaps(TMixerCaps& caps) const {
+int MixerDevice::GetCaps(MixerCaps& caps) const {
     if (!FImpl) return MixerResult::InvalidHandle;
-    TLoopLock lock(FImpl->Loop);
+    LoopLock lock(FImpl->Loop);
     caps.ProductName = FImpl->ProductName;
     return MixerResult::NoError;
 }
 
-int TMixerDevice::GetLine(TMixerLineRole role, TMixerLine& line) const {
+int MixerDevice::GetLine(MixerLineRole role, MixerLine& line) const {
     if (!FImpl) return MixerResult::InvalidHandle;
-    TLoopLock lock(FImpl->Loop);
+    LoopLock lock(FImpl->Loop);
     if (!FImpl->Ready()) return MixerResult::NoDriver;
-    if (role != TMixerLineRole::Speakers || !FImpl->Sink.Exists) return MixerResult::InvalidLine;
+    if (role != MixerLineRole::Speakers || !FImpl->Sink.Exists) return MixerResult::InvalidLine;
     line.LineID = kSpeakersLineID;
     line.Channels = FImpl->Sink.Volume.channels;
     return MixerResult::NoError;
 }
 
-int TMixerDevice::GetLineControl(quint32 lineId, TMixerControlKind kind,
-                                 TMixerControl& control) const {
+int MixerDevice::GetLineControl(quint32 lineId, MixerControlKind kind,
+                                MixerControl& control) const {
     if (!FImpl) return MixerResult::InvalidHandle;
-    TLoopLock lock(FImpl->Loop);
+    LoopLock lock(FImpl->Loop);
     if (!FImpl->Ready()) return MixerResult::NoDriver;
     if (lineId != kSpeakersLineID || !FImpl->Sink.Exists) return MixerResult::InvalidLine;
     switch (kind) {
-    case TMixerControlKind::Volume:
+    case MixerControlKind::Volume:
         control = {kVolumeControlID, FImpl->Sink.Volume.channels == 1, 0, kVolumeMaximum};
         return MixerResult::NoError;
-    case TMixerControlKind::Mute:
+    case MixerControlKind::Mute:
         control = {kMuteControlID, true, 0, 1};
         return MixerResult::NoError;
-    case TMixerControlKind::Treble:
-    case TMixerControlKind::Bass:
+    case MixerControlKind::Treble:
+    case MixerControlKind::Bass:
         break;
     }
     return MixerResult::InvalidControl;
 }
 
-int TMixerDevice::GetControlValues(quint32 controlId, int channels,
-                                   std::vector<int>& values) const {
+int MixerDevice::GetControlValues(quint32 controlId, int channels, std::vector<int>& values) const {
     if (!FImpl) return MixerResult::InvalidHandle;
-    TLoopLock lock(FImpl->Loop);
+    LoopLock lock(FImpl->Loop);
     if (!FImpl->Ready()) return MixerResult::NoDriver;
     if (channels < 1) return MixerResult::InvalidParameter;
     if (controlId != kVolumeControlID && controlId != kMuteControlID)
@@ -403,10 +390,10 @@ int TMixerDevice::GetControlValues(quint32 controlId, int channels,
     return MixerResult::NoError;
 }
 
-int TMixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& values) {
+int MixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& values) {
     if (!FImpl) return MixerResult::InvalidHandle;
-    TImpl& impl = *FImpl;
-    TLoopLock lock(impl.Loop);
+    Impl& impl = *FImpl;
+    LoopLock lock(impl.Loop);
     if (!impl.Ready()) return MixerResult::NoDriver;
     if (values.empty()) return MixerResult::InvalidParameter;
     if (controlId != kVolumeControlID && controlId != kMuteControlID)
@@ -416,9 +403,9 @@ int TMixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& va
     for (int value : values)
         if (value < 0 || value > maximum) return MixerResult::InvalidValue;
 
-    TRequestResult result{impl.Loop};
+    RequestResult result{impl.Loop};
     const auto onDone = [](pa_context*, int success, void* data) {
-        auto* r = static_cast<TRequestResult*>(data);
+        auto* r = static_cast<RequestResult*>(data);
         r->Success = success != 0;
         SignalLoop(r->Loop);
     };

@@ -13,12 +13,13 @@
 // same server, so it belongs to mixer device 0.
 //
 // Every call answers a result code (MixerResult), never throws and never blocks for longer than
-// its time-out. Change notifications arrive on the GUI thread as a TMixerControlChangeEvent
-// posted to the object named at Open, carrying the changed control's id; they are sent only for
-// changes the program did not make itself through this device.
+// its time-out. Change notifications arrive on the GUI thread (GuiThread.h): the handler given to
+// Open is called with the changed control's id; only for changes the program did not make itself
+// through this device.
 
-#include <QEvent>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,59 +36,48 @@ constexpr int InvalidControl = 1025;
 constexpr int InvalidValue = 1026;
 } // namespace MixerResult
 
-enum class TMixerLineRole { Speakers, Synthesizer };
-enum class TMixerControlKind { Volume, Mute, Treble, Bass };
+enum class MixerLineRole { Speakers, Synthesizer };
+enum class MixerControlKind { Volume, Mute, Treble, Bass };
 
-struct TMixerCaps {
+struct MixerCaps {
     QString ProductName; // quoted in messages about this mixer
 };
 
-struct TMixerLine {
+struct MixerLine {
     quint32 LineID = 0;
     int Channels = 0;
 };
 
-struct TMixerControl {
+struct MixerControl {
     quint32 ControlID = 0; // never 0 for a control that exists
     bool Uniform = false;  // one value stands for every channel
     int Minimum = 0;
     int Maximum = 0;
 };
 
-// Posted to the notification target of an open device when a control changed.
-class TMixerControlChangeEvent : public QEvent {
-public:
-    explicit TMixerControlChangeEvent(quint32 controlId)
-        : QEvent(EventType()), FControlID(controlId) {}
-    quint32 ControlID() const { return FControlID; }
-    static QEvent::Type EventType();
-
-private:
-    quint32 FControlID;
-};
-
-class TMixerDevice {
+class MixerDevice {
 public:
     // Device numbers for Open: the mixers, and the MIDI outputs whose mixer is meant.
     static constexpr int MidiMapper = -1;
 
-    TMixerDevice();
-    ~TMixerDevice(); // closes
-    TMixerDevice(const TMixerDevice&) = delete;
-    TMixerDevice& operator=(const TMixerDevice&) = delete;
+    MixerDevice();
+    ~MixerDevice(); // closes
+    MixerDevice(const MixerDevice&) = delete;
+    MixerDevice& operator=(const MixerDevice&) = delete;
 
     // Opens mixer DeviceId, or, with MidiOutput, the mixer that MIDI output DeviceId plays
-    // through. NotifyTarget receives the change events until Close; it must outlive the open
-    // device. A failed open leaves the device closed.
-    int Open(int deviceId, bool midiOutput, QObject* notifyTarget);
+    // through. OnChange runs on the thread of Context (the GUI thread) until Close; Context must
+    // outlive the open device. A failed open leaves the device closed.
+    int Open(int deviceId, bool midiOutput, QObject* context,
+             std::function<void(quint32 controlId)> onChange);
     // Ends the connection; no change event for this device is delivered afterwards, including
     // those already posted. Call on the GUI thread.
     void Close();
     bool IsOpen() const;
 
-    int GetCaps(TMixerCaps& caps) const;
-    int GetLine(TMixerLineRole role, TMixerLine& line) const;
-    int GetLineControl(quint32 lineId, TMixerControlKind kind, TMixerControl& control) const;
+    int GetCaps(MixerCaps& caps) const;
+    int GetLine(MixerLineRole role, MixerLine& line) const;
+    int GetLineControl(quint32 lineId, MixerControlKind kind, MixerControl& control) const;
 
     // Values holds Channels values afterwards. A uniform control, or a line with fewer channels
     // than asked for, repeats its last channel.
@@ -98,6 +88,6 @@ public:
     int SetControlValues(quint32 controlId, const std::vector<int>& values);
 
 private:
-    struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
 };

@@ -1,14 +1,18 @@
 #include "platform/Registry.h"
 
+#include "platform/FileLock.h"
+#include "platform/RegularFile.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,10 +39,8 @@ QJsonObject KeyToJson(const RegistryStore::Key& key) {
     for (const auto& sub : key.Keys)
         keys.append(KeyToJson(*sub));
     QJsonObject object{{QStringLiteral("name"), key.Name}};
-    if (!values.isEmpty())
-        object.insert(QStringLiteral("values"), values);
-    if (!keys.isEmpty())
-        object.insert(QStringLiteral("keys"), keys);
+    if (!values.isEmpty()) object.insert(QStringLiteral("values"), values);
+    if (!keys.isEmpty()) object.insert(QStringLiteral("keys"), keys);
     return object;
 }
 
@@ -47,8 +49,7 @@ void KeyFromJson(const QJsonObject& object, RegistryStore::Key& key) {
     for (const QJsonValue& item : object.value(QStringLiteral("values")).toArray()) {
         const QJsonObject v = item.toObject();
         const QJsonValue name = v.value(QStringLiteral("name"));
-        if (!name.isString())
-            throw QStringLiteral("a value without a name");
+        if (!name.isString()) throw QStringLiteral("a value without a name");
         RegistryStore::Value& value = key.AddValue(name.toString());
         if (v.contains(QStringLiteral("dword"))) {
             const double number = v.value(QStringLiteral("dword")).toDouble(-1);
@@ -81,22 +82,28 @@ RegistryStore::Value* RegistryStore::Key::FindValue(const QString& name) {
     return it == ValueIndex.cend() ? nullptr : &Values[*it];
 }
 
+const RegistryStore::Value* RegistryStore::Key::FindValue(const QString& name) const {
+    return const_cast<Key*>(this)->FindValue(name);
+}
+
 RegistryStore::Key* RegistryStore::Key::FindKey(const QString& name) {
     auto it = KeyIndex.constFind(Fold(name));
     return it == KeyIndex.cend() ? nullptr : Keys[*it].get();
 }
 
+const RegistryStore::Key* RegistryStore::Key::FindKey(const QString& name) const {
+    return const_cast<Key*>(this)->FindKey(name);
+}
+
 RegistryStore::Value& RegistryStore::Key::AddValue(const QString& name) {
-    if (Value* existing = FindValue(name))
-        return *existing;
+    if (Value* existing = FindValue(name)) return *existing;
     ValueIndex.insert(Fold(name), Values.size());
     Values.push_back(Value{name, rdString, QString(), 0});
     return Values.back();
 }
 
 RegistryStore::Key& RegistryStore::Key::AddKey(const QString& name) {
-    if (Key* existing = FindKey(name))
-        return *existing;
+    if (Key* existing = FindKey(name)) return *existing;
     KeyIndex.insert(Fold(name), Keys.size());
     Keys.push_back(std::make_unique<Key>());
     Keys.back()->Name = name;
@@ -105,8 +112,7 @@ RegistryStore::Key& RegistryStore::Key::AddKey(const QString& name) {
 
 bool RegistryStore::Key::RemoveValue(const QString& name) {
     auto it = ValueIndex.constFind(Fold(name));
-    if (it == ValueIndex.cend())
-        return false;
+    if (it == ValueIndex.cend()) return false;
     Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(*it));
     ValueIndex.clear();
     for (size_t i = 0; i < Values.size(); ++i)
@@ -116,8 +122,7 @@ bool RegistryStore::Key::RemoveValue(const QString& name) {
 
 bool RegistryStore::Key::RemoveKey(const QString& name) {
     auto it = KeyIndex.constFind(Fold(name));
-    if (it == KeyIndex.cend())
-        return false;
+    if (it == KeyIndex.cend()) return false;
     Keys.erase(Keys.begin() + static_cast<std::ptrdiff_t>(*it));
     KeyIndex.clear();
     for (size_t i = 0; i < Keys.size(); ++i)
@@ -125,10 +130,77 @@ bool RegistryStore::Key::RemoveKey(const QString& name) {
     return true;
 }
 
+// --- Merging one process's changes into another's file ----------------------------------------
+
+namespace {
+
+using Key = RegistryStore::Key;
+using Value = RegistryStore::Value;
+
+std::unique_ptr<Key> CloneKey(const Key& key) {
+    auto copy = std::make_unique<Key>();
+    copy->Name = key.Name;
+    copy->Values = key.Values;
+    copy->ValueIndex = key.ValueIndex;
+    copy->KeyIndex = key.KeyIndex;
+    copy->Keys.reserve(key.Keys.size());
+    for (const auto& sub : key.Keys)
+        copy->Keys.push_back(CloneKey(*sub));
+    return copy;
+}
+
+bool SameData(const Value& a, const Value& b) {
+    return a.Type == b.Type && a.Text == b.Text && a.Number == b.Number;
+}
+
+// Whether Ours differs from Base anywhere in or below it; a key that Base lacks is a change.
+bool Differs(const Key* base, const Key& ours) {
+    if (!base || base->Values.size() != ours.Values.size() || base->Keys.size() != ours.Keys.size())
+        return true;
+    for (const Value& value : ours.Values) {
+        const Value* was = base->FindValue(value.Name);
+        if (!was || !SameData(*was, value)) return true;
+    }
+    for (const auto& sub : ours.Keys)
+        if (Differs(base->FindKey(sub->Name), *sub)) return true;
+    return false;
+}
+
+// Applies to Target what Ours changed since Base: values added or changed are set, values and keys
+// deleted are deleted, keys added come with all they hold. What Ours left as Base had it stays as
+// Target has it, so another process's change there survives.
+void Merge(const Key* base, const Key& ours, Key& target) {
+    for (const Value& value : ours.Values) {
+        const Value* was = base ? base->FindValue(value.Name) : nullptr;
+        if (was && SameData(*was, value)) continue;
+        Value& merged = target.AddValue(value.Name);
+        merged.Type = value.Type;
+        merged.Text = value.Text;
+        merged.Number = value.Number;
+    }
+    for (const auto& sub : ours.Keys) {
+        const Key* was = base ? base->FindKey(sub->Name) : nullptr;
+        if (was && !Differs(was, *sub)) continue;
+        Merge(was, *sub, target.AddKey(sub->Name));
+    }
+    if (!base) return;
+    for (const Value& value : base->Values)
+        if (!ours.FindValue(value.Name)) target.RemoveValue(value.Name);
+    for (const auto& sub : base->Keys)
+        if (!ours.FindKey(sub->Name)) target.RemoveKey(sub->Name);
+}
+
+// Another process holds the lock for one read and one write of the file.
+constexpr int kLockTimeoutMs = 10000;
+
+} // namespace
+
 // --- RegistryStore -----------------------------------------------------------------------------
 
 RegistryStore::~RegistryStore() {
-    // A handle that was never closed must not cost the user the values written through it.
+    // A handle that was never closed must not cost the user the values written through it. The
+    // reporter may be gone by now: problems go to standard error.
+    FClosing = true;
     Flush();
 }
 
@@ -138,8 +210,7 @@ RegistryStore& RegistryStore::Instance() {
 }
 
 QString RegistryStore::FileName() const {
-    if (!FFileName.isEmpty())
-        return FFileName;
+    if (!FFileName.isEmpty()) return FFileName;
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
@@ -149,11 +220,13 @@ QString RegistryStore::FileName() const {
 void RegistryStore::Reset() {
     std::lock_guard lock(FMutex);
     FRoot.reset();
+    FBase.reset();
+    FBaseBytes.clear();
+    FStamp = FileStamp();
     FFileName.clear();
     FLoaded = false;
     FDirty = false;
-    FFileSize = -1;
-    FFileTime = QDateTime();
+    FSaveFailureReported = false;
 }
 
 void RegistryStore::SetProblemReporter(std::function<void(const QString&)> reporter) {
@@ -161,7 +234,9 @@ void RegistryStore::SetProblemReporter(std::function<void(const QString&)> repor
 }
 
 void RegistryStore::ReportProblem(const QString& message) {
-    if (Reporter())
+    if (FClosing)
+        std::fprintf(stderr, "Tavelin: %s\n", qPrintable(message));
+    else if (Reporter())
         Reporter()(message);
 }
 
@@ -171,104 +246,205 @@ RegistryStore::Key& RegistryStore::Root() {
 }
 
 void RegistryStore::EnsureLoaded() {
-    if (!FLoaded)
-        Load();
+    if (!FLoaded) Load();
 }
 
-void RegistryStore::Load() {
-    FFileName = FileName();
-    FRoot = std::make_unique<Key>();
-    FLoaded = true;
-    FDirty = false;
-    const QFileInfo info(FFileName);
-    FFileTime = info.lastModified();
-    FFileSize = info.exists() ? info.size() : -1;
-    if (!info.exists())
-        return;
+RegistryStore::FileStamp RegistryStore::StampOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true,
+            static_cast<quint64>(info.st_dev),
+            static_cast<quint64>(info.st_ino),
+            static_cast<qint64>(info.st_size),
+            ns(info.st_mtim),
+            ns(info.st_ctim)};
+}
 
+RegistryStore::FileState RegistryStore::ReadFileBytes(QByteArray& bytes, QString& error) {
+    bytes.clear();
     QFile file(FFileName);
-    QString problem;
     if (!file.open(QIODevice::ReadOnly)) {
-        // Unreadable is not damaged: leave the file where it is and go on with defaults.
-        ReportProblem(QStringLiteral("The settings file %1 cannot be read (%2); default settings are used.")
-                          .arg(FFileName, file.errorString()));
-        return;
+        if (!file.exists()) return FileState::Missing;
+        error = file.errorString();
+        return FileState::Unreadable;
     }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        bytes.clear();
+        return FileState::Unreadable;
+    }
+    return FileState::Read;
+}
+
+// The tree in Bytes. A file this program did not write, or cannot have written, is moved aside
+// (its bytes kept as they are) and reported, and gives no tree.
+std::unique_ptr<RegistryStore::Key> RegistryStore::ParseOrMoveAside(const QByteArray& bytes) {
+    auto root = std::make_unique<Key>();
+    QString problem;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         problem = error.errorString();
-    else if (!document.isObject() || document.object().value(QStringLiteral("format")).toString() != kFormat)
+    else if (!document.isObject() ||
+             document.object().value(QStringLiteral("format")).toString() != kFormat)
         problem = QStringLiteral("not a settings file of this program");
     else {
         try {
-            KeyFromJson(document.object().value(QStringLiteral("root")).toObject(), *FRoot);
+            KeyFromJson(document.object().value(QStringLiteral("root")).toObject(), *root);
+            return root;
         } catch (const QString& what) {
             problem = what;
         }
     }
-    if (problem.isEmpty())
-        return;
 
-    FRoot = std::make_unique<Key>();
-    QString aside = FFileName + QStringLiteral(".damaged-") +
-                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Only the file name takes the mark: the folders above it may hold any character.
+    const QString first = FFileName + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = first;
     for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = aside.section(u'~', 0, 0) + QStringLiteral("~%1").arg(n);
+        aside = first + QStringLiteral("~%1").arg(n);
     const bool moved = QFile::rename(FFileName, aside);
-    FFileSize = -1;
-    ReportProblem(moved ? QStringLiteral("The settings file %1 was damaged (%2). It was kept as %3 and "
-                                         "default settings are used.")
-                              .arg(FFileName, problem, aside)
-                        : QStringLiteral("The settings file %1 is damaged (%2); default settings are used.")
-                              .arg(FFileName, problem));
+    ReportProblem(
+        moved ? QStringLiteral("The settings file %1 was damaged (%2). It was kept as %3 and "
+                               "default settings are used.")
+                    .arg(FFileName, problem, aside)
+              : QStringLiteral("The settings file %1 is damaged (%2); default settings are used.")
+                    .arg(FFileName, problem));
+    return nullptr;
+}
+
+// Makes what the file holds now (Bytes; nothing when it is Missing) the store's tree, with this
+// process's unsaved changes applied to it. A damaged file, moved aside, leaves the tree as this
+// process knew it.
+void RegistryStore::TakeFile(FileState state, const QByteArray& bytes) {
+    std::unique_ptr<Key> tree =
+        state == FileState::Missing ? std::make_unique<Key>() : ParseOrMoveAside(bytes);
+    if (!tree) {
+        FBaseBytes.clear();
+        FStamp = StampOf(FFileName);
+        return;
+    }
+    auto base = CloneKey(*tree);
+    if (FDirty) Merge(FBase.get(), *FRoot, *tree);
+    FRoot = std::move(tree);
+    FBase = std::move(base);
+    FBaseBytes = bytes;
+}
+
+bool RegistryStore::CatchUp(QString& error) {
+    QByteArray bytes;
+    const FileState state = ReadFileBytes(bytes, error);
+    if (state == FileState::Unreadable) return false;
+    // An empty file is a damaged one, although its bytes equal those of no file.
+    if (bytes != FBaseBytes || (state == FileState::Read && bytes.isEmpty()))
+        TakeFile(state, bytes);
+    return true;
+}
+
+void RegistryStore::Load() {
+    FFileName = FileName();
+    FLoaded = true;
+    FDirty = false;
+    FRoot = std::make_unique<Key>();
+    FBase = std::make_unique<Key>();
+    FBaseBytes.clear();
+    FStamp = StampOf(FFileName);
+    QByteArray bytes;
+    QString error;
+    const FileState state = ReadFileBytes(bytes, error);
+    if (state == FileState::Read) {
+        TakeFile(state, bytes);
+    } else if (state == FileState::Unreadable) {
+        // Unreadable is not damaged: the file stays where it is, and no save replaces it with
+        // settings that never saw what it holds. This message also stands for the saves that
+        // fail for that reason.
+        FSaveFailureReported = true;
+        ReportProblem(
+            QStringLiteral("The settings file %1 cannot be read (%2). Default settings are used, "
+                           "and changed settings cannot be saved while it cannot be read.")
+                .arg(FFileName, error));
+    }
+}
+
+bool RegistryStore::Save(QString& error) {
+    const QFileInfo info(FFileName);
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("the folder %1 cannot be made").arg(info.absolutePath());
+        return false;
+    }
+    QFile lockFile(FFileName + QStringLiteral(".lock"));
+    if (!lockFile.open(QIODevice::ReadWrite)) {
+        error = lockFile.errorString();
+        return false;
+    }
+    lockFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    FileLock lock;
+    if (!lock.Lock(lockFile, kLockTimeoutMs)) {
+        error = lock.ErrorString();
+        return false;
+    }
+
+    // What other processes saved since this one last read or wrote the file comes first; this
+    // process's changes go on top of it.
+    if (!CatchUp(error)) return false;
+
+    const QJsonObject document{{QStringLiteral("format"), kFormat},
+                               {QStringLiteral("version"), 1},
+                               {QStringLiteral("root"), KeyToJson(*FRoot)}};
+    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    if (!SaveFileAtomically(FFileName, text, &error,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    FBase = CloneKey(*FRoot);
+    FBaseBytes = text;
+    FStamp = StampOf(FFileName);
+    return true;
 }
 
 bool RegistryStore::Flush() {
     std::lock_guard lock(FMutex);
-    if (!FLoaded || !FDirty)
+    if (!FLoaded || !FDirty) return true;
+    if (!Differs(FBase.get(), *FRoot)) {
+        FDirty = false;
         return true;
-    const QFileInfo info(FFileName);
-    QDir().mkpath(info.absolutePath());
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QJsonObject document{{QStringLiteral("format"), kFormat},
-                               {QStringLiteral("version"), 1},
-                               {QStringLiteral("root"), KeyToJson(*FRoot)}};
-    file.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return false;
-    FDirty = false;
-    const QFileInfo written(FFileName);
-    FFileTime = written.lastModified();
-    FFileSize = written.size();
-    return true;
+    }
+    QString error;
+    if (Save(error)) {
+        FDirty = false;
+        FSaveFailureReported = false;
+        return true;
+    }
+    if (!FSaveFailureReported)
+        ReportProblem(
+            QStringLiteral("The settings cannot be saved to %1 (%2). Changed settings are kept "
+                           "while the program runs and saved as soon as the file can be "
+                           "written.")
+                .arg(FFileName, error));
+    FSaveFailureReported = true;
+    return false;
 }
 
 void RegistryStore::BeginUse() {
     std::lock_guard lock(FMutex);
-    if (FUseCount++ > 0)
-        return;
+    if (FUseCount++ > 0) return;
     if (!FLoaded) {
         Load();
         return;
     }
-    // Another process may have written the file since; take its values unless ours are unsaved.
-    if (!FDirty) {
-        const QFileInfo info(FileName());
-        const qint64 size = info.exists() ? info.size() : -1;
-        if (size != FFileSize || info.lastModified() != FFileTime)
-            Load();
-    }
+    // Another process may have saved since: take what it wrote, with this process's unsaved
+    // changes on top.
+    const FileStamp stamp = StampOf(FFileName);
+    if (stamp == FStamp) return;
+    FStamp = stamp;
+    QString error;
+    CatchUp(error);
 }
 
 void RegistryStore::EndUse() {
     std::lock_guard lock(FMutex);
-    if (--FUseCount == 0)
-        Flush();
+    if (--FUseCount == 0) Flush();
 }
 
 QStringList RegistryStore::SplitPath(const QString& path) {
@@ -277,9 +453,13 @@ QStringList RegistryStore::SplitPath(const QString& path) {
 
 // --- TRegistry ---------------------------------------------------------------------------------
 
-TRegistry::TRegistry() { RegistryStore::Instance().BeginUse(); }
+TRegistry::TRegistry() {
+    RegistryStore::Instance().BeginUse();
+}
 
-TRegistry::~TRegistry() { RegistryStore::Instance().EndUse(); }
+TRegistry::~TRegistry() {
+    RegistryStore::Instance().EndUse();
+}
 
 QString TRegistry::Absolute(const QString& key) const {
     if (key.startsWith(u'\\') || FCurrentPath.isEmpty())
@@ -293,8 +473,7 @@ RegistryStore::Key* TRegistry::Resolve(const QString& key, bool create) {
     for (const QString& name : RegistryStore::SplitPath(Absolute(key))) {
         RegistryStore::Key* next = node->FindKey(name);
         if (!next) {
-            if (!create)
-                return nullptr;
+            if (!create) return nullptr;
             next = &node->AddKey(name);
             store.MarkDirty();
         }
@@ -304,22 +483,22 @@ RegistryStore::Key* TRegistry::Resolve(const QString& key, bool create) {
 }
 
 RegistryStore::Key* TRegistry::Current() {
-    if (!FOpen)
-        return &RegistryStore::Instance().Root();
+    if (!FOpen) return &RegistryStore::Instance().Root();
     return Resolve(QString(), false);
 }
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* node = Resolve(key, canCreate);
-    if (!node)
-        return false;
+    if (!node) return false;
     FCurrentPath = Absolute(key);
     FOpen = true;
     return true;
 }
 
-bool TRegistry::OpenKeyReadOnly(const QString& key) { return OpenKey(key, false); }
+bool TRegistry::OpenKeyReadOnly(const QString& key) {
+    return OpenKey(key, false);
+}
 
 void TRegistry::CloseKey() {
     FCurrentPath.clear();
@@ -334,15 +513,12 @@ bool TRegistry::CreateKey(const QString& key) {
 bool TRegistry::DeleteKey(const QString& key) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     QStringList names = RegistryStore::SplitPath(Absolute(key));
-    if (names.isEmpty())
-        return false;
+    if (names.isEmpty()) return false;
     const QString last = names.takeLast();
     RegistryStore::Key* node = &RegistryStore::Instance().Root();
     for (const QString& name : names)
-        if (!(node = node->FindKey(name)))
-            return false;
-    if (!node->RemoveKey(last))
-        return false;
+        if (!(node = node->FindKey(name))) return false;
+    if (!node->RemoveKey(last)) return false;
     RegistryStore::Instance().MarkDirty();
     return true;
 }
@@ -361,8 +537,7 @@ bool TRegistry::ValueExists(const QString& name) {
 bool TRegistry::DeleteValue(const QString& name) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Current();
-    if (!key || !key->RemoveValue(name))
-        return false;
+    if (!key || !key->RemoveValue(name)) return false;
     RegistryStore::Instance().MarkDirty();
     return true;
 }
@@ -389,15 +564,15 @@ void TRegistry::GetKeyNames(QStringList& list) {
         for (const auto& sub : key->Keys)
             list.append(sub->Name);
     // Sub-keys are listed in alphabetical order, whatever order they were made in.
-    std::sort(list.begin(), list.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
 }
 
 int TRegistry::ValueCount() {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Current();
-    if (!key)
-        throw ERegistryException(QStringLiteral("Invalid key"));
+    if (!key) throw ERegistryException(QStringLiteral("Invalid key"));
     return static_cast<int>(key->Values.size());
 }
 
@@ -411,8 +586,7 @@ QString TRegistry::ReadString(const QString& name) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Current();
     RegistryStore::Value* value = key ? key->FindValue(name) : nullptr;
-    if (!value)
-        return QString();
+    if (!value) return QString();
     if (value->Type == rdInteger)
         throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
     return value->Text;
@@ -421,8 +595,7 @@ QString TRegistry::ReadString(const QString& name) {
 void TRegistry::WriteString(const QString& name, const QString& text) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Current();
-    if (!key)
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    if (!key) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
     RegistryStore::Value& value = key->AddValue(name);
     value.Type = rdString;
     value.Text = text;
@@ -442,8 +615,7 @@ int TRegistry::ReadInteger(const QString& name) {
 void TRegistry::WriteInteger(const QString& name, int number) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Current();
-    if (!key)
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    if (!key) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
     RegistryStore::Value& value = key->AddValue(name);
     value.Type = rdInteger;
     value.Text.clear();
@@ -453,28 +625,29 @@ void TRegistry::WriteInteger(const QString& name, int number) {
 
 // --- TRegIniFile -------------------------------------------------------------------------------
 
-TRegIniFile::TRegIniFile(const QString& fileName) : FFileName(fileName) { OpenKey(fileName, true); }
+TRegIniFile::TRegIniFile(const QString& fileName) : FFileName(fileName) {
+    OpenKey(fileName, true);
+}
 
 RegistryStore::Key* TRegIniFile::Section(const QString& section, bool create) {
-    if (section.isEmpty())
-        return Current();
+    if (section.isEmpty()) return Current();
     return Resolve(section, create);
 }
 
-QString TRegIniFile::ReadString(const QString& section, const QString& ident, const QString& Default) {
+QString TRegIniFile::ReadString(const QString& section, const QString& ident,
+                                const QString& Default) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Section(section, false);
     RegistryStore::Value* value = key ? key->FindValue(ident) : nullptr;
-    if (!value)
-        return Default;
-    return value->Type == rdInteger ? QString::number(static_cast<int>(value->Number)) : value->Text;
+    if (!value) return Default;
+    return value->Type == rdInteger ? QString::number(static_cast<int>(value->Number))
+                                    : value->Text;
 }
 
 void TRegIniFile::WriteString(const QString& section, const QString& ident, const QString& text) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Section(section, true);
-    if (!key)
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(ident));
+    if (!key) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(ident));
     RegistryStore::Value& value = key->AddValue(ident);
     value.Type = rdString;
     value.Text = text;
@@ -486,10 +659,8 @@ int TRegIniFile::ReadInteger(const QString& section, const QString& ident, int D
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Section(section, false);
     RegistryStore::Value* value = key ? key->FindValue(ident) : nullptr;
-    if (!value)
-        return Default;
-    if (value->Type == rdInteger)
-        return static_cast<int>(value->Number);
+    if (!value) return Default;
+    if (value->Type == rdInteger) return static_cast<int>(value->Number);
     return StrToIntDef(value->Text, Default);
 }
 
@@ -513,7 +684,9 @@ void TRegIniFile::ReadSection(const QString& section, QStringList& list) {
             list.append(value.Name);
 }
 
-void TRegIniFile::ReadSections(QStringList& list) { GetKeyNames(list); }
+void TRegIniFile::ReadSections(QStringList& list) {
+    GetKeyNames(list);
+}
 
 void TRegIniFile::ReadSectionValues(const QString& section, QStringList& list) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
@@ -521,19 +694,23 @@ void TRegIniFile::ReadSectionValues(const QString& section, QStringList& list) {
     if (RegistryStore::Key* key = Section(section, false))
         for (const auto& value : key->Values)
             list.append(value.Name + u'=' +
-                        (value.Type == rdInteger ? QString::number(static_cast<int>(value.Number)) : value.Text));
+                        (value.Type == rdInteger ? QString::number(static_cast<int>(value.Number))
+                                                 : value.Text));
 }
 
-void TRegIniFile::EraseSection(const QString& section) { TRegistry::DeleteKey(section); }
+void TRegIniFile::EraseSection(const QString& section) {
+    TRegistry::DeleteKey(section);
+}
 
 void TRegIniFile::DeleteKey(const QString& section, const QString& ident) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());
     RegistryStore::Key* key = Section(section, false);
-    if (key && key->RemoveValue(ident))
-        RegistryStore::Instance().MarkDirty();
+    if (key && key->RemoveValue(ident)) RegistryStore::Instance().MarkDirty();
 }
 
-bool TRegIniFile::SectionExists(const QString& section) { return KeyExists(section); }
+bool TRegIniFile::SectionExists(const QString& section) {
+    return KeyExists(section);
+}
 
 bool TRegIniFile::ValueExists(const QString& section, const QString& ident) {
     std::lock_guard lock(RegistryStore::Instance().Mutex());

@@ -6,13 +6,22 @@
 // written with; a value name may hold any character, "\" and "/" included (full file paths are
 // value names). The tree lives in memory and is written to
 // $XDG_CONFIG_HOME/Orsvik/Tavelin/registry.json in one piece, through a temporary file and a
-// rename, when the last open TRegistry or TRegIniFile of a top-level operation closes; a file
-// another process wrote is read again when the next top-level operation starts. A damaged file is
-// moved aside, the store starts empty and the problem is reported once.
+// rename, when the last open TRegistry or TRegIniFile of a top-level operation closes.
+//
+// Several processes of the program may share the file. A save holds a lock (the file
+// "registry.json.lock" beside it), reads what other processes wrote since this one last read or
+// wrote, applies to that only what this process changed (values set, values and keys deleted) and
+// writes the result, so no process's change is lost to another's save. A file another process
+// wrote is also read again when the next top-level operation starts; it is told from the one this
+// process knows by its identity (device and inode: every save makes a new file), size and times.
+//
+// A damaged file is moved aside, the store starts empty and the problem is reported once. A save
+// that fails (a read-only folder, a full disc) is reported once, until a save succeeds again; the
+// changes stay in memory and every later save tries again.
 
 #include "platform/SysUtils.h"
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -45,7 +54,9 @@ public:
         QHash<QString, size_t> KeyIndex;   // case-folded name -> position in Keys
 
         Value* FindValue(const QString& name);
+        const Value* FindValue(const QString& name) const;
         Key* FindKey(const QString& name);
+        const Key* FindKey(const QString& name) const;
         Value& AddValue(const QString& name);
         Key& AddKey(const QString& name);
         bool RemoveValue(const QString& name);
@@ -64,7 +75,8 @@ public:
     // memory keeps the changes and the next flush tries again.
     bool Flush();
 
-    // Receives the one message about a damaged file; the default writes it to standard error.
+    // Receives the one message about a damaged, unreadable or unwritable file; the default writes
+    // it to standard error.
     static void SetProblemReporter(std::function<void(const QString&)> reporter);
 
     // A top-level operation opens the store once and closes it once; nested opens count.
@@ -80,20 +92,45 @@ public:
     static QString Fold(const QString& name) { return name.toCaseFolded(); }
 
 private:
+    // What tells one version of the file from another without reading it.
+    struct FileStamp {
+        bool Exists = false;
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        qint64 Size = 0;
+        qint64 ModifiedNs = 0;
+        qint64 ChangedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    enum class FileState { Missing, Read, Unreadable };
+
     RegistryStore() = default;
     ~RegistryStore();
     void EnsureLoaded();
     void Load();
+    static FileStamp StampOf(const QString& path);
+    FileState ReadFileBytes(QByteArray& bytes, QString& error);
+    std::unique_ptr<Key> ParseOrMoveAside(const QByteArray& bytes);
+    void TakeFile(FileState state, const QByteArray& bytes);
+    // Takes what other processes saved since this one last read or wrote the file, with this
+    // process's unsaved changes on top. False when the file cannot be read.
+    bool CatchUp(QString& error);
+    bool Save(QString& error);
     void ReportProblem(const QString& message);
 
     std::recursive_mutex FMutex;
     std::unique_ptr<Key> FRoot;
+    // The tree as the file held it when this process last read or wrote it: what differs from it
+    // in FRoot is this process's change.
+    std::unique_ptr<Key> FBase;
+    QByteArray FBaseBytes;
+    FileStamp FStamp;
     QString FFileName;
     bool FLoaded = false;
     bool FDirty = false;
     int FUseCount = 0;
-    QDateTime FFileTime;
-    qint64 FFileSize = -1;
+    bool FSaveFailureReported = false;
+    bool FClosing = false;
 };
 
 // A view on the store with a current key, as the class library's registry object.

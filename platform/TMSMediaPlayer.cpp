@@ -35,23 +35,23 @@ short ShiftCode(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-int MSMediaPlayerErrorCode(const TGstProblem& Problem) {
+int MSMediaPlayerErrorCode(const GstProblem& Problem) {
     switch (Problem.Kind) {
-    case TGstProblem::gpNotFound:
+    case GstProblem::gpNotFound:
         return 1003;
-    case TGstProblem::gpResource:
+    case GstProblem::gpResource:
         return 1000 + Problem.Code;
-    case TGstProblem::gpStream:
+    case GstProblem::gpStream:
         return 2000 + Problem.Code;
-    case TGstProblem::gpCore:
+    case GstProblem::gpCore:
         return 3000 + Problem.Code;
-    case TGstProblem::gpLibrary:
+    case GstProblem::gpLibrary:
         return 4000 + Problem.Code;
-    case TGstProblem::gpTimeOut:
+    case GstProblem::gpTimeOut:
         return 5000;
-    case TGstProblem::gpRedirect:
+    case GstProblem::gpRedirect:
         return 6000;
-    case TGstProblem::gpOther:
+    case GstProblem::gpOther:
         break;
     }
     return 9000;
@@ -91,7 +91,7 @@ void TMSMediaPlayer::SetOpen(bool Open) {
         GuardHandler([&] { OnOpenStateChange(this, Open ? 0 : 6, Open ? 6 : 0); });
 }
 
-void TMSMediaPlayer::SetError(const TGstProblem& Problem) {
+void TMSMediaPlayer::SetError(const GstProblem& Problem) {
     FHasError = true;
     FErrorDescription = Problem.Text;
     FErrorCode = MSMediaPlayerErrorCode(Problem);
@@ -119,8 +119,8 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     if (Value.isEmpty()) return;
 
     FFileName = Value;
-    auto playback = std::make_unique<TGstPlayback>(TGstPlayback::TOptions{true, true});
-    TGstProblem problem;
+    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, true});
+    GstProblem problem;
     SetPlayState(mpsWaiting);
     if (!playback->Load(Value, kOpenTimeoutMs, &problem)) {
         SetError(problem);
@@ -132,14 +132,14 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     FPlayback->OnFrame = [this] { update(); };
     FPlayback->OnStateReached = [this](bool playing) { StateReached(playing); };
     FPlayback->OnEndOfStream = [this] { EndOfStream(); };
-    FPlayback->OnError = [this](const TGstProblem& p) {
+    FPlayback->OnError = [this](const GstProblem& p) {
         SetError(p);
         if (FPlayback) FPlayback->Pause();
         FTarget = tgStopped;
         SetPlayState(mpsStopped);
         FireError();
     };
-    FPlayback->OnWarning = [this](const TGstProblem& p) {
+    FPlayback->OnWarning = [this](const GstProblem& p) {
         if (SendWarningEvents && OnWarning)
             GuardHandler([&] { OnWarning(this, 0, MSMediaPlayerErrorCode(p), p.Text); });
     };

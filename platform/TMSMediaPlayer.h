@@ -16,20 +16,24 @@
 //   or changing state).
 // - Error codes: 1000 + GStreamer's code for resource errors (1003: the file was not found),
 //   2000 + code for stream errors (decoding, unknown format), 3000 + code for core errors,
-//   4000 + code for library errors, 5000 a time-out, 6000 a refused redirect, 9000 other.
+//   4000 + code for library errors, 5000 a time-out (also a sound output that stopped
+//   answering), 6000 a refused redirect, 9000 other. A play that fails reports one error; the
+//   next Play loads the file afresh and plays on from where it stopped.
 // - Rate is the playback speed, 1 normal; the pitch is kept where GStreamer's scaletempo exists.
 // - DisplaySize: 0 the video's own size (shrunk to fit), 3 full screen, 4 and the other sizes
 //   scaled to fit the control.
 // - Each event fires only while its Send...Events switch is on (all on after creation).
 // - Events fire on the GUI thread; exceptions from handlers are shown, never passed on.
 
+#include "platform/BuildConfig.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class TGstPlayback;
-struct TGstProblem;
+class GstPlayback;
+struct GstProblem;
 
 enum : int {
     mpsStopped = 0,
@@ -84,8 +88,8 @@ public:
     std::function<void(QObject* Sender, short Button, short ShiftState, int X, int Y)> OnMouseUp;
     std::function<void(QObject* Sender, short& CharacterCode)> OnKeyPress;
 
-    static constexpr int kOpenTimeoutMs = 10000;
-    static constexpr int kSeekTimeoutMs = 5000;
+    static constexpr int kOpenTimeoutMs = 10000 * TAVELIN_TIMEOUT_SCALE;
+    static constexpr int kSeekTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,17 +98,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum TTarget { tgStopped, tgPaused, tgPlaying };
+    enum Target { tgStopped, tgPaused, tgPlaying };
     void Unload();
     void SetPlayState(int State);
     void SetOpen(bool Open);
-    void SetError(const TGstProblem& Problem);
+    void SetError(const GstProblem& Problem);
     void FireError();
     void StateReached(bool Playing);
     void EndOfStream();
     void ApplyDisplaySize();
 
-    std::unique_ptr<TGstPlayback> FPlayback;
+    std::unique_ptr<GstPlayback> FPlayback;
     QString FFileName;
     double FRate = 1.0;
     bool FRateApplied = true;
@@ -115,13 +119,13 @@ private:
     int FErrorCode = 0;
     int FPlayState = mpsStopped;
     bool FOpen = false;
-    TTarget FTarget = tgStopped;
+    Target FTarget = tgStopped;
     mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
     bool FWasFullScreen = false;
 };
 
 // The control's error code for a GStreamer failure (see above).
-int MSMediaPlayerErrorCode(const TGstProblem& Problem);
+int MSMediaPlayerErrorCode(const GstProblem& Problem);
 
 // True when the media player control can work here: GStreamer's playbin and the elements that
 // draw video into the control exist. The environment variable TAVELIN_FORCE_MCI (any value but

@@ -1,6 +1,7 @@
 #include "platform/TMediaPlayer.h"
 
 #include "platform/Application.h"
+#include "platform/GuiThread.h"
 #include "platform/MCICommands.h"
 #include "platform/SysUtils.h"
 
@@ -8,7 +9,8 @@ namespace {
 int gLastDeviceID = 0;
 }
 
-TMediaPlayer::TMediaPlayer(QObject* Owner) : QObject(Owner) {}
+TMediaPlayer::TMediaPlayer(QObject* Owner)
+    : QObject(Owner), FGate(std::make_unique<GuiCallGate>(this)) {}
 
 TMediaPlayer::~TMediaPlayer() {
     if (FDevice) FDevice->Close();
@@ -18,24 +20,21 @@ void TMediaPlayer::SetTimeFormat(TMPTimeFormats Value) {
     FTimeFormat = Value;
 }
 
-void TMediaPlayer::Check(const TMCIResult& result) {
+void TMediaPlayer::Check(const MCIResult& result) {
     FError = result.Code;
     FErrorMessage = MCIErrorText(result.Code, result.Detail);
     if (result.Code != 0) throw EMCIDeviceError(FErrorMessage);
 }
 
 void TMediaPlayer::RequireOpen() {
-    if (!FDevice) Check(TMCIResult::Fail(MCIERR_INVALID_DEVICE_ID));
+    if (!FDevice) Check(MCIResult::Fail(MCIERR_INVALID_DEVICE_ID));
 }
 
 void TMediaPlayer::PostNotify(TMPNotifyValues value) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, value] {
-            FNotifyValue = value;
-            if (OnNotify) GuardHandler([this] { OnNotify(this); });
-        },
-        Qt::QueuedConnection);
+    FGate->Post([this, value] {
+        FNotifyValue = value;
+        if (OnNotify) OnNotify(this);
+    });
 }
 
 void TMediaPlayer::EndPendingPlay(TMPNotifyValues value) {
@@ -50,12 +49,12 @@ void TMediaPlayer::PlayCompleted(TMPNotifyValues value) {
 
 void TMediaPlayer::Open() {
     if (FDevice) Close();
-    std::unique_ptr<TMCIDevice> device = CreateMCIDevice(FDeviceType);
-    if (!device) Check(TMCIResult::Fail(MCIERR_DEVICE_NOT_INSTALLED));
+    std::unique_ptr<MCIDevice> device = CreateMCIDevice(FDeviceType);
+    if (!device) Check(MCIResult::Fail(MCIERR_DEVICE_NOT_INSTALLED));
     Check(device->Open(FFileName, FShareable));
     FDevice = std::move(device);
     FDevice->OnPlayCompleted = [this] { PlayCompleted(nvSuccessful); };
-    FDevice->OnPlayFailed = [this](const TMCIResult& result) {
+    FDevice->OnPlayFailed = [this](const MCIResult& result) {
         FError = result.Code;
         FErrorMessage = MCIErrorText(result.Code, result.Detail);
         PlayCompleted(nvFailure);
@@ -106,7 +105,7 @@ void TMediaPlayer::Pause() {
 void TMediaPlayer::Resume() {
     RequireOpen();
     if (FDevice->Mode() != mpPaused) {
-        Check(TMCIResult::Ok());
+        Check(MCIResult::Ok());
         return;
     }
     Check(FDevice->Resume());
@@ -175,8 +174,4 @@ int TMediaPlayer::StatusCurrentTrack(int* Track) {
 int TMediaPlayer::SetDoorOpen(bool Open) {
     if (!FDevice) return MCIERR_INVALID_DEVICE_ID;
     return FDevice->SetDoor(Open).Code;
-}
-
-void TMediaPlayer::ArmFirstAudioBufferHook(std::function<void()> Hook) {
-    if (FDevice) FDevice->ArmFirstAudioBufferHook(std::move(Hook));
 }

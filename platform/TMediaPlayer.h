@@ -13,7 +13,12 @@
 // - While Notify is on (the default) every command reports its completion through OnNotify, on
 //   the GUI thread and after the command returned: Play when it reaches its end (nvSuccessful),
 //   when another Play replaces it (nvSuperseded) or when Stop, Pause, a seek or Close cuts it
-//   short (nvAborted); the other commands at once (nvSuccessful). NotifyValue tells which.
+//   short (nvAborted); the other commands at once (nvSuccessful). NotifyValue tells which. A
+//   play that breaks off (the sound server went away) reports nvFailure, with Error and
+//   ErrorMessage saying why; the device stops where it broke off, and the next Play plays on
+//   from there once the sound works again.
+// - No command waits without end: a device whose sound output stopped answering fails the
+//   command with "not ready" (MCIERR_DEVICE_NOT_READY) after a bounded wait.
 // - Mode: mpNotReady while closed, mpStopped after Open, Stop and the end, mpPlaying, mpPaused.
 // - Video of a file shows in a window of its own while the file is open.
 
@@ -23,6 +28,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+
+class GuiCallGate;
 
 enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 enum TMPTimeFormats { tfMilliseconds };
@@ -78,14 +85,10 @@ public:
     int StatusCurrentTrack(int* Track);
     int SetDoorOpen(bool Open);
 
-    // Arms a one-shot report of the next audio buffer that reaches the sound output (file
-    // device only); Hook runs on a streaming thread. For measuring start-up time.
-    void ArmFirstAudioBufferHook(std::function<void()> Hook);
-
     std::function<void(QObject* Sender)> OnNotify;
 
 private:
-    void Check(const TMCIResult& result);
+    void Check(const MCIResult& result);
     void RequireOpen();
     void PostNotify(TMPNotifyValues value);
     void EndPendingPlay(TMPNotifyValues value);
@@ -106,5 +109,6 @@ private:
     int FError = 0;
     QString FErrorMessage;
     int FDeviceID = 0;
-    std::unique_ptr<TMCIDevice> FDevice;
+    std::unique_ptr<MCIDevice> FDevice;
+    std::unique_ptr<GuiCallGate> FGate; // the notifications, after the command returned
 };

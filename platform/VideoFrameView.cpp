@@ -11,22 +11,22 @@ QRect VideoFrameRect(QSize Frame, QRect Area, bool Fit) {
                  Area.y() + (Area.height() - size.height()) / 2, size.width(), size.height());
 }
 
-TVideoFrameView::TVideoFrameView(QWidget* parent) : QWidget(parent) {
+VideoFrameView::VideoFrameView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
 }
 
-void TVideoFrameView::SetFrame(const QImage& frame) {
+void VideoFrameView::SetFrame(const QImage& frame) {
     FFrame = frame;
     update();
 }
 
-void TVideoFrameView::SetFit(bool fit) {
+void VideoFrameView::SetFit(bool fit) {
     FFit = fit;
     update();
 }
 
-void TVideoFrameView::paintEvent(QPaintEvent*) {
+void VideoFrameView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (FFrame.isNull()) return;

@@ -1,13 +1,13 @@
 #pragma once
-// Paints the latest video frame of a TGstPlayback: scaled to fit the widget with its aspect
+// Paints the latest video frame of a GstPlayback: scaled to fit the widget with its aspect
 // ratio kept (Fit), or at its own size, shrunk only when larger than the widget; black around.
 
 #include <QImage>
 #include <QWidget>
 
-class TVideoFrameView : public QWidget {
+class VideoFrameView : public QWidget {
 public:
-    explicit TVideoFrameView(QWidget* parent = nullptr);
+    explicit VideoFrameView(QWidget* parent = nullptr);
     void SetFrame(const QImage& frame);
     void SetFit(bool fit);
     const QImage& Frame() const { return FFrame; }

@@ -46,6 +46,9 @@ TPlayer::TPlayer(QWidget* Host) : HostForm(Host) {
 }
 
 TPlayer::~TPlayer() {
+    // The control belongs to the video window and may outlive the player; whatever it reports
+    // from now on must not reach a player that is gone.
+    SetMSMediaPlayer(nullptr);
     WatchTimer->stop();
     WatchTimer.reset();
     CDPlayer.reset();

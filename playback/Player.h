@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Classes.h"
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
 
@@ -28,7 +29,6 @@ enum TPlayerInterface : std::uint8_t { piMCIFile = 0, piCDAudio = 1, piDirectSho
 
 using TPlayerStateChangeEvent =
     std::function<void(QObject* Sender, TPlayState State, bool Ejected)>;
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 
 class TPlayer : public QObject {
 public:

@@ -99,7 +99,7 @@ TPlayState TPlayer::GetPlayStateCD() {
 
 bool TPlayer::IsCDPresent() {
     if (!CDPlayer) return false;
-    TMCI_Status_Parms parms;
+    MCIStatusParms parms;
     parms.dwItem = MCI_STATUS_MEDIA_PRESENT;
     return mciSendCommand(CDPlayer->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms) ==
                0 &&
@@ -108,7 +108,7 @@ bool TPlayer::IsCDPresent() {
 
 int TPlayer::GetCurrentTrack() {
     if (!CDPlayer) return -1;
-    TMCI_Status_Parms parms;
+    MCIStatusParms parms;
     parms.dwItem = MCI_STATUS_CURRENT_TRACK;
     if (mciSendCommand(CDPlayer->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms) != 0)
         return -1;

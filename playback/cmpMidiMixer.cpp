@@ -48,22 +48,6 @@ void CheckSlot(int slot, int channel, const char* routine) {
 
 } // namespace
 
-// Hands the mixer's change notifications to the component on the GUI thread; exceptions end here.
-class TMixerWindow : public QObject {
-public:
-    explicit TMixerWindow(TMidiMixer* mixer) : QObject(mixer), FMixer(mixer) {}
-
-    bool event(QEvent* event) override {
-        if (event->type() != TMixerControlChangeEvent::EventType()) return QObject::event(event);
-        const quint32 id = static_cast<TMixerControlChangeEvent*>(event)->ControlID();
-        GuardHandler([this, id] { FMixer->MMControlChange(id); });
-        return true;
-    }
-
-private:
-    TMidiMixer* FMixer;
-};
-
 QString MultimediaErrorText(int Code) {
     if (IsSystemError(Code)) return QString::fromLatin1(kSystemErrorTexts[Code - 1]);
     if (IsMixerError(Code)) return QString::fromLatin1(kMixerErrorTexts[Code - kFirstMixerError]);
@@ -76,7 +60,7 @@ EMMError::EMMError(int Code, const QString& ApiName)
               .arg(ErrorKind(Code), QString::number(Code), MultimediaErrorText(Code), ApiName)),
       FCode(Code) {}
 
-TMidiMixer::TMidiMixer(QObject* Owner) : QObject(Owner), WindowHandle(new TMixerWindow(this)) {}
+TMidiMixer::TMidiMixer(QObject* Owner) : QObject(Owner), WindowHandle(new QObject(this)) {}
 
 TMidiMixer::~TMidiMixer() {
     FDestroying = true;
@@ -120,36 +104,38 @@ void TMidiMixer::Open() {
     Available.fill(false);
     for (auto& value : Values)
         value = {0, 0};
-    Controls.fill(TMixerControl{});
-    SourceLine = DestinationLine = TMixerLine{};
+    Controls.fill(MixerControl{});
+    SourceLine = DestinationLine = MixerLine{};
 
-    const int opened = FMidiDeviceID == -2 ? MixerHandle.Open(0, false, WindowHandle)
-                                           : MixerHandle.Open(FMidiDeviceID, true, WindowHandle);
+    const auto onChange = [this](quint32 id) { MMControlChange(id); };
+    const int opened = FMidiDeviceID == -2
+                           ? MixerHandle.Open(0, false, WindowHandle, onChange)
+                           : MixerHandle.Open(FMidiDeviceID, true, WindowHandle, onChange);
     if (opened != MixerResult::NoError) throw EMMError(opened, QStringLiteral("mixerOpen"));
     try {
-        Caps = TMixerCaps{};
+        Caps = MixerCaps{};
         MixerHandle.GetCaps(Caps);
 
-        int result = MixerHandle.GetLine(TMixerLineRole::Speakers, DestinationLine);
+        int result = MixerHandle.GetLine(MixerLineRole::Speakers, DestinationLine);
         if (result == MixerResult::InvalidLine)
             throw Exception(QStringLiteral("Can't find audio output mixer line for ") +
                             Caps.ProductName);
         if (result != MixerResult::NoError)
             throw EMMError(result, QStringLiteral("mixerGetLineInfo"));
-        FindControl(DestinationLine, TMixerControlKind::Volume, mcMasterVolume);
-        FindControl(DestinationLine, TMixerControlKind::Mute, mcMasterMute);
-        FindControl(DestinationLine, TMixerControlKind::Treble, mcTreble);
-        FindControl(DestinationLine, TMixerControlKind::Bass, mcBass);
+        FindControl(DestinationLine, MixerControlKind::Volume, mcMasterVolume);
+        FindControl(DestinationLine, MixerControlKind::Mute, mcMasterMute);
+        FindControl(DestinationLine, MixerControlKind::Treble, mcTreble);
+        FindControl(DestinationLine, MixerControlKind::Bass, mcBass);
         for (TMixerControlType slot : {mcMasterVolume, mcMasterMute, mcTreble, mcBass})
             ReadControl(slot, DestinationLine.Channels);
 
         // Without a synthesizer line only its two slots are missing; the speakers still work.
-        result = MixerHandle.GetLine(TMixerLineRole::Synthesizer, SourceLine);
+        result = MixerHandle.GetLine(MixerLineRole::Synthesizer, SourceLine);
         if (result == MixerResult::NoError) {
-            FindControl(SourceLine, TMixerControlKind::Volume, mcMidiVolume);
-            FindControl(SourceLine, TMixerControlKind::Mute, mcMidiMute);
+            FindControl(SourceLine, MixerControlKind::Volume, mcMidiVolume);
+            FindControl(SourceLine, MixerControlKind::Mute, mcMidiMute);
         } else if (result == MixerResult::InvalidLine) {
-            SourceLine = TMixerLine{};
+            SourceLine = MixerLine{};
         } else {
             throw EMMError(result, QStringLiteral("mixerGetLineInfo"));
         }
@@ -168,14 +154,13 @@ void TMidiMixer::Close() {
     FActive = false;
 }
 
-void TMidiMixer::FindControl(const TMixerLine& Line, TMixerControlKind Kind,
-                             TMixerControlType Slot) {
+void TMidiMixer::FindControl(const MixerLine& Line, MixerControlKind Kind, TMixerControlType Slot) {
     const int result = MixerHandle.GetLineControl(Line.LineID, Kind, Controls[Slot]);
     if (result == MixerResult::NoError) {
         Available[Slot] = true;
     } else if (result == MixerResult::InvalidLine || result == MixerResult::InvalidControl) {
         Available[Slot] = false;
-        Controls[Slot] = TMixerControl{};
+        Controls[Slot] = MixerControl{};
     } else {
         throw EMMError(result, QStringLiteral("mixerGetLineControls"));
     }

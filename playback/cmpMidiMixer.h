@@ -73,24 +73,22 @@ public:
     int GetMaximum(TMixerControlType Slot) const;
 
 private:
-    friend class TMixerWindow;
-
-    void FindControl(const TMixerLine& Line, TMixerControlKind Kind, TMixerControlType Slot);
+    void FindControl(const MixerLine& Line, MixerControlKind Kind, TMixerControlType Slot);
     void ReadControl(TMixerControlType Slot, int Channels);
     void WriteControl(TMixerControlType Slot, int Channels);
     int ChannelsOf(TMixerControlType Slot) const;
     void MMControlChange(quint32 ControlID);
 
-    QObject* WindowHandle; // receives the change notifications; a child of this component
-    TMixerDevice MixerHandle;
-    TMixerCaps Caps;
-    TMixerLine SourceLine;
-    TMixerLine DestinationLine;
+    QObject* WindowHandle; // the change notifications are delivered to it; a child of this one
+    MixerDevice MixerHandle;
+    MixerCaps Caps;
+    MixerLine SourceLine;
+    MixerLine DestinationLine;
     bool FActive = true;
     int FMidiDeviceID = -1;
     bool FLoading = true;
     bool FDestroying = false;
-    std::array<TMixerControl, MixerControlCount> Controls{};
+    std::array<MixerControl, MixerControlCount> Controls{};
     std::array<bool, MixerControlCount> Available{};
     std::array<std::array<int, 2>, MixerControlCount> Values{};
     TMixerNotifyEvent FOnControlChange;

@@ -15,9 +15,11 @@ int RunTavelin(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Orsvik"));
     QApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
 
-    // A damaged settings file is reported once, when the window is up.
+    // A settings problem (a damaged file, a save that fails) is reported once, when the window is
+    // up; one met by the saves at the end is shown before the program ends.
     RegistryStore::SetProblemReporter([](const QString& message) {
-        QTimer::singleShot(0, [message] { MessageDlg(message, mtWarning, mbOK); });
+        QMetaObject::invokeMethod(
+            qApp, [message] { MessageDlg(message, mtWarning, mbOK); }, Qt::QueuedConnection);
     });
 
     TfrmMain frmMain;
@@ -28,5 +30,6 @@ int RunTavelin(int argc, char** argv) {
         QTimer::singleShot(quitAfter, &app, &TApplication::Terminate);
     const int result = app.exec();
     RegistryStore::Instance().Flush();
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     return result;
 }

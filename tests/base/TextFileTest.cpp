@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +43,11 @@ TEST(TextFile, ReadsEveryEncodingAndLineEnding) {
          "Name=\xC3\xA9t\xC3\xA9\r\nTrack1=\xE9t\xE9\nTrack2=\xE2\x82\xAC\rTrack3=\x80",
          {QStringLiteral("Name=\u00E9t\u00E9"), QStringLiteral("Track1=\u00E9t\u00E9"),
           QStringLiteral("Track2=\u20AC"), QStringLiteral("Track3=\u20AC")}},
+        {"only the file's first mark is skipped: a line that begins with U+FEFF keeps it",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\r\n\xEF\xBB\xBF"
+         "b\n\xEF\xBB\xBF\r\n",
+         {QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb"), QStringLiteral("\uFEFF")}},
         {"a UTF-8 character cut by a line break is not UTF-8",
          "\xC3\r\n\xA9\r\n",
          {QStringLiteral("\u00C3"), QStringLiteral("\u00A9")}},
@@ -65,6 +73,22 @@ TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack) {
 
     SaveTextFile(path, {});
     EXPECT_EQ(QFile(path).size(), 0);
+}
+
+TEST(TextFile, LinesThatBeginWithUFeffSurviveSaveAndLoad) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.tav"));
+    const QStringList lines = {QStringLiteral("\uFEFFfirst"), QStringLiteral("\uFEFFsecond"),
+                               QStringLiteral("third\uFEFF")};
+    for (int round = 0; round < 3; ++round) {
+        SaveTextFile(path, round == 0 ? lines : LoadTextFile(path));
+        EXPECT_EQ(LoadTextFile(path), lines) << "round " << round;
+    }
+    EXPECT_TRUE(tavtest::FileBytes(path).startsWith("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                    "first"))
+        << "a mark in front of the first line's own U+FEFF";
+    SaveTextFile(path, {QStringLiteral("plain")});
+    EXPECT_EQ(tavtest::FileBytes(path), QByteArray("plain\r\n")) << "no mark otherwise";
 }
 
 TEST(TextFile, AMixedFileKeepsItsUtf8LinesThroughASave) {
@@ -99,6 +123,8 @@ TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
     {
         tavtest::FileSizeLimit limit(4096);
         EXPECT_THROW(SaveTextFile(path, big), EFCreateError);
+        // A small file goes out in the last flush only: that one must not fail unseen either.
+        EXPECT_THROW(SaveTextFile(path, big.mid(0, 100)), EFCreateError);
     }
     EXPECT_EQ(tavtest::FileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
@@ -116,6 +142,35 @@ TEST(TextFile, AMissingFileRaisesOpenError) {
     EXPECT_THROW(LoadTextFile(dir.filePath(QStringLiteral("none.ini"))), EFOpenError);
     EXPECT_THROW(SaveTextFile(dir.filePath(QStringLiteral("no/such/folder.ini")), {}),
                  EFCreateError);
+}
+
+// A play list named by a user may be anything: opening a named pipe would wait for a writer and a
+// device would never end. Each is refused at once with a message that says why.
+TEST(TextFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        auto load = std::async(std::launch::async, [&] {
+            try {
+                LoadTextFile(path);
+            } catch (const EFOpenError& e) {
+                return e.Message();
+            }
+            return QStringLiteral("no error");
+        });
+        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Free the waiting reader before failing, so that the test program can end.
+            QFile writer(path);
+            (void)writer.open(QIODevice::WriteOnly);
+            FAIL() << "the load waited";
+        }
+        const QString message = load.get();
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("not a regular file")))
+            << message.toStdString();
+    }
 }
 
 } // namespace

@@ -214,29 +214,27 @@ TEST(ZRToolsSystem, CdRomDrivesFollowTheDiscImageSetting) {
     ListCDROMDrives(nullptr);
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    auto catcher = std::make_unique<tavtest::UrlCatcher>(QStringList{
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+        QStringLiteral("file")});
     {
         MessageBoxRecorder boxes;
         OpenURL(nullptr, QStringLiteral("https://orsvik.example/tavelin"));
         OpenURL(nullptr, QStringLiteral("support@orsvik.example"));
+        // An address with a scheme stays what it is, whatever "@" it holds.
+        OpenURL(nullptr, QStringLiteral("https://orsvik.example/@tavelin"));
+        OpenURL(nullptr, QStringLiteral("http://guest@orsvik.example/"));
+        OpenURL(nullptr, QStringLiteral("MAILTO:support@orsvik.example"));
         EXPECT_TRUE(boxes.Boxes().empty());
     }
-    ASSERT_EQ(catcher.urls.size(), 2);
-    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("https://orsvik.example/tavelin"));
-    EXPECT_EQ(catcher.urls[1].toString(), QStringLiteral("mailto:support@orsvik.example"));
+    ASSERT_EQ(catcher->urls.size(), 5);
+    EXPECT_EQ(catcher->urls[0].toString(), QStringLiteral("https://orsvik.example/tavelin"));
+    EXPECT_EQ(catcher->urls[1].toString(), QStringLiteral("mailto:support@orsvik.example"));
+    EXPECT_EQ(catcher->urls[2].toString(), QStringLiteral("https://orsvik.example/@tavelin"));
+    EXPECT_EQ(catcher->urls[3].toString(), QStringLiteral("http://guest@orsvik.example/"));
+    EXPECT_EQ(catcher->urls[4].toString(QUrl::FullyEncoded).toLower(),
+              QStringLiteral("mailto:support@orsvik.example"));
 
     // Anything that is not a web or mail address is refused, and the user is told.
     {
@@ -248,9 +246,8 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
                                                    "your browser manually and browse to this address:\r\n\r\n"
                                                    "file:///etc/passwd"));
     }
-    EXPECT_EQ(catcher.urls.size(), 2);
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    EXPECT_EQ(catcher->urls.size(), 5);
+    catcher.reset();
 
     // A mail address that cannot be opened is shown without its "mailto:".
     {
@@ -380,4 +377,3 @@ TEST(ZRToolsUi, SystemImageListSharesTheIconCache) {
 
 } // namespace
 
-#include "ZRToolsTest.moc"

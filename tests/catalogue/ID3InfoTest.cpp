@@ -293,6 +293,23 @@ TEST_F(ID3Info, AStaleReadNeverAddsASecondTagNorTouchesAudio) {
     EXPECT_EQ(FileBytes(path).size(), audio.size() + kTag);
 }
 
+// Two processes that write and remove the tag of one file at the same moment, again and again (a
+// tagger and this program, two windows of tag edits): every write decides from what the file holds
+// at that moment, so the audio is never overwritten and the file never ends in two tags.
+TEST_F(ID3Info, TwoProcessesWritingAtOnceNeverLoseAudioNorLeaveTwoTags) {
+    constexpr int kRounds = 20000;
+    const char* titles[2] = {"First writer", "Second writer"};
+    const std::vector<int> codes = tavtest::RunTogether(
+        tavtest::HelperProgram("TagWriter"), {{"race", path, titles[0], QString::number(kRounds)},
+                                              {"race", path, titles[1], QString::number(kRounds)}});
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+    const QByteArray bytes = FileBytes(path);
+    ASSERT_EQ(bytes.size(), audio.size() + kTag) << "exactly one tag";
+    EXPECT_EQ(bytes.left(audio.size()), audio) << "audio untouched";
+    const QString title = PeerRead(path).title;
+    EXPECT_TRUE(title == titles[0] || title == titles[1]) << title.toStdString();
+}
+
 // Root may write a read-only file anyway, so as root the tag is written by a helper process that
 // runs as "nobody" on a file and folder of its own; otherwise by the helper as it is.
 class ID3InfoReadOnly : public ID3Info {

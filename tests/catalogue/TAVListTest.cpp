@@ -98,7 +98,14 @@ std::weak_ptr<int> Watch(TTAVObject* item) {
 
 class TAVListFixture : public ::testing::Test {
 protected:
-    void SetUp() override { SetSortAscending(true); }
+    // Orders of texts are those of the C locale (the default collation rules), whatever the
+    // locale of the machine that runs the tests: Czech, say, sorts "charlie" after "hotel".
+    void SetUp() override {
+        SetSortAscending(true);
+        QLocale::setDefault(QLocale::c());
+    }
+    void TearDown() override { QLocale::setDefault(FOldLocale); }
+    QLocale FOldLocale;
     FakeOwner Owner;
     // The main list of a play list: creates items, allows duplicates, tracks the playing item.
     TTAVList Main{&Owner, true, true, true, true};
@@ -844,6 +851,31 @@ TEST_F(TAVListSort, MiscellaneousUsesFileNameOrDiscName) {
     EXPECT_LT(CompareItems(vcMisc, list[0], list[1]), 0);
     EXPECT_LT(CompareItems(vcMisc, list[1], list[2]), 0);
     Owner.CDText = nullptr;
+}
+
+// Services and build machines run under the C locale, which has no collation of its own: there
+// names and paths sort by the default rules, accented letters beside their plain ones and not
+// after "z".
+TEST_F(TAVListFixture, TextsSortByTheDefaultRulesUnderTheCLocale) {
+    ASSERT_EQ(QLocale().language(), QLocale::C);
+    TTAVList list(&Owner, true, true, true, true);
+    for (const char* name : {"zebra", "\u00C9clair", "apple", "eclair", "Zo\u00EB",
+                             "\u00C5ngstr\u00F6m", "Bach", "\u00E9clair"})
+        ASSERT_TRUE(list.AddObject(mtFile, 0, false,
+                                   QStringLiteral("/music/") + QString::fromUtf8(name), 0, 0));
+    // "Éclair" and "éclair" differ only in case, so either may come first.
+    const QStringList want{"\u00E5ngstr\u00F6m", "apple",       "bach",  "eclair",
+                           "\u00E9clair",        "\u00E9clair", "zebra", "zo\u00EB"};
+    for (const int column : {int(vcName), int(vcMisc)}) {
+        list.SetSort(kShuffleColumn, true);
+        list.SetSort(column, true);
+        QStringList names;
+        for (const TTAVObject* item : list.Items())
+            names.append(item->Name.toCaseFolded());
+        EXPECT_EQ(names, want) << "column " << column;
+        for (int i = 1; i < list.Count(); ++i)
+            EXPECT_LE(CompareItems(column, list[i - 1], list[i]), 0) << names[i].toStdString();
+    }
 }
 
 TEST_F(TAVListSort, ThePlayingItemIsFollowed) {

@@ -1,5 +1,6 @@
 #include "platform/CdAudioEngine.h"
 #include "tests/support/CdImageFixture.h"
+#include "tests/support/GstObjects.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
@@ -10,6 +11,8 @@
 using tavtest::WaitFor;
 
 namespace {
+
+const bool kTracked = tavtest::TrackGstObjects();
 
 // Plays the three-tone disc image to the test sound server and listens at a null sink of the
 // test's own.
@@ -204,5 +207,41 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CdAudioEngineLayoutCdTest,
                          [](const ::testing::TestParamInfo<tavtest::LayoutCase>& info) {
                              return std::string(info.param.Name);
                          });
+
+// Every play builds a sound pipeline of its own, which goes with the play: its elements, its bus,
+// its messages and the sound server's connection.
+TEST_F(CdAudioEngineCdTest, ManyPlaysLeaveNothingBehind) {
+    ASSERT_TRUE(kTracked);
+    constexpr int kPlays = 50;
+    // The first play loads the plug-ins and what GStreamer keeps for the whole run.
+    ASSERT_EQ(Engine->Play(2000, 2200), CdAudioEngine::TError::None);
+    ASSERT_TRUE(WaitFor([&] { return !Finished.empty(); }, 8000));
+    tavtest::GstObjectCounter objects;
+    ASSERT_TRUE(objects.Ok()) << "the leaks tracer is not running";
+    const int descriptors = tavtest::OpenDescriptors();
+    // Most plays are stopped once they run; every tenth plays to its end.
+    for (int i = 0; i < kPlays; ++i) {
+        Finished.clear();
+        const int from = 2000 + (i % 10) * 200;
+        ASSERT_EQ(Engine->Play(from, from + 200), CdAudioEngine::TError::None);
+        if (i % 10 == 0) {
+            ASSERT_TRUE(WaitFor([&] { return !Finished.empty(); }, 8000)) << i;
+            ASSERT_EQ(Finished, std::vector{CdAudioEngine::TError::None})
+                << FinishText.toStdString();
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return Engine->Position() > from; }, 8000)) << i;
+            Engine->Stop();
+        }
+    }
+    std::string left;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            left = objects.Left();
+            return left.empty() && tavtest::OpenDescriptors() <= descriptors;
+        },
+        5000))
+        << "left behind: " << left << "; descriptors " << tavtest::OpenDescriptors() << " against "
+        << descriptors;
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every media kind of the program's filter list that can be made here, opened and played to its
 // end by the MCI file device (the media player control shares its GStreamer playback).
 
+#include "platform/BuildConfig.h"
 #include "platform/SysUtils.h"
 #include "platform/TMediaPlayer.h"
 #include "tests/support/MediaFiles.h"
@@ -48,7 +49,9 @@ TEST_P(MediaKindTest, OpensAndPlaysToItsEnd) {
     ASSERT_TRUE(WaitFor([&] { return !notifies.empty(); }, 2000));
     notifies.clear();
     player.Play();
-    ASSERT_TRUE(WaitFor([&] { return !notifies.empty(); }, 8000)) << "no end reported";
+    // About a second of media; the synthesizer's start under the sanitizers takes longer.
+    ASSERT_TRUE(WaitFor([&] { return !notifies.empty(); }, 8000 * TAVELIN_TIMEOUT_SCALE))
+        << "no end reported";
     EXPECT_EQ(notifies.front(), nvSuccessful);
     EXPECT_EQ(player.Mode(), mpStopped);
     EXPECT_GT(player.Length(), 0);

@@ -13,32 +13,28 @@ namespace {
 using tavtest::ScopedPulseServer;
 using tavtest::WaitFor;
 
-class TEventRecorder : public QObject {
-public:
+// The change notifications, in the order they arrived on the GUI thread.
+struct EventRecorder {
+    QObject Context;
     std::vector<quint32> Ids;
     int Count(quint32 id) const { return int(std::count(Ids.begin(), Ids.end(), id)); }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != TMixerControlChangeEvent::EventType()) return QObject::event(e);
-        Ids.push_back(static_cast<TMixerControlChangeEvent*>(e)->ControlID());
-        return true;
-    }
+    void Add(quint32 id) { Ids.push_back(id); }
 };
 
 class MixerDeviceMediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Running()) << Server.Error().toStdString();
-        ASSERT_EQ(Device.Open(0, false, &Events), MixerResult::NoError);
-        ASSERT_EQ(Device.GetLine(TMixerLineRole::Speakers, Speakers), MixerResult::NoError);
-        ASSERT_EQ(Device.GetLineControl(Speakers.LineID, TMixerControlKind::Volume, Volume),
+        ASSERT_EQ(Device.Open(0, false, &Events.Context, [this](quint32 id) { Events.Add(id); }),
                   MixerResult::NoError);
-        ASSERT_EQ(Device.GetLineControl(Speakers.LineID, TMixerControlKind::Mute, Mute),
+        ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, Speakers), MixerResult::NoError);
+        ASSERT_EQ(Device.GetLineControl(Speakers.LineID, MixerControlKind::Volume, Volume),
+                  MixerResult::NoError);
+        ASSERT_EQ(Device.GetLineControl(Speakers.LineID, MixerControlKind::Mute, Mute),
                   MixerResult::NoError);
     }
 
-    std::vector<int> Read(const TMixerControl& control, int channels) {
+    std::vector<int> Read(const MixerControl& control, int channels) {
         std::vector<int> values;
         EXPECT_EQ(Device.GetControlValues(control.ControlID, channels, values),
                   MixerResult::NoError);
@@ -46,15 +42,15 @@ protected:
     }
 
     ScopedPulseServer Server;
-    TEventRecorder Events;
-    TMixerDevice Device;
-    TMixerLine Speakers;
-    TMixerControl Volume;
-    TMixerControl Mute;
+    EventRecorder Events;
+    MixerDevice Device;
+    MixerLine Speakers;
+    MixerControl Volume;
+    MixerControl Mute;
 };
 
 TEST_F(MixerDeviceMediaTest, SpeakersAreTheDefaultSinkWithVolumeAndMuteOnly) {
-    TMixerCaps caps;
+    MixerCaps caps;
     EXPECT_EQ(Device.GetCaps(caps), MixerResult::NoError);
     EXPECT_FALSE(caps.ProductName.isEmpty());
 
@@ -68,13 +64,13 @@ TEST_F(MixerDeviceMediaTest, SpeakersAreTheDefaultSinkWithVolumeAndMuteOnly) {
     EXPECT_EQ(Mute.Minimum, 0);
     EXPECT_EQ(Mute.Maximum, 1);
 
-    TMixerLine synth;
-    EXPECT_EQ(Device.GetLine(TMixerLineRole::Synthesizer, synth), MixerResult::InvalidLine);
-    TMixerControl control;
-    for (auto kind : {TMixerControlKind::Treble, TMixerControlKind::Bass})
+    MixerLine synth;
+    EXPECT_EQ(Device.GetLine(MixerLineRole::Synthesizer, synth), MixerResult::InvalidLine);
+    MixerControl control;
+    for (auto kind : {MixerControlKind::Treble, MixerControlKind::Bass})
         EXPECT_EQ(Device.GetLineControl(Speakers.LineID, kind, control),
                   MixerResult::InvalidControl);
-    EXPECT_EQ(Device.GetLineControl(Speakers.LineID + 100, TMixerControlKind::Volume, control),
+    EXPECT_EQ(Device.GetLineControl(Speakers.LineID + 100, MixerControlKind::Volume, control),
               MixerResult::InvalidLine);
 }
 
@@ -88,8 +84,8 @@ TEST_F(MixerDeviceMediaTest, DeviceNumbers) {
          {Case{0, false, MixerResult::NoError}, Case{1, false, MixerResult::BadDeviceId},
           Case{-1, true, MixerResult::NoError}, Case{0, true, MixerResult::BadDeviceId},
           Case{-2, false, MixerResult::BadDeviceId}}) {
-        TMixerDevice other;
-        EXPECT_EQ(other.Open(c.Id, c.Midi, nullptr), c.Result) << c.Id << " midi " << c.Midi;
+        MixerDevice other;
+        EXPECT_EQ(other.Open(c.Id, c.Midi, nullptr, {}), c.Result) << c.Id << " midi " << c.Midi;
         EXPECT_EQ(other.IsOpen(), c.Result == MixerResult::NoError);
     }
 }
@@ -169,11 +165,11 @@ TEST_F(MixerDeviceMediaTest, FollowsTheDefaultSink) {
         [&] { return Events.Count(Volume.ControlID) > 0 && Events.Count(Mute.ControlID) > 0; },
         5000));
 
-    TMixerLine line;
-    ASSERT_EQ(Device.GetLine(TMixerLineRole::Speakers, line), MixerResult::NoError);
+    MixerLine line;
+    ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoError);
     EXPECT_EQ(line.Channels, 1);
-    TMixerControl volume;
-    ASSERT_EQ(Device.GetLineControl(line.LineID, TMixerControlKind::Volume, volume),
+    MixerControl volume;
+    ASSERT_EQ(Device.GetLineControl(line.LineID, MixerControlKind::Volume, volume),
               MixerResult::NoError);
     EXPECT_TRUE(volume.Uniform);
     // One channel answers for every channel asked for.
@@ -189,7 +185,7 @@ TEST_F(MixerDeviceMediaTest, FollowsTheDefaultSink) {
     Events.Ids.clear();
     Server.Pactl({"set-default-sink", "tavelin_mixer"});
     ASSERT_TRUE(WaitFor([&] { return Events.Count(Volume.ControlID) > 0; }, 5000));
-    ASSERT_EQ(Device.GetLine(TMixerLineRole::Speakers, line), MixerResult::NoError);
+    ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoError);
     EXPECT_EQ(line.Channels, 2);
     // Writing fewer values than channels: the rest take the largest.
     ASSERT_EQ(Device.SetControlValues(volume.ControlID, {16384, 49152, 0}), MixerResult::NoError);
@@ -205,8 +201,8 @@ TEST_F(MixerDeviceMediaTest, ALostServerGivesErrorsNotCrashes) {
         },
         5000));
     EXPECT_EQ(Device.SetControlValues(Volume.ControlID, {1, 1}), MixerResult::NoDriver);
-    TMixerLine line;
-    EXPECT_EQ(Device.GetLine(TMixerLineRole::Speakers, line), MixerResult::NoDriver);
+    MixerLine line;
+    EXPECT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoDriver);
     Device.Close();
     EXPECT_FALSE(Device.IsOpen());
 }

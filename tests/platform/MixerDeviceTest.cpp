@@ -16,15 +16,15 @@ namespace {
 using tavtest::ScopedPulseServerAddress;
 
 TEST(MixerDeviceTest, AClosedDeviceAnswersInvalidHandle) {
-    TMixerDevice device;
+    MixerDevice device;
     EXPECT_FALSE(device.IsOpen());
-    TMixerCaps caps;
-    TMixerLine line;
-    TMixerControl control;
+    MixerCaps caps;
+    MixerLine line;
+    MixerControl control;
     std::vector<int> values;
     EXPECT_EQ(device.GetCaps(caps), MixerResult::InvalidHandle);
-    EXPECT_EQ(device.GetLine(TMixerLineRole::Speakers, line), MixerResult::InvalidHandle);
-    EXPECT_EQ(device.GetLineControl(1, TMixerControlKind::Volume, control),
+    EXPECT_EQ(device.GetLine(MixerLineRole::Speakers, line), MixerResult::InvalidHandle);
+    EXPECT_EQ(device.GetLineControl(1, MixerControlKind::Volume, control),
               MixerResult::InvalidHandle);
     EXPECT_EQ(device.GetControlValues(1, 2, values), MixerResult::InvalidHandle);
     EXPECT_EQ(device.SetControlValues(1, {1, 1}), MixerResult::InvalidHandle);
@@ -40,8 +40,8 @@ TEST(MixerDeviceTest, NoServerMeansNoDriver) {
     for (const Case& c : {Case{"missing socket", "unix:" + dir.path() + "/no-such-socket"},
                           Case{"garbage address", "this is not a server address"}}) {
         ScopedPulseServerAddress server(c.Server);
-        TMixerDevice device;
-        EXPECT_EQ(device.Open(0, false, nullptr), MixerResult::NoDriver) << c.Name;
+        MixerDevice device;
+        EXPECT_EQ(device.Open(0, false, nullptr, {}), MixerResult::NoDriver) << c.Name;
         EXPECT_FALSE(device.IsOpen()) << c.Name;
     }
 }
@@ -59,8 +59,8 @@ TEST(MixerDeviceTest, AServerThatNeverAnswersTimesOut) {
     ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(::listen(silent, 4), 0);
     ScopedPulseServerAddress server("unix:" + QString::fromLocal8Bit(path));
-    TMixerDevice device;
-    EXPECT_EQ(device.Open(0, false, nullptr), MixerResult::NoDriver);
+    MixerDevice device;
+    EXPECT_EQ(device.Open(0, false, nullptr, {}), MixerResult::NoDriver);
     EXPECT_FALSE(device.IsOpen());
     ::close(silent);
 }

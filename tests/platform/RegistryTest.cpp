@@ -1,13 +1,17 @@
 #include "platform/Registry.h"
 
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using tavtest::HelperProgram;
 using tavtest::RunTool;
@@ -21,11 +25,21 @@ QString RegistryFile(const ScopedXdgHome& home) {
     return home.ConfigHome() + QStringLiteral("/Orsvik/Tavelin/registry.json");
 }
 
+// Saves Section\Name = "1" in a top-level operation of its own; answers the file's bytes.
+QByteArray SaveOneValue(const QString& file, const QString& section) {
+    {
+        TRegIniFile ini(kRoot);
+        ini.WriteString(section, QStringLiteral("Value"), QStringLiteral("1"));
+    }
+    return tavtest::FileBytes(file);
+}
+
 // Collects what the store reports about a damaged file, instead of failing the test.
 class ProblemCatcher {
 public:
     ProblemCatcher() {
-        RegistryStore::SetProblemReporter([this](const QString& message) { messages.append(message); });
+        RegistryStore::SetProblemReporter(
+            [this](const QString& message) { messages.append(message); });
     }
     ~ProblemCatcher() {
         RegistryStore::SetProblemReporter([](const QString& message) {
@@ -37,12 +51,18 @@ public:
 
 TEST(Registry, RoundTripAcrossProcesses) {
     ScopedXdgHome home;
-    ASSERT_EQ(RunTool(HelperProgram(QStringLiteral("RegistryWriter")), {QStringLiteral("write")}), 0);
+    ASSERT_EQ(RunTool(HelperProgram(QStringLiteral("RegistryWriter")), {QStringLiteral("write")}),
+              0);
 
     TRegIniFile ini(kRoot);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Preferences\\General"), QStringLiteral("ShowTips"), QString()), u"1");
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Preferences\\General"), QStringLiteral("Count"), 0), -3);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("PLIndexes"), QStringLiteral("/home/u/My Lists/a\\b.tav"), QString()), u"7");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Preferences\\General"), QStringLiteral("ShowTips"),
+                             QString()),
+              u"1");
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Preferences\\General"), QStringLiteral("Count"), 0),
+              -3);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("PLIndexes"),
+                             QStringLiteral("/home/u/My Lists/a\\b.tav"), QString()),
+              u"7");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kRoot + QStringLiteral("\\Raw"), false));
     EXPECT_EQ(reg.GetDataType(QStringLiteral("Dword")), rdInteger);
@@ -57,17 +77,24 @@ TEST(Registry, AnotherProcessReadsWhatWasWrittenAndThisOneSeesItsChanges) {
     ScopedXdgHome home;
     {
         TRegIniFile ini(kRoot);
-        ini.WriteString(QStringLiteral("Shared"), QStringLiteral("Written Here"), QStringLiteral("ä ö \\ / = \"x\""));
+        ini.WriteString(QStringLiteral("Shared"), QStringLiteral("Written Here"),
+                        QStringLiteral("ä ö \\ / = \"x\""));
     }
     QString out;
-    ASSERT_EQ(RunTool(HelperProgram(QStringLiteral("RegistryWriter")), {QStringLiteral("read"), kRoot + QStringLiteral("\\Shared")}, &out), 0);
+    ASSERT_EQ(RunTool(HelperProgram(QStringLiteral("RegistryWriter")),
+                      {QStringLiteral("read"), kRoot + QStringLiteral("\\Shared")}, &out),
+              0);
     EXPECT_EQ(out.trimmed(), QStringLiteral("Written Here=ä ö \\ / = \"x\""));
 
     // The store is loaded here; a value another process writes shows at the next operation.
-    ASSERT_EQ(RunTool(HelperProgram(QStringLiteral("RegistryWriter")), {QStringLiteral("write")}), 0);
+    ASSERT_EQ(RunTool(HelperProgram(QStringLiteral("RegistryWriter")), {QStringLiteral("write")}),
+              0);
     TRegIniFile ini(kRoot);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Preferences\\General"), QStringLiteral("ShowTips"), QString()), u"1");
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Shared"), QStringLiteral("Written Here"), QString()), QStringLiteral("ä ö \\ / = \"x\""));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Preferences\\General"), QStringLiteral("ShowTips"),
+                             QString()),
+              u"1");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Shared"), QStringLiteral("Written Here"), QString()),
+              QStringLiteral("ä ö \\ / = \"x\""));
 }
 
 TEST(Registry, NamesAreComparedWithoutCaseAndKeepTheirFirstSpelling) {
@@ -79,7 +106,8 @@ TEST(Registry, NamesAreComparedWithoutCaseAndKeepTheirFirstSpelling) {
     }
     RegistryStore::Instance().Reset(); // read back from the file
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(QStringLiteral("software\\ORSVIK\\tavelin\\preferences\\general"), false));
+    ASSERT_TRUE(
+        reg.OpenKey(QStringLiteral("software\\ORSVIK\\tavelin\\preferences\\general"), false));
     EXPECT_EQ(reg.ReadString(QStringLiteral("showtips")), u"0");
     QStringList names;
     reg.GetValueNames(names);
@@ -103,7 +131,8 @@ TEST(Registry, ValueNamesMayBeFullPathsWithEitherSlash) {
     RegistryStore::Instance().Reset();
     TRegIniFile ini(kRoot);
     for (int i = 0; i < names.size(); ++i)
-        EXPECT_EQ(ini.ReadInteger(QStringLiteral("PLIndexes"), names[i], -1), i + 10) << names[i].toStdString();
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("PLIndexes"), names[i], -1), i + 10)
+            << names[i].toStdString();
     QStringList read;
     ini.ReadSection(QStringLiteral("PLIndexes"), read);
     EXPECT_EQ(read, names);
@@ -141,7 +170,8 @@ TEST(Registry, TypesDefaultsAndDeletion) {
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("Types"), QStringLiteral("Flag"), false));
     QStringList values;
     ini.ReadSectionValues(QStringLiteral("Types"), values);
-    EXPECT_EQ(values, (QStringList{QStringLiteral("Text=12"), QStringLiteral("Bad=12x"), QStringLiteral("Flag=1")}));
+    EXPECT_EQ(values, (QStringList{QStringLiteral("Text=12"), QStringLiteral("Bad=12x"),
+                                   QStringLiteral("Flag=1")}));
     ini.DeleteKey(QStringLiteral("Types"), QStringLiteral("Bad"));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Types"), QStringLiteral("Bad")));
     ini.EraseSection(QStringLiteral("Types"));
@@ -162,7 +192,8 @@ TEST(Registry, WrittenOnceWhenTheTopLevelOperationEnds) {
         EXPECT_FALSE(QFileInfo::exists(file)) << "flushed while the operation was still open";
     }
     ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
@@ -175,10 +206,12 @@ TEST(Registry, AWriteKilledHalfWayLeavesTheOldOrTheNewFile) {
     const int values = 3000; // about a megabyte a round, so kills land inside writes
     for (int attempt = 0; attempt < 12; ++attempt) {
         QProcess hammer;
-        hammer.start(HelperProgram(QStringLiteral("RegistryWriter")), {QStringLiteral("hammer"), QString::number(values)});
+        hammer.start(HelperProgram(QStringLiteral("RegistryWriter")),
+                     {QStringLiteral("hammer"), QString::number(values)});
         ASSERT_TRUE(hammer.waitForStarted(10000));
         // Let it finish at least one round, then kill it at a random moment.
-        ASSERT_TRUE(tavtest::WaitFor([&] { return hammer.canReadLine() || hammer.state() != QProcess::Running; }, 30000));
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] { return hammer.canReadLine() || hammer.state() != QProcess::Running; }, 30000));
         tavtest::WaitFor([] { return false; }, QRandomGenerator::global()->bounded(5, 120));
         hammer.kill();
         hammer.waitForFinished(10000);
@@ -189,7 +222,8 @@ TEST(Registry, AWriteKilledHalfWayLeavesTheOldOrTheNewFile) {
         ASSERT_GT(round, 0);
         // Every value belongs to the same round: never half of one and half of another.
         for (int i = 0; i < values; i += 499)
-            ASSERT_TRUE(ini.ReadString(QStringLiteral("Hammer"), QStringLiteral("Value %1").arg(i), QString())
+            ASSERT_TRUE(ini.ReadString(QStringLiteral("Hammer"), QStringLiteral("Value %1").arg(i),
+                                       QString())
                             .startsWith(QString::number(round) + u':'));
     }
 }
@@ -197,10 +231,10 @@ TEST(Registry, AWriteKilledHalfWayLeavesTheOldOrTheNewFile) {
 TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
     ScopedXdgHome home;
     const QString file = RegistryFile(home);
-    const QList<QByteArray> damages{"{\"format\": \"Tavelin registry\", \"root\": {\"keys\": [", // cut short
-                                    "\x00\x01\x02 not json",
-                                    "{\"something\": \"else\"}",
-                                    "{\"format\": \"Tavelin registry\", \"root\": {\"keys\": [{\"name\": \"a\\\\b\"}]}}"};
+    const QList<QByteArray> damages{
+        "{\"format\": \"Tavelin registry\", \"root\": {\"keys\": [", // cut short
+        "\x00\x01\x02 not json", "{\"something\": \"else\"}",
+        "{\"format\": \"Tavelin registry\", \"root\": {\"keys\": [{\"name\": \"a\\\\b\"}]}}"};
     for (const QByteArray& damage : damages) {
         QDir(home.ConfigHome()).removeRecursively();
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -213,17 +247,21 @@ TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
         RegistryStore::Instance().Reset();
         {
             TRegIniFile ini(kRoot);
-            EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("default")), u"default");
+            EXPECT_EQ(
+                ini.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("default")),
+                u"default");
             ini.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("new"));
         }
         {
             TRegIniFile again(kRoot);
-            EXPECT_EQ(again.ReadString(QStringLiteral("A"), QStringLiteral("B"), QString()), u"new");
+            EXPECT_EQ(again.ReadString(QStringLiteral("A"), QStringLiteral("B"), QString()),
+                      u"new");
         }
         ASSERT_EQ(problems.messages.size(), 1) << damage.toStdString();
         EXPECT_TRUE(problems.messages[0].contains(file));
         // The damaged file is kept aside, byte for byte; the new one is sound.
-        const QStringList aside = QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("registry.json.damaged-*")});
+        const QStringList aside = QDir(QFileInfo(file).absolutePath())
+                                      .entryList({QStringLiteral("registry.json.damaged-*")});
         ASSERT_EQ(aside.size(), 1);
         QFile kept(QFileInfo(file).absolutePath() + u'/' + aside[0]);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -232,6 +270,237 @@ TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
         TRegIniFile reread(kRoot);
         EXPECT_EQ(reread.ReadString(QStringLiteral("A"), QStringLiteral("B"), QString()), u"new");
     }
+}
+
+// Two processes that save at the same moment, again and again: each save merges into what the
+// other saved, so every value of both is there in the end.
+TEST(Registry, TwoProcessesWritingAtOnceKeepEveryValue) {
+    ScopedXdgHome home;
+    constexpr int kValues = 150;
+    const QString names[2] = {QStringLiteral("First"), QStringLiteral("Second")};
+    const std::vector<int> codes =
+        tavtest::RunTogether(HelperProgram(QStringLiteral("RegistryWriter")),
+                             {{QStringLiteral("race"), names[0], QString::number(kValues)},
+                              {QStringLiteral("race"), names[1], QString::number(kValues)}});
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+    RegistryStore::Instance().Reset();
+    TRegIniFile ini(kRoot);
+    QStringList lost;
+    for (const QString& name : names)
+        for (int i = 0; i < kValues; ++i)
+            if (ini.ReadString(QStringLiteral("Race"), QStringLiteral("%1 %2").arg(name).arg(i),
+                               QString()) != QStringLiteral("%1 wrote %2").arg(name).arg(i))
+                lost.append(QStringLiteral("%1 %2").arg(name).arg(i));
+    EXPECT_EQ(lost.size(), 0) << "lost: " << lost.join(QStringLiteral(", ")).toStdString();
+}
+
+// While this process holds unsaved changes, another one saves its own: both sets of changes,
+// deletions included, are in the file afterwards, and neither process brings back what the
+// other deleted.
+TEST(Registry, ChangesAndDeletionsOfTwoProcessesAreMerged) {
+    ScopedXdgHome home;
+    const QString helper = HelperProgram(QStringLiteral("RegistryWriter"));
+    {
+        TRegIniFile ini(kRoot);
+        for (const char* name : {"Keep", "Deleted Here", "Deleted There", "Changed Here"})
+            ini.WriteString(QStringLiteral("Shared"), QString::fromLatin1(name),
+                            QStringLiteral("old"));
+        ini.WriteString(QStringLiteral("Erased Here"), QStringLiteral("X"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("Erased There"), QStringLiteral("X"), QStringLiteral("1"));
+    }
+    {
+        TRegIniFile ini(kRoot);
+        ini.DeleteKey(QStringLiteral("Shared"), QStringLiteral("Deleted Here"));
+        ini.WriteString(QStringLiteral("Shared"), QStringLiteral("Changed Here"),
+                        QStringLiteral("new"));
+        ini.EraseSection(QStringLiteral("Erased Here"));
+        ini.WriteString(QStringLiteral("New Here\\Deep"), QStringLiteral("Y"), QStringLiteral("2"));
+        // The other process saves while this operation is still open.
+        ASSERT_EQ(tavtest::RunTool(helper, {QStringLiteral("write")}), 0);
+        ASSERT_EQ(
+            tavtest::RunTool(helper, {QStringLiteral("delete"), kRoot + QStringLiteral("\\Shared"),
+                                      QStringLiteral("Deleted There")}),
+            0);
+        ASSERT_EQ(tavtest::RunTool(
+                      helper, {QStringLiteral("erase"), kRoot + QStringLiteral("\\Erased There")}),
+                  0);
+    }
+    RegistryStore::Instance().Reset();
+    TRegIniFile ini(kRoot);
+    const auto read = [&](const char* section, const char* name) {
+        return ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(name),
+                              QStringLiteral("<none>"));
+    };
+    EXPECT_EQ(read("Shared", "Keep"), u"old");
+    EXPECT_EQ(read("Shared", "Deleted Here"), u"<none>");
+    EXPECT_EQ(read("Shared", "Deleted There"), u"<none>");
+    EXPECT_EQ(read("Shared", "Changed Here"), u"new");
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Erased Here")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Erased There")));
+    EXPECT_EQ(read("New Here\\Deep", "Y"), u"2");
+    EXPECT_EQ(read("Preferences\\General", "ShowTips"), u"1") << "the other process's values";
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Preferences\\General"), QStringLiteral("Count"), 0),
+              -3);
+}
+
+// Time stamps are coarse: another process's save can leave a file of the same size with the same
+// time. It is a new file all the same, and its values are seen.
+TEST(Registry, ASaveWithTheSameSizeAndTimeIsSeen) {
+    ScopedXdgHome home;
+    const QString file = RegistryFile(home);
+    {
+        TRegIniFile ini(kRoot);
+        ini.WriteString(QStringLiteral("Same"), QStringLiteral("Value"), QStringLiteral("aaaa"));
+    }
+    const QFileInfo before(file);
+    QByteArray bytes = tavtest::FileBytes(file);
+    ASSERT_TRUE(bytes.contains("\"aaaa\""));
+    bytes.replace("\"aaaa\"", "\"bbbb\"");
+    {
+        QFile other(file + QStringLiteral(".other"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        ASSERT_EQ(other.write(bytes), bytes.size());
+        ASSERT_TRUE(other.flush());
+        ASSERT_TRUE(other.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(file + QStringLiteral(".other")).constData(),
+                       QFile::encodeName(file).constData()),
+              0);
+    const QFileInfo after(file);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_EQ(after.lastModified(), before.lastModified());
+
+    TRegIniFile ini(kRoot);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Same"), QStringLiteral("Value"), QString()), u"bbbb");
+}
+
+// A full disc: the first failed save is reported, the following ones are not; the changes stay in
+// memory and reach the file with the next save that works. A later failure is reported again.
+TEST(Registry, AFailedSaveIsReportedOnceAndTriedAgain) {
+    ScopedXdgHome home;
+    const QString file = RegistryFile(home);
+    const QByteArray saved = SaveOneValue(file, QStringLiteral("Disc"));
+    const QString big(2000, u'x');
+    ProblemCatcher problems;
+    {
+        tavtest::FileSizeLimit full(saved.size() + 100);
+        for (int i = 0; i < 3; ++i) {
+            TRegIniFile ini(kRoot);
+            ini.WriteString(QStringLiteral("Disc"), QStringLiteral("Big %1").arg(i), big);
+        }
+        EXPECT_FALSE(RegistryStore::Instance().Flush())
+            << problems.messages.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(problems.messages.size(), 1) << problems.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(problems.messages[0].contains(file));
+    EXPECT_TRUE(problems.messages[0].contains(QStringLiteral("cannot be saved")));
+    EXPECT_EQ(tavtest::FileBytes(file), saved) << "the old file is whole";
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2)
+        << "the file and its lock file, nothing half-written";
+
+    {
+        TRegIniFile ini(kRoot); // the next save works
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Disc"), QStringLiteral("Big 0"), QString()), big);
+    }
+    RegistryStore::Instance().Reset();
+    {
+        TRegIniFile ini(kRoot);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(
+                ini.ReadString(QStringLiteral("Disc"), QStringLiteral("Big %1").arg(i), QString()),
+                big);
+    }
+    {
+        tavtest::FileSizeLimit full(100);
+        TRegIniFile ini(kRoot);
+        ini.WriteString(QStringLiteral("Disc"), QStringLiteral("After"), QStringLiteral("x"));
+    }
+    EXPECT_EQ(problems.messages.size(), 2) << "reported again after a save that worked";
+    EXPECT_TRUE(RegistryStore::Instance().Flush());
+}
+
+// A folder the user may not write: the save fails and says so once; the file stays as it was.
+// Root may write anyway, so as root the writer runs as "nobody".
+TEST(Registry, AReadOnlyFolderIsReportedOnce) {
+    ScopedXdgHome home;
+    const QString file = RegistryFile(home);
+    const QByteArray saved = SaveOneValue(file, QStringLiteral("Before"));
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // Nobody must reach the folder and read the file.
+        for (QString path = home.Path(); path != folder;) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOther));
+            path = folder.left(folder.indexOf(u'/', path.size() + 1) < 0
+                                   ? folder.size()
+                                   : folder.indexOf(u'/', path.size() + 1));
+        }
+        ASSERT_TRUE(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+    const QString helper = HelperProgram(QStringLiteral("RegistryWriter"));
+    QString output;
+    const int code =
+        root ? tavtest::RunTool(QStringLiteral("setpriv"),
+                                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                 QStringLiteral("--clear-groups"), helper, QStringLiteral("write")},
+                                &output)
+             : tavtest::RunTool(helper, {QStringLiteral("write")}, &output);
+    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("cannot be saved")), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(file)) << output.toStdString();
+    EXPECT_EQ(tavtest::FileBytes(file), saved);
+}
+
+// A config folder whose path holds "~" (a home folder named so, a copied profile): a damaged file
+// is kept beside the settings file whatever the folders above it are called, and a second one in
+// the same second gets a number.
+TEST(Registry, ADamagedFileIsKeptBesideItInAFolderWithATilde) {
+    ScopedXdgHome home;
+    const QString config = home.Path() + QStringLiteral("/con~fig");
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    RegistryStore::Instance().Reset();
+    const QString file = config + QStringLiteral("/Orsvik/Tavelin/registry.json");
+    const QDir folder(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    // Names taken for every second this test may run in, so that the next one must be numbered.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = -1; s < 30; ++s) {
+        QFile taken(file + QStringLiteral(".damaged-") +
+                    now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    const QStringList before = folder.entryList(QDir::Files);
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{ not settings");
+    }
+    ProblemCatcher problems;
+    {
+        TRegIniFile ini(kRoot);
+        EXPECT_EQ(
+            ini.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("default")),
+            u"default");
+    }
+    ASSERT_EQ(problems.messages.size(), 1);
+    QStringList added = folder.entryList({QStringLiteral("registry.json.damaged-*")}, QDir::Files);
+    for (const QString& name : before)
+        added.removeOne(name);
+    ASSERT_EQ(added.size(), 1) << added.join(u' ').toStdString();
+    EXPECT_TRUE(added[0].startsWith(QStringLiteral("registry.json.damaged-")) &&
+                added[0].endsWith(QStringLiteral("~2")))
+        << added[0].toStdString();
+    EXPECT_EQ(tavtest::FileBytes(folder.filePath(added[0])), QByteArray("{ not settings"));
+    EXPECT_TRUE(problems.messages[0].contains(folder.filePath(added[0])));
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("cache"), QStringLiteral("config"),
+                           QStringLiteral("con~fig"), QStringLiteral("data")}))
+        << "nothing left beside the config folder";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/SysUtils.h"
 #include "platform/TMSMediaPlayer.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PulseServer.h"
+#include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -143,6 +145,46 @@ TEST_F(MSMediaPlayerTest, AnUnplayableFileRaisesTheErrorEvent) {
     FControl.SetFileName(FDir.filePath("missing.wav"));
     EXPECT_EQ(FErrors, 2);
     EXPECT_EQ(FControl.ErrorCode(), 1003);
+}
+
+// A sound server may die while a file plays (a crash, an update) and come back. The play then ends
+// in the control's error event, in time and without hanging the program, and a later Play plays
+// again. The test has a server of its own, so that no other test loses its sound.
+TEST_F(MSMediaPlayerTest, TheSoundServerDyingEndsThePlayInAnErrorAndPlayWorksOnceItIsBack) {
+    ScopedPulseServer server;
+    ASSERT_TRUE(server.Running()) << server.Error().toStdString();
+    FControl.SetFileName(MakeWav(FDir.filePath("a.wav"), 20.0));
+    FControl.Play();
+    ASSERT_TRUE(WaitForState(mpsPlaying));
+    ASSERT_TRUE(WaitFor([&] { return FControl.CurrentPosition() > 0.3; }, 8000));
+    server.Kill();
+    // Polled as the main window does while a file plays.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            FControl.CurrentPosition();
+            return FErrors > 0;
+        },
+        TMSMediaPlayer::kOpenTimeoutMs))
+        << "no error reported";
+    EXPECT_EQ(FErrors, 1);
+    EXPECT_TRUE(FControl.HasError());
+    EXPECT_GT(FControl.ErrorCode(), 1000) << FControl.ErrorDescription().toStdString();
+    EXPECT_LT(FControl.ErrorCode(), 2000) << "a resource, not the file";
+    EXPECT_EQ(FControl.PlayState(), mpsStopped);
+    const double stoppedAt = FControl.CurrentPosition();
+
+    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(QStringLiteral("tavelin_mixer.monitor")));
+    FControl.Play();
+    EXPECT_TRUE(WaitForState(mpsPlaying));
+    EXPECT_TRUE(WaitFor([&] { return FControl.CurrentPosition() > stoppedAt + 0.5; }, 8000))
+        << "plays on from where it stopped";
+    EXPECT_TRUE(
+        WaitFor([&] { return !AudiblePart(monitor.Samples(), kMonitorRate).empty(); }, 8000))
+        << "the server hears it";
+    EXPECT_EQ(FErrors, 1);
+    FControl.Stop();
 }
 
 // An AVI whose video is in a format nothing here decodes: the sound plays, and the control warns.

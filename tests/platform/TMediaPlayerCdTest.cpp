@@ -35,7 +35,7 @@ protected:
 
     // MCI_STATUS with an item; -1 when the command fails.
     long long Status(unsigned item) {
-        TMCI_Status_Parms parms;
+        MCIStatusParms parms;
         parms.dwItem = item;
         const unsigned code =
             mciSendCommand(Player->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms);
@@ -116,7 +116,7 @@ TEST_F(TMediaPlayerCdTest, DoorCommandsRemoveAndReturnTheDisc) {
 
 TEST_F(TMediaPlayerCdTest, CommandsToUnknownDevicesAndDrivesFail) {
     const int id = Player->DeviceID();
-    TMCI_Status_Parms parms;
+    MCIStatusParms parms;
     parms.dwItem = 99;
     EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms),
               unsigned(MCIERR_UNSUPPORTED_FUNCTION));

@@ -1,9 +1,12 @@
 // The MCI file device against real media and the test sound server's null sink.
 
+#include "platform/MCIFileDevice.h"
 #include "platform/SysUtils.h"
 #include "platform/TMediaPlayer.h"
 #include "platform/VideoFrameView.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PulseServer.h"
+#include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -55,6 +58,10 @@ class MediaPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TAVTEST_NEED_NULL_SINK();
+        Prepare();
+    }
+
+    void Prepare() {
         ASSERT_TRUE(FDir.isValid());
         FPlayer.OnNotify = [this](QObject*) { FNotifies.push_back(FPlayer.NotifyValue()); };
     }
@@ -105,22 +112,22 @@ TEST_F(MediaPlayerTest, SoundComesOutWhilePlayingAndNotWhilePaused) {
     OpenFile(Wav(6.0));
     WaitFor([] { return false; }, 300);
     EXPECT_LT(monitor.PeakOfLast(250), 300) << "silence before playing";
+    // A sound server may hold a new stream back until its buffer is full: wait for the sound.
     FPlayer.Play();
-    WaitFor([] { return false; }, 1200);
-    EXPECT_GT(monitor.PeakOfLast(500), 5000) << "the tone reaches the sink";
+    EXPECT_TRUE(WaitFor([&] { return monitor.PeakOfLast(300) > 5000; }, 8000))
+        << "the tone reaches the sink";
     FPlayer.Pause();
     EXPECT_EQ(FPlayer.Mode(), mpPaused);
-    WaitFor([] { return false; }, 900);
-    EXPECT_LT(monitor.PeakOfLast(400), 300) << "silence while paused";
+    EXPECT_TRUE(WaitFor([&] { return monitor.PeakOfLast(400) < 300; }, 5000))
+        << "silence while paused";
     const qint64 pausedAt = FPlayer.Position();
     WaitFor([] { return false; }, 200);
     EXPECT_EQ(FPlayer.Position(), pausedAt);
     // Pausing again resumes.
     FPlayer.Pause();
     EXPECT_EQ(FPlayer.Mode(), mpPlaying);
-    WaitFor([] { return false; }, 1200);
-    EXPECT_GT(monitor.PeakOfLast(500), 5000);
-    EXPECT_GT(FPlayer.Position(), pausedAt);
+    EXPECT_TRUE(WaitFor([&] { return monitor.PeakOfLast(300) > 5000; }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > pausedAt; }, 5000));
     FPlayer.Stop();
     EXPECT_EQ(FPlayer.Mode(), mpStopped);
 }
@@ -200,11 +207,11 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
     ASSERT_FALSE(avi.isEmpty());
     OpenFile(avi);
     FPlayer.Play();
-    TVideoFrameView* window = nullptr;
+    VideoFrameView* window = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* v = dynamic_cast<TVideoFrameView*>(w); v && v->isVisible()) window = v;
+                if (auto* v = dynamic_cast<VideoFrameView*>(w); v && v->isVisible()) window = v;
             return window && !window->Frame().isNull();
         },
         3000));
@@ -213,10 +220,77 @@ TEST_F(MediaPlayerTest, VideoShowsInAWindowOfItsOwn) {
     EXPECT_TRUE(WaitFor(
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (dynamic_cast<TVideoFrameView*>(w)) return false;
+                if (dynamic_cast<VideoFrameView*>(w)) return false;
             return true;
         },
         1000));
+}
+
+// A file playing on a sound server of the test's own, so that no other test loses its sound
+// when the server fails.
+class MediaPlayerServerTest : public MediaPlayerTest {
+protected:
+    void SetUp() override {
+        Prepare();
+        ASSERT_TRUE(Server.Running()) << Server.Error().toStdString();
+        OpenFile(Wav(20.0));
+        FPlayer.Play();
+        ASSERT_TRUE(WaitFor([&] { return FPlayer.Position() > 300; }, 8000));
+    }
+
+    ScopedPulseServer Server;
+};
+
+// A sound server may die while a file plays (a crash, an update) and come back. The play then ends
+// in the device's failure report, in time and without hanging the program, and a later Play
+// plays again.
+TEST_F(MediaPlayerServerTest, TheSoundServerDyingEndsThePlayInAFailureAndPlayWorksOnceItIsBack) {
+    Server.Kill();
+    // Polled as the main window does while a file plays.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            FPlayer.Position();
+            FPlayer.Mode();
+            return !FNotifies.empty();
+        },
+        MCIFileDevice::kOpenTimeoutMs))
+        << "no failure reported";
+    EXPECT_EQ(FNotifies, std::vector<TMPNotifyValues>{nvFailure});
+    EXPECT_EQ(FPlayer.Error(), MCIERR_HARDWARE) << FPlayer.ErrorMessage().toStdString();
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+    const qint64 stoppedAt = FPlayer.Position();
+
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(QStringLiteral("tavelin_mixer.monitor")));
+    FNotifies.clear();
+    FPlayer.Play();
+    EXPECT_EQ(FPlayer.Error(), 0);
+    EXPECT_EQ(FPlayer.Mode(), mpPlaying);
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 500; }, 8000))
+        << "plays on from where it stopped";
+    EXPECT_TRUE(
+        WaitFor([&] { return !AudiblePart(monitor.Samples(), kMonitorRate).empty(); }, 8000))
+        << "the server hears it";
+    FPlayer.Stop();
+}
+
+// A sound server that hangs (stops answering without going away) holds the sound output's
+// threads. A command that waits on them gives up after a bounded wait and fails as "not ready";
+// the position still answers; once the server answers again, Play plays.
+TEST_F(MediaPlayerServerTest, AHungSoundServerCostsABoundedWaitNotAHang) {
+    Server.Halt();
+    EXPECT_THROW(FPlayer.Pause(), EMCIDeviceError);
+    EXPECT_EQ(FPlayer.Error(), MCIERR_DEVICE_NOT_READY) << FPlayer.ErrorMessage().toStdString();
+    EXPECT_EQ(FPlayer.Mode(), mpStopped);
+    const qint64 stoppedAt = FPlayer.Position();
+    EXPECT_GT(stoppedAt, 300);
+
+    Server.Resume();
+    FPlayer.Play();
+    EXPECT_EQ(FPlayer.Mode(), mpPlaying);
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 500; }, 8000));
+    FPlayer.Stop();
 }
 
 // Redirect and stream play-list files name other locations; the device refuses them and never

@@ -221,6 +221,29 @@ TEST_F(PlayerTest, ControlDurationReadsZeroUntilValidAndRateRoundTrips) {
     EXPECT_TRUE(FPlayer->IsMediaUsingWindow());
 }
 
+// The video window owns the control and may destroy the player first: the control then still
+// plays, stops and closes without reaching into the destroyed player.
+TEST_F(PlayerTest, TheControlOutlivesThePlayer) {
+    TAVTEST_NEED_NULL_SINK();
+    MakePlayer(true);
+    const TTAVObjectRef item = FileItem(Wav(3.0));
+    Load(item);
+    FPlayer->Play();
+    ASSERT_TRUE(WaitFor([&] { return FControl->PlayState() == mpsPlaying; }, 5000));
+    FPlayer.reset();
+    EXPECT_FALSE(FControl->OnPlayStateChange);
+    EXPECT_FALSE(FControl->OnError);
+    EXPECT_FALSE(FControl->OnWarning);
+    FControl->Pause();
+    FControl->Play();
+    FControl->SetFileName(QString()); // reports the stopped state at once
+    EXPECT_EQ(FControl->PlayState(), mpsStopped);
+    FControl->SetFileName(FDir.filePath("missing.wav")); // reports an error at once
+    EXPECT_TRUE(FControl->HasError());
+    WaitFor([] { return false; }, 200); // reports already on their way arrive
+    EXPECT_EQ(FEvents.size(), 1u) << "only the playing state, reported while the player lived";
+}
+
 TEST_F(PlayerTest, SecondsBecomeMillisecondsRoundingHalfToEven) {
     const std::pair<double, qint64> cases[] = {{0.0625, 62}, {0.1875, 188},  {1.5, 1500},
                                                {0.0004, 0},  {2.0006, 2001}, {0, 0}};

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace tavtest {
 
@@ -24,6 +25,11 @@ ScopedPulseServerAddress::~ScopedPulseServerAddress() {
 }
 
 ScopedPulseServer::ScopedPulseServer() {
+    Start();
+}
+
+void ScopedPulseServer::Start() {
+    FError.clear();
     if (!FDir.isValid()) {
         FError = QStringLiteral("no temporary folder");
         return;
@@ -54,7 +60,8 @@ ScopedPulseServer::ScopedPulseServer() {
         FError = QStringLiteral("pulseaudio did not start: ") + FServer.errorString();
         return;
     }
-    FAddress = std::make_unique<ScopedPulseServerAddress>(QStringLiteral("unix:") + socket);
+    if (!FAddress)
+        FAddress = std::make_unique<ScopedPulseServerAddress>(QStringLiteral("unix:") + socket);
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (RunTool(QStringLiteral("pactl"), {QStringLiteral("info")}, nullptr, 5000) == 0) return;
         if (FServer.state() == QProcess::NotRunning) break;
@@ -74,6 +81,20 @@ void ScopedPulseServer::Kill() {
     if (FServer.state() == QProcess::NotRunning) return;
     FServer.kill();
     FServer.waitForFinished(5000);
+}
+
+void ScopedPulseServer::Halt() {
+    if (FServer.state() != QProcess::NotRunning) ::kill(pid_t(FServer.processId()), SIGSTOP);
+}
+
+void ScopedPulseServer::Resume() {
+    if (FServer.state() != QProcess::NotRunning) ::kill(pid_t(FServer.processId()), SIGCONT);
+}
+
+bool ScopedPulseServer::Restart() {
+    Kill();
+    Start();
+    return Running();
 }
 
 QString ScopedPulseServer::Pactl(const QStringList& arguments) {

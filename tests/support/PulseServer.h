@@ -48,8 +48,16 @@ public:
 
     // Ends the server at once, as a crash would.
     void Kill();
+    // Halts the server (SIGSTOP) as a hung one would stand, and lets it go on again.
+    void Halt();
+    void Resume();
+    // Kills the server and starts it again at the same address, as after a crash or an update;
+    // answers whether it answers again.
+    bool Restart();
 
 private:
+    void Start();
+
     QTemporaryDir FDir;
     QProcess FServer;
     QString FError;

@@ -5,12 +5,16 @@
 #include "platform/Volumes.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 
 namespace tavtest {
@@ -63,6 +67,15 @@ DialogAnswerer::DialogAnswerer(std::deque<Action> actions) : FActions(std::move(
 }
 
 DialogAnswerer::~DialogAnswerer() { SetDialogHandler(FPrevious); }
+UrlCatcher::UrlCatcher(QStringList schemes) : FSchemes(std::move(schemes)) {
+    for (const QString& scheme : FSchemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlCatcher::~UrlCatcher() {
+    for (const QString& scheme : FSchemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
 
 QtWarningAllowance::QtWarningAllowance(QString fragment) : FFragment(std::move(fragment)) {
     std::lock_guard lock(gAllowanceMutex);
@@ -149,6 +162,46 @@ ScopedComputer::~ScopedComputer() {
     SetMountTableFileName(QString());
     ResetCdImageFileName();
     qputenv("HOME", FOldHome);
+}
+
+std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size) {
+    auto window = std::make_unique<QWidget>();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->resize(size);
+    return window;
+}
+
+std::vector<int> RunTogether(const QString& program, const std::vector<QStringList>& arguments,
+                             int timeoutMs) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    std::vector<int> codes(arguments.size(), -1);
+    for (const QStringList& args : arguments) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processes.back()->start(program, args);
+    }
+    for (auto& process : processes)
+        if (!process->waitForStarted(10000)) return codes;
+    // Every one gets its word before any is waited for: a wait serves only its own process.
+    for (auto& process : processes) {
+        process->write("go\n");
+        if (!process->waitForBytesWritten(10000)) return codes;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess& process = *processes[i];
+        if (!process.waitForFinished(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            process.kill();
+            process.waitForFinished(5000);
+            continue;
+        }
+        if (process.exitStatus() == QProcess::NormalExit) codes[i] = process.exitCode();
+    }
+    return codes;
 }
 
 } // namespace tavtest

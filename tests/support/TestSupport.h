@@ -4,14 +4,22 @@
 
 #include "platform/Dialogs.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QSize>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <deque>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace tavtest {
 
@@ -54,6 +62,21 @@ template <typename T> T* DialogChild(QDialog& dialog, const char* name) {
     if (!child) ADD_FAILURE() << "the dialog has no " << name;
     return child;
 }
+
+// While it lives, the addresses of Schemes that the program hands to the desktop land in Urls
+// instead of a browser or mail client.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(QStringList schemes);
+    ~UrlCatcher() override;
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+
+private:
+    QStringList FSchemes;
+};
 
 // While it lives, Qt warnings that contain Fragment do not fail the test.
 class QtWarningAllowance {
@@ -109,6 +132,16 @@ QString HelperProgram(const QString& name);
 // timed out) and fills Output with what it printed.
 int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr,
             int timeoutMs = 60000);
+
+// A top-level window that paints itself in one solid colour, for tests that read back what the
+// widgets on it draw.
+std::unique_ptr<QWidget> SolidWindow(const QColor& colour, QSize size = QSize(120, 80));
+// Starts Program once for each list of Arguments, then tells them all to go at once (one line on
+// standard input, which such a helper waits for) so that they really run at the same time, and
+// waits for them to end. Answers their exit codes: -1 for one that did not start, crashed or did
+// not end within TimeoutMs. Their error output goes to the test's.
+std::vector<int> RunTogether(const QString& program, const std::vector<QStringList>& arguments,
+                             int timeoutMs = 120000);
 
 } // namespace tavtest
 

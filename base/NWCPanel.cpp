@@ -1,0 +1,3 @@
+#include "base/NWCPanel.h"
+
+TNoWidthChangePanel::TNoWidthChangePanel(QWidget* Parent) : WidthKeeping(Parent) {}

@@ -1,0 +1,47 @@
+#pragma once
+// The class library's small types for visual controls: font styles to and from fonts, text
+// alignment, the owner-draw state of a list item and the signatures of the mouse events. Every
+// event passes its sender first; an empty event is simply not called.
+
+#include "platform/Classes.h"
+
+#include <QFlags>
+#include <QFont>
+#include <functional>
+
+inline TFontStyles FontStyles(const QFont& Font) {
+    TFontStyles styles = 0;
+    if (Font.bold()) styles |= fsBold;
+    if (Font.italic()) styles |= fsItalic;
+    if (Font.underline()) styles |= fsUnderline;
+    if (Font.strikeOut()) styles |= fsStrikeOut;
+    return styles;
+}
+
+inline void SetFontStyles(QFont& Font, TFontStyles Styles) {
+    Font.setBold(Styles & fsBold);
+    Font.setItalic(Styles & fsItalic);
+    Font.setUnderline(Styles & fsUnderline);
+    Font.setStrikeOut(Styles & fsStrikeOut);
+}
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// How an owner-drawn item is to be drawn. odComboBoxEdit: the item stands in a combo box's edit
+// area, not in its list.
+enum TOwnerDrawStateFlag : unsigned {
+    odSelected = 0x1,
+    odGrayed = 0x2,
+    odDisabled = 0x4,
+    odChecked = 0x8,
+    odFocused = 0x10,
+    odDefault = 0x20,
+    odComboBoxEdit = 0x40,
+};
+Q_DECLARE_FLAGS(TOwnerDrawState, TOwnerDrawStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TOwnerDrawState)
+
+using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseMoveEvent =
+    std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;

@@ -1,0 +1,28 @@
+#pragma once
+// Whole files: reading one that must be a regular file, and replacing one so that it is never
+// left half-written.
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <optional>
+
+enum class RegularFileResult {
+    Read,       // Bytes holds the whole file
+    CannotOpen, // no such file, or no permission; ErrorText says why
+    NotRegular, // a folder, a named pipe, a device or a socket
+    ReadFailed, // opened, but reading failed; ErrorText says why
+};
+
+// Reads the whole file Path into Bytes. Opening a named pipe for reading waits for a writer, and
+// a device or socket may never end, so anything but a regular file is refused before a single
+// byte is read.
+RegularFileResult ReadRegularFile(const QString& Path, QByteArray& Bytes,
+                                  QString* ErrorText = nullptr);
+
+// Replaces the file Path with Bytes through a temporary file in the same folder and a rename, so
+// that a failure at any point (a full disc included) leaves the old file whole. The new file gets
+// Permissions when given, else those of the file it replaces. False, with ErrorText set, when it
+// cannot be written.
+bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* ErrorText = nullptr,
+                        std::optional<QFileDevice::Permissions> Permissions = std::nullopt);
