@@ -33,6 +33,7 @@
 
 #include "base/BoundEvent.h"
 #include "platform/Classes.h"
+#include "platform/Controls.h"
 
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -76,13 +77,6 @@ enum ScrollZone : std::uint8_t { szTop, szBottom, szLeft, szRight, szNone };
 // vertically only.
 ScrollZone ScrollZoneAt(int X, int Y, int Width, int Height, int ZoneWidth);
 
-// Key is a Qt::Key; a handler that sets it to 0 keeps the list from acting on it.
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
-// A typed character; a handler that sets it to 0 keeps the list from acting on it.
-using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-// X and Y in the shown view's viewport, as SubItemHitTest takes them.
-using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
-                                       Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TLVColumnClickEvent = std::function<void(QObject* Sender, int Column)>;
 
 class TZRCustomListView : public QWidget {
@@ -153,6 +147,7 @@ public:
     BoundEvent<TKeyEvent> OnKeyDown;
     BoundEvent<TKeyEvent> OnKeyUp;
     BoundEvent<TKeyPressEvent> OnKeyPress;
+    // X and Y in the shown view's viewport, as SubItemHitTest takes them.
     BoundEvent<TMouseEvent> OnMouseDown;
     BoundEvent<TLVColumnClickEvent> OnColumnClick;
 

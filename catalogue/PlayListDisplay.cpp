@@ -8,6 +8,7 @@
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/IconCache.h"
 #include "platform/ShellInfo.h"
@@ -209,10 +210,7 @@ QVariant TPlayList::OwnerDataFetch(int Row, int Column, int Role) {
             if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
             // Every style is set, so that none is taken over from the view's font.
             QFont font;
-            font.setBold(style & fsBold);
-            font.setItalic(style & fsItalic);
-            font.setUnderline(style & fsUnderline);
-            font.setStrikeOut(style & fsStrikeOut);
+            SetFontStyles(font, style);
             return font;
         }
         default:
