@@ -90,20 +90,8 @@ QString TPlayList::GetSubItem(int Index, int Column) {
         return item->Kind == mtCDTrack ? item->DiscName : QString();
     case vcTrack:
         return item->Kind == mtCDTrack ? QString::number(item->Track) : QString();
-    case vcTitle:
-        return item->Title;
-    case vcArtist:
-        return item->Artist;
-    case vcAlbum:
-        return item->Album;
-    case vcYear:
-        return item->Year;
-    case vcGenre:
-        return item->Genre;
-    case vcComment:
-        return item->Comment;
     default:
-        return QString();
+        return TagText(item, Column);
     }
 }
 

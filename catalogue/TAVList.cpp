@@ -37,6 +37,25 @@ bool IsMP3File(const QString& Path) {
     return dot >= 0 && name.mid(dot) == u".mp3";
 }
 
+QString TagText(const TTAVObject* Item, int Column) {
+    switch (Column) {
+    case vcTitle:
+        return Item->Title;
+    case vcArtist:
+        return Item->Artist;
+    case vcAlbum:
+        return Item->Album;
+    case vcYear:
+        return Item->Year;
+    case vcGenre:
+        return Item->Genre;
+    case vcComment:
+        return Item->Comment;
+    default:
+        return QString();
+    }
+}
+
 QString EPlayListError::Preamble() {
     return QStringLiteral(
         "This application has encountered an internal error. Please send us an e-mail which "

@@ -73,6 +73,10 @@ enum TPLColumn : std::uint8_t {
     vcComment,
 };
 constexpr int kShuffleColumn = 14;
+
+// The ID3 text that tag column Column (vcTitle .. vcComment) shows of Item; empty for the other
+// columns.
+QString TagText(const TTAVObject* Item, int Column);
 constexpr int kMaxCreatedItems = 5000;
 
 class TTAVObject {
