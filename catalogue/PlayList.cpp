@@ -427,5 +427,5 @@ void TPlayList::KeyUp(int& Key, Qt::KeyboardModifiers Shift) {
 void TPlayList::DragCanceled() {
     TColumnPlayList::DragCanceled();
     ClearItemMarks();
-    ActiveView()->viewport()->update();
+    RepaintView();
 }

@@ -239,6 +239,10 @@ public:
     // view's font.
     bool CustomDrawItem(int Row, TFontStyles& Style, QColor& Color);
 
+    // The row, or every row, is painted again with what the list holds now.
+    void RepaintRow(int Index);
+    void RepaintView();
+
     bool FetchSuspended() const { return FFetchSuspended; }
     // Clearing it repaints the view, whose rows showed nothing meanwhile.
     void SetFetchSuspended(bool Value);

@@ -5,7 +5,6 @@
 #include "base/ZRTools.h"
 #include "catalogue/PlayListModel.h"
 
-#include <QAbstractItemView>
 #include <QFileInfo>
 
 void TPlayList::UpdateItems() {
@@ -22,7 +21,7 @@ void TPlayList::UpdateItems() {
         const FetchSuspension suspension(this);
         ClearItemMarks();
     }
-    ActiveView()->viewport()->update();
+    RepaintView();
     emit ShownContentsChanged();
 }
 

@@ -272,12 +272,20 @@ bool TPlayList::CustomDrawItem(int Row, TFontStyles& Style, QColor& Color) {
     return true;
 }
 
-// --- Suspension and marks --------------------------------------------------------------------
+// --- Suspension, repainting and marks ---------------------------------------------------------
+
+void TPlayList::RepaintRow(int Index) {
+    FModel->RowChanged(Index);
+}
+
+void TPlayList::RepaintView() {
+    ActiveView()->viewport()->update();
+}
 
 void TPlayList::SetFetchSuspended(bool Value) {
     if (FFetchSuspended == Value) return;
     FFetchSuspended = Value;
-    if (!Value) ActiveView()->viewport()->update();
+    if (!Value) RepaintView();
 }
 
 TPlayList::FetchSuspension::FetchSuspension(TPlayList* List)

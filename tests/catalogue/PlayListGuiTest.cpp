@@ -429,8 +429,13 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
         }
     }
 
-    // After a reset the playing row is drawn as played or normal.
+    // After a reset the playing row is drawn as played or normal; a row is repainted alone.
+    QSignalSpy changes(List.ListModel(), &QAbstractItemModel::dataChanged);
     List.Playing = false;
+    List.RepaintRow(2);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex(), List.ListModel()->index(2, 0));
+    EXPECT_EQ(changes[0][1].toModelIndex(), List.ListModel()->index(2, kPLColumnCount - 1));
     EXPECT_FALSE(Data(List, 2, vcName, Qt::FontRole).isValid());
     List.GetList()->GetItem(2)->SetPlayed(true);
     EXPECT_TRUE(font(2).italic());
