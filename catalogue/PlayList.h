@@ -8,17 +8,19 @@
 // list as the sender. A host binds its handlers to itself (BoundEvent::Set), so a list that
 // outlives its host never calls into it.
 //
-// The class is large, so its code is split by concern: this file's PlayList.cpp holds creation,
-// status, update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row
-// data (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts
-// and refreshing a location; PlayListOrder.cpp the played marks; PlayListLength.cpp lengths.
+// The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
+// update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
+// (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
+// refreshing a location; PlayListOrder.cpp the played marks; PlayListLength.cpp lengths.
 //
 // Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
 // when it is painted, and follows the shown item list row by row, so focus and selection stay on
-// their items when rows come and go. The view's item count is set as a whole by UpdateItems (the
-// locations of a virtual location, else the items); a change of count inserts or removes rows at
-// the end and repaints the rest, never resets the model. While FetchSuspended is set the list
-// answers nothing, and the view is repainted when it is cleared again.
+// their items when rows come and go. Changes made inside the item list's own update bracket
+// (TTAVList::BeginUpdate) come in bulk and are not followed; the view's item count is set as a
+// whole afterwards by UpdateItems (the locations of a virtual location, else the items). A change
+// of count inserts or removes rows at the end and repaints the rest, never resets the model.
+// While FetchSuspended is set the list answers nothing, and the view is repainted when it is
+// cleared again.
 //
 // Long operations and pumping. SetStatus reports a status to the host and then processes
 // pending events, so that the host can redraw, Esc can reach Cancel and other commands can run
