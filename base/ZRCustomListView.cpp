@@ -4,10 +4,12 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -41,11 +44,13 @@ class TZRCustomListView::ViewAccess {
 public:
     virtual ~ViewAccess() = default;
     virtual void InitOption(QStyleOptionViewItem* Option) const = 0;
+    virtual bool Editing() const = 0;
 };
 
-// A Qt view that hands drags, the start of a drag, Select All and the viewport's tips to its
-// list. Not calling the base drag handlers is what keeps Qt's own drag auto-scroll and drop
-// indicator out.
+// A Qt view that hands drags, the start of a drag, Select All, the viewport's tips, the mouse,
+// the keys and the focus to its list. Not calling the base drag handlers is what keeps Qt's own
+// drag auto-scroll and drop indicator out. The list's handlers may destroy the list with its
+// views, so a view touches nothing of its own once they have run and it is gone.
 template <class Base>
 class TZRCustomListView::EventView : public Base, public TZRCustomListView::ViewAccess {
 public:
@@ -55,6 +60,7 @@ public:
     void InitOption(QStyleOptionViewItem* Option) const override {
         this->initViewItemOption(Option);
     }
+    bool Editing() const override { return this->state() == QAbstractItemView::EditingState; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override {
@@ -66,7 +72,41 @@ protected:
     void startDrag(Qt::DropActions actions) override { FOwner->ViewStartDrag(actions); }
     bool viewportEvent(QEvent* event) override {
         if (FOwner->ViewViewportEvent(this, event)) return true;
-        return Base::viewportEvent(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Leave: {
+            const QPointer<QAbstractItemView> self(this);
+            const bool handled = Base::viewportEvent(event);
+            if (self) FOwner->ViewViewportEventDone(this, event);
+            return handled;
+        }
+        default:
+            return Base::viewportEvent(event);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const QPointer<QAbstractItemView> self(this);
+        if (FOwner->ViewKeyPress(event)) {
+            event->accept();
+            return;
+        }
+        if (self) Base::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        const QPointer<QAbstractItemView> self(this);
+        FOwner->ViewKeyRelease(event);
+        if (self) Base::keyReleaseEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        Base::focusInEvent(event);
+        FOwner->ViewFocusIn(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        Base::focusOutEvent(event);
+        FOwner->ViewFocusOut(event);
     }
 
 private:
@@ -94,6 +134,7 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     report->header()->setStretchLastSection(false);
     report->header()->setSectionsMovable(false);
     report->header()->setHighlightSections(false);
+    report->header()->setSectionsClickable(true);
     FReport = report;
 
     auto* icons = new EventView<QListView>(this);
@@ -123,6 +164,9 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     FTipTimer = new QTimer(this);
     FTipTimer->setSingleShot(true);
     connect(FTipTimer, &QTimer::timeout, this, [this] { GuardHandler([this] { ShowInfoTip(); }); });
+
+    connect(FReport->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { GuardHandler([this, column] { ColClick(column); }); });
 
     SetMultiSelect(false);
     ApplyViewStyle();
@@ -207,9 +251,12 @@ void TZRCustomListView::ApplyViewStyle() {
     }
     FReport->setIconSize(QSize(kSmallIcon, kSmallIcon));
     QAbstractItemView* view = ActiveView();
+    FSwitchingViews = true;
     FStack->setCurrentWidget(view);
     setFocusProxy(view);
     if (hadFocus) view->setFocus();
+    FSwitchingViews = false;
+    SetHotItem(-1);
     if (FSelection && FSelection->currentIndex().isValid())
         view->scrollTo(FSelection->currentIndex());
     SetupInfoTips();
@@ -331,6 +378,130 @@ void TZRCustomListView::SelectionModelChanged(const QItemSelection& Selected,
                 rows[row] |= 2;
     for (const auto& [row, change] : rows)
         if (change != 3) SelectionChanged(row, change == 2);
+}
+
+// --- Input ---------------------------------------------------------------------------------------
+
+void TZRCustomListView::Click() {
+    OnClick(this);
+}
+
+void TZRCustomListView::DblClick() {
+    OnDblClick(this);
+}
+
+void TZRCustomListView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                  int Y) {
+    OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TZRCustomListView::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    OnKeyDown(this, Key, Shift);
+}
+
+void TZRCustomListView::KeyPress(QChar& Key) {
+    OnKeyPress(this, Key);
+}
+
+void TZRCustomListView::KeyUp(int& Key, Qt::KeyboardModifiers Shift) {
+    OnKeyUp(this, Key, Shift);
+}
+
+void TZRCustomListView::ColClick(int Column) {
+    OnColumnClick(this, Column);
+}
+
+void TZRCustomListView::DoEnter() {
+    OnEnter(this);
+}
+
+void TZRCustomListView::DoExit() {
+    OnExit(this);
+}
+
+bool TZRCustomListView::IsEditing() const {
+    const auto* access = dynamic_cast<const ViewAccess*>(ActiveView());
+    return access && access->Editing();
+}
+
+void TZRCustomListView::SetHotTrack(bool Value) {
+    FHotTrack = Value;
+    if (!Value) SetHotItem(-1);
+}
+
+void TZRCustomListView::SetHotItem(int Item) {
+    if (Item == FHotItem) return;
+    FHotItem = Item;
+    ActiveView()->viewport()->update();
+}
+
+bool TZRCustomListView::ViewKeyPress(QKeyEvent* Event) {
+    const QPointer<TZRCustomListView> self(this);
+    int key = Event->key();
+    GuardHandler([&] { KeyDown(key, Event->modifiers()); });
+    if (!self || key == 0) return true;
+    const QString text = Event->text();
+    for (QChar character : text) {
+        GuardHandler([&] { KeyPress(character); });
+        if (!self || character.isNull()) return true;
+    }
+    return false;
+}
+
+void TZRCustomListView::ViewKeyRelease(QKeyEvent* Event) {
+    int key = Event->key();
+    GuardHandler([&] { KeyUp(key, Event->modifiers()); });
+}
+
+void TZRCustomListView::ViewFocusIn(QFocusEvent*) {
+    if (FSwitchingViews) return;
+    if (std::exchange(FFocusAway, false)) return;
+    GuardHandler([this] { DoEnter(); });
+}
+
+void TZRCustomListView::ViewFocusOut(QFocusEvent* Event) {
+    if (FSwitchingViews) return;
+    // A menu or another window has the focus for a while; it comes back here.
+    if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason) {
+        FFocusAway = true;
+        return;
+    }
+    GuardHandler([this] { DoExit(); });
+}
+
+void TZRCustomListView::ViewViewportEventDone(QAbstractItemView* View, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::LeftButton) FClickPending = true;
+        const QPoint pos = mouse->position().toPoint();
+        GuardHandler([&] { MouseDown(mouse->button(), mouse->modifiers(), pos.x(), pos.y()); });
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton && FClickPending) {
+            FClickPending = false;
+            GuardHandler([this] { Click(); });
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The release that ends a double click is no click of its own.
+        FClickPending = false;
+        GuardHandler([this] { DblClick(); });
+        break;
+    case QEvent::MouseMove:
+        if (FHotTrack && View == ActiveView()) {
+            const QModelIndex index =
+                View->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+            SetHotItem(index.isValid() ? index.row() : -1);
+        }
+        break;
+    case QEvent::Leave:
+        SetHotItem(-1);
+        break;
+    default:
+        break;
+    }
 }
 
 // --- Geometry ------------------------------------------------------------------------------------

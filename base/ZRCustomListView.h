@@ -19,6 +19,21 @@
 //   scrolls one line every 100 ms; drags from other controls never scroll it. Qt's own drag
 //   auto-scroll never runs: the views hand every drag event to the list instead of handling it.
 //   (The views keep Qt's scrolling to the current item and while drag-selecting.)
+// - The user's input reaches the list as the class library reports it, each through a virtual
+//   method whose base fires the event of the same name: KeyDown before the view acts on a key
+//   (setting Key to 0 keeps the view from acting), KeyPress for a typed character (setting it to
+//   0 keeps the view from searching for it), KeyUp, MouseDown after the view took a press, Click
+//   when the left button is released after a single press, DblClick on a double click, ColClick
+//   on a click on a column header, DoEnter and DoExit when the focus comes into the list from
+//   another control or leaves for one. A change of view style moves the focus within the list,
+//   and a menu or another window takes it only for a while: neither reports anything. An exception
+//   in any of them is shown in the error box and goes no further.
+// - With HotTrack set, the item under the mouse is the hot item; the view is repainted when it
+//   changes.
+
+#include "base/BoundEvent.h"
+#include "platform/Classes.h"
+#include "platform/Controls.h"
 
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -31,9 +46,11 @@
 class QAbstractItemModel;
 class QAbstractItemView;
 class QDropEvent;
+class QFocusEvent;
 class QHeaderView;
 class QItemSelection;
 class QItemSelectionModel;
+class QKeyEvent;
 class QListView;
 class QMimeData;
 class QStackedLayout;
@@ -59,6 +76,8 @@ enum ScrollZone : std::uint8_t { szTop, szBottom, szLeft, szRight, szNone };
 // ZoneWidth pixels wide. Top and bottom come before left and right, so a corner scrolls
 // vertically only.
 ScrollZone ScrollZoneAt(int X, int Y, int Width, int Height, int ZoneWidth);
+
+using TLVColumnClickEvent = std::function<void(QObject* Sender, int Column)>;
 
 class TZRCustomListView : public QWidget {
     Q_OBJECT
@@ -114,9 +133,38 @@ public:
     // does not fit; empty for none.
     virtual QString InfoTip(QAbstractItemView* View, const QModelIndex& Index) const;
 
+    bool HotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool Value);
+    // The item under the mouse while HotTrack is set; -1 otherwise.
+    int HotItem() const { return FHotItem; }
+    // An item's caption is being edited in the shown view.
+    bool IsEditing() const;
+
+    BoundEvent<TNotifyEvent> OnClick;
+    BoundEvent<TNotifyEvent> OnDblClick;
+    BoundEvent<TNotifyEvent> OnEnter;
+    BoundEvent<TNotifyEvent> OnExit;
+    BoundEvent<TKeyEvent> OnKeyDown;
+    BoundEvent<TKeyEvent> OnKeyUp;
+    BoundEvent<TKeyPressEvent> OnKeyPress;
+    // X and Y in the shown view's viewport, as SubItemHitTest takes them.
+    BoundEvent<TMouseEvent> OnMouseDown;
+    BoundEvent<TLVColumnClickEvent> OnColumnClick;
+
 protected:
     // After Item gained (Selected) or lost the selection; Item -1 stands for every item.
     virtual void SelectionChanged(int Item, bool Selected);
+
+    // The user's input, as the header describes; each base fires its event.
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void KeyPress(QChar& Key);
+    virtual void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void ColClick(int Column);
+    virtual void DoEnter();
+    virtual void DoExit();
 
     // Something is dragged over the list (Source is the control it comes from, or nullptr from
     // another program; Data is nullptr on leaving; Pos in the shown view's viewport). Accept says
@@ -155,6 +203,14 @@ private:
     void ViewDrop(QDropEvent* Event);
     void ViewStartDrag(Qt::DropActions Actions) { StartDrag(Actions); }
     bool ViewViewportEvent(QAbstractItemView* View, QEvent* Event);
+    // After the view handled Event.
+    void ViewViewportEventDone(QAbstractItemView* View, QEvent* Event);
+    // True when the list took the key and the view must not act on it.
+    bool ViewKeyPress(QKeyEvent* Event);
+    void ViewKeyRelease(QKeyEvent* Event);
+    void ViewFocusIn(QFocusEvent* Event);
+    void ViewFocusOut(QFocusEvent* Event);
+    void SetHotItem(int Item);
     void HideInfoTip();
     void ShowInfoTip();
 
@@ -168,6 +224,14 @@ private:
     TDragMode FDragMode = dmManual;
     // Select All and Select None report once for every item, not per item.
     bool FReportingAll = false;
+    // Input: a left press waits for its release to become a click; the focus moves between the
+    // views while the style changes.
+    bool FClickPending = false;
+    bool FSwitchingViews = false;
+    // The focus went to a menu or another window and comes back without leaving the list.
+    bool FFocusAway = false;
+    bool FHotTrack = false;
+    int FHotItem = -1;
 
     // Edge scrolling while dragging.
     QTimer* FScrollTimer;

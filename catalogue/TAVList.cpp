@@ -38,6 +38,25 @@ bool IsMP3File(const QString& Path) {
     return dot >= 0 && name.mid(dot) == u".mp3";
 }
 
+QString TagText(const TTAVObject* Item, int Column) {
+    switch (Column) {
+    case vcTitle:
+        return Item->Title;
+    case vcArtist:
+        return Item->Artist;
+    case vcAlbum:
+        return Item->Album;
+    case vcYear:
+        return Item->Year;
+    case vcGenre:
+        return Item->Genre;
+    case vcComment:
+        return Item->Comment;
+    default:
+        return QString();
+    }
+}
+
 QString EPlayListError::Preamble() {
     return QStringLiteral(
         "This application has encountered an internal error. Please send us an e-mail which "
@@ -106,10 +125,37 @@ TTAVList::TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDupl
       FMoveDuplicateToEnd(MoveDuplicateToEnd), FTracksPlayingObject(TracksPlayingObject) {}
 
 TTAVList::~TTAVList() {
+    Notify([this](ItemListObserver* observer) { observer->ListDestroyed(this); });
+    FObservers.clear();
     // The owner may be half torn down by now: release quietly, without calling back.
     for (TTAVObject* item : std::exchange(FItems, {}))
         item->Release();
     ReleaseObject(FPlayingObject, true);
+}
+
+template <typename F> void TTAVList::Notify(F&& Report) {
+    if (FObservers.empty()) return;
+    const std::vector<ItemListObserver*> observers = FObservers;
+    for (ItemListObserver* observer : observers)
+        if (std::find(FObservers.begin(), FObservers.end(), observer) != FObservers.end())
+            Report(observer);
+}
+
+void TTAVList::AddObserver(ItemListObserver* Observer) {
+    if (Observer && std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end())
+        FObservers.push_back(Observer);
+}
+
+void TTAVList::RemoveObserver(ItemListObserver* Observer) {
+    std::erase(FObservers, Observer);
+}
+
+TTAVList::LayoutChange::LayoutChange(TTAVList& List) : FList(List) {
+    FList.Notify([this](ItemListObserver* observer) { observer->LayoutAboutToBeChanged(&FList); });
+}
+
+TTAVList::LayoutChange::~LayoutChange() {
+    FList.Notify([this](ItemListObserver* observer) { observer->LayoutChanged(&FList); });
 }
 
 TTAVListOwner* TTAVList::OwnerPL() const {
@@ -228,8 +274,10 @@ bool TTAVList::AddLine(const QString& Line, int Index) {
 
 int TTAVList::Add(TTAVObject* Item) {
     if (FAllowDuplicates || IndexOf(Item, -1, isMemory) == -1) {
+        const int index = Count();
+        Notify([&](ItemListObserver* o) { o->RowsAboutToBeInserted(this, index, index); });
         FItems.append(Item->AddRef());
-        const int index = Count() - 1;
+        Notify([&](ItemListObserver* o) { o->RowsInserted(this, index, index); });
         Changed();
         return index;
     }
@@ -240,9 +288,11 @@ int TTAVList::Add(TTAVObject* Item) {
 void TTAVList::Insert(int Index, TTAVObject* Item) {
     if (Index < 0 || Index > FItems.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    Notify([&](ItemListObserver* o) { o->RowsAboutToBeInserted(this, Index, Index); });
     FItems.insert(Index, Item->AddRef());
     // The playing index moves with its item before anyone hears of the change.
     if (FItemIndex >= Index) SetItemIndex(FItemIndex + 1);
+    Notify([&](ItemListObserver* o) { o->RowsInserted(this, Index, Index); });
     Changed();
 }
 
@@ -279,12 +329,14 @@ void TTAVList::Delete(int Index) {
     }
     // Slot first, then the playing index, then the report; the list's reference goes last, so
     // no handler can meet a freed item, and it goes even when a handler throws.
+    Notify([&](ItemListObserver* o) { o->RowsAboutToBeRemoved(this, Index, Index); });
     FItems.removeAt(Index);
     const TTAVObjectRef released = TTAVObjectRef::Adopt(item);
     if (Index < FItemIndex)
         SetItemIndex(FItemIndex - 1);
     else if (Index == FItemIndex)
         SetItemIndex(-1);
+    Notify([&](ItemListObserver* o) { o->RowsRemoved(this, Index, Index); });
     Changed();
 }
 
@@ -293,9 +345,12 @@ void TTAVList::Clear() {
     // The list's references are released after the report, and also when a handler throws.
     std::vector<TTAVObjectRef> released;
     released.reserve(static_cast<size_t>(FItems.size()));
+    const int last = Count() - 1;
+    if (last >= 0) Notify([&](ItemListObserver* o) { o->RowsAboutToBeRemoved(this, 0, last); });
     for (TTAVObject* item : std::exchange(FItems, {}))
         released.push_back(TTAVObjectRef::Adopt(item));
     SetItemIndex(-1);
+    if (last >= 0) Notify([&](ItemListObserver* o) { o->RowsRemoved(this, 0, last); });
     if (!released.empty()) Changed();
 }
 
@@ -304,15 +359,19 @@ void TTAVList::Move(int CurIndex, int NewIndex) {
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(CurIndex));
     if (NewIndex < 0 || NewIndex >= FItems.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(NewIndex));
+    const bool moves = CurIndex != NewIndex;
+    if (moves) Notify([&](ItemListObserver* o) { o->RowAboutToBeMoved(this, CurIndex, NewIndex); });
     FItems.move(CurIndex, NewIndex);
     if (FOwnerPL && FOwnerPL->IsMediaLocation()) Modified = true;
-    if (FItemIndex < 0) return;
-    if (CurIndex == FItemIndex)
-        SetItemIndex(NewIndex);
-    else if (CurIndex < FItemIndex && FItemIndex <= NewIndex)
-        SetItemIndex(FItemIndex - 1);
-    else if (NewIndex <= FItemIndex && FItemIndex < CurIndex)
-        SetItemIndex(FItemIndex + 1);
+    if (FItemIndex >= 0) {
+        if (CurIndex == FItemIndex)
+            SetItemIndex(NewIndex);
+        else if (CurIndex < FItemIndex && FItemIndex <= NewIndex)
+            SetItemIndex(FItemIndex - 1);
+        else if (NewIndex <= FItemIndex && FItemIndex < CurIndex)
+            SetItemIndex(FItemIndex + 1);
+    }
+    if (moves) Notify([&](ItemListObserver* o) { o->RowMoved(this, CurIndex, NewIndex); });
 }
 
 void TTAVList::SetItemIndex(int Index) {

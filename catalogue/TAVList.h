@@ -9,7 +9,8 @@
 // A TTAVList is the ordered list of such references for one play list, its owner. It makes new
 // items with their file or CD information, applies a duplicate policy, keeps the playing index
 // and a reference to the playing item, caches the total length of its items, sorts by any of the
-// fourteen columns (or shuffles) and reports its changes to the owner through TTAVListOwner.
+// fourteen columns (or shuffles) and reports its changes to the owner through TTAVListOwner. Views
+// over a list follow its rows through an ItemListObserver.
 
 #include "platform/SysUtils.h"
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class TTAVObject;
 class TTAVList;
@@ -71,6 +73,10 @@ enum TPLColumn : std::uint8_t {
     vcComment,
 };
 constexpr int kShuffleColumn = 14;
+
+// The ID3 text that tag column Column (vcTitle .. vcComment) shows of Item; empty for the other
+// columns.
+QString TagText(const TTAVObject* Item, int Column);
 constexpr int kMaxCreatedItems = 5000;
 
 class TTAVObject {
@@ -177,6 +183,29 @@ public:
 
 enum TIndexOfStyle { isMemory, isContent };
 
+// Told of every change of a list's rows as it happens, so that a view over the list can follow
+// it row by row. Each change comes as a pair of calls: the first before the list changes (rows
+// numbered as they are), the second right after it (rows numbered as they now are), with no other
+// call of the list's in between. A sort or shuffle reorders the rows as a whole: a layout change,
+// after which the number of rows is the same.
+class ItemListObserver {
+public:
+    virtual void RowsAboutToBeInserted(TTAVList* Sender, int First, int Last) = 0;
+    virtual void RowsInserted(TTAVList* Sender, int First, int Last) = 0;
+    virtual void RowsAboutToBeRemoved(TTAVList* Sender, int First, int Last) = 0;
+    virtual void RowsRemoved(TTAVList* Sender, int First, int Last) = 0;
+    // Row From moves to place To: afterwards it is row To and the rows between moved by one.
+    virtual void RowAboutToBeMoved(TTAVList* Sender, int From, int To) = 0;
+    virtual void RowMoved(TTAVList* Sender, int From, int To) = 0;
+    virtual void LayoutAboutToBeChanged(TTAVList* Sender) = 0;
+    virtual void LayoutChanged(TTAVList* Sender) = 0;
+    // The list is being destroyed and calls the observer no more.
+    virtual void ListDestroyed(TTAVList* Sender) = 0;
+
+protected:
+    ~ItemListObserver() = default;
+};
+
 // The one sort direction shared by every list of the program: ascending after any play list is
 // made, flipped by each sort command.
 bool SortAscending();
@@ -251,6 +280,11 @@ public:
     void EndUpdate();
     bool Updating() const { return FUpdating; }
 
+    // Observers are told of every row change until they are removed or the list is destroyed;
+    // adding one twice has no effect.
+    void AddObserver(ItemListObserver* Observer);
+    void RemoveObserver(ItemListObserver* Observer);
+
     bool CanCreateObjects() const { return FCanCreateObjects; }
     bool AllowDuplicates() const { return FAllowDuplicates; }
     bool MoveDuplicateToEnd() const { return FMoveDuplicateToEnd; }
@@ -265,6 +299,21 @@ public:
     TSetPlayedEvent OnSetPlayed;
 
 private:
+    // Reports a reorder of the rows as a whole to the observers for as long as it lives.
+    class LayoutChange {
+    public:
+        explicit LayoutChange(TTAVList& List);
+        ~LayoutChange();
+        LayoutChange(const LayoutChange&) = delete;
+        LayoutChange& operator=(const LayoutChange&) = delete;
+
+    private:
+        TTAVList& FList;
+    };
+
+    // Calls Report for each observer still registered when its turn comes, so an observer may
+    // remove itself or another one from inside a report.
+    template <typename F> void Notify(F&& Report);
     void Changed();
     void ReportChange();
     void FillFileItem(TTAVObject* Item, bool Played);
@@ -286,4 +335,5 @@ private:
     TTAVObject* FPlayingObject = nullptr;
     int FSortColumn = 0;
     TRandomSource FRandom;
+    std::vector<ItemListObserver*> FObservers;
 };

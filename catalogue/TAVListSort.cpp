@@ -43,20 +43,8 @@ QString TextKey(int column, const TTAVObject* item) {
         if (item->Kind == mtFile) return item->FileName;
         if (item->Kind == mtCDTrack) return item->DiscName;
         return QString();
-    case vcTitle:
-        return item->Title;
-    case vcArtist:
-        return item->Artist;
-    case vcAlbum:
-        return item->Album;
-    case vcYear:
-        return item->Year;
-    case vcGenre:
-        return item->Genre;
-    case vcComment:
-        return item->Comment;
     default:
-        return QString();
+        return TagText(item, column);
     }
 }
 
@@ -121,6 +109,7 @@ int CompareItems(int Column, const TTAVObject* A, const TTAVObject* B) {
 
 void TTAVList::Sort() {
     if (FSortColumn >= vcTitle && FSortColumn <= vcComment && FOwnerPL) FOwnerPL->LoadAllTags();
+    const LayoutChange layout(*this);
     if (FSortColumn == kShuffleColumn) {
         Shuffle();
     } else if (FItems.size() > 1) {

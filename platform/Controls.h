@@ -1,10 +1,11 @@
 #pragma once
 // The class library's small types for visual controls: font styles to and from fonts, text
-// alignment, the owner-draw state of a list item and the signatures of the mouse events. Every
-// event passes its sender first; an empty event is simply not called.
+// alignment, the owner-draw state of a list item and the signatures of the mouse and key events.
+// Every event passes its sender first; an empty event is simply not called.
 
 #include "platform/Classes.h"
 
+#include <QChar>
 #include <QFlags>
 #include <QFont>
 #include <functional>
@@ -45,3 +46,7 @@ using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
                                        Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent =
     std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+// Key is a Qt::Key; a handler that sets it to 0 keeps the control from acting on it.
+using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
+// A typed character; a handler that sets it to 0 keeps the control from acting on it.
+using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;

@@ -1,6 +1,7 @@
 #include "base/ZRCustomListView.h"
 
 #include "platform/Application.h"
+#include "platform/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -448,6 +449,129 @@ TEST_F(ListFixture, TheSelectionFollowsExactRowInsertsAndRemovals) {
     EXPECT_EQ(List.GetItemIndex(), -1);
     List.SelectAll();
     List.InvertSelection();
+}
+
+TEST_F(ListFixture, KeysClicksHeaderClicksAndFocusReachTheList) {
+    Show(6);
+    QStringList input;
+    const auto row = [this](int x, int y) {
+        int item = -1, column = -1;
+        List.SubItemHitTest(x, y, item, column);
+        return item;
+    };
+    List.OnClick = [&](QObject* sender) {
+        EXPECT_EQ(sender, &List);
+        input << QStringLiteral("click");
+    };
+    List.OnDblClick = [&](QObject*) { input << QStringLiteral("dblclick"); };
+    List.OnMouseDown = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        input << QStringLiteral("down %1 on %2").arg(int(button)).arg(row(x, y));
+    };
+    List.OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers shift) {
+        if (key == Qt::Key_Shift) return;
+        input << QStringLiteral("keydown %1%2").arg(key).arg(shift & Qt::ShiftModifier ? "+" : "");
+        if (key == Qt::Key_End) key = 0;
+    };
+    List.OnKeyPress = [&](QObject*, QChar& key) {
+        input << QStringLiteral("keypress %1").arg(key);
+        if (key == u'x') key = QChar();
+    };
+    List.OnKeyUp = [&](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Shift) return;
+        input << QStringLiteral("keyup %1").arg(key);
+    };
+    List.OnColumnClick = [&](QObject*, int column) {
+        input << QStringLiteral("column %1").arg(column);
+    };
+    List.OnEnter = [&](QObject*) { input << QStringLiteral("enter"); };
+    List.OnExit = [&](QObject*) { input << QStringLiteral("exit"); };
+
+    List.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&List));
+    List.setFocus();
+    List.ActiveView()->clearFocus();
+    List.setFocus();
+    EXPECT_EQ(input, (QStringList{"exit", "enter"}));
+    QWidget other;
+    other.show();
+    List.SetViewStyle(vsList);
+    List.SetViewStyle(vsReport);
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    List.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&List));
+    EXPECT_EQ(input, (QStringList{"exit", "enter"}))
+        << "a change of style or of the active window keeps the focus in the list";
+    input.clear();
+
+    QWidget* viewport = List.ReportView()->viewport();
+    const QRect second = List.ReportView()->visualRect(List.Model()->index(2, 0));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(viewport, Qt::RightButton, {}, second.center());
+    EXPECT_EQ(input, (QStringList{"down 1 on 2", "click", "down 2 on 2"}));
+    input.clear();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(input, (QStringList{"dblclick"}));
+    input.clear();
+
+    // The view acts on a key after KeyDown and on a character after KeyPress, unless they took
+    // it; the list shows "Item 0" .. "Item 5" with item 2 focused.
+    QAbstractItemView* view = List.ReportView();
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(List.GetItemIndex(), 3);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(List.GetItemIndex(), 3) << "KeyDown took End";
+    QTest::keyClick(view, Qt::Key_X);
+    QTest::keyClick(view, Qt::Key_I);
+    EXPECT_EQ(List.GetItemIndex(), 4) << "typing I finds the next item";
+    EXPECT_EQ(input, (QStringList{QStringLiteral("keydown %1+").arg(Qt::Key_Down),
+                                  QStringLiteral("keyup %1").arg(Qt::Key_Down),
+                                  QStringLiteral("keydown %1").arg(Qt::Key_End),
+                                  QStringLiteral("keyup %1").arg(Qt::Key_End),
+                                  QStringLiteral("keydown %1").arg(Qt::Key_X), "keypress x",
+                                  QStringLiteral("keyup %1").arg(Qt::Key_X),
+                                  QStringLiteral("keydown %1").arg(Qt::Key_I), "keypress i",
+                                  QStringLiteral("keyup %1").arg(Qt::Key_I)}));
+    input.clear();
+
+    QHeaderView* header = List.Header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(input, QStringList{"column 1"});
+    input.clear();
+
+    // An exception in a handler ends in the error box and the view goes on.
+    tavtest::MessageBoxRecorder boxes;
+    List.OnClick = [](QObject*) { throw Exception(QStringLiteral("The click failed")); };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(boxes.Texts(), QStringList{"The click failed"});
+
+    // A handler bound to a host that has gone is not called.
+    {
+        QObject host;
+        List.OnClick.Set(&host, [&](QObject*) { input << QStringLiteral("host click"); });
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+    }
+    EXPECT_FALSE(List.OnClick.Assigned());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(input, (QStringList{"down 1 on 2", "down 1 on 2", "host click", "down 1 on 2"}));
+}
+
+TEST_F(ListFixture, WithHotTrackTheItemUnderTheMouseIsHot) {
+    Show(6);
+    QWidget* viewport = List.ReportView()->viewport();
+    const QRect third = List.ReportView()->visualRect(List.Model()->index(3, 0));
+    QTest::mouseMove(viewport, third.center());
+    EXPECT_EQ(List.HotItem(), -1) << "only with HotTrack";
+    List.SetHotTrack(true);
+    QTest::mouseMove(viewport, third.center() + QPoint(1, 0));
+    EXPECT_TRUE(WaitFor([&] { return List.HotItem() == 3; }, 5000));
+    QTest::mouseMove(viewport, QPoint(5, viewport->height() - 2));
+    EXPECT_TRUE(WaitFor([&] { return List.HotItem() == -1; }, 5000)) << "below the last item";
+    QTest::mouseMove(viewport, third.center());
+    EXPECT_TRUE(WaitFor([&] { return List.HotItem() == 3; }, 5000));
+    List.SetHotTrack(false);
+    EXPECT_EQ(List.HotItem(), -1);
 }
 
 } // namespace

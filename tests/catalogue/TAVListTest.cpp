@@ -122,6 +122,47 @@ protected:
     }
 };
 
+// Records every row report as text, with the list's count and playing index at that moment, so
+// that a test sees both what was reported and when.
+class RowRecorder : public ItemListObserver {
+public:
+    QStringList Reports;
+    std::function<void()> OnReport;
+
+    void RowsAboutToBeInserted(TTAVList* list, int first, int last) override {
+        Record(list, QStringLiteral("insert? %1-%2").arg(first).arg(last));
+    }
+    void RowsInserted(TTAVList* list, int first, int last) override {
+        Record(list, QStringLiteral("inserted %1-%2").arg(first).arg(last));
+    }
+    void RowsAboutToBeRemoved(TTAVList* list, int first, int last) override {
+        Record(list, QStringLiteral("remove? %1-%2").arg(first).arg(last));
+    }
+    void RowsRemoved(TTAVList* list, int first, int last) override {
+        Record(list, QStringLiteral("removed %1-%2").arg(first).arg(last));
+    }
+    void RowAboutToBeMoved(TTAVList* list, int from, int to) override {
+        Record(list, QStringLiteral("move? %1>%2").arg(from).arg(to));
+    }
+    void RowMoved(TTAVList* list, int from, int to) override {
+        Record(list, QStringLiteral("moved %1>%2").arg(from).arg(to));
+    }
+    void LayoutAboutToBeChanged(TTAVList* list) override {
+        Record(list, QStringLiteral("layout?"));
+    }
+    void LayoutChanged(TTAVList* list) override { Record(list, QStringLiteral("layout")); }
+    void ListDestroyed(TTAVList*) override { Reports << QStringLiteral("destroyed"); }
+
+private:
+    void Record(TTAVList* list, const QString& what) {
+        Reports << QStringLiteral("%1 (count %2, playing %3)")
+                       .arg(what)
+                       .arg(list->Count())
+                       .arg(list->ItemIndex());
+        if (OnReport) OnReport();
+    }
+};
+
 // --- Routines ----------------------------------------------------------------------------------
 
 TEST(TAVListRoutines, ProgressRoundsHalvesToEven) {
@@ -874,6 +915,63 @@ TEST_F(TAVListSort, ShuffleIsARandomPermutationIgnoringFoldersAndDirection) {
         seen.insert(s);
     }
     EXPECT_EQ(seen.size(), 24);
+}
+
+// --- Row reports ---------------------------------------------------------------------------------
+
+TEST_F(TAVListFixture, EveryRowChangeIsReportedBeforeAndAfterWithThePlayingIndexInStep) {
+    RowRecorder rows;
+    AddTracks(Main, 3);
+    Main.SetItemIndex(1);
+    Main.AddObserver(&rows);
+    Main.AddObserver(&rows);
+
+    ASSERT_TRUE(Main.AddObject(mtCDTrack, 0, false, QString(), 42, 4));
+    Main.Insert(0, Main[3]);
+    Main.Move(0, 3);
+    Main.Move(2, 2);
+    Main.Delete(0);
+    Main.SetSort(vcTrack, false);
+    // A held object with duplicates refused moves to the end: a move.
+    TTAVList tracks(&Owner, true, true, true, true);
+    AddTracks(tracks, 2);
+    TTAVList played(&Owner, false, false, true, false);
+    played.Add(tracks[0]);
+    played.Add(tracks[1]);
+    played.AddObserver(&rows);
+    played.Add(tracks[0]);
+    played.RemoveObserver(&rows);
+    Main.Clear();
+    Main.Clear();
+    EXPECT_EQ(rows.Reports.join(u'\n').toStdString(),
+              (QStringList{"insert? 3-3 (count 3, playing 1)", "inserted 3-3 (count 4, playing 1)",
+                           "insert? 0-0 (count 4, playing 1)", "inserted 0-0 (count 5, playing 2)",
+                           "move? 0>3 (count 5, playing 2)", "moved 0>3 (count 5, playing 1)",
+                           "remove? 0-0 (count 5, playing 1)", "removed 0-0 (count 4, playing 0)",
+                           "layout? (count 4, playing 0)", "layout (count 4, playing 3)",
+                           "move? 0>1 (count 2, playing -1)", "moved 0>1 (count 2, playing -1)",
+                           "remove? 0-3 (count 4, playing 3)", "removed 0-3 (count 0, playing -1)"})
+                  .join(u'\n')
+                  .toStdString())
+        << "each change once, in pairs; the playing index already follows when the change is told";
+
+    Main.RemoveObserver(&rows);
+
+    // Observers may leave from inside a report, and a destroyed list says so once.
+    rows.Reports.clear();
+    RowRecorder other;
+    auto list = std::make_unique<TTAVList>(&Owner, true, true, true, true);
+    list->AddObserver(&rows);
+    list->AddObserver(&other);
+    rows.OnReport = [&] { list->RemoveObserver(&other); };
+    AddTracks(*list, 1);
+    EXPECT_EQ(rows.Reports.size(), 2);
+    EXPECT_TRUE(other.Reports.isEmpty()) << "removed before its turn";
+    list->RemoveObserver(&rows);
+    list->AddObserver(&other);
+    rows.OnReport = nullptr;
+    list.reset();
+    EXPECT_EQ(other.Reports, QStringList{"destroyed"});
 }
 
 } // namespace

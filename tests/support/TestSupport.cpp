@@ -205,3 +205,7 @@ std::vector<int> RunTogether(const QString& program, const std::vector<QStringLi
 }
 
 } // namespace tavtest
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

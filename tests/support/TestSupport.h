@@ -144,3 +144,6 @@ std::vector<int> RunTogether(const QString& program, const std::vector<QStringLi
                              int timeoutMs = 120000);
 
 } // namespace tavtest
+
+// Shows texts as text in the messages of failed expectations.
+void PrintTo(const QString& text, std::ostream* out);

@@ -1,0 +1,431 @@
+// The play-list engine's core: creation, the lists and their borrowing, status and cancelling,
+// the update bracket, the location combo box, the events and the user's input.
+#include "catalogue/PlayList.h"
+
+#include "base/ZRTools.h"
+#include "catalogue/ID3Info.h"
+#include "catalogue/PlayListModel.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/IconCache.h"
+#include "platform/Volumes.h"
+
+#include <QAbstractItemView>
+#include <QFileSystemWatcher>
+#include <QItemSelectionModel>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <typeinfo>
+
+namespace {
+
+// Lists whose status is not 0: some operation walks a list between two pumps.
+int gBusyLists = 0;
+
+// Removes every occurrence of Item from List.
+void RemoveAll(TTAVList* List, TTAVObject* Item) {
+    for (int i = List->IndexOf(Item); i != -1; i = List->IndexOf(Item))
+        List->Delete(i);
+}
+
+QString ExceptionClassName(const std::exception& e) {
+    if (dynamic_cast<const EPlayListError*>(&e)) return QStringLiteral("EPlayListError");
+    if (dynamic_cast<const EListError*>(&e)) return QStringLiteral("EListError");
+    if (dynamic_cast<const EAbort*>(&e)) return QStringLiteral("EAbort");
+    if (dynamic_cast<const Exception*>(&e)) return QStringLiteral("Exception");
+    return QString::fromLatin1(typeid(e).name());
+}
+
+} // namespace
+
+TPlayModes PlayModes(std::initializer_list<TPlayMode> Members) {
+    TPlayModes modes;
+    for (TPlayMode member : Members)
+        modes.set(member);
+    return modes;
+}
+
+// --- Creation --------------------------------------------------------------------------------
+
+TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
+    const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
+        ItemGetPlayed(Sender, Played);
+    };
+    const auto setPlayed = [this](TTAVObject* Sender, bool Played) {
+        ItemSetPlayed(Sender, Played);
+    };
+    FList = std::make_unique<TTAVList>(this, true, true, true, true);
+    FList->OnDelete = [this](TTAVList*, TTAVObject* Item) { ListDeleted(Item); };
+    FList->OnClear = [this](TTAVList*) { ListCleared(); };
+    FPlayedList = std::make_unique<TTAVList>(this, false, false, true, false);
+    FBeforeList = std::make_unique<TTAVList>(this, false, true, true, false);
+    for (TTAVList* list : {FList.get(), FPlayedList.get(), FBeforeList.get()}) {
+        list->OnGetPlayed = getPlayed;
+        list->OnSetPlayed = setPlayed;
+    }
+
+    // The location list asks the host through the list's own events, with itself as the sender.
+    FLocationList = std::make_unique<TLocationList>();
+    FLocationList->OnGetCDDBData = [this](QObject* Sender, QStringList*& SL) {
+        OnGetCDDBData(Sender, SL);
+    };
+    FLocationList->OnSaveCDDBData = [this](QObject* Sender) { OnSaveCDDBData(Sender); };
+    FLocationList->OnGetCDInfo = [this](QObject* Sender, int& CDID, int& Tracks) {
+        OnGetCDInfo(Sender, CDID, Tracks);
+    };
+
+    FID3 = std::make_unique<TID3Info>();
+    FFolderMonitor = new QFileSystemWatcher(this);
+
+    SetViewStyle(vsReport);
+    SetMultiSelect(true);
+    SetDragMode(dmAutomatic);
+    setFocusPolicy(Qt::StrongFocus);
+    SetSortAscending(true);
+
+    CreateSystemImageList(FSmallImages, true);
+    CreateSystemImageList(FLargeImages, false);
+    CDDriveIcon = CdDriveIconIndex();
+
+    FModel = new PlayListModel(this);
+    FModel->Follow(FList.get());
+    SetModel(FModel);
+}
+
+TPlayList::~TPlayList() {
+    emit Destroying();
+    if (FStatus != stReady) --gBusyLists;
+    // The views let go of the model, and the model of the lists, before the lists go.
+    SetModel(nullptr);
+    FModel->Follow(nullptr);
+}
+
+void TPlayList::showEvent(QShowEvent* Event) {
+    TColumnPlayList::showEvent(Event);
+    if (!WindowCreated) CreateWnd();
+}
+
+void TPlayList::CreateWnd() {
+    WindowCreated = true;
+    DoChangeButtonStatus();
+}
+
+// --- Lists -----------------------------------------------------------------------------------
+
+TTAVList* TPlayList::GetList() const {
+    return FExtPL ? FExtPL->GetList() : FList.get();
+}
+
+TTAVList* TPlayList::GetPlayedList() const {
+    return FExtPL ? FExtPL->GetPlayedList() : FPlayedList.get();
+}
+
+TTAVList* TPlayList::GetBeforeList() const {
+    return FExtPL ? FExtPL->GetBeforeList() : FBeforeList.get();
+}
+
+TLocationList* TPlayList::GetLocationList() const {
+    try {
+        if (FExtPL) {
+            TLocationList* list = FExtPL->GetLocationList();
+            if (!list)
+                throw EPlayListError(
+                    QStringLiteral("TPlayList.GetLocationList: FExtPL.LocationList is nil"));
+            return list;
+        }
+        if (!FLocationList)
+            throw EPlayListError(QStringLiteral("TPlayList.GetLocationList: FLocationList is nil"));
+        return FLocationList.get();
+    } catch (const std::exception& e) {
+        MessageDlg(QStringLiteral("An exception was raised in TPlayList.GetLocationList. "
+                                  "\r\n\r\nSelf.Name: %1, Self.Parent.Name: %2, E.ClassName: %3, "
+                                  "E.Message: %4\r\n\r\nAssigned(FExtPL): %5")
+                       .arg(objectName(), parentWidget() ? parentWidget()->objectName() : QString(),
+                            ExceptionClassName(e), QString::fromUtf8(e.what()),
+                            FExtPL ? QStringLiteral("Yes") : QStringLiteral("No")),
+                   mtError, mbOK);
+        throw;
+    }
+}
+
+TLocationKind TPlayList::GetLocation() const {
+    const TLocationList* list = GetLocationList();
+    if (!list) throw EPlayListError(QStringLiteral("TPlayList.GetLocation: LocationList is nil"));
+    return list->Location();
+}
+
+int TPlayList::GetCount() const {
+    return IsVirtual() ? GetLocationList()->Count() : GetList()->Count();
+}
+
+bool TPlayList::IsValidIndex(int I) const {
+    return I >= 0 && I < GetList()->Count();
+}
+
+bool TPlayList::IsMediaLocation() const {
+    return ::IsMediaLocation(GetLocation());
+}
+
+void TPlayList::ListDeleted(TTAVObject* Item) {
+    RemoveAll(FPlayedList.get(), Item);
+    RemoveAll(FBeforeList.get(), Item);
+    if (!Removing) DoChangeButtonStatus();
+}
+
+void TPlayList::ListCleared() {
+    FPlayedList->Clear();
+    FBeforeList->Clear();
+}
+
+// --- Status ----------------------------------------------------------------------------------
+
+void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
+    const auto status = static_cast<TStatus>(AStatus);
+    FPrevStatus = FStatus;
+    if ((FStatus != stReady) != (status != stReady)) gBusyLists += status != stReady ? 1 : -1;
+    FStatus = status;
+    OnStatusChange(this, status, Info, Progress, ShowMsg);
+    // Nothing of the list is touched from here on: it may be gone when the pump returns.
+    ProcessMessagesSafe();
+}
+
+void TPlayList::SetStatus(const StatusReport& Report) {
+    SetStatus(Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
+}
+
+void TPlayList::Cancel() {
+    if (FStatus == stSearching || FStatus == stCalculatingLength) FCancelRequested = true;
+}
+
+bool TPlayList::AnyListBusy() {
+    return gBusyLists > 0;
+}
+
+// --- Update bracket --------------------------------------------------------------------------
+
+void TPlayList::EndUpdate(bool Refresh) {
+    FUpdating = false;
+    if (Refresh) RefreshLocation(false);
+}
+
+// --- Borrowing -------------------------------------------------------------------------------
+
+void TPlayList::SetExtPL(TPlayList* Source) {
+    if (!Source || AnyListBusy()) return;
+    // A list that borrows, through any chain, from this one would make the chain a loop.
+    for (const TPlayList* list = Source; list; list = list->ExtPL())
+        if (list == this) return;
+    if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
+    FExtPL = Source;
+    connect(Source, &TPlayList::ShownContentsChanged, this,
+            [this] { GuardHandler([this] { ExtPLChanged(); }); });
+    connect(Source, &TPlayList::Destroying, this,
+            [this] { GuardHandler([this] { ExtPLDestroying(); }); });
+    FModel->Follow(GetList());
+    AssignFromExtPL(Source, true);
+    emit ShownContentsChanged();
+}
+
+void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
+    if (!Source || AnyListBusy()) return;
+    const QPointer<TPlayList> source(Source);
+    BeginUpdate();
+    Source->BeginUpdate();
+    const auto closeBrackets = qScopeGuard([this, source] {
+        if (source) source->EndUpdate(false);
+        EndUpdate(false);
+        DoInfoChange();
+    });
+    FModel->SetItemCount(Source->GetCount());
+    FFileName = Source->FileName();
+    if (FLocationList->Location() != Source->GetLocation())
+        FLocationList->SetLocation(Source->GetLocation());
+    CDID = Source->CDID;
+    PlayMode = Source->PlayMode;
+    LoopMode = Source->LoopMode;
+    SetVisibleColumns(Source->VisibleColumns());
+    FFilter = Source->Filter();
+    Playing = Source->Playing;
+    if (WithSelection && SelectionModel()) {
+        const FetchSuspension suspension(this);
+        QItemSelection selection;
+        if (const QItemSelectionModel* theirs = Source->SelectionModel())
+            for (const QItemSelectionRange& range : theirs->selection()) {
+                const int top = std::max(range.top(), 0);
+                const int bottom = std::min(range.bottom(), FModel->ItemCount() - 1);
+                if (top <= bottom)
+                    selection.select(FModel->index(top, 0),
+                                     FModel->index(bottom, kPLColumnCount - 1));
+            }
+        SelectionModel()->select(selection,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (Source->GetItemIndex() != -1) SetItemIndex(Source->GetItemIndex());
+        const int playing = GetList()->ItemIndex();
+        if (IsValidIndex(playing) && playing < FModel->ItemCount())
+            ActiveView()->scrollTo(FModel->index(playing, 0));
+    }
+    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
+}
+
+void TPlayList::FollowShownList() {
+    FModel->Follow(GetList());
+    FModel->SetItemCount(GetCount());
+    emit ShownContentsChanged();
+}
+
+void TPlayList::ExtPLChanged() {
+    // The source shows other rows as a whole, or borrows from another list itself.
+    FollowShownList();
+    DoInfoChange();
+}
+
+void TPlayList::ExtPLDestroying() {
+    if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
+    FExtPL = nullptr;
+    FollowShownList();
+    DoInfoChange();
+    DoChangeButtonStatus();
+}
+
+// --- Location combo box and registry key -------------------------------------------------------
+
+void TPlayList::SetComboBox(LocationComboBinding* Combo) {
+    if (!Combo) return;
+    FCombo = Combo;
+    FComboObject = Combo->BindingObject();
+    Combo->SetPlayList(this);
+}
+
+LocationComboBinding* TPlayList::ComboBox() const {
+    return FComboObject ? FCombo : nullptr;
+}
+
+void TPlayList::RefreshComboBox() {
+    if (LocationComboBinding* combo = ComboBox()) combo->Rebuild();
+}
+
+void TPlayList::SetRegKey(const QString& Key) {
+    FRegKey = Key;
+    FLocationList->RegKey = Key;
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+void TPlayList::DoInfoChange() {
+    OnInfoChange(this);
+}
+
+void TPlayList::DoGetCDInfo(int& CDID, int& Tracks) {
+    OnGetCDInfo(this, CDID, Tracks);
+}
+
+void TPlayList::DoStopPlaybackAndReleaseFileHandle() {
+    OnStopPlaybackAndReleaseFileHandle(this);
+}
+
+void TPlayList::DoResumePlaybackAndLockFile(const QString& NewFileName) {
+    OnResumePlaybackAndLockFile(this, NewFileName);
+}
+
+void TPlayList::DoGetCDDBData(QStringList*& SL) {
+    OnGetCDDBData(this, SL);
+}
+
+QStringList* TPlayList::DoGetCDDBData() {
+    QStringList* list = nullptr;
+    DoGetCDDBData(list);
+    return list;
+}
+
+void TPlayList::DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
+                            int CDID, int Track) {
+    OnGetLength(this, Length, MediaType, FileName, CDID, Track);
+}
+
+void TPlayList::DoGetLengthDone() {
+    OnGetLengthDone(this);
+}
+
+void TPlayList::DoDisplaySaveDialog() {
+    OnDisplaySaveDialog(this);
+}
+
+void TPlayList::DoNewCD() {
+    OnNewCD(this);
+}
+
+void TPlayList::DoChangeButtonStatus() {
+    OnChangeButtonStatus(this);
+}
+
+void TPlayList::DoCDChange() {
+    OnCDChange(this);
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+void TPlayList::SelectionChanged(int, bool) {
+    DoInfoChange();
+}
+
+void TPlayList::SelectAll() {
+    const FetchSuspension suspension(this);
+    TColumnPlayList::SelectAll();
+}
+
+void TPlayList::SelectNone() {
+    const FetchSuspension suspension(this);
+    TColumnPlayList::SelectNone();
+}
+
+void TPlayList::InvertSelection() {
+    const FetchSuspension suspension(this);
+    TColumnPlayList::InvertSelection();
+}
+
+void TPlayList::Click() {
+    const QPointer<TPlayList> self(this);
+    TColumnPlayList::Click();
+    if (!self) return;
+    // A click makes the list's pane the active one, also when the list had the focus already.
+    DoEnter();
+    if (!self) return;
+    DoInfoChange();
+    if (self) DoChangeButtonStatus();
+}
+
+void TPlayList::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    const QPointer<TPlayList> self(this);
+    TColumnPlayList::KeyDown(Key, Shift);
+    if (!self || !(Shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return;
+    DoInfoChange();
+    if (self) DoChangeButtonStatus();
+}
+
+void TPlayList::KeyPress(QChar& Key) {
+    const QPointer<TPlayList> self(this);
+    TColumnPlayList::KeyPress(Key);
+    if (!self || IsEditing()) return;
+    // Both are taken here, so that the view does not search for them as typed text.
+    if (Key == u'\b') {
+        Key = QChar();
+        UpOneLevel();
+    } else if (Key == u'\r') {
+        Key = QChar();
+        DblClick();
+    }
+}
+
+void TPlayList::KeyUp(int& Key, Qt::KeyboardModifiers Shift) {
+    const QPointer<TPlayList> self(this);
+    TColumnPlayList::KeyUp(Key, Shift);
+    if (!self) return;
+    DoInfoChange();
+    if (self) DoChangeButtonStatus();
+}
+
+void TPlayList::DragCanceled() {
+    TColumnPlayList::DragCanceled();
+    ClearItemMarks();
+    RepaintView();
+}

@@ -1,0 +1,427 @@
+#pragma once
+// The play-list engine: the one control behind every play list and every browser of the program.
+//
+// A TPlayList shows either catalogue items (a folder, a play list, the CD) or the entries of a
+// virtual location (My Computer, the favourites, the discs of the CD database...), loads and
+// saves play lists, marks played items and chooses what plays next. It never calls its host:
+// everything it needs from outside it asks or tells through its events, each called with the
+// list as the sender. A host binds its handlers to itself (BoundEvent::Set), so a list that
+// outlives its host never calls into it.
+//
+// The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
+// update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
+// (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
+// refreshing a location; PlayListOrder.cpp the played marks; PlayListLength.cpp lengths.
+//
+// Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
+// when it is painted, and follows the shown item list row by row, so focus and selection stay on
+// their items when rows come and go. Changes made inside the item list's own update bracket
+// (TTAVList::BeginUpdate) come in bulk and are not followed; the view's item count is set as a
+// whole afterwards by UpdateItems (the locations of a virtual location, else the items). A change
+// of count inserts or removes rows at the end and repaints the rest, never resets the model.
+// While FetchSuspended is set the list answers nothing, and the view is repainted when it is
+// cleared again.
+//
+// Long operations and pumping. SetStatus reports a status to the host and then processes
+// pending events, so that the host can redraw, Esc can reach Cancel and other commands can run
+// between two steps of a long operation. While any list's status is not 0 (AnyListBusy),
+// commands that change which items a list holds or shows refuse, because some operation is
+// walking a list between two pumps. After every pump an operation checks what it walks again:
+// the index against the count, the item through a reference it holds, and the list itself: when
+// the list was destroyed inside the pump, the operation ends at once with EAbort and touches
+// nothing of it (guards that restore a list's state hold it through a QPointer).
+//
+// Borrowing. A list can show another list's contents (SetExtPL): from then on List, PlayedList,
+// BeforeList and LocationList are those of the source, followed through any chain of borrowings,
+// and the view follows the source's changes. When the source goes, the list shows its own
+// contents again.
+
+#include "base/BoundEvent.h"
+#include "catalogue/ColumnPlayList.h"
+#include "catalogue/Folders.h"
+#include "catalogue/TAVList.h"
+#include "catalogue/TAVTextFile.h"
+#include "platform/Classes.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <bitset>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class PlayListModel;
+class QFileSystemWatcher;
+class TID3Info;
+class TImageList;
+class TPlayList;
+
+enum TPlayMode : std::uint8_t {
+    pmLoopPlayList, // wrap at the ends of the list
+    pmRandomPlay,   // random order among the unplayed items
+    pmAutoPlay,     // advance when an item ends
+};
+// A set of play modes; bit i is mode i.
+using TPlayModes = std::bitset<3>;
+TPlayModes PlayModes(std::initializer_list<TPlayMode> Members);
+
+enum TLoopMode : std::uint8_t {
+    lmStandard, // no repetition
+    lmOnce,     // the current item once more, then back to lmStandard
+    lmForever,  // the current item until the mode changes
+};
+
+// What a list is doing; the host turns each into a status-bar text.
+using TStatus = std::uint8_t;
+enum : TStatus {
+    stReady = 0,
+    stSearching = 1, // searching folders; Info names the folder; Esc cancels
+    stReadingFolder = 2,
+    stAdding = 3,
+    stRemoving = 4,
+    stSorting = 5, // also reading every tag before a sort by a tag column
+    stSaving = 6,
+    stOpening = 7,
+    stRearranging = 8,
+    stCalculatingLength = 9, // Esc cancels
+    stFixingTags = 10,
+};
+
+using TAudioAction = std::uint8_t;
+// Play the current item again from the start.
+constexpr TAudioAction aaPlayAgain = 3;
+
+// Milliseconds; -1 unknown.
+using TLength = qint64;
+
+// The host's whole-list counters of a list, as bits; the list only keeps them.
+enum TWholeListCounter : unsigned {
+    wcLength = 1,
+    wcPosition = 2,
+    wcRemaining = 4,
+    wcPercent = 8,
+};
+using TWholeListCounters = unsigned;
+
+// The kinds of incremental search a view asks for.
+enum TItemFind { ifData, ifPartialString, ifExactString, ifNearest };
+
+using TStatusChangeEvent = std::function<void(QObject* Sender, TStatus Status, const QString& Info,
+                                              int Progress, bool ShowMsg)>;
+using TTAVObjectEvent = std::function<void(QObject* Sender, TTAVObject* TAVObject)>;
+using TAudioChangeEvent = std::function<void(QObject* Sender, TAudioAction Action)>;
+// The handler sets Length (entering as -1) or leaves it -1 when it cannot measure.
+using TGetLengthEvent = std::function<void(QObject* Sender, TLength& Length, TMediaType MediaType,
+                                           const QString& FileName, int CDID, int Track)>;
+using TResumePlaybackAndLockFileEvent =
+    std::function<void(QObject* Sender, const QString& NewFileName)>;
+
+// A status report with its arguments named, so that a caller cannot swap the progress and the
+// flag: SetStatus({.Status = stSorting, .Info = QString(), .Progress = -1, .ShowMsg = true}).
+struct StatusReport {
+    TStatus Status = stReady;
+    QString Info;
+    // A percentage from Progress(), or -1 for none.
+    int Progress = -1;
+    // False asks the host not to show the status text.
+    bool ShowMsg = true;
+};
+
+// What a list asks of the location combo box bound to it.
+class LocationComboBinding {
+public:
+    // The combo box shows PlayList's location from now on.
+    virtual void SetPlayList(TPlayList* PlayList) = 0;
+    // Builds its entries anew.
+    virtual void Rebuild() = 0;
+    // Selects the entry of the list's current location.
+    virtual void SyncWithPlayList() = 0;
+    // The combo box itself; the list forgets the binding when it is destroyed.
+    virtual QObject* BindingObject() = 0;
+
+protected:
+    ~LocationComboBinding() = default;
+};
+
+class TPlayList : public TColumnPlayList, public TTAVListOwner {
+    Q_OBJECT
+public:
+    explicit TPlayList(QWidget* parent = nullptr);
+    ~TPlayList() override;
+
+    // --- Contents ---------------------------------------------------------------------------
+    // The items shown: the source's when borrowing (through the whole chain), else its own.
+    TTAVList* GetList() const;
+    TTAVList* GetPlayedList() const;
+    TTAVList* GetBeforeList() const;
+    TLocationList* GetLocationList() const;
+    TLocationKind GetLocation() const;
+    // The locations shown in a virtual location, else the items of GetList().
+    int GetCount() const;
+    bool IsValidIndex(int I) const;
+
+    // The path of the current location (a folder or a play-list file); setting it refreshes.
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& Path);
+    // Wildcard patterns separated by ";" for folder views; setting it reads a folder again.
+    const QString& Filter() const { return FFilter; }
+    void SetFilter(const QString& Value);
+    const QString& RegKey() const { return FRegKey; }
+    // Also gives the key to the location list.
+    void SetRegKey(const QString& Key);
+
+    // The view's item count from what is shown; the list that is not shown is emptied, the cut
+    // and drop marks are cleared and the view repainted. Nothing inside the update bracket.
+    void UpdateItems();
+    // Produces the contents of the current location; nothing before the window exists or inside
+    // the update bracket.
+    void RefreshLocation(bool Force);
+    // Backspace and the pane's Up button: the parent location or folder.
+    void UpOneLevel();
+    // Stores a measured length and repaints only that cell.
+    void SetItemLength(int Index, TLength Length);
+
+    // --- Status -----------------------------------------------------------------------------
+    int Status() const override { return FStatus; }
+    TStatus PrevStatus() const { return FPrevStatus; }
+    // Stores the status, tells the host (OnStatusChange), then processes pending events. The
+    // list may be destroyed inside; callers check before touching it again.
+    void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) override;
+    void SetStatus(const StatusReport& Report);
+    // Esc: asks a search (status 1) or a length calculation (status 9) to stop.
+    void Cancel();
+    bool CancelRequested() const override { return FCancelRequested; }
+    void ClearCancelRequest() override { FCancelRequested = false; }
+    // Some list is inside a long operation: structure-changing commands refuse.
+    static bool AnyListBusy();
+
+    // --- Update bracket ---------------------------------------------------------------------
+    // One flag, not nested. Location changes inside it skip the save question and the refresh.
+    void BeginUpdate() { FUpdating = true; }
+    void EndUpdate(bool Refresh);
+    bool Updating() const { return FUpdating; }
+
+    // --- Borrowing --------------------------------------------------------------------------
+    // Shows Source's contents from now on; nullptr is ignored, and so is a Source that borrows
+    // from this list. Refused while a list is busy.
+    void SetExtPL(TPlayList* Source);
+    TPlayList* ExtPL() const { return FExtPL.data(); }
+    // Takes Source's count, path, location, modes, columns, filter and playing flag, and with
+    // WithSelection its selection and focus. Refused while a list is busy.
+    void AssignFromExtPL(TPlayList* Source, bool WithSelection);
+
+    // --- Location combo box -----------------------------------------------------------------
+    // Binds the combo box and shows this list in it; nullptr is ignored.
+    void SetComboBox(LocationComboBinding* Combo);
+    LocationComboBinding* ComboBox() const;
+    void RefreshComboBox();
+
+    // --- Rows on demand ---------------------------------------------------------------------
+    // The text of column 1..13 of item Index (column 0 is the Name).
+    QString GetSubItem(int Index, int Column);
+    // The icon index of item Index (IconCache), cached in the item; -1 for none.
+    int GetImageIndex(int Index);
+    // The item is an mp3 file that exists and a tag column shows.
+    bool NeedsTag(const TTAVObject* Item) const;
+    // Reads the ID3 tag of item I into it, once.
+    void LoadTagInfo(int I);
+    // LoadTagInfo for every item, under status 5; nothing in a virtual location.
+    void LoadAllTags() override;
+    // What the view shows in a cell: Role of column Column of row Row. A failure shows the
+    // internal-error box after the painting, then empties the view.
+    QVariant OwnerDataFetch(int Row, int Column, int Role);
+    // The first row from StartIndex on (wrapping to 0 with Wrap) whose caption starts with
+    // FindString, without regard to case; -1 for none. Serves the two string kinds only.
+    int OwnerDataFind(TItemFind Find, const QString& FindString, int StartIndex, bool Wrap);
+    // The look of row Row: the playing, played and hot looks. False when the row keeps the
+    // view's font.
+    bool CustomDrawItem(int Row, TFontStyles& Style, QColor& Color);
+
+    // The row, or every row, is painted again with what the list holds now.
+    void RepaintRow(int Index);
+    void RepaintView();
+
+    bool FetchSuspended() const { return FFetchSuspended; }
+    // Clearing it repaints the view, whose rows showed nothing meanwhile.
+    void SetFetchSuspended(bool Value);
+    // Sets FetchSuspended for as long as it lives and restores it afterwards.
+    class FetchSuspension {
+    public:
+        explicit FetchSuspension(TPlayList* List);
+        ~FetchSuspension();
+        FetchSuspension(const FetchSuspension&) = delete;
+        FetchSuspension& operator=(const FetchSuspension&) = delete;
+
+    private:
+        QPointer<TPlayList> FList;
+        bool FWas;
+    };
+
+    // The cut and drop-highlight marks of rows, kept by the view like the selection.
+    bool ItemCut(int Index) const;
+    void SetItemCut(int Index, bool Value);
+    bool ItemDropHilited(int Index) const;
+    void SetItemDropHilited(int Index, bool Value);
+    void ClearItemMarks();
+
+    PlayListModel* ListModel() const { return FModel; }
+
+    // --- The host's side --------------------------------------------------------------------
+    bool IsMediaLocation() const override;
+    bool IsPlaying() const override { return Playing; }
+    // The item's length, measured through the host when unknown and stored in row Index when
+    // that row holds it.
+    TLength GetLength(TTAVObject* Item, int Index) override;
+    QStringList* DoGetCDDBData() override;
+    void DoGetLengthDone() override;
+
+    // Fire the events of the same names when assigned.
+    void DoInfoChange() override;
+    virtual void DoGetCDInfo(int& CDID, int& Tracks);
+    virtual void DoStopPlaybackAndReleaseFileHandle();
+    virtual void DoResumePlaybackAndLockFile(const QString& NewFileName);
+    virtual void DoGetCDDBData(QStringList*& SL);
+    virtual void DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
+                             int CDID, int Track);
+    virtual void DoDisplaySaveDialog();
+    virtual void DoNewCD();
+    void DoChangeButtonStatus();
+    void DoCDChange();
+
+    // --- Settings and state -----------------------------------------------------------------
+    TLoopMode LoopMode = lmStandard;
+    TPlayModes PlayMode = PlayModes({pmAutoPlay});
+    // Stop after the current item.
+    bool BreakAfterThisItem = false;
+    // Pause between two automatically advanced items, in milliseconds; 0 none.
+    int Interval = 0;
+    bool InInterval = false;
+    // The disc shown in a CD location.
+    int CDID = -1;
+    // Written into the log headers.
+    QString AppName;
+    QString AppVer;
+    // The view's window exists; refreshes wait for it.
+    bool WindowCreated = false;
+    // The icon of every CD track: the CD drive's.
+    int CDDriveIcon = 0;
+    // An item of this list has been started and not reset.
+    bool Playing = false;
+    // The names of the items a dry run chose.
+    QString PrevName;
+    QString NextName;
+    bool LogPlayOps = false;
+    bool LogErrors = false;
+    TWholeListCounters WholeListCounters = 0;
+    // Bulk removals report the button status once, at their end.
+    bool Removing = false;
+    // The item about to play was chosen by the user.
+    bool UserPlay = false;
+    // The play-list file or folder whose contents the view holds; empty for none.
+    QString LoadedFile;
+    // A file operation of this list runs; the folder monitor keeps still.
+    bool FileOpRunning = false;
+    // The index chosen by the last choice of the next item.
+    int LastChosenIndex = -1;
+    // The looks of the playing row and of played rows; an invalid colour is the view's text
+    // colour.
+    TFontStyles PlayingStyle = fsBold;
+    QColor PlayingColor;
+    TFontStyles PlayedStyle = fsItalic;
+    QColor PlayedColor;
+
+    // --- Events -----------------------------------------------------------------------------
+    BoundEvent<TStatusChangeEvent> OnStatusChange;
+    // Also asked by the location list, with the location list as the sender.
+    BoundEvent<TGetCDDBDataEvent> OnGetCDDBData;
+    BoundEvent<TNotifyEvent> OnSaveCDDBData;
+    BoundEvent<TTAVObjectEvent> OnPlayItem;
+    BoundEvent<TNotifyEvent> OnChangeButtonStatus;
+    BoundEvent<TNotifyEvent> OnInfoChange;
+    BoundEvent<TNotifyEvent> OnDisplaySaveDialog;
+    BoundEvent<TAudioChangeEvent> OnAudioChange;
+    BoundEvent<TGetLengthEvent> OnGetLength;
+    BoundEvent<TNotifyEvent> OnGetLengthDone;
+    BoundEvent<TNotifyEvent> OnInterval;
+    BoundEvent<TNotifyEvent> OnIntervalDone;
+    // Also asked by the location list, with the location list as the sender.
+    BoundEvent<TGetCDInfoEvent> OnGetCDInfo;
+    BoundEvent<TNotifyEvent> OnNewCD;
+    BoundEvent<TNotifyEvent> OnCDChange;
+    BoundEvent<TNotifyEvent> OnStopPlaybackAndReleaseFileHandle;
+    BoundEvent<TResumePlaybackAndLockFileEvent> OnResumePlaybackAndLockFile;
+
+    // The selection commands, with FetchSuspended set meanwhile.
+    void SelectAll() override;
+    void SelectNone() override;
+    void InvertSelection() override;
+
+signals:
+    // What the list shows changed as a whole (a new count, another source); lists that borrow
+    // from it take it over.
+    void ShownContentsChanged();
+    // The list is being destroyed; lists that borrow from it show their own contents again.
+    void Destroying();
+
+protected:
+    // The first showing: the view's window exists from now on.
+    virtual void CreateWnd();
+    void showEvent(QShowEvent* Event) override;
+
+    void SelectionChanged(int Item, bool Selected) override;
+    void Click() override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void KeyPress(QChar& Key) override;
+    void KeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
+    void DragCanceled() override;
+
+private:
+    void ItemGetPlayed(TTAVObject* Sender, bool& Played);
+    void ItemSetPlayed(TTAVObject* Sender, bool Played);
+    void ListDeleted(TTAVObject* Item);
+    void ListCleared();
+    // Shows the source's contents again (or its own when the source went).
+    void FollowShownList();
+    void ExtPLChanged();
+    void ExtPLDestroying();
+    void FetchFailed(std::exception_ptr Error);
+    QString Caption(int Index) const;
+    bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
+
+    std::unique_ptr<TTAVList> FList;
+    std::unique_ptr<TTAVList> FPlayedList;
+    std::unique_ptr<TTAVList> FBeforeList;
+    std::unique_ptr<TImageList> FSmallImages;
+    std::unique_ptr<TImageList> FLargeImages;
+    std::unique_ptr<TLocationList> FLocationList;
+    std::unique_ptr<TID3Info> FID3;
+    QFileSystemWatcher* FFolderMonitor;
+    PlayListModel* FModel;
+
+    QString FFilter = QStringLiteral("*.*;");
+    QString FRegKey;
+    QString FFileName;
+    bool FUpdating = false;
+    QPointer<TPlayList> FExtPL;
+    TStatus FPrevStatus = stReady;
+    TStatus FStatus = stReady;
+    LocationComboBinding* FCombo = nullptr;
+    QPointer<QObject> FComboObject;
+    bool FFetchSuspended = false;
+    bool FCancelRequested = false;
+    // A fetch failed and its error box is waiting: the view is answered nothing until then.
+    bool FFetchFailing = false;
+};
+
+// The file size as the Size column shows it: whole kilobytes and " kB", at least 1 kB for a
+// file that is not empty; empty for a folder.
+QString FormatFileSize(qint64 Size, int Attributes);
+// A file time (milliseconds since 1970, UTC) in local time, with the user's short or long date
+// and, WithTime, the time without seconds; empty for 0 (unknown).
+QString FormatFileTime(qint64 FileTime, bool ShortDate, bool WithTime);
+// "Unknown" for 0 or less, else "HH:MM:SS".
+QString FormatItemLength(TLength Length);

@@ -1,0 +1,854 @@
+#include "catalogue/PlayList.h"
+
+#include "catalogue/ID3Info.h"
+#include "catalogue/PlayListModel.h"
+#include "platform/Application.h"
+#include "platform/IconCache.h"
+#include "platform/ShellInfo.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using tavtest::WaitFor;
+
+namespace {
+
+constexpr int kCDID = 77;
+
+class PlayListFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        List.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = CDText; };
+    }
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    QString MakeFile(const QString& name, const QByteArray& bytes) {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Path(name);
+    }
+    void Add(TPlayList& list, TMediaType kind, const QString& path, int track = 0) {
+        ASSERT_TRUE(list.GetList()->AddObject(kind, -1, false, path, kCDID, track));
+    }
+    // Items show in a play-list location.
+    void ShowItems(TPlayList& list) {
+        list.GetLocationList()->SetLocation(lkPlayList);
+        list.UpdateItems();
+    }
+    void Show(TPlayList& list) {
+        list.resize(1000, 400);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+    // Paints every row the view shows, as a screen update does.
+    static void Paint(TPlayList& list) { list.grab(); }
+    static QVariant Data(TPlayList& list, int row, int column, int role = Qt::DisplayRole) {
+        PlayListModel* model = list.ListModel();
+        return model->data(model->index(row, column), role);
+    }
+    static QStringList Names(TPlayList& list) {
+        QStringList names;
+        for (int row = 0; row < list.ListModel()->rowCount(); ++row)
+            names << Data(list, row, vcName).toString();
+        return names;
+    }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Dir;
+    QStringList Database{QStringLiteral("[77]"), QStringLiteral("Name=Blue Disc"),
+                         QStringLiteral("Track1=One"), QStringLiteral("Track2=Two"),
+                         QStringLiteral("Track3=Three")};
+    QStringList* CDText = &Database;
+    TPlayList List;
+};
+
+// --- Creation and formatting -----------------------------------------------------------------
+
+TEST_F(PlayListFixture, ANewListHasItsDefaults) {
+    SetSortAscending(false);
+    TPlayList list;
+    EXPECT_TRUE(SortAscending()) << "every new list makes the shared direction ascending";
+    EXPECT_EQ(list.PlayMode, PlayModes({pmAutoPlay}));
+    EXPECT_EQ(list.LoopMode, lmStandard);
+    EXPECT_EQ(list.Filter(), QStringLiteral("*.*;"));
+    EXPECT_EQ(list.Interval, 0);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.Status(), stReady);
+    EXPECT_EQ(list.WholeListCounters, 0u);
+    EXPECT_FALSE(list.Playing);
+    EXPECT_FALSE(list.WindowCreated);
+    EXPECT_EQ(list.ViewStyle(), vsReport);
+    EXPECT_TRUE(list.MultiSelect());
+    EXPECT_EQ(list.DragMode(), dmAutomatic);
+    EXPECT_EQ(list.VisibleColumns(), AllPLColumns());
+    EXPECT_EQ(list.GetList()->OwnerPL(), &list);
+    EXPECT_TRUE(list.GetList()->CanCreateObjects());
+    EXPECT_FALSE(list.GetPlayedList()->CanCreateObjects());
+    EXPECT_FALSE(list.GetPlayedList()->AllowDuplicates());
+    EXPECT_TRUE(list.GetBeforeList()->AllowDuplicates());
+
+    int buttons = 0;
+    list.OnChangeButtonStatus = [&](QObject*) { ++buttons; };
+    Show(list);
+    EXPECT_TRUE(list.WindowCreated);
+    EXPECT_EQ(buttons, 1) << "the first showing reports the buttons";
+    list.hide();
+    list.show();
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST(PlayListFormat, SizesLengthsAndTimes) {
+    struct SizeCase {
+        qint64 Size;
+        int Attributes;
+        const char* Text;
+    };
+    const SizeCase sizes[] = {
+        {0, 0, "0 kB"},           {1, 0, "1 kB"},
+        {500, faArchive, "1 kB"}, {1023, 0, "1 kB"},
+        {1024, 0, "1 kB"},        {2047, 0, "1 kB"},
+        {2048, 0, "2 kB"},        {5368709120, 0, "5242880 kB"},
+        {4096, faDirectory, ""},  {0, faDirectory, ""},
+    };
+    for (const SizeCase& c : sizes)
+        EXPECT_EQ(FormatFileSize(c.Size, c.Attributes), QLatin1String(c.Text)) << c.Size;
+
+    const std::pair<TLength, const char*> lengths[] = {
+        {-1, "Unknown"},     {0, "Unknown"},        {1, "00:00:00"},
+        {65000, "00:01:05"}, {3723999, "01:02:03"}, {360000000, "100:00:00"},
+    };
+    for (const auto& [length, text] : lengths)
+        EXPECT_EQ(FormatItemLength(length), QLatin1String(text)) << length;
+
+    // Local time, the user's date formats, the time without its seconds.
+    const QDateTime when(QDate(2021, 3, 4), QTime(17, 6, 37));
+    const qint64 ms = when.toMSecsSinceEpoch();
+    const QLocale locale = QLocale::system();
+    const QString shortDate = locale.toString(when.date(), QLocale::ShortFormat);
+    const QString longDate = locale.toString(when.date(), QLocale::LongFormat);
+    EXPECT_EQ(FormatFileTime(ms, true, false), shortDate);
+    EXPECT_EQ(FormatFileTime(ms, false, false), longDate);
+    const QString withTime = FormatFileTime(ms, true, true);
+    EXPECT_TRUE(withTime.startsWith(shortDate + u' ')) << withTime.toStdString();
+    EXPECT_TRUE(withTime.contains(QStringLiteral("06"))) << withTime.toStdString();
+    EXPECT_FALSE(withTime.contains(QStringLiteral("37")))
+        << "no seconds: " << withTime.toStdString();
+    EXPECT_EQ(FormatFileTime(0, true, true), QString()) << "unknown";
+}
+
+// --- Column texts ----------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, EveryKindShowsItsOwnColumns) {
+    const QString small = MakeFile(QStringLiteral("small.wav"), QByteArray(500, 'x'));
+    const QString empty = MakeFile(QStringLiteral("empty.wav"), QByteArray());
+    const QString big = MakeFile(QStringLiteral("big.wav"), QByteArray(2500, 'x'));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Sub")));
+    const QString missing = Dir.filePath(QStringLiteral("gone/lost.mp3"));
+    Add(List, mtFile, small);
+    Add(List, mtFile, empty);
+    Add(List, mtFile, big);
+    Add(List, mtFolder, Path(QStringLiteral("Sub")));
+    Add(List, mtFile, missing);
+    Add(List, mtCDTrack, QString(), 3);
+    CDText = nullptr;
+    Add(List, mtCDTrack, QString(), 2);
+    List.GetList()->GetItem(5)->Length = 65000;
+    List.GetList()->GetItem(1)->SetPlayed(true);
+    ShowItems(List);
+    Show(List);
+
+    // "*" is any text that is not empty: the desktop's type names and the user's date format.
+    struct Row {
+        const char* What;
+        std::array<QString, 8> Cells; // Name .. Track
+    };
+    const QString any = QStringLiteral("*");
+    const Row rows[] = {
+        {"a file of 500 bytes", {"small.wav", "1 kB", any, any, "No", "Unknown", small, ""}},
+        {"an empty file, played", {"empty.wav", "0 kB", any, any, "Yes", "Unknown", empty, ""}},
+        {"a file of 2500 bytes", {"big.wav", "2 kB", any, any, "No", "Unknown", big, ""}},
+        {"a folder", {"Sub", "", any, any, "", "", Path(QStringLiteral("Sub")), ""}},
+        {"a missing file", {"lost.mp3", "", "Non-Existent File", "", "", "", "", ""}},
+        {"a CD track the database knows",
+         {"Three", "", "CD Track", "", "No", "00:01:05", "Blue Disc", "3"}},
+        {"a CD track without database",
+         {"Unknown Track", "", "CD Track", "", "No", "Unknown", "Unknown Disc", "2"}},
+    };
+    ASSERT_EQ(List.ListModel()->rowCount(), int(std::size(rows)));
+    for (int row = 0; row < int(std::size(rows)); ++row)
+        for (int column = 0; column < 8; ++column) {
+            const QString& want = rows[row].Cells[size_t(column)];
+            const QString got = Data(List, row, column).toString();
+            if (want == any)
+                EXPECT_FALSE(got.isEmpty()) << rows[row].What << ", column " << column;
+            else
+                EXPECT_EQ(got, want) << rows[row].What << ", column " << column;
+            EXPECT_EQ(List.GetSubItem(row, column), got) << rows[row].What;
+        }
+    EXPECT_EQ(Data(List, 0, vcDate).toString(),
+              FormatFileTime(QFileInfo(small).lastModified().toMSecsSinceEpoch(), true, true));
+    EXPECT_EQ(Data(List, 3, vcType).toString(), List.GetList()->GetItem(3)->TypeName);
+
+    // Icons: the desktop's for files and folders, the drive's for CD tracks, cached in the item.
+    EXPECT_EQ(List.GetImageIndex(0), IconCache::Instance().IndexOfPath(small, false));
+    EXPECT_EQ(List.GetImageIndex(3),
+              IconCache::Instance().IndexOfPath(Path(QStringLiteral("Sub")), false));
+    EXPECT_EQ(List.GetImageIndex(4), 0) << "a missing file has the icon of unknown things";
+    EXPECT_EQ(List.GetImageIndex(5), List.CDDriveIcon);
+    EXPECT_EQ(List.GetList()->GetItem(5)->ImageIndex, List.CDDriveIcon);
+    EXPECT_TRUE(Data(List, 5, vcName, Qt::DecorationRole).canConvert<QIcon>());
+    EXPECT_FALSE(Data(List, 5, vcSize, Qt::DecorationRole).isValid());
+    EXPECT_EQ(Data(List, 0, vcSize, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              int(Qt::AlignRight));
+
+    // Other views show the name and the icon only.
+    List.SetViewStyle(vsList);
+    EXPECT_EQ(Data(List, 5, vcName).toString(), QStringLiteral("Three"));
+    EXPECT_FALSE(Data(List, 5, vcMisc).isValid());
+}
+
+TEST_F(PlayListFixture, AVirtualLocationShowsItsEntries) {
+    List.GetLocationList()->Fill(lkRoot);
+    List.UpdateItems();
+    ASSERT_EQ(List.GetCount(), 3);
+    EXPECT_EQ(List.ListModel()->rowCount(), 3);
+    EXPECT_EQ(Names(List)[1], QStringLiteral("Play Lists"));
+    const TLocationObject* entry = List.GetLocationList()->GetItem(2);
+    EXPECT_EQ(Data(List, 2, vcName).toString(), entry->Caption);
+    EXPECT_EQ(qvariant_cast<QIcon>(Data(List, 2, vcName, Qt::DecorationRole)).cacheKey(),
+              IconCache::Instance().Icon(entry->ImageIndex).cacheKey());
+    EXPECT_FALSE(Data(List, 2, vcType).isValid()) << "entries have no other columns";
+    EXPECT_EQ(List.OwnerDataFind(ifPartialString, QStringLiteral("pl"), 0, false), 1);
+    EXPECT_FALSE(Data(List, 3, vcName).isValid()) << "no row beyond the count";
+
+    // Items left in the list while a virtual location shows are emptied by the next count.
+    Add(List, mtCDTrack, QString(), 1);
+    List.UpdateItems();
+    EXPECT_EQ(List.GetList()->Count(), 0);
+    EXPECT_EQ(List.GetCount(), 3);
+}
+
+// --- Incremental search ----------------------------------------------------------------------
+
+TEST_F(PlayListFixture, IncrementalFindIsAPrefixSearchThatWrapsOnRequest) {
+    for (const char* name : {"alpha.wav", "Beta.wav", "bravo.wav", "charlie.wav"})
+        Add(List, mtFile, MakeFile(QString::fromLatin1(name), "x"));
+    ShowItems(List);
+    struct Case {
+        TItemFind Find;
+        const char* Text;
+        int Start;
+        bool Wrap;
+        int Found;
+    };
+    const Case cases[] = {
+        {ifPartialString, "b", 0, false, 1},  {ifPartialString, "B", 2, false, 2},
+        {ifPartialString, "b", 3, false, -1}, {ifPartialString, "b", 3, true, 1},
+        {ifPartialString, "BRA", 0, true, 2}, {ifExactString, "bet", 0, false, 1},
+        {ifPartialString, "x", 2, true, -1},  {ifPartialString, "", 3, false, 3},
+        {ifPartialString, "a", -4, false, 0}, {ifPartialString, "a", 9, true, 0},
+        {ifPartialString, "a", 9, false, -1}, {ifData, "alpha", 0, true, -1},
+        {ifNearest, "alpha", 0, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(List.OwnerDataFind(c.Find, QString::fromLatin1(c.Text), c.Start, c.Wrap), c.Found)
+            << c.Text << " from " << c.Start << (c.Wrap ? " wrapping" : "");
+
+    // Typing in the view finds rows the same way, wrapping past the end.
+    Show(List);
+    QAbstractItemView* view = List.ActiveView();
+    List.SetItemIndex(3);
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_EQ(List.GetItemIndex(), 1);
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_EQ(List.GetItemIndex(), 2) << "the same letter again goes to the next match";
+    QTest::keyClick(view, Qt::Key_Z);
+    EXPECT_EQ(List.GetItemIndex(), 2) << "no match leaves the focus";
+
+    TPlayList emptyList;
+    EXPECT_EQ(emptyList.OwnerDataFind(ifPartialString, QStringLiteral("a"), 0, true), -1);
+}
+
+// --- Tags ------------------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
+    const QString song = Path(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(tavtest::MakeMp3File(song));
+    const auto tag = [](const QString& path, const QString& title) {
+        TID3Info info;
+        info.ReadFromFile(path);
+        info.Title = title;
+        info.Artist = QStringLiteral("The Band");
+        info.Genre = 17; // Rock
+        info.WriteTag();
+    };
+    tag(song, QStringLiteral("First Title"));
+    // The same tag in files whose names are not ".mp3".
+    for (const char* name : {"song.wav", "SONG.MP3"}) {
+        ASSERT_TRUE(QFile::copy(song, Path(QString::fromLatin1(name))));
+        Add(List, mtFile, Path(QString::fromLatin1(name)));
+    }
+    Add(List, mtFile, song);
+    Add(List, mtFile, Path(QStringLiteral("missing.mp3")));
+    ShowItems(List);
+    Show(List);
+    Paint(List);
+    const auto loaded = [this](int row) { return List.GetList()->GetItem(row)->TagLoaded; };
+    EXPECT_FALSE(loaded(0));
+    EXPECT_FALSE(loaded(1)) << "the extension is compared in lower case";
+    EXPECT_TRUE(loaded(2));
+    EXPECT_FALSE(loaded(3)) << "a missing file is not read";
+    EXPECT_EQ(Data(List, 2, vcTitle).toString(), QStringLiteral("First Title"));
+    EXPECT_EQ(Data(List, 2, vcArtist).toString(), QStringLiteral("The Band"));
+    EXPECT_EQ(Data(List, 2, vcGenre).toString(), QStringLiteral("Rock"));
+    EXPECT_EQ(List.GetList()->GetItem(2)->GenreIndex, 17);
+    EXPECT_EQ(Data(List, 0, vcTitle).toString(), QString());
+
+    // Read once: a new tag on disk is not read again by painting.
+    tag(song, QStringLiteral("Second Title"));
+    Paint(List);
+    EXPECT_EQ(Data(List, 2, vcTitle).toString(), QStringLiteral("First Title"));
+
+    // Without a tag column, and in the other view styles, nothing is read.
+    TPlayList hidden;
+    hidden.SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcLength}));
+    Add(hidden, mtFile, song);
+    ShowItems(hidden);
+    Show(hidden);
+    Paint(hidden);
+    EXPECT_FALSE(hidden.GetList()->GetItem(0)->TagLoaded);
+    hidden.SetVisibleColumns(AllPLColumns());
+    hidden.SetViewStyle(vsIcon);
+    Paint(hidden);
+    EXPECT_FALSE(hidden.GetList()->GetItem(0)->TagLoaded);
+
+    // Reading all tags reads every item, under status 5 with progress, and ends at status 0.
+    QList<std::pair<int, int>> reports;
+    hidden.OnStatusChange = [&](QObject*, TStatus status, const QString&, int progress, bool) {
+        reports.append({status, progress});
+    };
+    Add(hidden, mtFile, Path(QStringLiteral("song.wav")));
+    hidden.LoadAllTags();
+    EXPECT_TRUE(hidden.GetList()->GetItem(0)->TagLoaded);
+    EXPECT_EQ(hidden.GetList()->GetItem(0)->Title, QStringLiteral("Second Title"));
+    EXPECT_EQ(hidden.GetList()->GetItem(1)->Title, QStringLiteral("First Title"));
+    EXPECT_EQ(reports, (QList<std::pair<int, int>>{{5, 0}, {5, 100}, {0, -1}}));
+    EXPECT_EQ(hidden.Status(), stReady);
+}
+
+TEST_F(PlayListFixture, AFailingFetchShowsTheErrorAfterPaintingAndEmptiesTheView) {
+    // A file that says it holds 4096 bytes and ends long before: reading its tag fails.
+    const QString broken = Path(QStringLiteral("broken.mp3"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/sys/devices/system/cpu/online"), broken));
+    Add(List, mtFile, MakeFile(QStringLiteral("fine.wav"), "x"));
+    Add(List, mtFile, broken);
+    ASSERT_FALSE(List.GetList()->GetItem(1)->Missing);
+    ShowItems(List);
+    tavtest::MessageBoxRecorder boxes;
+    Show(List);
+    Paint(List);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << "no box while the view paints";
+    ASSERT_TRUE(WaitFor([&] { return boxes.Texts().size() == 2; }, 5000));
+    EXPECT_EQ(boxes.Texts()[0],
+              EPlayListError::Preamble() +
+                  QStringLiteral("TPlayList.OwnerDataFetch: This routine failed. A more "
+                                 "descriptive error message will be displayed when you press the "
+                                 "button."));
+    EXPECT_EQ(boxes.Boxes()[0].Type, mtError);
+    EXPECT_TRUE(boxes.Texts()[1].contains(QStringLiteral("Cannot read the tag of")))
+        << boxes.Texts()[1].toStdString();
+    EXPECT_EQ(List.ListModel()->rowCount(), 0) << "the view is emptied";
+    EXPECT_EQ(List.GetList()->Count(), 2) << "the items are kept";
+
+    // The next count shows the rows again; the failed tag is not read again.
+    List.UpdateItems();
+    Paint(List);
+    QTest::qWait(0);
+    EXPECT_EQ(List.ListModel()->rowCount(), 2);
+    EXPECT_EQ(boxes.Texts().size(), 2);
+}
+
+// --- Looks -----------------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
+    for (int track = 1; track <= 4; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    ShowItems(List);
+    Show(List);
+    List.PlayingColor = QColor(Qt::darkGreen);
+    List.GetList()->GetItem(1)->SetPlayed(true);
+    List.GetList()->SetItemIndex(2);
+    List.Playing = true;
+    const auto font = [this](int row) {
+        return qvariant_cast<QFont>(Data(List, row, vcName, Qt::FontRole));
+    };
+    const auto color = [this](int row) { return Data(List, row, vcTrack, Qt::ForegroundRole); };
+
+    EXPECT_FALSE(Data(List, 0, vcName, Qt::FontRole).isValid())
+        << "a row neither played nor playing";
+    EXPECT_TRUE(font(1).italic());
+    EXPECT_FALSE(font(1).bold());
+    EXPECT_FALSE(color(1).isValid()) << "the text colour of the view";
+    EXPECT_TRUE(font(2).bold());
+    EXPECT_FALSE(font(2).italic());
+    EXPECT_EQ(qvariant_cast<QColor>(color(2)), QColor(Qt::darkGreen));
+
+    // Hot tracking: the played or playing row under the mouse is underlined in blue.
+    List.SetHotTrack(true);
+    QWidget* viewport = List.ReportView()->viewport();
+    for (int row : {1, 0}) {
+        const QRect rect = List.ReportView()->visualRect(List.ListModel()->index(row, 0));
+        QTest::mouseMove(viewport, rect.center());
+        ASSERT_TRUE(WaitFor([&] { return List.HotItem() == row; }, 5000));
+        if (row == 1) {
+            EXPECT_TRUE(font(1).underline());
+            EXPECT_TRUE(font(1).italic());
+            EXPECT_EQ(qvariant_cast<QColor>(color(1)), QColor(0, 0, 255));
+        } else {
+            EXPECT_FALSE(Data(List, 0, vcName, Qt::FontRole).isValid())
+                << "unplayed stays as it is";
+            EXPECT_FALSE(font(1).underline());
+        }
+    }
+
+    // After a reset the playing row is drawn as played or normal; a row is repainted alone.
+    QSignalSpy changes(List.ListModel(), &QAbstractItemModel::dataChanged);
+    List.Playing = false;
+    List.RepaintRow(2);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex(), List.ListModel()->index(2, 0));
+    EXPECT_EQ(changes[0][1].toModelIndex(), List.ListModel()->index(2, kPLColumnCount - 1));
+    EXPECT_FALSE(Data(List, 2, vcName, Qt::FontRole).isValid());
+    List.GetList()->GetItem(2)->SetPlayed(true);
+    EXPECT_TRUE(font(2).italic());
+    List.PlayedStyle = fsStrikeOut | fsBold;
+    EXPECT_TRUE(font(2).strikeOut());
+    EXPECT_TRUE(font(2).bold());
+    EXPECT_FALSE(font(2).italic());
+}
+
+// --- The model -------------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
+    PlayListModel* model = List.ListModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+    ShowItems(List);
+    Show(List);
+    for (int track = 1; track <= 3; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    EXPECT_EQ(inserts.count(), 3) << "one insert per item";
+    EXPECT_EQ(Names(List), (QStringList{"One", "Two", "Three"}));
+
+    // The selection and the focus stay on their items while rows come, go and move.
+    List.SetItemSelected(1, true);
+    List.SetItemIndex(1);
+    TTAVList* items = List.GetList();
+    items->Insert(0, items->GetItem(2));
+    EXPECT_EQ(List.GetItemIndex(), 2);
+    EXPECT_TRUE(List.ItemSelected(2));
+    items->Move(0, 3);
+    EXPECT_EQ(Names(List), (QStringList{"One", "Two", "Three", "Three"}));
+    EXPECT_EQ(List.GetItemIndex(), 1);
+    EXPECT_TRUE(List.ItemSelected(1));
+    items->Delete(0);
+    EXPECT_EQ(List.GetItemIndex(), 0);
+    EXPECT_EQ(List.SelCount(), 1);
+    List.SetItemCut(1, true);
+    items->Delete(0);
+    EXPECT_EQ(List.SelCount(), 0) << "the selected item went";
+    EXPECT_TRUE(List.ItemCut(0)) << "marks go with their rows";
+
+    // A sort is a layout change: selection and focus stay at their rows.
+    Add(List, mtCDTrack, QString(), 1);
+    List.SetItemSelected(0, true);
+    List.SetItemIndex(0);
+    items->SetSort(vcTrack, true);
+    EXPECT_EQ(Names(List), (QStringList{"One", "Three", "Three"}));
+    EXPECT_EQ(List.GetItemIndex(), 0);
+    EXPECT_TRUE(List.ItemSelected(0));
+    items->SetSort(kShuffleColumn, true);
+    EXPECT_EQ(model->rowCount(), 3);
+
+    // The count set as a whole: rows at the end come and go, the rest is repainted.
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    List.GetLocationList()->Fill(lkPlayLists);
+    List.UpdateItems();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(items->Count(), 0);
+    EXPECT_GE(changes.count(), 1);
+    List.GetLocationList()->Fill(lkRoot);
+    List.UpdateItems();
+    EXPECT_EQ(model->rowCount(), 3);
+    List.GetLocationList()->SetLocation(lkPlayList);
+    Add(List, mtCDTrack, QString(), 2);
+    EXPECT_EQ(model->rowCount(), 3) << "out of step with the list until the count is set";
+    List.UpdateItems();
+    EXPECT_EQ(Names(List), QStringList{"Two"});
+    Add(List, mtCDTrack, QString(), 3);
+    items->Clear();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(resets.count(), 0) << "never a reset, which would lose focus and selection";
+
+    // Inside the play list's update bracket the count stays, and the rows still follow the list.
+    Add(List, mtCDTrack, QString(), 1);
+    List.BeginUpdate();
+    List.UpdateItems();
+    Add(List, mtCDTrack, QString(), 2);
+    List.EndUpdate(false);
+    EXPECT_EQ(model->rowCount(), 2);
+    // Inside the item list's own bracket rows change in bulk: the view keeps its rows until the
+    // count is set afterwards.
+    items->BeginUpdate();
+    items->Clear();
+    for (int track = 1; track <= 3; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    EXPECT_EQ(model->rowCount(), 2);
+    items->EndUpdate();
+    List.UpdateItems();
+    EXPECT_EQ(Names(List), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// --- Borrowing -------------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
+    auto source = std::make_unique<TPlayList>();
+    source->OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = CDText; };
+    for (int track = 1; track <= 3; ++track)
+        Add(*source, mtCDTrack, QString(), track);
+    ShowItems(*source);
+    source->PlayMode = PlayModes({pmRandomPlay});
+    source->SetVisibleColumns(PLColumns({vcName, vcTrack}));
+    source->SetItemSelected(1, true);
+    source->SetItemSelected(2, true);
+    source->SetItemIndex(2);
+
+    TPlayList middle;
+    middle.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = CDText; };
+    middle.SetExtPL(source.get());
+    TPlayList& last = List;
+    int infoChanges = 0;
+    last.OnInfoChange = [&](QObject*) { ++infoChanges; };
+    last.SetExtPL(&middle);
+    EXPECT_GE(infoChanges, 1);
+    for (TPlayList* list : {&middle, &last}) {
+        EXPECT_EQ(list->GetList(), source->GetList());
+        EXPECT_EQ(list->GetPlayedList(), source->GetPlayedList());
+        EXPECT_EQ(list->GetBeforeList(), source->GetBeforeList());
+        EXPECT_EQ(list->GetLocationList(), source->GetLocationList());
+        EXPECT_EQ(list->GetLocation(), lkPlayList);
+        EXPECT_EQ(Names(*list), (QStringList{"One", "Two", "Three"}));
+        EXPECT_EQ(list->PlayMode, PlayModes({pmRandomPlay}));
+        EXPECT_EQ(list->VisibleColumns(), PLColumns({vcName, vcTrack}));
+        EXPECT_EQ(list->SelCount(), 2);
+        EXPECT_TRUE(list->ItemSelected(2));
+        EXPECT_EQ(list->GetItemIndex(), 2);
+    }
+
+    // The borrowers follow the source's rows and its marks.
+    QAbstractItemModelTester tester(last.ListModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Add(*source, mtCDTrack, QString(), 1);
+    EXPECT_EQ(Names(last), (QStringList{"One", "Two", "Three", "One"}));
+    source->GetList()->GetItem(0)->SetPlayed(true);
+    EXPECT_EQ(Data(last, 0, vcPlayed).toString(), QStringLiteral("Yes"));
+    source->GetList()->Delete(1);
+    EXPECT_EQ(Names(last), (QStringList{"One", "Three", "One"}));
+
+    // Nothing, and a loop, change nothing.
+    last.SetExtPL(nullptr);
+    EXPECT_EQ(last.ExtPL(), &middle);
+    source->SetExtPL(&last);
+    EXPECT_EQ(source->ExtPL(), nullptr);
+
+    // When the source goes, each list shows its own contents again.
+    source.reset();
+    EXPECT_EQ(middle.ExtPL(), nullptr);
+    EXPECT_EQ(last.ExtPL(), &middle);
+    EXPECT_EQ(last.GetList(), middle.GetList());
+    EXPECT_EQ(middle.GetList()->Count(), 0);
+    EXPECT_EQ(last.ListModel()->rowCount(), 0);
+    Add(middle, mtCDTrack, QString(), 2);
+    ShowItems(middle);
+    EXPECT_EQ(Names(last), QStringList{"Two"});
+}
+
+// --- Status, pumping and re-entrance ---------------------------------------------------------
+
+TEST_F(PlayListFixture, StatusIsReportedThenMessagesArePumped) {
+    QStringList seen;
+    bool posted = false;
+    List.OnStatusChange = [&](QObject* sender, TStatus status, const QString& info, int progress,
+                              bool showMsg) {
+        EXPECT_EQ(sender, &List);
+        seen << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(status)
+                    .arg(info)
+                    .arg(progress)
+                    .arg(showMsg)
+                    .arg(posted ? "after" : "before");
+    };
+    QTimer::singleShot(0, &List, [&] { posted = true; });
+    List.SetStatus({.Status = stSearching,
+                    .Info = QStringLiteral("/music"),
+                    .Progress = 40,
+                    .ShowMsg = false});
+    EXPECT_TRUE(posted) << "pending events ran inside SetStatus";
+    EXPECT_EQ(seen, QStringList{"1 /music 40 0 before"})
+        << "the host hears of the status before the pump";
+    EXPECT_EQ(List.Status(), stSearching);
+    EXPECT_TRUE(TPlayList::AnyListBusy());
+
+    List.Cancel();
+    EXPECT_TRUE(List.CancelRequested()) << "a search can be cancelled";
+    List.ClearCancelRequest();
+    List.SetStatus(stSorting, QString(), -1, true);
+    EXPECT_EQ(List.PrevStatus(), stSearching);
+    List.Cancel();
+    EXPECT_FALSE(List.CancelRequested()) << "a sort cannot";
+    List.SetStatus(stCalculatingLength, QString(), 0, true);
+    List.Cancel();
+    EXPECT_TRUE(List.CancelRequested());
+    List.SetStatus(stReady, QString(), -1, true);
+    EXPECT_FALSE(TPlayList::AnyListBusy());
+
+    // A list destroyed while busy does not keep the others busy.
+    {
+        TPlayList busy;
+        busy.SetStatus(stAdding, QString(), -1, true);
+        EXPECT_TRUE(TPlayList::AnyListBusy());
+    }
+    EXPECT_FALSE(TPlayList::AnyListBusy());
+}
+
+TEST_F(PlayListFixture, ACommandRunInsideAPumpCannotCrashTheEngine) {
+    // Each case runs a command of its own from the event loop while the list reads all tags,
+    // after the fifth step, and checks what remains.
+    struct Case {
+        const char* What;
+        std::function<void(std::unique_ptr<TPlayList>& list, TPlayList& other)> Command;
+        bool Aborts;
+        bool AllRead;
+    };
+    const Case cases[] = {
+        {"the list is emptied",
+         [](std::unique_ptr<TPlayList>& list, TPlayList&) { list->GetList()->Clear(); }, false,
+         true},
+        {"most items are removed",
+         [](std::unique_ptr<TPlayList>& list, TPlayList&) {
+             while (list->GetList()->Count() > 2)
+                 list->GetList()->Delete(0);
+         },
+         false, false},
+        {"borrowing is refused while busy",
+         [](std::unique_ptr<TPlayList>& list, TPlayList& other) {
+             other.SetExtPL(list.get());
+             list->SetExtPL(&other);
+             EXPECT_EQ(other.ExtPL(), nullptr);
+             EXPECT_EQ(list->ExtPL(), nullptr);
+         },
+         false, true},
+        {"the list is destroyed",
+         [](std::unique_ptr<TPlayList>& list, TPlayList&) { list.reset(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto list = std::make_unique<TPlayList>();
+        TPlayList other;
+        for (int track = 1; track <= 30; ++track)
+            Add(*list, mtCDTrack, QString(), track);
+        ShowItems(*list);
+        int steps = 0;
+        list->OnStatusChange = [&](QObject*, TStatus status, const QString&, int, bool) {
+            if (status == stSorting && ++steps == 5)
+                QTimer::singleShot(0, &other, [&] { c.Command(list, other); });
+        };
+        // A sort by title reads all tags first; the sort goes on with what is left.
+        if (c.Aborts) {
+            EXPECT_THROW(list->GetList()->SetSort(vcTitle, true), EAbort);
+            EXPECT_EQ(list, nullptr);
+        } else {
+            list->GetList()->SetSort(vcTitle, true);
+            EXPECT_EQ(list->Status(), stReady);
+            EXPECT_EQ(list->ListModel()->rowCount(), list->GetList()->Count());
+            for (TTAVObject* item : list->GetList()->Items())
+                EXPECT_EQ(item->TagLoaded, c.AllRead) << "items that moved ahead are not read";
+        }
+        EXPECT_FALSE(TPlayList::AnyListBusy());
+    }
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
+    List.GetLocationList()->Fill(lkMyComputer);
+    List.UpdateItems();
+    Show(List);
+    QStringList heard;
+    List.OnInfoChange = [&](QObject*) { heard << QStringLiteral("info"); };
+    List.OnChangeButtonStatus = [&](QObject*) { heard << QStringLiteral("buttons"); };
+    List.OnEnter = [&](QObject*) { heard << QStringLiteral("enter"); };
+    List.OnDblClick = [&](QObject*) { heard << QStringLiteral("open"); };
+    QAbstractItemView* view = List.ActiveView();
+
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(heard, (QStringList{"open", "info", "buttons"})) << "Enter opens, KeyUp reports";
+    heard.clear();
+    QTest::keyPress(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(heard.mid(0, 2), (QStringList{"info", "buttons"})) << "a key with Shift reports";
+    QTest::keyRelease(view, Qt::Key_Down, Qt::ShiftModifier);
+    heard.clear();
+
+    // Backspace goes up from My Computer to the desktop.
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(List.GetLocation(), lkRoot);
+    EXPECT_EQ(List.GetCount(), 3);
+    EXPECT_EQ(Names(List)[1], QStringLiteral("Play Lists"));
+    EXPECT_TRUE(heard.contains(QStringLiteral("buttons")));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(List.GetLocation(), lkRoot) << "nothing is above the desktop";
+    EXPECT_EQ(List.GetCount(), 3);
+    heard.clear();
+
+    // A click makes the list the active one and reports the selection.
+    const QRect row = List.ReportView()->visualRect(List.ListModel()->index(1, 0));
+    QTest::mouseClick(List.ReportView()->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_TRUE(List.ItemSelected(1));
+    ASSERT_GE(heard.size(), 3);
+    EXPECT_EQ(heard.mid(heard.size() - 3), (QStringList{"enter", "info", "buttons"}));
+
+    // The selection commands run with the fetch suspended and report to the pane.
+    heard.clear();
+    bool suspended = false;
+    List.OnInfoChange = [&](QObject*) { suspended = List.FetchSuspended(); };
+    List.SelectAll();
+    EXPECT_TRUE(suspended);
+    EXPECT_EQ(List.SelCount(), 3);
+    EXPECT_FALSE(List.FetchSuspended());
+    List.InvertSelection();
+    EXPECT_EQ(List.SelCount(), 0);
+    List.SetItemSelected(2, true);
+    List.SelectNone();
+    EXPECT_EQ(List.SelCount(), 0);
+    EXPECT_FALSE(Data(List, 0, vcName).toString().isEmpty());
+    {
+        const TPlayList::FetchSuspension suspension(&List);
+        EXPECT_FALSE(Data(List, 0, vcName).isValid()) << "nothing is served while suspended";
+    }
+}
+
+// --- The host's side -------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, LengthsAreMeasuredOnceThroughTheHost) {
+    Add(List, mtCDTrack, QString(), 1);
+    ShowItems(List);
+    TTAVObject* item = List.GetList()->GetItem(0);
+    try {
+        List.GetLength(item, 0);
+        ADD_FAILURE() << "no handler, no length";
+    } catch (const EPlayListError& e) {
+        EXPECT_EQ(e.Message(), EPlayListError::Preamble() +
+                                   QStringLiteral("TPlayList.GetLength: This routine failed "
+                                                  "because the host application failed to "
+                                                  "provide an OnGetLength event handler for this "
+                                                  "TPlayList component"));
+    }
+    int asked = 0;
+    List.OnGetLength = [&](QObject* sender, TLength& length, TMediaType kind, const QString&,
+                           int cdid, int track) {
+        ++asked;
+        EXPECT_EQ(sender, &List);
+        EXPECT_EQ(length, -1);
+        EXPECT_EQ(kind, mtCDTrack);
+        EXPECT_EQ(cdid, kCDID);
+        EXPECT_EQ(track, 1);
+        length = 65000;
+    };
+    QSignalSpy changes(List.ListModel(), &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(List.GetLength(item, 0), 65000);
+    EXPECT_EQ(List.GetLength(item, 0), 65000);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(changes.count(), 1);
+    const QModelIndex cell = List.ListModel()->index(0, vcLength);
+    EXPECT_EQ(changes[0][0].toModelIndex(), cell) << "only the Length cell is repainted";
+    EXPECT_EQ(changes[0][1].toModelIndex(), cell);
+    EXPECT_EQ(Data(List, 0, vcLength).toString(), QStringLiteral("00:01:05"));
+}
+
+// Records what a list asks of its location combo box.
+class FakeCombo : public QObject, public LocationComboBinding {
+public:
+    QStringList Calls;
+    TPlayList* Bound = nullptr;
+    void SetPlayList(TPlayList* list) override {
+        Bound = list;
+        Calls << QStringLiteral("bind");
+    }
+    void Rebuild() override { Calls << QStringLiteral("rebuild"); }
+    void SyncWithPlayList() override { Calls << QStringLiteral("sync"); }
+    QObject* BindingObject() override { return this; }
+};
+
+TEST_F(PlayListFixture, ComboBoxRegistryKeyAndHostEventsComeAndGo) {
+    auto combo = std::make_unique<FakeCombo>();
+    List.SetComboBox(nullptr);
+    EXPECT_EQ(List.ComboBox(), nullptr);
+    List.SetComboBox(combo.get());
+    EXPECT_EQ(combo->Bound, &List);
+    List.RefreshComboBox();
+    List.GetLocationList()->SetLocation(lkPlayLists);
+    Show(List);
+    List.EndUpdate(true);
+    EXPECT_EQ(List.GetCount(), 2) << "closing the bracket with refresh fills the location";
+    EXPECT_EQ(combo->Calls, (QStringList{"bind", "rebuild", "sync"}));
+    combo.reset();
+    EXPECT_EQ(List.ComboBox(), nullptr);
+    List.RefreshComboBox();
+
+    List.SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
+    EXPECT_EQ(List.GetLocationList()->RegKey, QStringLiteral("Software\\Orsvik\\Tavelin"));
+
+    // The location list asks the host through the list's events.
+    int cdInfo = 0;
+    List.OnGetCDInfo = [&](QObject*, int& cdid, int& tracks) {
+        ++cdInfo;
+        cdid = kCDID;
+        tracks = 3;
+    };
+    List.GetLocationList()->Fill(lkCompactDiscs);
+    EXPECT_EQ(cdInfo, 1);
+    EXPECT_EQ(List.GetLocationList()->GetItem(1)->Caption, QStringLiteral("Blue Disc"));
+
+    // A handler bound to a host is dropped when the host goes.
+    int infoChanges = 0;
+    {
+        QObject host;
+        List.OnInfoChange.Set(&host, [&](QObject*) { ++infoChanges; });
+        List.DoInfoChange();
+    }
+    List.DoInfoChange();
+    EXPECT_EQ(infoChanges, 1);
+    EXPECT_FALSE(List.OnInfoChange.Assigned());
+}
+
+} // namespace
