@@ -1,6 +1,7 @@
 #include "GstObjects.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <gst/gst.h>
 
@@ -60,6 +61,16 @@ int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd"))
                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
                    .size());
+}
+
+int DescriptorsOn(const QString& Path) {
+    const QString target = QFileInfo(Path).canonicalFilePath();
+    if (target.isEmpty()) return 0; // no such file
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) ++count;
+    return count;
 }
 
 } // namespace tavtest

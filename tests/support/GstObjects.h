@@ -3,6 +3,7 @@
 // again: open file descriptors, and the GStreamer objects made meanwhile (through GStreamer's
 // "leaks" tracer, which sees every object GStreamer creates and frees).
 
+#include <QString>
 #include <map>
 #include <string>
 
@@ -33,5 +34,7 @@ private:
 
 // The number of file descriptors the process has open.
 int OpenDescriptors();
+// The number of them open on the file Path.
+int DescriptorsOn(const QString& Path);
 
 } // namespace tavtest
