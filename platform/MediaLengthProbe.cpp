@@ -42,6 +42,10 @@ MediaLengthResult Failed(MediaLengthResult::OutcomeKind outcome, const QString& 
     return result;
 }
 
+MediaLengthResult CancelledResult() {
+    return Failed(MediaLengthResult::moCancelled, QStringLiteral("The measurement was cancelled"));
+}
+
 MediaLengthResult Measured(gint64 ns) {
     MediaLengthResult result;
     result.Outcome = MediaLengthResult::moMeasured;
@@ -179,8 +183,7 @@ struct MediaLengthProbe::Question {
             result = Parse();
         std::lock_guard lock(Mutex);
         if (Cancelled && result.Outcome != MediaLengthResult::moMeasured)
-            result = Failed(MediaLengthResult::moCancelled,
-                            QStringLiteral("The measurement was cancelled"));
+            result = CancelledResult();
         Result = result;
         Finished = true;
         Done.notify_all();
@@ -218,8 +221,7 @@ struct MediaLengthProbe::Question {
         g_signal_connect(parser, "pad-added", G_CALLBACK(&OnPadAdded), &streams);
 
         GstBus* bus = gst_element_get_bus(pipeline);
-        MediaLengthResult result =
-            Failed(MediaLengthResult::moCancelled, QStringLiteral("The measurement was cancelled"));
+        MediaLengthResult result = CancelledResult();
         if (Attach(bus)) {
             result = Watch(pipeline, bus, streams);
             Detach();
@@ -275,8 +277,7 @@ struct MediaLengthProbe::Question {
                 break;
             case GST_MESSAGE_APPLICATION:
                 if (gst_message_has_name(message, kCancelMessage))
-                    answer = Failed(MediaLengthResult::moCancelled,
-                                    QStringLiteral("The measurement was cancelled"));
+                    answer = CancelledResult();
                 else
                     answer = length();
                 break;

@@ -133,14 +133,7 @@ TEST_F(MediaLengthProbeTest, EveryWayAQuestionEndsReleasesTheFile) {
     EXPECT_EQ(DescriptorsOn(SlowMidi()), 0) << "probe destroyed while it waited";
 
     std::string left;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            left = objects.Left();
-            return left.empty() && OpenDescriptors() <= descriptors;
-        },
-        5000))
-        << "left behind: " << left << "; descriptors " << OpenDescriptors() << " against "
-        << descriptors;
+    EXPECT_TRUE(NothingLeftBehind(objects, descriptors, &left)) << left;
 }
 
 // A handler run while a question waits may ask another one, of the same probe.
@@ -184,14 +177,7 @@ TEST_F(MediaLengthProbeTest, FiveHundredFilesLeaveNothingBehind) {
             << files[i].toStdString() << ": " << result.Text.toStdString();
     }
     std::string left;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            left = objects.Left();
-            return left.empty() && OpenDescriptors() <= descriptors;
-        },
-        5000))
-        << "left behind: " << left << "; descriptors " << OpenDescriptors() << " against "
-        << descriptors;
+    EXPECT_TRUE(NothingLeftBehind(objects, descriptors, &left)) << left;
 }
 
 // The media player control as the hidden length probe: it never plays, fires no event and tells

@@ -1,5 +1,7 @@
 #include "GstObjects.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -61,6 +63,21 @@ int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd"))
                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
                    .size());
+}
+
+bool NothingLeftBehind(GstObjectCounter& Objects, int Descriptors, std::string* Why,
+                       int TimeoutMs) {
+    std::string left;
+    const bool released = WaitFor(
+        [&] {
+            left = Objects.Left();
+            return left.empty() && OpenDescriptors() <= Descriptors;
+        },
+        TimeoutMs);
+    if (!released && Why)
+        *Why = "left behind: " + left + "; descriptors " + std::to_string(OpenDescriptors()) +
+               " against " + std::to_string(Descriptors);
+    return released;
 }
 
 int DescriptorsOn(const QString& Path) {
