@@ -191,6 +191,15 @@ constexpr int kLockTimeoutMs = 10000;
 // write, EInOutError for a removal) or locked (EInOutError).
 enum class TagChange { Write, Remove };
 bool OpenForTagWrite(QFile& File, FileLock& Lock, TagChange Change) {
+    // A named pipe, device or socket holds no tag, and opening one to write could wait for a
+    // reader or write into a device.
+    const QFileInfo info(File.fileName());
+    if (info.exists() && !info.isDir() && !info.isFile()) {
+        const QString message = QStringLiteral("Cannot open file \"%1\". It is not a regular file.")
+                                    .arg(File.fileName());
+        if (Change == TagChange::Write) throw EFOpenError(message);
+        throw EInOutError(message);
+    }
     if (!File.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
         if (!FileExists(File.fileName())) return false;
         const QString message =

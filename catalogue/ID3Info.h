@@ -54,13 +54,13 @@ public:
     // tag; a read error after the file was opened raises EInOutError.
     void ReadTag();
     // Overwrites the file's tag or appends one. Nothing when FileName does not exist (also when
-    // it was removed after the read: it is never created). Raises EFOpenError, or EInOutError
-    // (also when the last 128 bytes of a file that long cannot be read); a failed append leaves
-    // the file as it was.
+    // it was removed after the read: it is never created). Raises EFOpenError (also for a named
+    // pipe, device or socket, which is never opened), or EInOutError (also when the last 128
+    // bytes of a file that long cannot be read); a failed append leaves the file as it was.
     void WriteTag();
     // Cuts the tag off FileName; nothing when it does not exist, when the last read found no tag
     // or when the file no longer ends in a tag. Raises EInOutError, also when the last 128 bytes
-    // of a file that long cannot be read.
+    // of a file that long cannot be read and for a file that is not a regular file.
     void RemoveTag();
     // Name := the name of Genre; Name unchanged when Genre is beyond the list.
     void GetGenreName(QString& Name) const;

@@ -425,3 +425,8 @@ QString FormatFileSize(qint64 Size, int Attributes);
 QString FormatFileTime(qint64 FileTime, bool ShortDate, bool WithTime);
 // "Unknown" for 0 or less, else "HH:MM:SS".
 QString FormatItemLength(TLength Length);
+
+// --- One item's tag, outside any list ----------------------------------------------------------
+// Reads the ID3 tag of Item's file with ID3 into Item's tag fields and marks the tag read, as
+// LoadTagInfo does for an item of a list; for an item that no list holds any more.
+void ReadItemTag(TTAVObject* Item, TID3Info& ID3);

@@ -121,17 +121,20 @@ bool TPlayList::NeedsTag(const TTAVObject* Item) const {
 
 void TPlayList::LoadTagInfo(int I) {
     TTAVObject* item = GetList()->GetItem(I);
-    if (item->TagLoaded) return;
+    if (!item->TagLoaded) ReadItemTag(item, *FID3);
+}
+
+void ReadItemTag(TTAVObject* Item, TID3Info& ID3) {
     // Marked first: a file whose tag cannot be read shows its error once, not at every paint.
-    item->TagLoaded = true;
-    FID3->ReadFromFile(item->FileName);
-    item->Title = FID3->Title;
-    item->Artist = FID3->Artist;
-    item->Album = FID3->Album;
-    item->Year = FID3->Year;
-    FID3->GetGenreName(item->Genre);
-    item->GenreIndex = FID3->Genre;
-    item->Comment = FID3->Comment;
+    Item->TagLoaded = true;
+    ID3.ReadFromFile(Item->FileName);
+    Item->Title = ID3.Title;
+    Item->Artist = ID3.Artist;
+    Item->Album = ID3.Album;
+    Item->Year = ID3.Year;
+    ID3.GetGenreName(Item->Genre);
+    Item->GenreIndex = ID3.Genre;
+    Item->Comment = ID3.Comment;
 }
 
 void TPlayList::LoadAllTags() {

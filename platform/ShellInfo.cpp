@@ -4,9 +4,15 @@
 #include "platform/Volumes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool WantIcon) {
     *Info = ShellFileInfo();
@@ -31,16 +37,62 @@ bool ShellReadFileEntry(const QString& Path, FileEntry* Entry) {
     int attributes = 0;
     if (info.isDir())
         attributes |= faDirectory;
-    else
+    else if (info.isFile())
         attributes |= faArchive;
-    if (!info.isWritable()) attributes |= faReadOnly;
+    else // devices, sockets, pipes
+        attributes |= faSysFile;
+    if (!(info.permissions() & QFileDevice::WriteOwner)) attributes |= faReadOnly;
     if (info.isHidden()) attributes |= faHidden;
     if (info.isSymLink()) attributes |= faSymLink;
-    if (!info.isDir() && !info.isFile()) // devices, sockets, pipes
-        attributes |= faSysFile;
     Entry->Attributes = attributes;
     Entry->Size = info.isDir() ? 0 : info.size();
     Entry->WriteTimeMs = info.lastModified().toMSecsSinceEpoch();
+    return true;
+}
+
+namespace {
+
+qint64 Milliseconds(const struct statx_timestamp& Time) {
+    return Time.tv_sec * 1000 + Time.tv_nsec / 1000000;
+}
+
+QString SystemError(int Error) {
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+} // namespace
+
+bool FindFileTimes(const QString& Path, FileTimes* Times) {
+    *Times = FileTimes();
+    if (Path.isEmpty()) return false;
+    struct statx buffer {};
+    const QByteArray path = QFile::encodeName(Path);
+    if (statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT,
+              STATX_MTIME | STATX_ATIME | STATX_BTIME, &buffer) != 0)
+        return false;
+    // A file system without creation times leaves the bit out of the mask.
+    if (buffer.stx_mask & STATX_BTIME) Times->CreationTimeMs = Milliseconds(buffer.stx_btime);
+    if (buffer.stx_mask & STATX_MTIME) Times->LastWriteTimeMs = Milliseconds(buffer.stx_mtime);
+    if (buffer.stx_mask & STATX_ATIME) Times->LastAccessTimeMs = Milliseconds(buffer.stx_atime);
+    return true;
+}
+
+bool FileSetAttr(const QString& Path, int Attributes, QString* ErrorText) {
+    const QByteArray path = QFile::encodeName(Path);
+    struct stat status {};
+    if (Path.isEmpty() || ::stat(path.constData(), &status) != 0) {
+        if (ErrorText) *ErrorText = SystemError(Path.isEmpty() ? ENOENT : errno);
+        return false;
+    }
+    const bool readOnly = !(status.st_mode & S_IWUSR);
+    const bool wanted = Attributes & faReadOnly;
+    if (readOnly == wanted) return true;
+    const mode_t mode = status.st_mode & 07777;
+    const mode_t newMode = wanted ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+    if (::chmod(path.constData(), newMode) != 0) {
+        if (ErrorText) *ErrorText = SystemError(errno);
+        return false;
+    }
     return true;
 }
 

@@ -29,11 +29,27 @@ struct ShellFileInfo {
 };
 
 // A file-system entry as a directory listing gives it (symbolic links are followed).
+//
+// Of the attribute bits only faReadOnly has a counterpart that can change: the owner's write
+// permission is missing (the mode bits, not this process's rights: root may write anything).
+// The others describe the entry: faDirectory a folder, faArchive a regular file, faHidden a name
+// that starts with a dot, faSysFile a special file (a named pipe, device or socket), faSymLink a
+// symbolic link.
 struct FileEntry {
     int Attributes = 0;
     qint64 Size = 0;
     // Last write, milliseconds since 1970-01-01 UTC.
     qint64 WriteTimeMs = 0;
+};
+
+// The times a directory search reports of an entry, in milliseconds since 1970-01-01 UTC; 0
+// where the file system keeps none (many keep no creation time). Symbolic links are followed.
+struct FileTimes {
+    qint64 CreationTimeMs = 0;
+    qint64 LastWriteTimeMs = 0;
+    qint64 LastAccessTimeMs = 0;
+    // The short (8.3) name of the entry; Linux file systems keep none, so it stays empty.
+    QString ShortName;
 };
 
 // Fills Info for an existing Path (its open folder icon when Open); false and Info cleared when
@@ -42,6 +58,17 @@ bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool 
 
 // Reads the entry of Path; false and Entry cleared when it cannot be read.
 bool ShellReadFileEntry(const QString& Path, FileEntry* Entry);
+
+// Reads the times of Path without opening it (a named pipe or device is never opened); false and
+// Times cleared when there is no such entry.
+bool FindFileTimes(const QString& Path, FileTimes* Times);
+
+// Gives Path the attribute bits Attributes as far as they have a counterpart here: faReadOnly set
+// clears every write permission bit, clear gives the owner's write bit back; an entry whose
+// state already agrees is not touched. The other bits describe what the entry is and are left as
+// they are. False, with the file system's reason in ErrorText, when the change is refused or the
+// entry cannot be read.
+bool FileSetAttr(const QString& Path, int Attributes, QString* ErrorText = nullptr);
 
 // CSIDL numbers used by the program.
 enum : int {

@@ -399,6 +399,12 @@ TEST_F(ID3Info, AMissingFileIsLeftAlone) {
     ASSERT_EQ(tavtest::RunTool("mkfifo", {pipe}), 0);
     info.ReadFromFile(pipe);
     EXPECT_FALSE(info.HasTag);
+    // Nor is it written or cut: opening it to write would wait for a reader or fill the pipe.
+    info.Title = "Pipe";
+    EXPECT_THROW(info.WriteTag(), EFOpenError);
+    info.HasTag = true;
+    EXPECT_THROW(info.RemoveTag(), EInOutError);
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
 TEST_F(ID3Info, AFileRemovedAfterTheReadIsNeverCreated) {

@@ -3,6 +3,7 @@
 #include "platform/CdDrive.h"
 #include "platform/CdDrives.h"
 #include "tests/support/CdImageFixture.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 using tavtest::WaitFor;
 using Kind = VolumeChange::Kind;
+using tavtest::MountNamespace;
 
 // Records what a monitor reports, and on which thread.
 struct Reports {
@@ -158,49 +160,6 @@ TEST(VolumeMonitor, StoppingJoinsEveryThreadAndClosesEveryDescriptor) {
     }
     EXPECT_EQ(tavtest::ProcessCounts::Now(), before);
 }
-
-// A shell in a mount namespace of its own that runs the commands it is given, one a line.
-class MountNamespace {
-public:
-    MountNamespace() {
-        FShell.start(QStringLiteral("unshare"),
-                     {QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                      QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
-                      QStringLiteral("echo ready; while read -r line; do sh -c \"$line\" 2>&1; "
-                                     "echo \"done $?\"; done")});
-        WaitFor(
-            [&] { return Output().contains("ready\n") || FShell.state() == QProcess::NotRunning; },
-            20000);
-    }
-    ~MountNamespace() {
-        FShell.closeWriteChannel();
-        if (!FShell.waitForFinished(10000)) FShell.kill();
-        FShell.waitForFinished(10000);
-    }
-    bool Ready() { return FShell.state() == QProcess::Running && Output().contains("ready\n"); }
-    QString Failure() { return QString::fromLocal8Bit(Output() + FShell.readAllStandardError()); }
-    // The namespace's own mount table.
-    QString MountTable() const {
-        return QStringLiteral("/proc/%1/mountinfo").arg(FShell.processId());
-    }
-    // Runs Command in the namespace; answers its output, failing the test when it fails.
-    void Run(const QString& command) {
-        const qsizetype from = Output().size();
-        FShell.write(command.toLocal8Bit() + '\n');
-        ASSERT_TRUE(WaitFor([&] { return Output().indexOf("done ", from) >= 0; }, 20000));
-        const QByteArray result = Output().mid(from);
-        EXPECT_TRUE(result.endsWith("done 0\n"))
-            << command.toStdString() << ": " << result.toStdString();
-    }
-
-private:
-    const QByteArray& Output() {
-        FOutput += FShell.readAllStandardOutput();
-        return FOutput;
-    }
-    QProcess FShell;
-    QByteArray FOutput;
-};
 
 TEST(VolumeMonitor, MountedAndUnmountedVolumesAreReportedOnce) {
     MountNamespace ns;
