@@ -84,8 +84,9 @@ QLineEdit* ValueBox(QWidget* Parent, const char* Name, int X, int Y, int Width) 
     edit->setObjectName(QString::fromLatin1(Name));
     edit->setReadOnly(true);
     edit->setFrame(false);
+    // The page shows through, whatever colour the style gives it.
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    palette.setColor(QPalette::Base, Qt::transparent);
     edit->setPalette(palette);
     edit->setGeometry(X, Y, Width, kEditHeight);
     return edit;
@@ -306,24 +307,30 @@ void TfrmProp::BuildTagTab() {
     llbTagInfo->SetMarginX(0);
     llbTagInfo->SetMarginY(0);
     llbTagInfo->setGeometry(kLabelX, 8, 321, 42);
+    // The texts take the height they need in the user's font; the boxes follow them.
+    llbTagInfo->SetAutoHeight(true);
     llbTagInfo->SetCaption(kTagIntro);
 
     lblLimits = new QLabel(kTagLimits, tsTag);
     lblLimits->setObjectName(QStringLiteral("lblLimits"));
     lblLimits->setWordWrap(true);
-    lblLimits->setGeometry(kLabelX, 56, 321, 48);
+    const int limitsTop = llbTagInfo->geometry().bottom() + 9;
+    lblLimits->setGeometry(kLabelX, limitsTop, 321, lblLimits->heightForWidth(321));
 
+    const int top = lblLimits->geometry().bottom() + 13;
+    constexpr int kTagRow = 28;
     const int width = 329 - kValueX;
-    edtTitle = TagBox(tsTag, "edtTitle", QStringLiteral("&Title"), 112, width, 30);
-    edtArtist = TagBox(tsTag, "edtArtist", QStringLiteral("&Artist"), 112 + 28, width, 30);
-    edtAlbum = TagBox(tsTag, "edtAlbum", QStringLiteral("A&lbum"), 112 + 2 * 28, width, 30);
-    edtYear = TagBox(tsTag, "edtYear", QStringLiteral("&Year"), 112 + 3 * 28, 49, 4);
+    edtTitle = TagBox(tsTag, "edtTitle", QStringLiteral("&Title"), top, width, 30);
+    edtArtist = TagBox(tsTag, "edtArtist", QStringLiteral("&Artist"), top + kTagRow, width, 30);
+    edtAlbum = TagBox(tsTag, "edtAlbum", QStringLiteral("A&lbum"), top + 2 * kTagRow, width, 30);
+    edtYear = TagBox(tsTag, "edtYear", QStringLiteral("&Year"), top + 3 * kTagRow, 49, 4);
     cbxGenre = new QComboBox(tsTag);
     cbxGenre->setObjectName(QStringLiteral("cbxGenre"));
     cbxGenre->setMaxVisibleItems(16);
-    cbxGenre->setGeometry(201, 112 + 3 * 28, 128, 21);
-    Label(tsTag, QStringLiteral("&Genre"), 160, 112 + 3 * 28 + 3)->setBuddy(cbxGenre);
-    edtComment = TagBox(tsTag, "edtComment", QStringLiteral("&Comment"), 112 + 4 * 28, width, 30);
+    cbxGenre->setGeometry(201, top + 3 * kTagRow, 128, 21);
+    Label(tsTag, QStringLiteral("&Genre"), 160, top + 3 * kTagRow + 3)->setBuddy(cbxGenre);
+    edtComment =
+        TagBox(tsTag, "edtComment", QStringLiteral("&Comment"), top + 4 * kTagRow, width, 30);
     for (QLineEdit* edit : {edtTitle, edtArtist, edtAlbum, edtYear, edtComment})
         connect(edit, &QLineEdit::textChanged, this, [this] { ID3Changed(); });
     connect(cbxGenre, &QComboBox::currentIndexChanged, this, [this] { ID3Changed(); });
@@ -332,7 +339,7 @@ void TfrmProp::BuildTagTab() {
 
     btnRemoveTag = new QPushButton(QStringLiteral("Remove Tag"), tsTag);
     btnRemoveTag->setObjectName(QStringLiteral("btnRemoveTag"));
-    btnRemoveTag->setGeometry(248, 112 + 5 * 28 + 8, 81, 25);
+    btnRemoveTag->setGeometry(248, top + 5 * kTagRow + 8, 81, 25);
     connect(btnRemoveTag, &QPushButton::clicked, this,
             [this] { GuardHandler([this] { btnRemoveTagClick(); }); });
 }
