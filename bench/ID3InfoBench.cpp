@@ -1,60 +1,19 @@
 // A play list that shows a folder reads the tag of every MP3 in it to fill the tag columns: these
 // measure 5,000 files (the item limit of a list) with the files in the page cache.
+#include "bench/TaggedMp3Folder.h"
 #include "catalogue/ID3Info.h"
+#include "catalogue/PlayList.h"
 #include "catalogue/TAVList.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kFiles = 5000;
 
-// A folder of kFiles short MP3s made from one sox tone, each with its own tag.
-class TaggedFolder {
-public:
-    TaggedFolder() {
-        const QString tone = FDir.filePath(QStringLiteral("tone.mp3"));
-        QProcess sox;
-        sox.start(QStringLiteral("sox"),
-                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                   QStringLiteral("-c"), QStringLiteral("2"), tone, QStringLiteral("synth"),
-                   QStringLiteral("0.2"), QStringLiteral("sine"), QStringLiteral("440")});
-        if (!sox.waitForFinished(60000) || sox.exitCode() != 0) return;
-        QFile toneFile(tone);
-        if (!toneFile.open(QIODevice::ReadOnly)) return;
-        const QByteArray audio = toneFile.readAll();
-        toneFile.close();
-        QFile::remove(tone);
-        QDir().mkpath(Folder());
-        TID3Info info;
-        for (int i = 0; i < kFiles; ++i) {
-            const QString path = Folder() + QStringLiteral("/Artist %1 - Title %1.mp3").arg(i);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(audio) != audio.size()) return;
-            file.close();
-            info.ReadFromFile(path);
-            info.GuessFromFileName();
-            info.Album = QStringLiteral("Album %1").arg(i / 12);
-            info.Year = QStringLiteral("1999");
-            info.Genre = static_cast<quint8>(i % 116);
-            info.WriteTag();
-            FFiles.append(path);
-        }
-    }
-    QString Folder() const { return FDir.filePath(QStringLiteral("music")); }
-    const QStringList& Files() const { return FFiles; }
-
-private:
-    QTemporaryDir FDir;
-    QStringList FFiles;
-};
-
-const TaggedFolder& Folder() {
-    static const TaggedFolder folder;
+const TaggedMp3Folder& Folder() {
+    static const TaggedMp3Folder folder(kFiles);
     return folder;
 }
 
@@ -94,15 +53,7 @@ void BM_FillListWithTags5000(benchmark::State& state) {
             list.AddObject(mtFile, -1, false, dir.filePath(name), 0, 0);
         int tagged = 0;
         for (TTAVObject* item : list.Items()) {
-            info.ReadFromFile(item->FileName);
-            item->Title = info.Title;
-            item->Artist = info.Artist;
-            item->Album = info.Album;
-            item->Year = info.Year;
-            item->Comment = info.Comment;
-            item->GenreIndex = info.Genre;
-            info.GetGenreName(item->Genre);
-            item->TagLoaded = true;
+            ReadItemTag(item, info);
             tagged += info.HasTag;
         }
         if (list.Count() != kFiles || tagged != kFiles) state.SkipWithError("a file was left out");

@@ -103,11 +103,11 @@ QLineEdit* TagBox(QWidget* Parent, const char* Name, const QString& Caption, int
     return edit;
 }
 
-void Separator(QWidget* Parent, int Y, int Width) {
+void Separator(QWidget* Parent, int X, int Y, int Width) {
     auto* line = new QFrame(Parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(kLabelX, Y, Width, 2);
+    line->setGeometry(X, Y, Width, 2);
 }
 
 // A check box whose caption stands on its left, in the column of the labels, with the box in the
@@ -228,7 +228,7 @@ void TfrmProp::BuildGeneralTab() {
     Icon->setObjectName(QStringLiteral("Icon"));
     Icon->setGeometry(8, 8, 32, 32);
     edtDisplayName = ValueBox(tsGeneral, "edtDisplayName", 72, 16, 257);
-    Separator(tsGeneral, 48, 321);
+    Separator(tsGeneral, kLabelX, 48, 321);
 
     Label(tsGeneral, QStringLiteral("Media Type:"), kLabelX, 60);
     edtMediaType = ValueBox(tsGeneral, "edtMediaType", kValueX, 60, 241);
@@ -237,7 +237,7 @@ void TfrmProp::BuildGeneralTab() {
     cbxPlayed->setGeometry(kLabelX, 60 + kRowHeight, kValueX - kLabelX + 20, kEditHeight);
     Label(tsGeneral, QStringLiteral("Length:"), kLabelX, 60 + 2 * kRowHeight);
     edtLength = ValueBox(tsGeneral, "edtLength", kValueX, 60 + 2 * kRowHeight, 241);
-    Separator(tsGeneral, 128, 321);
+    Separator(tsGeneral, kLabelX, 128, 321);
 
     Notebook = new QStackedWidget(tsGeneral);
     Notebook->setObjectName(QStringLiteral("Notebook"));
@@ -262,17 +262,11 @@ void TfrmProp::BuildFilePage() {
     edtLocation = row(QStringLiteral("Location:"), "edtLocation", kRowHeight);
     edtSize = row(QStringLiteral("Size:"), "edtSize", 2 * kRowHeight);
     edtMSDOSName = row(QStringLiteral("MS-DOS name:"), "edtMSDOSName", 3 * kRowHeight);
-    auto* line = new QFrame(pgFile);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, 4 * kRowHeight + 2, 321, 2);
+    Separator(pgFile, 0, 4 * kRowHeight + 2, 321);
     edtCreated = row(QStringLiteral("Created:"), "edtCreated", 4 * kRowHeight + 10);
     edtChanged = row(QStringLiteral("Changed:"), "edtChanged", 5 * kRowHeight + 10);
     edtAccessed = row(QStringLiteral("Accessed:"), "edtAccessed", 6 * kRowHeight + 10);
-    auto* line2 = new QFrame(pgFile);
-    line2->setFrameShape(QFrame::HLine);
-    line2->setFrameShadow(QFrame::Sunken);
-    line2->setGeometry(0, 7 * kRowHeight + 12, 321, 2);
+    Separator(pgFile, 0, 7 * kRowHeight + 12, 321);
 
     const int top = 7 * kRowHeight + 20;
     Label(pgFile, QStringLiteral("Attributes:"), 0, top);
