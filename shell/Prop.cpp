@@ -77,14 +77,13 @@ QLabel* Label(QWidget* Parent, const QString& Text, int X, int Y) {
     return label;
 }
 
-// A read-only text box without a border in the dialog's colour: it reads as a label whose text
-// can still be selected and copied.
+// A read-only text box without a border, the page showing through it whatever colour the style
+// gives the page: it reads as a label whose text can still be selected and copied.
 QLineEdit* ValueBox(QWidget* Parent, const char* Name, int X, int Y, int Width) {
     auto* edit = new QLineEdit(Parent);
     edit->setObjectName(QString::fromLatin1(Name));
     edit->setReadOnly(true);
     edit->setFrame(false);
-    // The page shows through, whatever colour the style gives it.
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     edit->setPalette(palette);
