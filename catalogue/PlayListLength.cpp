@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -78,8 +79,9 @@ TLength TPlayList::SeekInList(TLength Target) {
     // The item whose share of the list reaches Target, among the items Next could play; past
     // the last of them, the last one at its end.
     const TTAVList* list = GetList();
-    const FetchSuspension suspension(this);
     const bool restricted = SelCount() >= 2;
+    std::optional<FetchSuspension> suspension;
+    if (restricted) suspension.emplace(this);
     TLength before = 0;
     int chosen = -1;
     TLength chosenBefore = 0;

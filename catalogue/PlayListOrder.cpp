@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -65,9 +66,10 @@ bool TPlayList::IsCandidate(int Index, bool Restricted) const {
 }
 
 std::vector<int> TPlayList::Candidates(bool Random) {
-    // Reading the selection must not make the view fetch rows meanwhile.
-    const FetchSuspension suspension(this);
     const bool restricted = SelCount() >= 2;
+    // Reading the selection row by row must not make the view fetch rows meanwhile.
+    std::optional<FetchSuspension> suspension;
+    if (restricted) suspension.emplace(this);
     const TTAVList* list = GetList();
     // The played marks are looked up once, not once per item: a round over a long list would
     // otherwise cost the square of its length at every step.
@@ -120,8 +122,9 @@ bool TPlayList::SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLo
 bool TPlayList::SelectSequential(bool Previous, bool Loop, int& TempPlayIndex) {
     const TTAVList* list = GetList();
     const int count = list->Count();
-    const FetchSuspension suspension(this);
     const bool restricted = SelCount() >= 2;
+    std::optional<FetchSuspension> suspension;
+    if (restricted) suspension.emplace(this);
     bool stepFirst = true;
     if (!IsValidIndex(TempPlayIndex) && count > 0) {
         // Nothing to start from: the place of a playing item that was removed, else the top;
@@ -386,10 +389,11 @@ void TPlayList::DblClick() {
             OpenEntry(row);
         } else {
             GetLocationList()->Clear();
-            if (IsValidIndex(row) && IsPlayableKind(GetList()->GetItem(row)->Kind)) {
+            const TTAVObject* item = IsValidIndex(row) ? GetList()->GetItem(row) : nullptr;
+            if (item && IsPlayableKind(item->Kind)) {
                 UserPlay = true;
                 PlayItem(row, true);
-            } else {
+            } else if (item && item->Kind == mtFolder && IsFolderLocation(GetLocation())) {
                 OpenEntry(row);
             }
         }
