@@ -30,117 +30,46 @@ protected:
 // --- Seeking in the whole list ---------------------------------------------------------------
 
 TEST_F(ListPosition, APercentOfTheWholeListPlaysTheItemThatLiesThere) {
+    const TPlayModes inOrder = PlayModes({pmAutoPlay});
+    const TPlayModes random = PlayModes({pmAutoPlay, pmRandomPlay});
+    const TPlayModes randomLoop = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
     struct Case {
         const char* What;
         const char* Items;
-        bool Random;
-        bool Loop;
+        TPlayModes Modes;
         std::initializer_list<int> Selected;
-        std::initializer_list<int> History; // started before the seek
+        std::initializer_list<int> History; // started in this order before the seek
         int Percent;
-        int Plays;      // the index started, -1 for none
+        int Plays;      // the index started
         TLength Offset; // the answer
         std::vector<int> PlayedAfter;
     };
     const Case cases[] = {
-        {"three items, the start", "ttt", false, false, {}, {}, 0, 0, 0, {}},
-        {"three items, half way: the second from 30 s",
-         "ttt",
-         false,
-         false,
-         {},
-         {},
-         50,
-         1,
-         30000,
-         {}},
-        {"three items, the end: the last at its end",
-         "ttt",
-         false,
-         false,
-         {},
-         {},
-         100,
-         2,
-         60000,
-         {}},
-        {"a third and a bit", "ttt", false, false, {}, {}, 34, 1, 1200, {}},
-        {"out of range counts as the end", "ttt", false, false, {}, {}, 130, 2, 60000, {}},
-        {"the item left behind is marked", "ttt", false, false, {}, {0}, 50, 1, 30000, {0}},
-        {"a missing file is passed to the next track", "tmt", false, false, {}, {}, 50, 2, 0, {}},
-        {"outside the selection: the next selected item",
-         "tttt",
-         false,
-         false,
-         {0, 2},
-         {},
-         40,
-         2,
-         0,
-         {}},
-        {"past the last selected item: it, at its end",
-         "tttt",
-         false,
-         false,
-         {0, 2},
-         {},
-         90,
-         2,
-         60000,
-         {}},
-        {"random, back into the history: emptied back to its oldest entry",
-         "tttt",
-         true,
-         false,
-         {},
-         {0, 1, 2},
-         10,
-         0,
-         24000,
-         {}},
-        {"random, back to the second entry", "tttt", true, false, {}, {0, 1, 2}, 40, 1, 36000, {0}},
-        {"random, forward to the only unplayed item",
-         "tttt",
-         true,
-         false,
-         {},
-         {0, 1, 2},
-         60,
-         3,
-         24000,
-         {0, 1}},
-        {"random, forward past everything: the last one drawn, at its end",
-         "tttt",
-         true,
-         false,
-         {},
-         {0, 1, 2},
-         100,
-         3,
-         60000,
-         {0, 1}},
-        {"and the same when looping: a seek never loops",
-         "tttt",
-         true,
-         true,
-         {},
-         {0, 1, 2},
-         100,
-         3,
-         60000,
-         {0, 1}},
+        // Three items of 60 s.
+        {"the start: the first from 0", "ttt", inOrder, {}, {}, 0, 0, 0, {}},
+        {"half way: the second from 30 s", "ttt", inOrder, {}, {}, 50, 1, 30000, {}},
+        {"the end: the last at its end", "ttt", inOrder, {}, {}, 100, 2, 60000, {}},
+        {"a third and a bit", "ttt", inOrder, {}, {}, 34, 1, 1200, {}},
+        {"beyond the end counts as the end", "ttt", inOrder, {}, {}, 130, 2, 60000, {}},
+        {"the item left behind is marked", "ttt", inOrder, {}, {0}, 50, 1, 30000, {0}},
+        // Only the items Next could play.
+        {"a missing file: the next track", "tmt", inOrder, {}, {}, 50, 2, 0, {}},
+        {"outside the selection: the next selected", "tttt", inOrder, {0, 2}, {}, 40, 2, 0, {}},
+        {"past the last selected: it, at its end", "tttt", inOrder, {0, 2}, {}, 90, 2, 60000, {}},
+        // Random play, four items of 60 s, two played and a third playing; 10 % is 24 s.
+        {"10 %: back to the oldest, from 24 s", "tttt", random, {}, {0, 1, 2}, 10, 0, 24000, {}},
+        {"40 %: back to the second entry", "tttt", random, {}, {0, 1, 2}, 40, 1, 36000, {0}},
+        {"60 %: the only unplayed item", "tttt", random, {}, {0, 1, 2}, 60, 3, 24000, {0, 1}},
+        {"100 %: the last drawn, at its end", "tttt", random, {}, {0, 1, 2}, 100, 3, 60000, {0, 1}},
+        {"looping: a seek never loops", "tttt", randomLoop, {}, {0, 1, 2}, 100, 3, 60000, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         TPlayList list;
-        Host(list);
-        Build(list, c.Items);
-        Select(list, c.Selected);
+        MakeList(list, c.Items, c.Selected);
         Seed(list, 9);
         Play(list, c.History);
-        list.PlayMode = PlayModes({pmAutoPlay});
-        if (c.Random) list.PlayMode.set(pmRandomPlay);
-        if (c.Loop) list.PlayMode.set(pmLoopPlayList);
+        list.PlayMode = c.Modes;
         list.WholeListCounters = wcPercent | wcPosition;
         Started.clear();
         EXPECT_EQ(list.FindNewPosition(c.Percent), c.Offset);
@@ -191,8 +120,7 @@ TEST_F(ListPosition, NothingToSeekInAnswersMinusOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         TPlayList list;
-        Host(list);
-        Build(list, c.Items);
+        MakeList(list, c.Items);
         list.WholeListCounters = wcPercent;
         if (c.Random) list.PlayMode.set(pmRandomPlay);
         for (int percent : {0, 50, 100})

@@ -59,9 +59,7 @@ TEST_F(PlayOrder, SequentialPlayWalksTheCandidates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         TPlayList list;
-        Host(list);
-        Build(list, c.Items);
-        Select(list, c.Selected);
+        MakeList(list, c.Items, c.Selected);
         list.PlayMode = c.Loop ? PlayModes({pmAutoPlay, pmLoopPlayList}) : PlayModes({pmAutoPlay});
         Started.clear();
         list.PlayItem(c.First, true);
@@ -82,8 +80,7 @@ TEST_F(PlayOrder, SequentialPlayWalksTheCandidates) {
 
     // A list of folders only offers nothing, even looping.
     TPlayList folders;
-    Host(folders);
-    Build(folders, "FFF");
+    MakeList(folders, "FFF");
     folders.PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
     EXPECT_FALSE(folders.PlayNext(true));
     EXPECT_FALSE(folders.CanPlay(2));
@@ -161,8 +158,7 @@ TEST_F(PlayOrder, RandomPlayNeverRepeatsWithinARoundAndLoopingStartsANewOne) {
     for (unsigned seed : {1u, 7u, 42u, 2024u}) {
         SCOPED_TRACE(seed);
         TPlayList list;
-        Host(list);
-        Build(list, "ttmtttFtt");
+        MakeList(list, "ttmtttFtt");
         Seed(list, seed);
         list.PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
         Started.clear();
@@ -205,8 +201,7 @@ TEST_F(PlayOrder, RandomPlayKeepsToTheSelectionAndToASingleItem) {
 
     // One item: looping plays it again, without loop nothing follows.
     TPlayList single;
-    Host(single);
-    Build(single, "Ft");
+    MakeList(single, "Ft");
     Seed(single, 3);
     single.PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
     Started.clear();
@@ -218,8 +213,7 @@ TEST_F(PlayOrder, RandomPlayKeepsToTheSelectionAndToASingleItem) {
 
     // Folders and missing files never start a new round.
     TPlayList nothing;
-    Host(nothing);
-    Build(nothing, "FmF");
+    MakeList(nothing, "FmF");
     nothing.PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
     EXPECT_FALSE(nothing.CanPlay(2));
     EXPECT_FALSE(nothing.PlayNext(true));
@@ -315,8 +309,7 @@ class PauseBetweenItems : public PlayOrder {
 protected:
     // Four tracks, the first one playing, with a pause between items.
     void Prepare(TPlayList& list) {
-        Host(list);
-        Build(list, "tttt");
+        MakeList(list, "tttt");
         list.Interval = 30;
         list.OnInterval = [this](QObject*) { Heard << QStringLiteral("pause"); };
         list.OnIntervalDone = [this](QObject*) { Heard << QStringLiteral("done"); };
@@ -474,8 +467,7 @@ TEST_F(PlayOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
 
     // The first item decides Play in a list without focus, also when it is a track.
     TPlayList tracks;
-    Host(tracks);
-    Build(tracks, "tF");
+    MakeList(tracks, "tF");
     EXPECT_TRUE(tracks.CanPlay(0));
     EXPECT_EQ(tracks.GetItemName(0), QString()) << "the name is the focused item's";
 }
@@ -560,8 +552,7 @@ TEST_F(PlayOrder, APlayListFileAmongTheItemsOpensAsTheListsContents) {
             WritePlayListFile(path, items.Items());
         }
         TPlayList list;
-        Host(list);
-        Build(list, "t");
+        MakeList(list, "t");
         ASSERT_TRUE(list.GetList()->AddObject(mtFile, -1, false, path, 0, 0));
         list.UpdateItems();
         Started.clear();

@@ -67,6 +67,12 @@ protected:
         list.UpdateItems();
     }
     void Build(const char* items) { Build(List, items); }
+    // A list of Items with the recording host and the rows Selected selected.
+    void MakeList(TPlayList& list, const char* items, std::initializer_list<int> selected = {}) {
+        Host(list);
+        Build(list, items);
+        Select(list, selected);
+    }
 
     // The random choice draws from a generator seeded with Seed.
     void Seed(TPlayList& list, unsigned seed) {
