@@ -78,6 +78,18 @@ TEST_F(PlayOrder, SequentialPlayWalksTheCandidates) {
         }
     }
 
+    // Previous walks back the same way, wrapping to the end when looping.
+    TPlayList back;
+    MakeList(back, "tFt");
+    back.PlayItem(0, true);
+    Started.clear();
+    back.PlayPrevious();
+    EXPECT_TRUE(Started.empty());
+    back.PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    back.PlayPrevious();
+    back.PlayPrevious();
+    EXPECT_EQ(Started, (std::vector<int>{2, 0}));
+
     // A list of folders only offers nothing, even looping.
     TPlayList folders;
     MakeList(folders, "FFF");
