@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -174,6 +176,21 @@ bool IsMethod(beast::string_view method, const char* name) {
 
 bool IsServedMethod(beast::string_view method) {
     return IsMethod(method, "GET") || IsMethod(method, "HEAD") || IsMethod(method, "POST");
+}
+
+bool PeerIsLoopback(int fd) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+    if (peer.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (peer.ss_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    }
+    return false;
 }
 
 // A call handed to the GUI thread and the connection thread that waits for it. Owned jointly, so
@@ -494,6 +511,7 @@ struct HttpListener::Impl {
 
         const auto& message = parser.get();
         HttpRequestInfo request;
+        request.PeerIsLoopback = PeerIsLoopback(fd);
         request.Method = QByteArray(message.method_string().data(),
                                     static_cast<qsizetype>(message.method_string().size()));
         const QByteArray target(message.target().data(),

@@ -44,6 +44,10 @@ struct HttpRequestInfo {
     QByteArray Document;
     // GET and HEAD: the target after its first "?" (empty without one). POST: the body.
     QByteArray Query;
+    // Whether the client connected from this machine (127.0.0.0/8, ::1, or such an IPv4 address
+    // seen through IPv6). A rebind keeps the connections being served, so a handler that serves
+    // loopback alone must check this rather than trust the binding.
+    bool PeerIsLoopback = false;
 };
 
 // The reply a handler sets. An empty ContentText gives a reply without a body.

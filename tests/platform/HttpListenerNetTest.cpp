@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,6 +24,8 @@ namespace {
 using tavtest::Curl;
 using tavtest::Exchange;
 using tavtest::FreeTcpPort;
+using tavtest::ListeningAddresses;
+using tavtest::OutsideAddress;
 using tavtest::WaitFor;
 
 // What the handler saw, shared with the work it hands to the GUI thread.
@@ -517,29 +518,6 @@ TEST_F(HttpListenerTest, ABusyPortLeavesTheListenerAsItWas) {
     EXPECT_EQ(out, Ok("GET|/still|"));
 }
 
-// The addresses "ss" lists as listening on Port.
-QStringList ListeningAddresses(int port) {
-    QString out;
-    EXPECT_EQ(tavtest::RunTool(QStringLiteral("ss"), {QStringLiteral("-ltnH")}, &out), 0);
-    QStringList addresses;
-    const QString suffix = QStringLiteral(":%1").arg(port);
-    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() >= 4 && fields[3].endsWith(suffix))
-            addresses.append(fields[3].chopped(suffix.size()));
-    }
-    addresses.sort();
-    return addresses;
-}
-
-// An address of this machine that is not loopback, or empty.
-QHostAddress OutsideAddress() {
-    for (const QHostAddress& address : QNetworkInterface::allAddresses())
-        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
-            return address;
-    return {};
-}
-
 TEST_F(HttpListenerTest, LoopbackBindingListensOnLoopbackAlone) {
     const int port = FListener.Port();
     FListener.SetActive(true);
@@ -560,9 +538,22 @@ TEST_F(HttpListenerTest, LoopbackBindingListensOnLoopbackAlone) {
     ASSERT_EQ(all.size(), 1);
     EXPECT_TRUE(all[0] == u"*" || all[0] == u"0.0.0.0" || all[0] == u"[::]")
         << all[0].toStdString();
+    // The handler is told where each client came from, whatever the binding.
+    const auto lastFromLoopback = [&] {
+        std::lock_guard lock(FRecorder->Mutex);
+        return FRecorder->Requests.back().PeerIsLoopback;
+    };
     EXPECT_EQ(Exchange(port, "GET /all HTTP/1.1\r\n\r\n"), Ok("GET|/all|"));
+    EXPECT_TRUE(lastFromLoopback());
+    if (v6) {
+        EXPECT_EQ(Exchange(port, "GET /six HTTP/1.1\r\n\r\n", false,
+                           QHostAddress(QHostAddress::LocalHostIPv6)),
+                  Ok("GET|/six|"));
+        EXPECT_TRUE(lastFromLoopback());
+    }
     if (!outside.isNull()) {
         EXPECT_EQ(Exchange(port, "GET /out HTTP/1.1\r\n\r\n", false, outside), Ok("GET|/out|"));
+        EXPECT_FALSE(lastFromLoopback());
     }
 
     FListener.SetBinding(HttpListener::Binding::Loopback);

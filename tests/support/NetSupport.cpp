@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -56,6 +57,27 @@ bool CanConnect(int port, const QHostAddress& host) {
         },
         30000);
     return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+QStringList ListeningAddresses(int port) {
+    QString out;
+    EXPECT_EQ(RunTool(QStringLiteral("ss"), {QStringLiteral("-ltnH")}, &out), 0);
+    QStringList addresses;
+    const QString suffix = QStringLiteral(":%1").arg(port);
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 4 && fields[3].endsWith(suffix))
+            addresses.append(fields[3].chopped(suffix.size()));
+    }
+    addresses.sort();
+    return addresses;
+}
+
+QHostAddress OutsideAddress() {
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address;
+    return {};
 }
 
 int Curl(const QStringList& arguments, QByteArray* output) {

@@ -23,6 +23,12 @@ QByteArray Exchange(int port, const QByteArray& request, bool halfClose = false,
 // Whether a connection to Host:Port is accepted.
 bool CanConnect(int port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
 
+// The addresses "ss -ltn" lists as listening on Port, sorted ("127.0.0.1", "[::1]", "*").
+QStringList ListeningAddresses(int port);
+
+// An IPv4 address of this machine that is not loopback, or a null address.
+QHostAddress OutsideAddress();
+
 // Runs curl with Arguments ("-sS" added) and answers its exit code (-1 when it did not end
 // within 60 s); Output gets what it wrote to standard output.
 int Curl(const QStringList& arguments, QByteArray* output = nullptr);
