@@ -541,7 +541,10 @@ struct HttpListener::Impl {
                 response = HttpResponseInfo{500, {}};
             }
         }
-        if (thread.Cancelled || Stopping()) return;
+        // A stop after the handler's work has run still lets its reply go: the work is done (a
+        // command that ends the program answers before the program ends), and a small reply
+        // fits the socket's buffer, so the send does not hold the stop up.
+        if (thread.Cancelled) return;
         const Clock::time_point replyDeadline =
             Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
         if (!SendAll(fd, Reply(response.ResponseNo, server, response.ContentText), replyDeadline,
@@ -567,11 +570,6 @@ struct HttpListener::Impl {
         if (!SendAll(fd, Reply(400, server, "400 Bad Request"), until, stop)) return;
         ::shutdown(fd, SHUT_WR);
         Drain(fd, stop, std::min(until, Clock::now() + kLingerTime), kLingerBytes);
-    }
-
-    bool Stopping() {
-        std::lock_guard lock(CallsMutex);
-        return CallsRefused;
     }
 
     // --- the GUI thread ----------------------------------------------------------------------
@@ -621,12 +619,14 @@ struct HttpListener::Impl {
     }
 
     // Every call not yet finished is given up: a waiting one never runs, a running one (the GUI
-    // thread is inside it, in a nested event loop) runs on with no one waiting for it.
+    // thread is inside it, in a nested event loop) runs on with no one waiting for it. A finished
+    // one whose connection has not woken yet stays finished, so its reply still goes.
     void RefuseCalls() {
         std::lock_guard lock(CallsMutex);
         CallsRefused = true;
         for (const std::shared_ptr<GuiCall>& call : Calls) {
             std::lock_guard callLock(call->Mutex);
+            if (call->Now == GuiCall::State::Done) continue;
             call->Now = GuiCall::State::Abandoned;
             call->Changed.notify_all();
         }

@@ -10,6 +10,7 @@
 // listener). Stopping (SetActive(false) or the destructor) cancels every wait for the GUI
 // thread, closes every open connection and joins every thread before it returns; it never waits
 // for the GUI thread itself, so it may be called from inside work that Synchronize runs. A
+// connection whose work on the GUI thread had already returned still sends its reply first. A
 // rebind (a new port or binding) only replaces the listening sockets: connections being served
 // go on.
 //

@@ -415,6 +415,25 @@ TEST_F(HttpListenerTest, StoppingFromInsideARequestsOwnWorkDoesNotDeadlock) {
     FRecorder->OnGui = nullptr;
 }
 
+TEST_F(HttpListenerTest, StoppingRightAfterTheWorkReturnedStillSendsItsReply) {
+    FListener.SetActive(true);
+    // As a command that ends the program does: the listener stops as soon as the work is done,
+    // often before the connection's thread has woken to send the reply; a race, hence the rounds.
+    FRecorder->OnGui = [&](const HttpRequestInfo&) {
+        QTimer::singleShot(0, [&] { FListener.SetActive(false); });
+    };
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        FListener.SetActive(true);
+        QByteArray out;
+        EXPECT_EQ(Curl({QStringLiteral("http://127.0.0.1:%1/last").arg(FListener.Port())}, &out),
+                  0);
+        EXPECT_EQ(out, "GET|/last|");
+        ASSERT_TRUE(WaitFor([&] { return !FListener.Active(); }, 30000));
+    }
+    FRecorder->OnGui = nullptr;
+}
+
 TEST_F(HttpListenerTest, ACommandInsideAnothersPumpKeepsItsOwnReply) {
     FListener.SetActive(true);
     bool innerDone = false;
