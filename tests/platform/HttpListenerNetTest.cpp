@@ -92,23 +92,9 @@ protected:
     HttpListener FListener;
 };
 
-QByteArray Ok(const QByteArray& body) {
-    QByteArray reply = "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n";
-    if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    return reply + "\r\n" + body;
-}
-
-// Runs the clients of the tests once, so that what they set up for good (Qt's own descriptors)
-// is not taken for something the listener left behind.
-tavtest::ProcessCounts WarmCounts() {
-    Curl({QStringLiteral("--version")});
-    Exchange(FreeTcpPort(), "");
-    return tavtest::ProcessCounts::Now();
-}
-
-const QByteArray kBadRequest = "HTTP/1.0 400 Bad Request\r\nServer: Tavelin 5.0\r\n"
-                               "Content-Type: text/html\r\nContent-Length: 15\r\n\r\n"
-                               "400 Bad Request";
+const auto Ok = tavtest::HttpOk;
+const auto WarmCounts = tavtest::WarmProcessCounts;
+const QByteArray kBadRequest = tavtest::HttpBadRequest();
 
 TEST_F(HttpListenerTest, RepliesOnTheWireAsTheRequestAsked) {
     FListener.SetActive(true);
@@ -239,48 +225,23 @@ TEST_F(HttpListenerTest, TricklingClientsCannotHoldTheListener) {
     FListener.SetActive(true);
     Curl({QStringLiteral("http://127.0.0.1:%1/warm").arg(FListener.Port())});
 
-    // 64 clients that send a header byte at a time and never finish it.
-    std::vector<std::unique_ptr<QTcpSocket>> slow;
-    for (int i = 0; i < 64; ++i) {
-        slow.push_back(std::make_unique<QTcpSocket>());
-        slow.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(FListener.Port()));
+    {
+        // 64 clients that send a header byte at a time and never finish it.
+        tavtest::TricklingClients slow(FListener.Port(), 64, "GET /slow HTTP/1.1\r\nX-Slow: ");
+        ASSERT_TRUE(slow.Started());
+
+        // Meanwhile an ordinary client is answered.
+        QByteArray out;
+        EXPECT_EQ(Curl({QStringLiteral("-i"),
+                        QStringLiteral("http://127.0.0.1:%1/meanwhile").arg(FListener.Port())},
+                       &out),
+                  0);
+        EXPECT_EQ(out, Ok("GET|/meanwhile|"));
+
+        // The one deadline for the whole request closes every trickling client.
+        EXPECT_TRUE(slow.ClosedUnanswered(30000));
+        EXPECT_EQ(FRecorder->Count(), 2);
     }
-    const auto connected = [&] {
-        return std::all_of(slow.begin(), slow.end(), [](const auto& s) {
-            return s->state() == QAbstractSocket::ConnectedState;
-        });
-    };
-    ASSERT_TRUE(WaitFor(connected, 10000));
-    for (auto& s : slow)
-        s->write("GET /slow HTTP/1.1\r\nX-Slow: ");
-    QTimer trickle;
-    QObject::connect(&trickle, &QTimer::timeout, [&] {
-        for (auto& s : slow)
-            if (s->state() == QAbstractSocket::ConnectedState) s->write("a");
-    });
-    trickle.start(200);
-
-    // Meanwhile an ordinary client is answered.
-    QByteArray out;
-    EXPECT_EQ(Curl({QStringLiteral("-i"),
-                    QStringLiteral("http://127.0.0.1:%1/meanwhile").arg(FListener.Port())},
-                   &out),
-              0);
-    EXPECT_EQ(out, Ok("GET|/meanwhile|"));
-
-    // The one deadline for the whole request closes every trickling client.
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(slow.begin(), slow.end(), [](const auto& s) {
-                return s->state() == QAbstractSocket::UnconnectedState;
-            });
-        },
-        30000));
-    trickle.stop();
-    for (auto& s : slow)
-        EXPECT_TRUE(s->readAll().isEmpty());
-    EXPECT_EQ(FRecorder->Count(), 2);
-    slow.clear();
 
     // The pool shrinks back to the listener thread once its threads have been idle a while,
     // and stopping leaves nothing behind.

@@ -27,25 +27,13 @@ using tavtest::ListeningAddresses;
 using tavtest::OutsideAddress;
 using tavtest::WaitFor;
 
-QByteArray Ok(const QByteArray& body) {
-    QByteArray reply = "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n";
-    if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    return reply + "\r\n" + body;
-}
+const auto Ok = tavtest::HttpOk;
 
 const QByteArray kRefused = "Incorrect or missing password.";
 const QByteArray kBusy =
     "-1\r\n<br>Error: Tavelin is busy and is thus unable to process your request.";
-const QByteArray kBadRequest = "HTTP/1.0 400 Bad Request\r\nServer: Tavelin 5.0\r\n"
-                               "Content-Type: text/html\r\nContent-Length: 15\r\n\r\n"
-                               "400 Bad Request";
-
-// Runs the clients once, so that what they set up for good is not taken for a leak.
-tavtest::ProcessCounts WarmCounts() {
-    Curl({QStringLiteral("--version")});
-    Exchange(FreeTcpPort(), "");
-    return tavtest::ProcessCounts::Now();
-}
+const QByteArray kBadRequest = tavtest::HttpBadRequest();
+const auto WarmCounts = tavtest::WarmProcessCounts;
 
 // A curl that runs while the test goes on.
 std::unique_ptr<QProcess> StartCurl(const QStringList& arguments) {
@@ -372,26 +360,9 @@ TEST_F(HTTPAutoTest, HostileClientsRunNothing) {
     EXPECT_EQ(Get("/Warm?p=pw"), Ok("1"));
 
     // 64 clients that trickle their headers and never finish.
-    std::vector<std::unique_ptr<QTcpSocket>> slow;
-    for (int i = 0; i < 64; ++i) {
-        slow.push_back(std::make_unique<QTcpSocket>());
-        slow.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(Port()));
-    }
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(slow.begin(), slow.end(), [](const auto& s) {
-                return s->state() == QAbstractSocket::ConnectedState;
-            });
-        },
-        10000));
-    for (auto& s : slow)
-        s->write("GET /Slow?p=pw HTTP/1.0\r\nX-Slow: ");
-    QTimer trickle;
-    QObject::connect(&trickle, &QTimer::timeout, [&] {
-        for (auto& s : slow)
-            if (s->state() == QAbstractSocket::ConnectedState) s->write("a");
-    });
-    trickle.start(200);
+    auto slow = std::make_unique<tavtest::TricklingClients>(Port(), 64,
+                                                            "GET /Slow?p=pw HTTP/1.0\r\nX-Slow: ");
+    ASSERT_TRUE(slow->Started());
 
     // Meanwhile curl is answered, and requests too large or malformed are refused.
     QByteArray out;
@@ -416,17 +387,8 @@ TEST_F(HTTPAutoTest, HostileClientsRunNothing) {
               kBadRequest);
     EXPECT_EQ(Exchange(Port(), "\x16\x03\x01\x02garbage\r\n\r\n"), kBadRequest);
 
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(slow.begin(), slow.end(), [](const auto& s) {
-                return s->state() == QAbstractSocket::UnconnectedState;
-            });
-        },
-        30000));
-    trickle.stop();
-    for (auto& s : slow)
-        EXPECT_TRUE(s->readAll().isEmpty());
-    slow.clear();
+    EXPECT_TRUE(slow->ClosedUnanswered(30000));
+    slow.reset();
     ASSERT_EQ(FRan.size(), 2u);
     EXPECT_EQ(FRan[1].Command, QStringLiteral("Meanwhile"));
 
