@@ -23,7 +23,8 @@
 // Replies. Always status 200. A refused request gets "Incorrect or missing password." and runs
 // nothing; an authorised one starts with "Error; please contact the program vendor." as its
 // reply, which OnAction replaces. An empty reply is sent without a body. While QueryBusy answers
-// true, an authorised request runs nothing and gets the busy failure. Text goes out as UTF-8.
+// true, an authorised request runs nothing and gets the busy failure. An exception that OnAction
+// lets through becomes the failure reply with its message, escaped. Text goes out as UTF-8.
 //
 // Threads. A request is read and its password compared on its connection's thread; DoAction, and
 // with it OnAction and QueryBusy, runs on the GUI thread, which the connection thread waits for.
@@ -77,8 +78,10 @@ public:
 
     // Not listening; port 4800, no password (so loopback alone), no server text.
     THTTPAutoServer();
-    // Stops listening first: a request waiting for the GUI thread is closed unanswered and no
-    // command runs afterwards. May be called from inside OnAction.
+    // Stops listening first: a request whose command has returned still gets its reply, one still
+    // waiting for the GUI thread is closed unanswered, and no command runs afterwards. May run
+    // inside OnAction, though that request is then closed unanswered too: a command that ends the
+    // program should end it after returning (by ending the event loop), so that it answers.
     virtual ~THTTPAutoServer();
     THTTPAutoServer(const THTTPAutoServer&) = delete;
     THTTPAutoServer& operator=(const THTTPAutoServer&) = delete;
@@ -102,7 +105,8 @@ public:
     QString Password() const;
     // Changing between an empty and a set password moves the server between loopback alone and
     // every address; a running server rebinds at once. When that rebind fails it raises
-    // EHttpListenerError and the server keeps its password and its addresses.
+    // EHttpListenerError and the server keeps its password and its addresses (or, should even
+    // those be lost meanwhile, stops).
     void SetPassword(const QString& Value);
 
     // Runs each authorised command. Unassigned, every authorised request gets DefaultReply.
