@@ -1,6 +1,5 @@
 #include "shell/HTTPAuto.h"
 
-#include "base/ZRTools.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
 
