@@ -544,7 +544,10 @@ TEST_F(HTTPAutoTest, DestroyingTheServerWhileRequestsWaitIsPrompt) {
     FServer.reset();
     for (auto& client : clients) {
         ASSERT_TRUE(Finished(*client));
-        EXPECT_EQ(client->exitCode(), 52);
+        // Closed without an answer: empty (52), or reset (56) when its thread had not read the
+        // request yet.
+        EXPECT_TRUE(client->exitCode() == 52 || client->exitCode() == 56) << client->exitCode();
+        EXPECT_TRUE(client->readAllStandardOutput().isEmpty());
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(FRan.empty());
