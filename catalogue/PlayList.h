@@ -320,6 +320,17 @@ public:
     // now: 0 when none was remembered or it is no longer an index of the list.
     int ReadPLIndex(const QString& FileName) const;
 
+    // --- Play and error logs (PlayListLog.cpp) -----------------------------------------------
+    // A saved play list keeps a play log and an error log beside its file, each a text file that
+    // only grows. LogPlay and LogError add the playing item to one of them; a log that cannot be
+    // written is reported once (until it can be written again) and never stops the play.
+    void LogPlay();
+    void LogError();
+    // Adds one entry for Item to the error log (IsError) or the play log, when that log is on,
+    // the list shows a play list whose file exists, and Item is given. A new log starts with its
+    // header. Raises EInOutError when the log cannot be written.
+    void WriteLog(TTAVObject* Item, bool IsError);
+
     // --- Settings and state -----------------------------------------------------------------
     TLoopMode LoopMode = lmStandard;
     TPlayModes PlayMode = PlayModes({pmAutoPlay});
@@ -457,3 +468,6 @@ QString FormatItemLength(TLength Length);
 // The form in which a favourite folder is stored and compared: without a trailing "/", except the
 // root folder "/" itself.
 QString FavoriteFolderPath(const QString& Path);
+// The play log (".tvl") or, with ErrorLog, the error log (".tve") of a play-list file: its path
+// with the extension replaced.
+QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog);
