@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -147,33 +148,41 @@ TEST(TextFile, AMissingFileRaisesOpenError) {
                  EFCreateError);
 }
 
-// A play list named by a user may be anything: opening a named pipe would wait for a writer and a
-// device would never end. Each is refused at once with a message that says why.
+// A play list or a log named by a user may be anything: opening a named pipe would wait for the
+// other end and a device would never end. Reading and appending refuse each at once with a
+// message that says why.
 TEST(TextFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.tav"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(path.toStdString());
-        auto load = std::async(std::launch::async, [&] {
-            try {
-                LoadTextFile(path);
-            } catch (const EFOpenError& e) {
-                return e.Message();
+    const std::pair<const char*, std::function<void(const QString&)>> operations[] = {
+        {"load", [](const QString& path) { LoadTextFile(path); }},
+        {"append", [](const QString& path) { AppendTextFile(path, {"x"}, {"Header"}); }},
+    };
+    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/zero")})
+        for (const auto& [what, operation] : operations) {
+            SCOPED_TRACE(path.toStdString() + ", " + what);
+            auto run = std::async(std::launch::async, [&] {
+                try {
+                    operation(path);
+                } catch (const EFOpenError& e) {
+                    return e.Message();
+                } catch (const EInOutError& e) {
+                    return e.Message();
+                }
+                return QStringLiteral("no error");
+            });
+            if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+                // Free the waiting end before failing, so that the test program can end.
+                QFile other(path);
+                (void)other.open(QIODevice::ReadWrite);
+                FAIL() << "it waited";
             }
-            return QStringLiteral("no error");
-        });
-        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            // Free the waiting reader before failing, so that the test program can end.
-            QFile writer(path);
-            (void)writer.open(QIODevice::WriteOnly);
-            FAIL() << "the load waited";
+            const QString message = run.get();
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("not a regular file")))
+                << message.toStdString();
         }
-        const QString message = load.get();
-        EXPECT_TRUE(message.contains(path)) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("not a regular file")))
-            << message.toStdString();
-    }
 }
 
 // Logs grow by appending: a new file gets its header once, an existing one only the new lines,
@@ -252,31 +261,6 @@ TEST(TextFile, AnAppendThatFailsTakesBackWhatItWrote) {
     EXPECT_FALSE(QFileInfo::exists(fresh));
     EXPECT_THROW(AppendTextFile(dir.filePath(QStringLiteral("no/such/List.tvl")), {"x"}),
                  EInOutError);
-}
-
-TEST(TextFile, AppendingToWhatIsNotARegularFileIsRefusedWithoutWaiting) {
-    QTemporaryDir dir;
-    const QString pipe = dir.filePath(QStringLiteral("pipe.tvl"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/null")}) {
-        SCOPED_TRACE(path.toStdString());
-        auto append = std::async(std::launch::async, [&] {
-            try {
-                AppendTextFile(path, {QStringLiteral("x")}, {QStringLiteral("Header")});
-            } catch (const EInOutError& e) {
-                return e.Message();
-            }
-            return QStringLiteral("no error");
-        });
-        if (append.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            QFile reader(path);
-            (void)reader.open(QIODevice::ReadOnly);
-            FAIL() << "the append waited";
-        }
-        const QString message = append.get();
-        EXPECT_TRUE(message.contains(QStringLiteral("not a regular file")))
-            << message.toStdString();
-    }
 }
 
 } // namespace
