@@ -92,7 +92,7 @@ void TPlayList::AddToRecent(const QString& Path) {
     if (FRegKey.isEmpty() || Path.isEmpty()) return;
     TEnhRegIniFile registry(FRegKey);
     QStringList recent = registry.ReadList(sRecentPlayLists);
-    const int index = registry.IndexOfListValue(sRecentPlayLists, Path);
+    const int index = static_cast<int>(recent.indexOf(Path));
     // Already the newest: nothing to write.
     if (index == 0) return;
     if (index > 0)
