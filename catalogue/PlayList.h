@@ -295,6 +295,45 @@ public:
     void DoChangeButtonStatus();
     void DoCDChange();
 
+    // --- Favourites, recent play lists and remembered focus (PlayListFavorites.cpp) ----------
+    // The numbered lists "Favorite Folders", "Favorite Play Lists" and "Recent Play Lists" and
+    // the section "PLIndexes" live below RegKey; without a RegKey there are none.
+
+    // Adds the shown folder or play list to its favourites, or removes it when it is one there.
+    // Nothing when the path no longer exists. A play list also becomes a favourite play list
+    // (or a plain one) in place, its items staying as they are.
+    void ToggleFavorite();
+    // Whether the shown folder or play list is in the favourites list Section; an empty Section
+    // is chosen from the location (False outside folders and play lists).
+    bool IsFavorite(const QString& Section = QString());
+    // Puts Path first among the recent play lists, which keep four entries.
+    void AddToRecent(const QString& Path);
+    // Open entry N (from 0) of the recent play lists, the favourite play lists or the favourite
+    // folders in this list. Raise EPlayListError for an entry the list does not have.
+    void OpenRecentPlayList(int N);
+    void OpenFavoritePlayList(int N);
+    void OpenFavoriteFolder(int N);
+    // Opens entry Skip + N of the locations Kind lists (lkRecentlyOpened, lkFavoritePlayLists,
+    // lkFavoriteFolders), skipping the Skip entries that stand before the registry list.
+    void ProcessLocationListContents(int Skip, TLocationKind Kind, int N);
+    // Remembers the focused item (-1 for none) of the loaded play-list file, for when the file
+    // is opened again.
+    void WritePLIndex();
+    // The remembered focused item of the play-list file FileName as an index of the items held
+    // now: 0 when none was remembered or it is no longer an index of the list.
+    int ReadPLIndex(const QString& FileName) const;
+
+    // --- Play and error logs (PlayListLog.cpp) -----------------------------------------------
+    // A saved play list keeps a play log and an error log beside its file, each a text file that
+    // only grows. LogPlay and LogError add the playing item to one of them; a log that cannot be
+    // written is reported once (until it can be written again) and never stops the play.
+    void LogPlay();
+    void LogError();
+    // Adds one entry for Item to the error log (IsError) or the play log, when that log is on,
+    // the list shows a play list whose file exists, and Item is given. A new log starts with its
+    // header. Raises EInOutError when the log cannot be written.
+    void WriteLog(TTAVObject* Item, bool IsError);
+
     // --- Settings and state -----------------------------------------------------------------
     TLoopMode LoopMode = lmStandard;
     TPlayModes PlayMode = PlayModes({pmAutoPlay});
@@ -509,3 +548,10 @@ QString FormatFileSize(qint64 Size, int Attributes);
 QString FormatFileTime(qint64 FileTime, bool ShortDate, bool WithTime);
 // "Unknown" for 0 or less, else "HH:MM:SS".
 QString FormatItemLength(TLength Length);
+
+// The form in which a favourite folder is stored and compared: without a trailing "/", except the
+// root folder "/" itself.
+QString FavoriteFolderPath(const QString& Path);
+// The play log (".tvl") or, with ErrorLog, the error log (".tve") of a play-list file: its path
+// with the extension replaced.
+QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog);
