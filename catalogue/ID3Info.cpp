@@ -280,6 +280,12 @@ void TID3Info::ReadFromFile(const QString& AFileName) {
     if (result != TFileTailResult::NoFile) TakeTag(result, tag, error);
 }
 
+void TID3Info::SetNoTag(const QString& AFileName) {
+    ClearTag();
+    FileName = AFileName;
+    HasTag = false;
+}
+
 void TID3Info::ClearTag() {
     Title.clear();
     Artist.clear();

@@ -48,6 +48,9 @@ public:
     // ClearTag, FileName := AFileName, then ReadTag when the file exists (HasTag stays as it was
     // when it does not).
     void ReadFromFile(const QString& AFileName);
+    // As ReadFromFile of a file without a tag, without looking at the file: for a named pipe,
+    // device or socket, which holds no tag and must not be opened.
+    void SetNoTag(const QString& AFileName);
     // The five texts empty and Genre 12 ("Other"); FileName and HasTag stay.
     void ClearTag();
     // Reads the tag of FileName. A file that cannot be opened or is shorter than 128 bytes has no

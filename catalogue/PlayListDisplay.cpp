@@ -127,7 +127,12 @@ void TPlayList::LoadTagInfo(int I) {
 void ReadItemTag(TTAVObject* Item, TID3Info& ID3) {
     // Marked first: a file whose tag cannot be read shows its error once, not at every paint.
     Item->TagLoaded = true;
-    ID3.ReadFromFile(Item->FileName);
+    // Opening a named pipe, device or socket could wait for, wake or disturb the program at its
+    // other end.
+    if (Item->Attributes & faSysFile)
+        ID3.SetNoTag(Item->FileName);
+    else
+        ID3.ReadFromFile(Item->FileName);
     Item->Title = ID3.Title;
     Item->Artist = ID3.Artist;
     Item->Album = ID3.Album;

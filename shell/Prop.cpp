@@ -143,9 +143,17 @@ private:
     int FCaptionWidth;
 };
 
-// The file of Item has had a change made to it by Change; the list's folder monitor keeps still
-// meanwhile, and the player lets go of the file while it is its playing file. The flag and the
-// player are put back whatever happens; the first failure then passes on.
+// A named pipe, device or socket holds no tag, and the dialog never opens one: opening it could
+// wait for, wake or disturb the program at its other end.
+bool IsSpecialFile(const QString& Path) {
+    FileEntry entry;
+    return ShellReadFileEntry(Path, &entry) && (entry.Attributes & faSysFile);
+}
+
+// Runs Change, which changes the entry's file (and may ask the player to let go of it first),
+// with the list's file-operation flag set, so that its folder monitor keeps still. Afterwards,
+// whatever happened, the flag is put back and the player takes the file again; the first failure
+// then passes on.
 template <typename F> void ChangeFile(QPointer<TPlayList> List, TfrmProp& Dialog, F&& Change) {
     std::exception_ptr failure;
     bool wasRunning = false;
@@ -480,6 +488,14 @@ void TfrmProp::ShowTag() {
     if (edtTitle->text().isEmpty()) edtTitle->setText(TitleFromFileName(name));
 }
 
+void TfrmProp::ReadFileTag() {
+    // A write then refuses a special file without opening it.
+    if (IsSpecialFile(Item->FileName))
+        ID3->SetNoTag(Item->FileName);
+    else
+        ID3->ReadFromFile(Item->FileName);
+}
+
 void TfrmProp::LoadItemTag() {
     if (FindItem())
         List->LoadTagInfo(Index);
@@ -565,7 +581,7 @@ void TfrmProp::ApplyAttributes() {
 }
 
 void TfrmProp::WriteTagFromBoxes() {
-    ID3->ReadFromFile(Item->FileName);
+    ReadFileTag();
     ID3->Title = edtTitle->text();
     ID3->Artist = edtArtist->text();
     ID3->Album = edtAlbum->text();
@@ -591,7 +607,7 @@ void TfrmProp::btnRemoveTagClick() {
         const auto reread = qScopeGuard([this] { Item->TagLoaded = false; });
         ChangeFile(List, *this, [this] {
             ReleasePlayingFile();
-            ID3->ReadFromFile(Item->FileName);
+            ReadFileTag();
             ID3->RemoveTag();
         });
     }

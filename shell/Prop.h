@@ -152,6 +152,8 @@ private:
     bool FindItem();
     // Item's tag read into it, through the list when the list holds it.
     void LoadItemTag();
+    // The tag of Item's file read into ID3 before it is written or removed.
+    void ReadFileTag();
     void ApplyAttributes();
     void WriteTagFromBoxes();
     // The entry's row shows what it now holds; nothing when the list no longer holds it.

@@ -6,6 +6,7 @@
 #include "platform/IconCache.h"
 #include "platform/ShellInfo.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -288,6 +289,23 @@ TEST_F(PlayListFixture, IncrementalFindIsAPrefixSearchThatWrapsOnRequest) {
 }
 
 // --- Tags ------------------------------------------------------------------------------------
+
+TEST_F(PlayListFixture, ANamedPipeHoldsNoTagAndIsNeverOpened) {
+    const QString pipe = Path(QStringLiteral("pipe.mp3"));
+    ASSERT_EQ(tavtest::RunTool(QStringLiteral("mkfifo"), {pipe}), 0);
+    const tavtest::OpenWatch watch(pipe);
+    Add(List, mtFile, pipe);
+    ShowItems(List);
+    Show(List);
+    Paint(List);
+    EXPECT_TRUE(List.GetList()->GetItem(0)->TagLoaded);
+    EXPECT_EQ(Data(List, 0, vcTitle).toString(), QString());
+    EXPECT_EQ(Data(List, 0, vcGenre).toString(), QStringLiteral("Other"));
+    List.GetList()->GetItem(0)->TagLoaded = false;
+    List.LoadAllTags();
+    EXPECT_TRUE(List.GetList()->GetItem(0)->TagLoaded);
+    EXPECT_FALSE(watch.Opened());
+}
 
 TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     const QString song = Path(QStringLiteral("song.mp3"));

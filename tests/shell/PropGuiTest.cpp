@@ -15,6 +15,7 @@
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -32,9 +33,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tavtest::DialogAnswerer;
 using tavtest::FileBytes;
@@ -231,6 +234,35 @@ TEST_F(PropTest, EachKindOfEntryShowsItsPage) {
     // The pipe's tag box guesses from its name, but nothing waited on the pipe.
     Open(5);
     EXPECT_EQ(Dialog->edtTitle->text(), QStringLiteral("f"));
+}
+
+TEST_F(PropTest, ANamedPipeIsNeverOpened) {
+    const QString pipe = Path(QStringLiteral("f.mp3"));
+    ASSERT_EQ(tavtest::RunTool(QStringLiteral("mkfifo"), {pipe}), 0);
+    const tavtest::OpenWatch watch(pipe);
+    Add(mtFile, pipe);
+
+    TfrmProp& dialog = Open(0);
+    EXPECT_EQ(dialog.edtTitle->text(), QStringLiteral("f")) << "guessed, not read";
+    {
+        MessageBoxRecorder boxes({mrYes});
+        dialog.btnRemoveTag->click();
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "the question only: there is no tag to remove";
+    }
+    dialog.edtYear->setText(QStringLiteral("1999"));
+    MessageBoxRecorder boxes;
+    dialog.btnOK->click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0],
+              QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(pipe));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(watch.Opened());
+
+    // The watch does see an open.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::close(reader);
+    EXPECT_TRUE(watch.Opened());
 }
 
 TEST_F(PropTest, ThePlayedMarkIsSetThroughTheList) {
