@@ -558,5 +558,6 @@ QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog);
 
 // --- One item's tag, outside any list ----------------------------------------------------------
 // Reads the ID3 tag of Item's file with ID3 into Item's tag fields and marks the tag read, as
-// LoadTagInfo does for an item of a list; for an item that no list holds any more.
+// LoadTagInfo does for an item of a list; for an item that no list holds any more. A named pipe,
+// device or socket (faSysFile) gets an empty tag and is never opened.
 void ReadItemTag(TTAVObject* Item, TID3Info& ID3);
