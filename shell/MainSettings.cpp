@@ -335,7 +335,8 @@ void MainSettings::LoadSaveSettings(bool Save) {
                  [] { return GetFirstCDROMDrive(false); });
         V.Bool(P.CDDBAutoConnect, QStringLiteral("CDDBAutoConnect"), sCDAudio, false);
         V.Bool(P.CDDBQuestionAsked, QStringLiteral("CDDBQuestionAsked"), sCDAudio, false);
-        V.Integer(P.Port, QStringLiteral("Port"), sInternetControl, 4800, 0, 65535);
+        // Port 0 would ask the system for any free port, which no remote client could know.
+        V.Integer(P.Port, QStringLiteral("Port"), sInternetControl, 4800, 1, 65535);
         ProcessPassword(V);
         V.Bool(P.AutoStart, QStringLiteral("AutoStart"), sInternetControl, false);
         V.String(P.RootFolder, QStringLiteral("RootFolder"), sInternetControl, QString());

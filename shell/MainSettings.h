@@ -6,7 +6,7 @@
 // section ("General", "Play List", "Font", ...). Every value is text: numbers and colours in
 // decimal, switches "0" or "1", sets one "0" or "1" per member in member order ("0100" is italic
 // alone). A missing value, or a number that is not one or that the program cannot use (a font
-// smaller than 1 point, a port outside 0..65535, a negative pause), reads as its default; a text
+// smaller than 1 point, a port outside 1..65535, a negative pause), reads as its default; a text
 // that exists is taken as it stands, even when empty. A missing "General" section means the
 // first run. LoadSaveSettings moves every value in one fixed order, one call per value, in either
 // direction, so a value can never be saved under one name and loaded under another.

@@ -11,6 +11,8 @@
 #include "platform/DataProtection.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
+#include "shell/HTTPAuto.h"
+#include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -89,15 +92,20 @@ public:
     void ShowTips() override { Calls << QStringLiteral("ShowTips"); }
     void HideTips() override { Calls << QStringLiteral("HideTips"); }
     bool HasServer() override { return ServerExists; }
-    void SetServerPort(int Port) override { Calls << QStringLiteral("SetServerPort %1").arg(Port); }
+    void SetServerPort(int Port) override {
+        Calls << QStringLiteral("SetServerPort %1").arg(Port);
+        if (RealServer) RealServer->SetPort(Port);
+    }
     void SetServerPassword(const QString& Password) override {
         Calls << QStringLiteral("SetServerPassword");
         ServerPassword = Password;
+        if (RealServer) RealServer->SetPassword(Password);
     }
     void SetServerActive(bool Active) override {
         Calls << QStringLiteral("SetServerActive %1").arg(Active);
         if (!ServerFailure.isEmpty()) throw Exception(ServerFailure);
         ServerActive = Active;
+        if (RealServer) RealServer->SetActive(Active);
     }
     bool Starting() override { return IsStarting; }
     TPlayer* Player() override {
@@ -126,6 +134,8 @@ public:
     std::unique_ptr<TTiledBitmap> Palette;
     TPlayer ThePlayer{&Window};
     QStringList Calls;
+    // The remote-control server the calls go on to, when a test gives one.
+    THTTPAutoServer* RealServer = nullptr;
     bool ServerExists = true;
     bool IsStarting = true;
     QString ServerFailure;
@@ -416,8 +426,10 @@ TEST_F(MainSettingsTest, EachStoredValueIsReadAsTheProgramMeansIt) {
          QStringLiteral("0"), [](auto& p, auto&) { EXPECT_EQ(p.FontSize, 8); }},
         {"a size that is no number is the default", font, QStringLiteral("Size"),
          QStringLiteral("big"), [](auto& p, auto&) { EXPECT_EQ(p.FontSize, 8); }},
-        {"port 0 is a port", sInternet, QStringLiteral("Port"), QStringLiteral("0"),
-         [](auto& p, auto&) { EXPECT_EQ(p.Port, 0); }},
+        {"port 0 is the default: the server cannot listen on it", sInternet, QStringLiteral("Port"),
+         QStringLiteral("0"), [](auto& p, auto&) { EXPECT_EQ(p.Port, 4800); }},
+        {"port 1 is a port", sInternet, QStringLiteral("Port"), QStringLiteral("1"),
+         [](auto& p, auto&) { EXPECT_EQ(p.Port, 1); }},
         {"port 65535 is a port", sInternet, QStringLiteral("Port"), QStringLiteral("65535"),
          [](auto& p, auto&) { EXPECT_EQ(p.Port, 65535); }},
         {"a port above 65535 is the default", sInternet, QStringLiteral("Port"),
@@ -791,6 +803,49 @@ TEST_F(MainSettingsTest, TheServerListensOnlyAsTheProgramStarts) {
         }
         EXPECT_EQ(Host->Calls.last(), u"ContainerResize") << "the start goes on";
     }
+}
+
+TEST_F(MainSettingsTest, TheRemoteControlServerStartsWithTheStoredPortAndPassword) {
+    THTTPAutoServer server;
+    Host->RealServer = &server;
+    const int port = tavtest::FreeTcpPort();
+    Store(sInternet, QStringLiteral("Port"), QString::number(port));
+    Store(sInternet, QStringLiteral("Password"), QStringLiteral("s\u00e9same"));
+    Store(sInternet, QStringLiteral("AutoStart"), QStringLiteral("1"));
+    Settings->LoadSettings();
+    ASSERT_TRUE(server.Active());
+    EXPECT_EQ(server.Port(), port);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/Version").arg(port);
+    QByteArray reply;
+    EXPECT_EQ(tavtest::Curl({url + QStringLiteral("?p=s%C3%A9same")}, &reply), 0);
+    EXPECT_EQ(reply, THTTPAutoServer::DefaultReply.toUtf8()) << "the password lets it in";
+    EXPECT_EQ(tavtest::Curl({url}, &reply), 0);
+    EXPECT_EQ(reply, THTTPAutoServer::RefusedReply.toUtf8());
+
+    // A later apply moves a running server to a new port and leaves it running.
+    const int moved = tavtest::FreeTcpPort();
+    Host->IsStarting = false;
+    Prefs.Port = moved;
+    Settings->ApplySettings();
+    EXPECT_TRUE(server.Active());
+    EXPECT_EQ(server.Port(), moved);
+}
+
+TEST_F(MainSettingsTest, AServerThatCannotStartIsReportedAndTheStartGoesOn) {
+    THTTPAutoServer server;
+    Host->RealServer = &server;
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any));
+    Store(sInternet, QStringLiteral("Port"), QString::number(taken.serverPort()));
+    Store(sInternet, QStringLiteral("Password"), QStringLiteral("pw"));
+    Store(sInternet, QStringLiteral("AutoStart"), QStringLiteral("1"));
+    tavtest::MessageBoxRecorder boxes;
+    Settings->LoadSettings();
+    EXPECT_FALSE(server.Active());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Type, mtError);
+    EXPECT_FALSE(boxes.Texts()[0].contains(u"pw")) << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(Host->Calls.last(), u"ContainerResize");
 }
 
 TEST_F(MainSettingsTest, AMissingBackgroundPictureReachesTheCallerOnceAfterEveryStep) {
