@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -12,8 +13,12 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -113,14 +118,88 @@ private:
     TZRCustomListView* FOwner;
 };
 
-// The views' delegate; it lends the list the per-item style options it paints with.
+// The views' delegate; it lends the list the per-item style options it paints with, and draws
+// the report style's grid lines and its selection when the row is not selected as a whole.
 class TZRCustomListView::ItemDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ItemDelegate(TZRCustomListView* List, QAbstractItemView* View)
+        : QStyledItemDelegate(View), FList(List), FView(View) {}
     void Fill(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
         initStyleOption(Option, Index);
     }
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        const bool report = FView == FList->FReport;
+        if (!report) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+            return;
+        }
+        QStyleOptionViewItem option(Option);
+        if (!FList->FRowSelect && Index.column() > 0) option.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(Painter, option, Index);
+        if (FList->FGridLines) {
+            // The right and bottom edge of every cell: together they draw the whole grid.
+            Painter->save();
+            Painter->setPen(Option.palette.color(QPalette::Midlight));
+            const QRect cell = Option.rect;
+            Painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+            Painter->drawLine(cell.topRight(), cell.bottomRight());
+            Painter->restore();
+        }
+    }
+
+private:
+    TZRCustomListView* FList;
+    QAbstractItemView* FView;
 };
+
+namespace {
+
+// Scroll bars without bevels: a plain groove, a filled thumb and arrows on flat buttons. The
+// measurements stay those of the application's style, so the bars keep their size.
+class FlatScrollBarStyle : public QProxyStyle {
+public:
+    // Draws over a copy of the application's style, which it owns.
+    FlatScrollBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option,
+                            QPainter* Painter, const QWidget* Widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(Option);
+        if (Control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+            return;
+        }
+        const QPalette& palette = bar->palette;
+        const bool enabled = bar->state & State_Enabled;
+        Painter->fillRect(bar->rect, palette.color(QPalette::Window));
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        const struct {
+            SubControl Part;
+            PrimitiveElement Arrow;
+        } arrows[] = {
+            {SC_ScrollBarSubLine, horizontal ? PE_IndicatorArrowLeft : PE_IndicatorArrowUp},
+            {SC_ScrollBarAddLine, horizontal ? PE_IndicatorArrowRight : PE_IndicatorArrowDown},
+        };
+        for (const auto& arrow : arrows) {
+            if (!(bar->subControls & arrow.Part)) continue;
+            const QRect rect = subControlRect(CC_ScrollBar, bar, arrow.Part, Widget);
+            const bool pressed =
+                (bar->activeSubControls & arrow.Part) && (bar->state & State_Sunken);
+            Painter->fillRect(rect, palette.color(pressed ? QPalette::Mid : QPalette::Button));
+            QStyleOption glyph(*bar);
+            glyph.rect = rect.adjusted(3, 3, -3, -3);
+            glyph.state = enabled ? State_Enabled : State_None;
+            drawPrimitive(arrow.Arrow, &glyph, Painter, Widget);
+        }
+        if ((bar->subControls & SC_ScrollBarSlider) && enabled && bar->maximum > bar->minimum) {
+            const QRect thumb = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, Widget);
+            const bool active = bar->activeSubControls & SC_ScrollBarSlider;
+            Painter->fillRect(thumb, palette.color(active ? QPalette::Dark : QPalette::Mid));
+        }
+    }
+};
+
+} // namespace
 
 TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     FStack = new QStackedLayout(this);
@@ -145,7 +224,7 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
         // One each: a delegate shared between views would close the other view's editors.
-        view->setItemDelegate(new ItemDelegate(view));
+        view->setItemDelegate(new ItemDelegate(this, view));
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setTextElideMode(Qt::ElideRight);
@@ -748,4 +827,31 @@ void TZRCustomListView::StartDrag(Qt::DropActions Actions) {
     if (!icon.isNull()) drag->setPixmap(icon.pixmap(kLargeIcon));
     const Qt::DropAction preferred = (Actions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction;
     if (drag->exec(Actions, preferred) == Qt::IgnoreAction) DragCanceled();
+}
+
+// --- Look ----------------------------------------------------------------------------------------
+
+void TZRCustomListView::SetGridLines(bool Value) {
+    if (FGridLines == Value) return;
+    FGridLines = Value;
+    FReport->viewport()->update();
+}
+
+void TZRCustomListView::SetRowSelect(bool Value) {
+    if (FRowSelect == Value) return;
+    FRowSelect = Value;
+    FReport->viewport()->update();
+}
+
+void TZRCustomListView::SetFlatScrollBars(bool Value) {
+    if (FFlatScrollBars == Value) return;
+    FFlatScrollBars = Value;
+    if (Value && !FFlatScrollBarStyle) {
+        FFlatScrollBarStyle = new FlatScrollBarStyle;
+        FFlatScrollBarStyle->setParent(this);
+    }
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)})
+        for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+            bar->setStyle(Value ? FFlatScrollBarStyle : nullptr);
 }

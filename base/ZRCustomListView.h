@@ -54,6 +54,7 @@ class QKeyEvent;
 class QListView;
 class QMimeData;
 class QStackedLayout;
+class QStyle;
 class QStyleOptionViewItem;
 class QTimer;
 class QTreeView;
@@ -135,6 +136,18 @@ public:
 
     bool HotTrack() const { return FHotTrack; }
     void SetHotTrack(bool Value);
+
+    // --- Look of the lists (the settings give every list the same) ---------------------------
+    // Lines between the rows and the columns of the report style.
+    bool GridLines() const { return FGridLines; }
+    void SetGridLines(bool Value);
+    // A selected item is highlighted across every column of the report style; without it, in
+    // its name only. On until the settings say otherwise.
+    bool RowSelect() const { return FRowSelect; }
+    void SetRowSelect(bool Value);
+    // The scroll bars are drawn flat: no bevel on the groove, the thumb or the arrows.
+    bool FlatScrollBars() const { return FFlatScrollBars; }
+    void SetFlatScrollBars(bool Value);
     // The item under the mouse while HotTrack is set; -1 otherwise.
     int HotItem() const { return FHotItem; }
     // An item's caption is being edited in the shown view.
@@ -232,6 +245,10 @@ private:
     bool FFocusAway = false;
     bool FHotTrack = false;
     int FHotItem = -1;
+    bool FGridLines = false;
+    bool FRowSelect = true;
+    bool FFlatScrollBars = false;
+    QStyle* FFlatScrollBarStyle = nullptr;
 
     // Edge scrolling while dragging.
     QTimer* FScrollTimer;

@@ -574,4 +574,58 @@ TEST_F(ListFixture, WithHotTrackTheItemUnderTheMouseIsHot) {
     EXPECT_EQ(List.HotItem(), -1);
 }
 
+TEST_F(ListFixture, GridLinesRowSelectAndFlatScrollBarsChangeWhatIsDrawn) {
+    Show(30);
+    List.SetItemSelected(1, true);
+    List.SetItemIndex(6); // the focus frame away from the rows looked at
+    QTreeView* view = List.ReportView();
+    const auto drawn = [&](int row, int column, QPoint offset) {
+        const QRect cell = view->visualRect(List.Model()->index(row, column));
+        const QPoint at = view->viewport()->mapTo(&List, cell.topLeft() + offset);
+        return List.grab().toImage().pixel(at);
+    };
+    const QPalette palette = view->palette();
+    const QRgb grid = palette.color(QPalette::Midlight).rgb();
+    const QRgb highlight = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRect cell = view->visualRect(List.Model()->index(2, 0));
+    const QPoint bottom(cell.width() - 4, cell.height() - 1);
+    const QPoint right(cell.width() - 1, cell.height() / 2);
+    const QPoint inside(cell.width() - 4, cell.height() / 2);
+
+    // By default: no grid, and the whole row shows the selection.
+    EXPECT_FALSE(List.GridLines());
+    EXPECT_TRUE(List.RowSelect());
+    EXPECT_NE(drawn(2, 0, bottom), grid);
+    EXPECT_EQ(drawn(1, 2, inside), highlight);
+
+    List.SetGridLines(true);
+    EXPECT_EQ(drawn(2, 0, bottom), grid) << "under each row";
+    EXPECT_EQ(drawn(2, 0, right), grid) << "between the columns";
+    EXPECT_EQ(drawn(2, 1, bottom), grid);
+
+    List.SetRowSelect(false);
+    EXPECT_EQ(drawn(1, 0, inside), highlight) << "the name shows the selection";
+    EXPECT_NE(drawn(1, 2, inside), highlight) << "the other columns do not";
+    List.SetRowSelect(true);
+    EXPECT_EQ(drawn(1, 2, inside), highlight);
+
+    // Flat scroll bars: the thumb one plain colour, the groove another, no bevel.
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->style(), QApplication::style());
+    List.SetFlatScrollBars(true);
+    EXPECT_NE(bar->style(), QApplication::style());
+    const QImage flat = bar->grab().toImage();
+    const int w = bar->width();
+    const QColor thumb = bar->palette().color(QPalette::Mid);
+    const QColor groove = bar->palette().color(QPalette::Window);
+    for (int x = 1; x < w - 1; ++x) {
+        EXPECT_EQ(flat.pixel(x, w + 4), thumb.rgb()) << "thumb " << x;
+        EXPECT_EQ(flat.pixel(x, bar->height() - w - 4), groove.rgb()) << "groove " << x;
+    }
+    List.SetFlatScrollBars(false);
+    EXPECT_EQ(bar->style(), QApplication::style());
+    EXPECT_EQ(List.IconView()->horizontalScrollBar()->style(), QApplication::style());
+}
+
 } // namespace
