@@ -11,6 +11,7 @@
 #include "platform/Volumes.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -90,6 +91,7 @@ TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
     FModel = new PlayListModel(this);
     FModel->Follow(FList.get());
     SetModel(FModel);
+    InitContents();
 }
 
 TPlayList::~TPlayList() {
@@ -339,6 +341,11 @@ QStringList* TPlayList::DoGetCDDBData() {
 
 void TPlayList::DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
                             int CDID, int Track) {
+    // A pipe or a device in a list is never measured: reading it may wait for ever.
+    if (MediaType != mtCDTrack) {
+        const QFileInfo info(FileName);
+        if (info.exists() && !info.isFile()) return;
+    }
     OnGetLength(this, Length, MediaType, FileName, CDID, Track);
 }
 
