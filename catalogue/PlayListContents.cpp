@@ -64,6 +64,7 @@ void TPlayList::InitContents() {
     connect(FFolderMonitor, &QFileSystemWatcher::directoryChanged, this,
             [this] { GuardHandler([this] { FolderChanged(); }); });
     FFolderTimer = new QTimer(this);
+    FFolderTimer->setObjectName(QStringLiteral("folderMonitorTimer"));
     FFolderTimer->setSingleShot(true);
     FFolderTimer->setInterval(kFolderSettleMs);
     connect(FFolderTimer, &QTimer::timeout, this,
