@@ -9,13 +9,16 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
-// Whether all of Name matches the shell pattern Pattern ("*", "?", "[a-z]", "[!a-z]"). Only the
-// last "*" seen can have to grow on a mismatch, so no recursion is needed.
+// Whether all of Name, taken in lower case, matches the lower-case shell pattern Pattern ("*",
+// "?", "[a-z]", "[!a-z]"). Only the last "*" seen can have to grow on a mismatch, so no
+// recursion is needed.
 bool GlobMatch(QStringView Name, QStringView Pattern) {
-    // The length of the one-character item at Pattern[p], and whether it takes C.
+    // Whether the one-character item at Pattern[p] takes C; Length receives its length.
     const auto item = [&](qsizetype p, QChar c, qsizetype& length) {
         if (Pattern[p] != u'[') {
             length = 1;
@@ -47,7 +50,7 @@ bool GlobMatch(QStringView Name, QStringView Pattern) {
         if (p < Pattern.size() && Pattern[p] == u'*') {
             starP = ++p;
             starN = n;
-        } else if (p < Pattern.size() && item(p, Name[n], length)) {
+        } else if (p < Pattern.size() && item(p, Name[n].toLower(), length)) {
             p += length;
             ++n;
         } else if (starP >= 0) {
@@ -62,6 +65,16 @@ bool GlobMatch(QStringView Name, QStringView Pattern) {
     return p == Pattern.size();
 }
 
+bool HasWildcard(QStringView Text) {
+    return Text.contains(u'*') || Text.contains(u'?') || Text.contains(u'[');
+}
+
+// The text after the last "." of Text; null when it has none.
+QStringView AfterLastDot(QStringView Text) {
+    const qsizetype dot = Text.lastIndexOf(u'.');
+    return dot < 0 ? QStringView() : Text.sliced(dot + 1);
+}
+
 // The name patterns of the MIME database, in lower case, sorted by how a name is checked.
 struct PatternTable {
     bool Usable = false;
@@ -69,25 +82,11 @@ struct PatternTable {
     QHash<QString, QSet<QString>> TypesByExtension;
     // Types whose patterns a later folder of the database takes away.
     QSet<QString> TypesWithoutPatterns;
-    // Every other pattern: whole names, "*<text>" endings by their last character, and the rest.
-    QSet<QString> Names;
-    QHash<QChar, QStringList> Endings;
+    // Every other pattern: whole names, "*<text>" endings, and the rest.
+    QStringList Names;
+    QStringList Endings;
     QStringList Wildcards;
-
-    bool OtherPatternMatches(const QString& LowerName) const {
-        if (LowerName.isEmpty()) return false;
-        if (Names.contains(LowerName)) return true;
-        for (const QString& ending : Endings.value(LowerName.back()))
-            if (LowerName.endsWith(ending)) return true;
-        for (const QString& pattern : Wildcards)
-            if (GlobMatch(LowerName, pattern)) return true;
-        return false;
-    }
 };
-
-bool HasWildcard(QStringView Text) {
-    return Text.contains(u'*') || Text.contains(u'?') || Text.contains(u'[');
-}
 
 // Adds the lines "weight:type:pattern[:flags]" of one globs2 file; false when a line does not
 // have that form.
@@ -109,10 +108,10 @@ bool AddGlobs(PatternTable& Table, const QByteArray& Text) {
             !rest.contains(u'.')) {
             Table.TypesByExtension[rest.toString()].insert(type);
         } else if (!HasWildcard(pattern)) {
-            Table.Names.insert(pattern);
+            Table.Names.append(pattern);
         } else if (pattern.size() > 1 && pattern.startsWith(u'*') &&
                    !HasWildcard(QStringView(pattern).sliced(1))) {
-            Table.Endings[pattern.back()].append(pattern.sliced(1));
+            Table.Endings.append(pattern.sliced(1));
         } else {
             Table.Wildcards.append(pattern);
         }
@@ -138,44 +137,92 @@ PatternTable LoadPatternTable() {
     return table;
 }
 
+// What the patterns say about the names with one extension (the text after their last ".").
+struct Extension {
+    // Exactly one type has a plain pattern for it, and none is taken away.
+    bool OneType = false;
+    // The whole names and endings that a name with it may match.
+    QStringList Names;
+    QStringList Endings;
+    // The other patterns that a name with it may match.
+    QStringList Wildcards;
+    // The type name of its names that match nothing else; null until it is known.
+    QString TypeName;
+};
+
+Extension Describe(const PatternTable& Table, const QString& Ext) {
+    Extension info;
+    const auto types = Table.TypesByExtension.constFind(Ext);
+    info.OneType = types != Table.TypesByExtension.cend() && types->size() == 1 &&
+                   !Table.TypesWithoutPatterns.contains(*types->cbegin());
+    // A name ends with its extension: a whole name or an ending with a "." can match only names
+    // whose extension is its text after its last "."; an ending without one only names whose
+    // extension ends with it.
+    for (const QString& name : Table.Names)
+        if (AfterLastDot(name) == Ext) info.Names.append(name);
+    for (const QString& ending : Table.Endings) {
+        const QStringView last = AfterLastDot(ending);
+        if (last.isNull() ? Ext.endsWith(ending) : last == Ext) info.Endings.append(ending);
+    }
+    // Likewise a pattern whose part after its last "*" holds a "." followed by characters that
+    // cannot stand for a "." needs that text to match the extension.
+    for (const QString& wildcard : Table.Wildcards) {
+        const QStringView tail = QStringView(wildcard).sliced(wildcard.lastIndexOf(u'*') + 1);
+        const QStringView last = AfterLastDot(tail);
+        const bool decided = !last.isNull() && !last.contains(u'?') && !last.contains(u'!') &&
+                             !last.contains(u'^') && !last.contains(u'.');
+        if (!decided || GlobMatch(Ext, last)) info.Wildcards.append(wildcard);
+    }
+    return info;
+}
+
 class TypeNames {
 public:
     QString Lookup(const QString& Path, const QString& FileName, FileTypeKind Kind) {
         if (Kind == FileTypeKind::Folder)
             return Comment(FDatabase.mimeTypeForName(QStringLiteral("inode/directory")));
-        const QString key = Kind == FileTypeKind::RegularFile ? CacheKey(FileName) : QString();
-        if (!key.isEmpty()) {
+        Extension* kept = Kind == FileTypeKind::RegularFile ? KeptFor(FileName) : nullptr;
+        if (kept) {
             const QMutexLocker lock(&FMutex);
-            const auto found = FByExtension.constFind(key);
-            if (found != FByExtension.cend()) return *found;
+            if (!kept->TypeName.isNull()) return kept->TypeName;
         }
         const QString name = Comment(FDatabase.mimeTypeForFile(QFileInfo(Path)));
-        if (!key.isEmpty()) {
+        if (kept) {
             const QMutexLocker lock(&FMutex);
-            FByExtension.insert(key, name);
+            kept->TypeName = name;
         }
         return name;
     }
 
 private:
-    // The extension under which the name's type is kept, or "" when the name must be looked up.
-    QString CacheKey(const QString& FileName) {
+    // What is kept for the extension of FileName when the name alone decides its type and the
+    // extension decides the name's matches; nullptr when the name must be looked up in full.
+    // Entries are never removed, so the pointer stays valid.
+    Extension* KeptFor(const QString& FileName) {
         const qsizetype dot = FileName.lastIndexOf(u'.');
-        if (dot < 0 || dot == FileName.size() - 1) return QString();
-        const QString lower = FileName.toLower();
-        const QString extension = lower.sliced(dot + 1);
+        if (dot < 0 || dot == FileName.size() - 1) return nullptr;
+        const QString ext = FileName.sliced(dot + 1).toLower();
         const QMutexLocker lock(&FMutex);
         if (!FTableLoaded) {
             FTable = LoadPatternTable();
             FTableLoaded = true;
         }
-        if (!FTable.Usable) return QString();
-        const auto types = FTable.TypesByExtension.constFind(extension);
-        if (types == FTable.TypesByExtension.cend() || types->size() != 1 ||
-            FTable.TypesWithoutPatterns.contains(*types->cbegin()))
-            return QString();
-        if (FTable.OtherPatternMatches(lower)) return QString();
-        return extension;
+        if (!FTable.Usable) return nullptr;
+        auto found = FExtensions.find(ext);
+        if (found == FExtensions.end())
+            found =
+                FExtensions.emplace(ext, std::make_unique<Extension>(Describe(FTable, ext))).first;
+        Extension* info = found->second.get();
+        if (!info->OneType) return nullptr;
+        if (!info->Names.isEmpty() || !info->Endings.isEmpty()) {
+            const QString lower = FileName.toLower();
+            if (info->Names.contains(lower)) return nullptr;
+            for (const QString& ending : std::as_const(info->Endings))
+                if (lower.endsWith(ending)) return nullptr;
+        }
+        for (const QString& wildcard : std::as_const(info->Wildcards))
+            if (GlobMatch(FileName, wildcard)) return nullptr;
+        return info;
     }
 
     QString Comment(const QMimeType& Type) {
@@ -189,7 +236,7 @@ private:
     QMutex FMutex;
     bool FTableLoaded = false;
     PatternTable FTable;
-    QHash<QString, QString> FByExtension;
+    std::unordered_map<QString, std::unique_ptr<Extension>> FExtensions;
     QHash<QString, QString> FComments;
 };
 
