@@ -11,7 +11,9 @@
 // The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
 // update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
 // (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
-// refreshing a location; PlayListOrder.cpp the played marks; PlayListLength.cpp lengths.
+// where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
+// play-list files and the save question; PlayListRecent.cpp the recent play lists and the
+// remembered focus; PlayListOrder.cpp the played marks; PlayListLength.cpp lengths.
 //
 // Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
 // when it is painted, and follows the shown item list row by row, so focus and selection stay on
@@ -231,13 +233,15 @@ public:
     // and leaves an empty play list of that name. Nothing for an empty FileName.
     void LoadFromFile(const QString& FileName);
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
-    // temporary file, while the list shows a play list. A path that no line can hold
-    // (EConvertError) or a failed write (EFCreateError) passes to the caller with nothing
-    // written and the list still modified.
+    // temporary file, while the list shows a play list (or, during the save question, the play
+    // list being left). A path that no line can hold (EConvertError) or a failed write
+    // (EFCreateError) passes to the caller with nothing written and the list still modified; so
+    // does an Exception while another list is busy.
     void SaveToFile(const QString& FileName);
     // The save question for the shown location: False means "cancel". Changes count as kept
     // only after a save that succeeded: a failed save, or a Save As the host's dialog did not
-    // complete, answers False and keeps them.
+    // complete, answers False and keeps them. The host's OnDisplaySaveDialog runs its dialog to
+    // the end (saving through SaveToFile) before it returns.
     bool QuerySave();
     // Writes NewName over OldName in the favourite folders, the favourite play lists and the
     // recent play lists under the list's RegKey.
@@ -469,9 +473,6 @@ private:
     void LocationChanging(TLocationKind OldKind, bool& Allow);
     // The save question for a list that shows kind Kind.
     bool QuerySaveFor(TLocationKind Kind);
-    // Writes the list without looking at the shown kind: the save question saves a play list
-    // whose location is being left.
-    void WriteToFile(const QString& FileName);
     // Focuses, selects and shows row Index.
     void FocusRow(int Index);
     void WatchFolder(bool On);

@@ -26,3 +26,9 @@ private:
 // The patterns of a filter, "*.mp3;*.wav;": the parts between ";" with blanks trimmed, empty
 // parts left out, in order.
 QStringList SplitFileFilter(const QString& Filter);
+
+// Whether all of Name matches all of Pattern: "*" stands for any run of characters (none
+// included), "?" for any one, and with Sets "[a-z]" or "[!a-z]" for one character of (or not of)
+// a set; without Sets "[" is a plain character. Each character of Name is compared after Fold;
+// Pattern is taken as it stands, so it comes folded alike.
+bool WildcardMatch(QStringView Name, QStringView Pattern, bool Sets, QChar (*Fold)(QChar));

@@ -1,5 +1,7 @@
 #include "platform/FileTypeNames.h"
 
+#include "platform/FileMask.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,55 +16,13 @@
 
 namespace {
 
-// Whether all of Name, taken in lower case, matches the lower-case shell pattern Pattern ("*",
-// "?", "[a-z]", "[!a-z]"). Only the last "*" seen can have to grow on a mismatch, so no
-// recursion is needed.
+QChar Lower(QChar C) {
+    return C.toLower();
+}
+
+// Whether all of Name, taken in lower case, matches the lower-case shell pattern Pattern.
 bool GlobMatch(QStringView Name, QStringView Pattern) {
-    // Whether the one-character item at Pattern[p] takes C; Length receives its length.
-    const auto item = [&](qsizetype p, QChar c, qsizetype& length) {
-        if (Pattern[p] != u'[') {
-            length = 1;
-            return Pattern[p] == u'?' || Pattern[p] == c;
-        }
-        qsizetype q = p + 1;
-        const bool negated = q < Pattern.size() && (Pattern[q] == u'!' || Pattern[q] == u'^');
-        if (negated) ++q;
-        bool found = false;
-        const qsizetype first = q;
-        for (; q < Pattern.size() && (Pattern[q] != u']' || q == first); ++q) {
-            if (q + 2 < Pattern.size() && Pattern[q + 1] == u'-' && Pattern[q + 2] != u']') {
-                found = found || (Pattern[q] <= c && c <= Pattern[q + 2]);
-                q += 2;
-            } else {
-                found = found || Pattern[q] == c;
-            }
-        }
-        if (q >= Pattern.size()) { // no closing "]": a plain "["
-            length = 1;
-            return c == u'[';
-        }
-        length = q + 1 - p;
-        return found != negated;
-    };
-    qsizetype n = 0, p = 0, starP = -1, starN = 0;
-    while (n < Name.size()) {
-        qsizetype length = 0;
-        if (p < Pattern.size() && Pattern[p] == u'*') {
-            starP = ++p;
-            starN = n;
-        } else if (p < Pattern.size() && item(p, Name[n].toLower(), length)) {
-            p += length;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < Pattern.size() && Pattern[p] == u'*')
-        ++p;
-    return p == Pattern.size();
+    return WildcardMatch(Name, Pattern, true, Lower);
 }
 
 bool HasWildcard(QStringView Text) {

@@ -47,6 +47,37 @@ TEST(FileMask, WildcardsMatchAsTheDesktopsFileDialogsDo) {
             << c.Pattern << " against " << c.Name;
 }
 
+// The shell's sets, as the desktop's name patterns use them ("*.[1-9]", "[Mm]akefile").
+TEST(FileMask, SetsMatchOneCharacterOfThemWhenAsked) {
+    const auto lower = [](QChar c) { return c.toLower(); };
+    struct Case {
+        const char* Pattern;
+        const char* Name;
+        bool Matches;
+    };
+    const Case cases[] = {
+        {"*.[1-9]", "ls.1", true},
+        {"*.[1-9]", "ls.0", false},
+        {"*.[1-9]", "ls.10", false},
+        {"[mm]akefile", "Makefile", true},
+        {"[!a-c]x", "dx", true},
+        {"[!a-c]x", "bx", false},
+        {"[^a-c]x", "bx", false},
+        {"*.anim[1-9j]", "x.animj", true},
+        {"*.anim[1-9j]", "x.animk", false},
+        {"[]]x", "]x", true},
+        {"[a-", "[a-", true},
+        {"*.so.[0-9]*", "libx.so.6.1", true},
+        {"[0-9][0-9][0-9].vdr", "001.vdr", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            WildcardMatch(QString::fromUtf8(c.Name), QString::fromUtf8(c.Pattern), true, lower),
+            c.Matches)
+            << c.Pattern << " against " << c.Name;
+    EXPECT_FALSE(WildcardMatch(u"a.1", u"*.[1-9]", false, lower)) << "without sets";
+}
+
 TEST(FileMask, AFilterIsItsNonEmptyPatternsInOrder) {
     EXPECT_EQ(SplitFileFilter(QStringLiteral("*.mp3;*.wav;")), (QStringList{"*.mp3", "*.wav"}));
     EXPECT_EQ(SplitFileFilter(QStringLiteral(";; *.mid ;;*.rmi")), (QStringList{"*.mid", "*.rmi"}));
