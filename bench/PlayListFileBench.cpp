@@ -1,11 +1,15 @@
 // Loading and saving a full play list (5,000 items) in the own line format; the goal is under
 // 20 ms for each. Loading reads the file and adds every line to a list, which makes each item
 // with its file information: the argument says whether the files exist (a list of real files,
-// whose names and types are looked up) or not (a list whose files have gone).
+// whose names and types are looked up) or not (a list whose files have gone). The same through a
+// play list (status reports, the view's rows, the recent list), and reading a folder of 5,000
+// files into a play list.
 #include "catalogue/Entry.h"
+#include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -91,5 +95,50 @@ void BM_SaveTav(benchmark::State& state) {
         WritePlayListFile(file, list->Items());
 }
 BENCHMARK(BM_SaveTav)->Unit(benchmark::kMillisecond);
+
+// A play list as the host keeps one: its registry key set, so that the recent list is written.
+void SetUpList(TPlayList& list) {
+    list.SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
+    list.WindowCreated = true;
+}
+
+void BM_PlayListLoadFromFile(benchmark::State& state) {
+    const FullPlayList playList(true);
+    TPlayList list;
+    SetUpList(list);
+    for (auto _ : state) {
+        list.LoadFromFile(playList.File());
+        if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("lines were not added");
+        state.PauseTiming();
+        // Loaded again: the view holds it already otherwise.
+        list.LoadedFile.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlayListLoadFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlayListSaveToFile(benchmark::State& state) {
+    const FullPlayList playList(true);
+    TPlayList list;
+    SetUpList(list);
+    list.LoadFromFile(playList.File());
+    const QString file = playList.Path("saved.tav");
+    for (auto _ : state)
+        list.SaveToFile(file);
+}
+BENCHMARK(BM_PlayListSaveToFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlayListReadFolder(benchmark::State& state) {
+    const FullPlayList playList(true);
+    TPlayList list;
+    SetUpList(list);
+    list.SetFilter(QStringLiteral("*.mp3;*.wav;"));
+    list.OpenFolder(QFileInfo(playList.File()).absolutePath());
+    if (list.GetCount() < kMaxCreatedItems * 6 / 7)
+        state.SkipWithError("the files were not listed");
+    for (auto _ : state)
+        list.RefreshLocation(true);
+}
+BENCHMARK(BM_PlayListReadFolder)->Unit(benchmark::kMillisecond);
 
 } // namespace

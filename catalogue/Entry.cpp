@@ -69,13 +69,15 @@ QString TEntry::GetValue(const QString& Line, const QString& Key) {
     if (!quoted && raw.contains(u' ')) return QString();
     if (quoted) {
         raw = raw.sliced(1, raw.size() - 2);
-        raw.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        // Looked for first: a replace prepares a search even when there is nothing to replace,
+        // and a play list reads thousands of values.
+        if (raw.contains(kQuote)) raw.replace(QStringLiteral("\"\""), QStringLiteral("\""));
     } else {
         // A lone mark at either end, as an unclosed value leaves it.
         if (raw.startsWith(kQuote)) raw.remove(0, 1);
         if (raw.endsWith(kQuote)) raw.chop(1);
     }
-    raw.replace(kLineBreakCode, kCRLF);
+    if (raw.contains(kLineBreakCode.front())) raw.replace(kLineBreakCode, kCRLF);
     return raw;
 }
 

@@ -92,6 +92,13 @@ bool IsBadPlayListName(const QString& Name) {
 
 } // namespace
 
+void RenameInRegistryLists(const QString& RegKey, const QString& OldPath, const QString& NewPath) {
+    if (RegKey.isEmpty() || OldPath.isEmpty()) return;
+    TEnhRegIniFile registry(RegKey);
+    for (const QString& section : {sFavoriteFolders, sFavoritePlayLists, sRecentPlayLists})
+        registry.ReplaceListValue(section, OldPath, NewPath);
+}
+
 // --- Kinds -------------------------------------------------------------------------------------
 
 TLocationKind ParentLocation(TLocationKind Kind) {
@@ -312,11 +319,7 @@ void TLocationList::RenamePlayList(int Index, const QString& NewName, QString& N
     const QPointer<TLocationList> self(this);
     if (!ShellRenameFile(oldPath, newPath, true, false)) return;
     NewPath = newPath;
-    if (!regKey.isEmpty()) {
-        TEnhRegIniFile registry(regKey);
-        for (const QString& section : {sFavoriteFolders, sFavoritePlayLists, sRecentPlayLists})
-            registry.ReplaceListValue(section, oldPath, newPath);
-    }
+    RenameInRegistryLists(regKey, oldPath, newPath);
     for (const QString& extension : {QStringLiteral(".tvl"), QStringLiteral(".tve")}) {
         const QString oldLog = ChangeFileExt(oldPath, extension);
         if (!QFileInfo::exists(oldLog)) continue;

@@ -74,6 +74,10 @@ extern const QString sFavoriteFolders;
 extern const QString sFavoritePlayLists;
 extern const QString sRecentPlayLists;
 
+// Writes NewPath over every entry OldPath of the favourite folders, the favourite play lists and
+// the recent play lists under RegKey; nothing without a key or an old path.
+void RenameInRegistryLists(const QString& RegKey, const QString& OldPath, const QString& NewPath);
+
 // One entry of a location list.
 class TLocationObject {
 public:

@@ -11,6 +11,7 @@
 #include "platform/Volumes.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -91,6 +92,7 @@ TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
     FModel = new PlayListModel(this);
     FModel->Follow(FList.get());
     SetModel(FModel);
+    InitContents();
 }
 
 TPlayList::~TPlayList() {
@@ -343,6 +345,11 @@ QStringList* TPlayList::DoGetCDDBData() {
 
 void TPlayList::DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
                             int CDID, int Track) {
+    // A pipe or a device in a list is never measured: reading it may wait for ever.
+    if (MediaType != mtCDTrack) {
+        const QFileInfo info(FileName);
+        if (info.exists() && !info.isFile()) return;
+    }
     OnGetLength(this, Length, MediaType, FileName, CDID, Track);
 }
 

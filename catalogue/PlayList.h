@@ -11,8 +11,10 @@
 // The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
 // update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
 // (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
-// refreshing a location; PlayListOrder.cpp the play order and the played marks;
-// PlayListLength.cpp lengths and the position in the whole list.
+// where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
+// play-list files and the save question; PlayListRecent.cpp the recent play lists and the
+// remembered focus; PlayListOrder.cpp the play order and the played marks; PlayListLength.cpp
+// lengths and the position in the whole list.
 //
 // Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
 // when it is painted, and follows the shown item list row by row, so focus and selection stay on
@@ -187,6 +189,73 @@ public:
     void UpOneLevel();
     // Stores a measured length and repaints only that cell.
     void SetItemLength(int Index, TLength Length);
+
+    // --- Locations: folders, the CD, play lists and opening entries -------------------------
+    // Each of these refuses (does nothing, or answers False) while any list is busy. A switch of
+    // location kind asks the save question of the kind being left unless the update bracket is
+    // open; Cancel ends the whole switch through Abort() and the old location stays.
+
+    // Switches the location kind: remembers the focused item of a play list being left, asks
+    // the save question, and shows the new kind.
+    void SetLocation(TLocationKind Kind);
+    // Reads the folder FileName: its subfolders, then the files that match the patterns of the
+    // filter (a file that two patterns match is listed twice), at most 5000 items, sorted by the
+    // list's sort column; a missing folder leaves the list empty. Nothing inside the update
+    // bracket.
+    void ListFolder();
+    // Shows the tracks of the disc in the drive; "Please insert a CD first." without one.
+    void OpenCD();
+    // Lists the tracks of the disc CDID (of the disc in the drive when the CD text database does
+    // not know CDID), measured once through the host. Nothing without a CD text database.
+    void ListCD();
+    // An empty, untitled play list; the save question is asked for the list it replaces unless
+    // KeepLocation (the list already shows the untitled play-list location).
+    void NewPlayList(bool KeepLocation);
+    // Shows the folder Path when it exists, without the save question.
+    void OpenFolder(const QString& Path);
+    // Shows the folder of the file Path (without the save question) and selects the file; False
+    // and nothing changed when the file does not exist.
+    bool SelectFile(const QString& Path);
+    // Opens location entry Index of a virtual location: its children, or the folder, disc or play
+    // list it names.
+    void OpenLocationEntry(int Index);
+    // Opens item Index of a folder location when it is an existing folder.
+    void OpenFolderItem(int Index);
+    // Whether what Source drags may be dropped at (X, Y) of the shown view's viewport: rows of
+    // this list over a row (reordering), items of a media location onto a play list (adding),
+    // or files from a folder onto a folder (copying or moving).
+    bool CanDrop(QObject* Source, int X, int Y) const;
+    // The list's own file operation has shown its change of the shown folder itself: the folder
+    // monitor takes the folder as it is now and does not read it again for that change.
+    void FolderChangeShown();
+
+    // --- Play-list files --------------------------------------------------------------------
+    // Replaces the contents by the items of the play-list file (own format or M3U, by its
+    // extension), without the save question; a missing or unreadable file shows an error box
+    // and leaves an empty play list of that name. Nothing for an empty FileName.
+    void LoadFromFile(const QString& FileName);
+    // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
+    // temporary file, while the list shows a play list (or, during the save question, the play
+    // list being left). A path that no line can hold (EConvertError) or a failed write
+    // (EFCreateError) passes to the caller with nothing written and the list still modified; so
+    // does an Exception while another list is busy.
+    void SaveToFile(const QString& FileName);
+    // The save question for the shown location: False means "cancel". Changes count as kept
+    // only after a save that succeeded: a failed save, or a Save As the host's dialog did not
+    // complete, answers False and keeps them. The host's OnDisplaySaveDialog runs its dialog to
+    // the end (saving through SaveToFile) before it returns.
+    bool QuerySave();
+    // Writes NewName over OldName in the favourite folders, the favourite play lists and the
+    // recent play lists under the list's RegKey.
+    void RenameInRegistryLists(const QString& OldName, const QString& NewName);
+
+    // --- Recent play lists and the remembered focus of each play list -----------------------
+    // Puts Path first among the (at most four) recent play lists under RegKey.
+    void AddToRecent(const QString& Path);
+    // Remembers the focused item of the loaded play list under RegKey.
+    void WritePLIndex();
+    // The focused item remembered for the play list FileName; 0 when none was.
+    int ReadPLIndex(const QString& FileName) const;
 
     // --- Status -----------------------------------------------------------------------------
     int Status() const override { return FStatus; }
@@ -490,6 +559,23 @@ private:
     QString Caption(int Index) const;
     bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
 
+    // Locations and files.
+    // Wires the location list's question and the folder monitor; run once by the constructor.
+    void InitContents();
+    // Switches the kind without showing it: steps of SetLocation before the refresh.
+    void SwitchLocation(TLocationKind Kind);
+    // The view's count from what is shown, also inside the update bracket.
+    void ShowCount();
+    // The location list's question before its kind changes.
+    void LocationChanging(TLocationKind OldKind, bool& Allow);
+    // The save question for a list that shows kind Kind.
+    bool QuerySaveFor(TLocationKind Kind);
+    // Focuses, selects and shows row Index.
+    void FocusRow(int Index);
+    void WatchFolder(bool On);
+    void FolderChanged();
+    void FolderCheck();
+
     std::unique_ptr<TTAVList> FList;
     std::unique_ptr<TTAVList> FPlayedList;
     std::unique_ptr<TTAVList> FBeforeList;
@@ -538,6 +624,15 @@ private:
     // --- Length and position ----------------------------------------------------------------
     TLength SeekInList(TLength Target);
     TLength SeekRandomPlay(TLength Target);
+    // Locations and files.
+    // The kind whose save question is being asked; lkNone outside the question.
+    TLocationKind FLeavingKind = lkNone;
+    // The names in the shown folder when it was last read, sorted; the folder monitor reads the
+    // folder again only when they changed.
+    QStringList FFolderNames;
+    // Gathers the folder monitor's notifications, and waits while a list is busy or a file
+    // operation runs.
+    QTimer* FFolderTimer = nullptr;
 };
 
 // The file size as the Size column shows it: whole kilobytes and " kB", at least 1 kB for a

@@ -1,14 +1,84 @@
-// What a play list's view counts and shows: the item count from the location, refreshing the
-// current location, going up one level, the path and the filter, and measured lengths.
+// What a play list shows and where: the location kind and its path, reading a folder through the
+// filter, listing the CD, new play lists, going up, opening entries, selecting a file, the folder
+// monitor, measured lengths and the drop test.
 #include "catalogue/PlayList.h"
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayListModel.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FileMask.h"
 
+#include <QAbstractItemView>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QScopeGuard>
+#include <QTimer>
+#include <vector>
+
+namespace {
+
+// The folder monitor gathers the notifications of this long before it looks at the folder, so
+// that a copy of many files reads the folder a few times, not once a file; while it has to wait
+// (a list is busy, a file operation runs) it looks again as often.
+constexpr int kFolderSettleMs = 200;
+// Reading a folder lets the user act at least this often.
+constexpr int kPumpIntervalMs = 30;
+
+struct FolderEntry {
+    QString Name;
+    bool Folder;
+};
+
+// Every entry of Folder but "." and "..", hidden and system entries (pipes, devices, links to
+// nothing) included, in the order the file system gives them. Links count as what they lead to.
+std::vector<FolderEntry> ReadFolder(const QString& Folder) {
+    std::vector<FolderEntry> entries;
+    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries.push_back({info.fileName(), info.isDir()});
+    }
+    return entries;
+}
+
+QStringList SortedNames(const std::vector<FolderEntry>& Entries) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(Entries.size()));
+    for (const FolderEntry& entry : Entries)
+        names.append(entry.Name);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+void TPlayList::InitContents() {
+    FLocationList->OnChangeLocation = [this](QObject*, TLocationKind OldKind, bool& Allow) {
+        LocationChanging(OldKind, Allow);
+    };
+    connect(FFolderMonitor, &QFileSystemWatcher::directoryChanged, this,
+            [this] { GuardHandler([this] { FolderChanged(); }); });
+    FFolderTimer = new QTimer(this);
+    FFolderTimer->setObjectName(QStringLiteral("folderMonitorTimer"));
+    FFolderTimer->setSingleShot(true);
+    FFolderTimer->setInterval(kFolderSettleMs);
+    connect(FFolderTimer, &QTimer::timeout, this,
+            [this] { GuardHandler([this] { FolderCheck(); }); });
+}
+
+// --- The view's count ------------------------------------------------------------------------
 
 void TPlayList::UpdateItems() {
     if (FUpdating) return;
+    ShowCount();
+}
+
+void TPlayList::ShowCount() {
     // The list that is not shown is emptied, so that nothing stale waits behind the view.
     if (IsVirtual()) {
         if (GetList()->Count() > 0) GetList()->Clear();
@@ -25,17 +95,189 @@ void TPlayList::UpdateItems() {
     emit ShownContentsChanged();
 }
 
-void TPlayList::RefreshLocation(bool) {
+void TPlayList::FocusRow(int Index) {
+    if (Index < 0 || Index >= FModel->ItemCount()) return;
+    const FetchSuspension suspension(this);
+    SetItemIndex(Index);
+    SetItemSelected(Index, true);
+    if (QAbstractItemView* view = ActiveView())
+        view->scrollTo(FModel->index(Index, 0), QAbstractItemView::EnsureVisible);
+}
+
+// --- Location kind and path ------------------------------------------------------------------
+
+void TPlayList::LocationChanging(TLocationKind OldKind, bool& Allow) {
+    if (!FUpdating) Allow = QuerySaveFor(OldKind);
+}
+
+void TPlayList::SwitchLocation(TLocationKind Kind) {
     TLocationList* locations = GetLocationList();
-    if (!WindowCreated || FUpdating || !locations) return;
-    // A media location shows the items the list holds; the others list their entries.
-    if (!::IsMediaLocation(locations->Location())) locations->Fill(lkRefresh);
-    UpdateItems();
+    if (IsPlayListLocation(locations->Location())) WritePLIndex();
+    locations->SetLocation(Kind);
+    if (IsVirtualLocation(Kind) || Kind == lkCD) LoadedFile.clear();
+    WatchFolder(IsFolderLocation(Kind));
+}
+
+void TPlayList::SetLocation(TLocationKind Kind) {
+    if (AnyListBusy()) return;
+    const QPointer<TPlayList> self(this);
+    SwitchLocation(Kind);
+    if (!self) Abort();
+    RefreshLocation(false);
+    if (self) DoChangeButtonStatus();
+}
+
+void TPlayList::SetFileName(const QString& Path) {
+    if (AnyListBusy()) return;
+    FFileName = Path;
+    RefreshLocation(false);
+    WatchFolder(true);
+}
+
+void TPlayList::SetFilter(const QString& Value) {
+    FFilter = Value;
+    if (IsFolderLocation(GetLocation())) RefreshLocation(true);
+}
+
+void TPlayList::RefreshLocation(bool Force) {
+    if (AnyListBusy()) return;
+    TLocationList* locations = GetLocationList();
+    if (!locations) return;
+    if (locations->Location() == lkNewPlayList) {
+        NewPlayList(false);
+        locations->SetLocation(lkPlayList);
+    }
+    if (!WindowCreated || FUpdating) return;
+    const TLocationKind kind = locations->Location();
+    // A refresh reads again only what the view does not hold yet, unless forced.
+    const bool stale = Force || FFileName != LoadedFile;
+    if (kind == lkCD) {
+        ListCD();
+    } else if (IsFolderLocation(kind) && stale) {
+        ListFolder();
+    } else if (IsPlayListLocation(kind) && stale && !FFileName.isEmpty()) {
+        LoadFromFile(FFileName);
+    } else {
+        // A media location shows the items the list holds; the others list their entries.
+        if (!::IsMediaLocation(kind)) locations->Fill(lkRefresh);
+        UpdateItems();
+    }
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
+}
+
+// --- Folders ---------------------------------------------------------------------------------
+
+void TPlayList::ListFolder() {
+    if (FUpdating || AnyListBusy()) return;
+    const QPointer<TPlayList> self(this);
+    // Another kind is left before anything of it is touched, so that its save question is about
+    // what it shows.
+    if (!IsFolderLocation(GetLocation())) SwitchLocation(lkFolder);
+    if (!self) Abort();
+    const QString folder = FFileName;
+    SetStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
+    if (!self) Abort();
+    TTAVList* list = GetList();
+    list->BeginUpdate();
+    try {
+        list->Clear();
+        FFolderNames.clear();
+        if (QFileInfo(folder).isDir()) {
+            const std::vector<FolderEntry> entries = ReadFolder(folder);
+            FFolderNames = SortedNames(entries);
+            const QString prefix = IncludeTrailingBackslash(folder);
+            QElapsedTimer sincePump;
+            sincePump.start();
+            // Adds one entry; false once the list is full, since every later one is refused.
+            const auto add = [&](TMediaType kind, const QString& name) {
+                list->AddObject(kind, -1, false, prefix + name, -1, -1);
+                if (sincePump.elapsed() >= kPumpIntervalMs) {
+                    ProcessMessagesSafe();
+                    if (!self) Abort();
+                    sincePump.restart();
+                }
+                return list->Count() < kMaxCreatedItems;
+            };
+            bool room = true;
+            for (const FolderEntry& entry : entries)
+                if (room && entry.Folder) room = add(mtFolder, entry.Name);
+            for (const QString& pattern : SplitFileFilter(FFilter)) {
+                const FileMask mask(pattern);
+                for (const FolderEntry& entry : entries)
+                    if (room && !entry.Folder && mask.Matches(entry.Name))
+                        room = add(mtFile, entry.Name);
+            }
+            list->Sort();
+            if (!self) Abort();
+        }
+    } catch (...) {
+        if (self) {
+            list->EndUpdate();
+            ShowCount();
+            SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+        }
+        throw;
+    }
+    // A folder's contents are no edits of the user's.
+    list->Modified = false;
+    list->EndUpdate();
+    LoadedFile = folder;
+    UpdateItems();
+    SelectNone();
+    if (list->Count() > 0) {
+        const FetchSuspension suspension(this);
+        SetItemIndex(0);
+    }
+    WatchFolder(true);
+    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
+    SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+}
+
+void TPlayList::OpenFolder(const QString& Path) {
+    if (AnyListBusy() || !QFileInfo(Path).isDir()) return;
+    const QPointer<TPlayList> self(this);
+    BeginUpdate();
+    auto close = qScopeGuard([self] {
+        if (self) self->EndUpdate(false);
+    });
+    FFileName = Path;
+    SetLocation(lkFolder);
+    close.dismiss();
+    EndUpdate(true);
+}
+
+bool TPlayList::SelectFile(const QString& Path) {
+    if (AnyListBusy()) return false;
+    const QString path = TrueCasePath(Path);
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    const QString folder = ParentFolder(path);
+    const bool shown = IsFolderLocation(GetLocation()) &&
+                       IncludeTrailingBackslash(FFileName) == folder && LoadedFile == FFileName;
+    const QPointer<TPlayList> self(this);
+    if (!shown) {
+        BeginUpdate();
+        auto close = qScopeGuard([self] {
+            if (self) self->EndUpdate(false);
+        });
+        SetLocation(lkFolder);
+        SetFileName(folder);
+        close.dismiss();
+        EndUpdate(true);
+        if (!self) Abort();
+    }
+    SelectNone();
+    const TTAVList* list = GetList();
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->GetItem(i)->FileName == path) {
+            FocusRow(i);
+            return true;
+        }
+    return false;
 }
 
 void TPlayList::UpOneLevel() {
     if (AnyListBusy()) return;
+    const QPointer<TPlayList> self(this);
     const TLocationKind kind = GetLocation();
     const QString folder = IncludeTrailingBackslash(FFileName);
     // A place of My Computer ("/", the home folder, a volume) has no folder above it here.
@@ -48,13 +290,13 @@ void TPlayList::UpOneLevel() {
         locations->RegKey = FRegKey;
         // Inside the bracket: no save question, no refresh before the entries are there.
         BeginUpdate();
-        try {
-            locations->SetLocation(parent);
-        } catch (...) {
-            EndUpdate(false);
-            throw;
+        {
+            auto close = qScopeGuard([self] {
+                if (self) self->EndUpdate(false);
+            });
+            SwitchLocation(parent);
         }
-        EndUpdate(false);
+        if (!self) Abort();
         locations->Fill(lkRefresh);
         if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
         UpdateItems();
@@ -62,25 +304,202 @@ void TPlayList::UpOneLevel() {
         const QString above = ParentFolder(folder);
         if (!above.isEmpty() && QFileInfo(above).isDir()) {
             FFileName = above;
-            RefreshLocation(true);
+            ListFolder();
+            if (!self) Abort();
         }
     }
     DoChangeButtonStatus();
-    DoInfoChange();
+    if (self) DoInfoChange();
 }
 
-void TPlayList::SetFileName(const QString& Path) {
-    FFileName = Path;
-    RefreshLocation(false);
+// --- The CD ----------------------------------------------------------------------------------
+
+void TPlayList::OpenCD() {
+    if (AnyListBusy()) return;
+    QStringList* database = DoGetCDDBData();
+    int cdid = -1;
+    int tracks = -1;
+    DoGetCDInfo(cdid, tracks);
+    if (cdid == -1 || tracks == -1) {
+        MessageDlg(QStringLiteral("Please insert a CD first."), mtInformation, mbOK);
+        return;
+    }
+    CDID = database && TTAVTextFile(database).CDExists(cdid) ? cdid : -1;
+    ListCD();
 }
 
-void TPlayList::SetFilter(const QString& Value) {
-    FFilter = Value;
-    if (IsFolderLocation(GetLocation())) RefreshLocation(true);
+void TPlayList::ListCD() {
+    if (AnyListBusy()) return;
+    const QPointer<TPlayList> self(this);
+    // The items are emptied before the kind changes; a modified play list is asked about first,
+    // or its changes would go without a word.
+    if (!FUpdating && GetLocation() != lkCD && !QuerySaveFor(GetLocation())) Abort();
+    if (!self) Abort();
+    TTAVList* list = GetList();
+    list->Clear();
+    QStringList* database = DoGetCDDBData();
+    if (!self) Abort();
+    if (!database) {
+        UpdateItems();
+        return;
+    }
+    int tracks = TTAVTextFile(database).GetTrackCount(CDID);
+    if (tracks == -1) {
+        int cdid = -1;
+        DoGetCDInfo(cdid, tracks);
+        if (!self) Abort();
+        CDID = cdid;
+    }
+    // A disc is new when the database has no block for it; no disc at all is not new.
+    const bool newDisc = CDID != -1 && !TTAVTextFile(database).CDExists(CDID);
+    GetLocationList()->SetLocation(lkCD);
+    LoadedFile.clear();
+    WatchFolder(false);
+    if (tracks > 0) {
+        list->BeginUpdate();
+        const auto done = qScopeGuard([self, list] {
+            if (!self) return;
+            list->EndUpdate();
+            self->DoGetLengthDone();
+        });
+        for (int track = 1; track <= tracks; ++track) {
+            // The host may pump while it measures.
+            TLength length = -1;
+            DoGetLength(length, mtCDTrack, QString(), CDID, track);
+            if (!self) Abort();
+            list->AddObject(mtCDTrack, length, false, QString(), CDID, track);
+        }
+    }
+    // The host may have pumped when told that the lengths are done.
+    if (!self) Abort();
+    list->Modified = false;
+    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
+    UpdateItems();
+    if (newDisc) DoNewCD();
+    if (self) DoCDChange();
 }
+
+// --- New play lists and opening entries ------------------------------------------------------
+
+void TPlayList::NewPlayList(bool KeepLocation) {
+    if (AnyListBusy()) return;
+    const QPointer<TPlayList> self(this);
+    // The bracket is closed meanwhile, so that the list being replaced is asked about.
+    const bool updating = FUpdating;
+    FUpdating = false;
+    const auto restore = qScopeGuard([self, updating] {
+        if (self) self->FUpdating = updating;
+    });
+    // Asked before the names go, so that the question names the list and Yes saves it there.
+    if (!KeepLocation) SwitchLocation(lkPlayList);
+    if (!self) Abort();
+    FFileName.clear();
+    LoadedFile.clear();
+    WatchFolder(false);
+    GetList()->Clear();
+    GetList()->Modified = false;
+    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
+    UpdateItems();
+    DoChangeButtonStatus();
+}
+
+void TPlayList::OpenLocationEntry(int Index) {
+    if (AnyListBusy() || !IsVirtual()) return;
+    TLocationList* locations = GetLocationList();
+    if (Index < 0 || Index >= locations->Count()) return;
+    // A copy: the entries are filled anew below.
+    const TLocationObject entry = *locations->GetItem(Index);
+    GetList()->Clear();
+    if (IsVirtualLocation(entry.Kind)) {
+        if (entry.Kind == lkNone) return;
+        locations->Fill(entry.Kind);
+        UpdateItems();
+        if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
+        return;
+    }
+    // The item list is empty here, so no save question can arise.
+    locations->SetLocation(entry.Kind);
+    if (entry.Kind == lkCD) {
+        CDID = entry.CDID;
+        ListCD();
+    } else if (IsFolderLocation(entry.Kind)) {
+        FFileName = entry.Path;
+        ListFolder();
+    } else if (!entry.Path.isEmpty()) {
+        LoadFromFile(entry.Path);
+    } else {
+        NewPlayList(true);
+    }
+}
+
+void TPlayList::OpenFolderItem(int Index) {
+    if (AnyListBusy() || IsVirtual() || !IsFolderLocation(GetLocation()) || !IsValidIndex(Index))
+        return;
+    const TTAVObject* item = GetList()->GetItem(Index);
+    if (item->Kind != mtFolder || !QFileInfo(item->FileName).isDir()) return;
+    GetLocationList()->Clear();
+    FFileName = IncludeTrailingBackslash(item->FileName);
+    ListFolder();
+}
+
+// --- The folder monitor ----------------------------------------------------------------------
+
+void TPlayList::WatchFolder(bool On) {
+    QString folder;
+    // Only a folder that can be read can be watched.
+    if (On && IsFolderLocation(GetLocation())) {
+        const QFileInfo info(FFileName);
+        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FFileName);
+    }
+    const QStringList watched = FFolderMonitor->directories();
+    if (watched.size() == 1 && watched.first() == folder) return;
+    if (!watched.isEmpty()) FFolderMonitor->removePaths(watched);
+    if (!folder.isEmpty()) FFolderMonitor->addPath(folder);
+}
+
+void TPlayList::FolderChanged() {
+    if (!FFolderTimer->isActive()) FFolderTimer->start();
+}
+
+void TPlayList::FolderCheck() {
+    if (!IsFolderLocation(GetLocation())) return;
+    // The list's own file operations show their changes themselves, and no list may change
+    // while another one walks its items between two pumps: look again later.
+    if (FileOpRunning || FUpdating || AnyListBusy()) {
+        FFolderTimer->start();
+        return;
+    }
+    // Only a change of names shows in the list; the list's own operations have shown theirs.
+    if (SortedNames(ReadFolder(FFileName)) == FFolderNames) return;
+    RefreshLocation(true);
+}
+
+void TPlayList::FolderChangeShown() {
+    if (IsFolderLocation(GetLocation())) FFolderNames = SortedNames(ReadFolder(FFileName));
+}
+
+// --- Lengths and dropping --------------------------------------------------------------------
 
 void TPlayList::SetItemLength(int Index, TLength Length) {
     if (IsVirtual() || !IsValidIndex(Index)) return;
     GetList()->GetItem(Index)->Length = Length;
     FModel->CellChanged(Index, vcLength);
+}
+
+bool TPlayList::CanDrop(QObject* Source, int X, int Y) const {
+    const auto* source = qobject_cast<const TPlayList*>(Source);
+    const auto showsItems = [](const TPlayList* list) {
+        const TLocationKind kind = list->GetLocation();
+        return ::IsMediaLocation(kind) && !IsVirtualLocation(kind);
+    };
+    if (!source || !showsItems(this)) return false;
+    if (source == this) {
+        int item = -1;
+        int column = -1;
+        return SubItemHitTest(X, Y, item, column) != -1;
+    }
+    const TLocationKind mine = GetLocation();
+    const TLocationKind theirs = source->GetLocation();
+    if (IsPlayListLocation(mine)) return showsItems(source);
+    return IsFolderLocation(mine) && IsFolderLocation(theirs) && !IsVirtualLocation(theirs);
 }

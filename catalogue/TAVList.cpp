@@ -3,7 +3,7 @@
 #include "catalogue/Entry.h"
 #include "catalogue/TAVTextFile.h"
 
-#include "base/SHHelp.h"
+#include "platform/ShellInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -195,20 +195,17 @@ void TTAVList::EndUpdate() {
 void TTAVList::FillFileItem(TTAVObject* Item, bool Played) {
     Item->SetPlayed(Played);
     const QString& path = Item->FileName;
+    ShellItemInfo info;
+    const bool found = ShellReadItemInfo(path, &info);
     // A folder named as a file is no playable file: it counts as missing.
-    const QFileInfo info(path);
-    const bool exists =
-        Item->Kind == mtFolder || (!path.isEmpty() && info.exists() && !info.isDir());
+    const bool exists = Item->Kind == mtFolder || (found && !(info.Entry.Attributes & faDirectory));
     if (exists) {
         Item->Missing = false;
-        GetShellNames(path, Item->Name, Item->TypeName);
-        if (Item->Name.isEmpty()) Item->Name = FileNamePart(path);
-        if (Item->TypeName.isEmpty()) Item->TypeName = QStringLiteral("System File");
-        FileEntry entry;
-        ShellReadFileEntry(path, &entry);
-        Item->Attributes = entry.Attributes;
-        Item->FileTime = entry.WriteTimeMs;
-        Item->Size = entry.Size;
+        Item->Name = info.DisplayName.isEmpty() ? FileNamePart(path) : info.DisplayName;
+        Item->TypeName = info.TypeName.isEmpty() ? QStringLiteral("System File") : info.TypeName;
+        Item->Attributes = info.Entry.Attributes;
+        Item->FileTime = info.Entry.WriteTimeMs;
+        Item->Size = info.Entry.Size;
     } else {
         Item->Name = FileNamePart(path);
         Item->TypeName = QStringLiteral("Non-Existent File");

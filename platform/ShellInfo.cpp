@@ -1,13 +1,32 @@
 #include "platform/ShellInfo.h"
 
+#include "platform/FileTypeNames.h"
 #include "platform/IconCache.h"
 #include "platform/Volumes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The name a file manager lists Path under; "/" and paths ending in "/" by their last folder.
+QString DisplayNameOf(const QString& Path, const QString& FileName) {
+    if (!FileName.isEmpty()) return FileName;
+    const QString clean = QDir::cleanPath(Path);
+    const QString name = QFileInfo(clean).fileName();
+    return name.isEmpty() ? clean : name;
+}
+
+FileTypeKind TypeKindOf(const QFileInfo& Info) {
+    if (Info.isDir()) return FileTypeKind::Folder;
+    return Info.isFile() ? FileTypeKind::RegularFile : FileTypeKind::OtherFile;
+}
+
+} // namespace
 
 #include <cerrno>
 #include <cstring>
@@ -19,12 +38,9 @@ bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool 
     if (Path.isEmpty()) return false;
     const QFileInfo info(Path);
     if (!info.exists()) return false;
-    QString name = info.fileName();
-    if (name.isEmpty()) // "/" and paths ending in "/"
-        name = QFileInfo(QDir::cleanPath(Path)).fileName();
-    Info->DisplayName = name.isEmpty() ? QDir::cleanPath(Path) : name;
-    static const QMimeDatabase mimes;
-    Info->TypeName = mimes.mimeTypeForFile(info).comment();
+    const QString name = info.fileName();
+    Info->DisplayName = DisplayNameOf(Path, name);
+    Info->TypeName = FileTypeName(Path, name, TypeKindOf(info));
     if (WantIcon) Info->IconIndex = IconCache::Instance().IndexOfPath(Path, Open);
     return true;
 }
@@ -47,6 +63,38 @@ bool ShellReadFileEntry(const QString& Path, FileEntry* Entry) {
     Entry->Attributes = attributes;
     Entry->Size = info.isDir() ? 0 : info.size();
     Entry->WriteTimeMs = info.lastModified().toMSecsSinceEpoch();
+    return true;
+}
+
+bool ShellReadItemInfo(const QString& Path, ShellItemInfo* Info) {
+    *Info = ShellItemInfo();
+    if (Path.isEmpty()) return false;
+    // The same answers as QFileInfo gives, from one lstat (and a stat behind a link) and one
+    // access check, instead of the several looks that QFileInfo and the MIME database take.
+    const QByteArray native = QFile::encodeName(Path);
+    struct stat entry {};
+    if (lstat(native.constData(), &entry) != 0) return false;
+    const bool link = S_ISLNK(entry.st_mode);
+    if (link && stat(native.constData(), &entry) != 0) return false;
+    const bool folder = S_ISDIR(entry.st_mode);
+    Info->RegularFile = S_ISREG(entry.st_mode);
+
+    const QString name = Path.sliced(Path.lastIndexOf(u'/') + 1);
+    int attributes = folder ? faDirectory : faArchive;
+    if (access(native.constData(), W_OK) != 0) attributes |= faReadOnly;
+    if (name.startsWith(u'.')) attributes |= faHidden;
+    if (link) attributes |= faSymLink;
+    if (!folder && !Info->RegularFile) attributes |= faSysFile;
+    Info->Entry.Attributes = attributes;
+    Info->Entry.Size = folder ? 0 : qint64(entry.st_size);
+    Info->Entry.WriteTimeMs =
+        qint64(entry.st_mtim.tv_sec) * 1000 + qint64(entry.st_mtim.tv_nsec) / 1000000;
+
+    Info->DisplayName = DisplayNameOf(Path, name);
+    const FileTypeKind kind = folder              ? FileTypeKind::Folder
+                              : Info->RegularFile ? FileTypeKind::RegularFile
+                                                  : FileTypeKind::OtherFile;
+    Info->TypeName = FileTypeName(Path, name, kind);
     return true;
 }
 

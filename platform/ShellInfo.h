@@ -69,6 +69,19 @@ bool FindFileTimes(const QString& Path, FileTimes* Times);
 // they are. False, with the file system's reason in ErrorText, when the change is refused or the
 // entry cannot be read.
 bool FileSetAttr(const QString& Path, int Attributes, QString* ErrorText = nullptr);
+// What a list shows of one file or folder: its display name and type name (as ShellGetFileInfo
+// gives them) and its entry (as ShellReadFileEntry reads it), in one look at the file system.
+// Lists fill thousands of items in a row, so this costs two system calls for a plain file.
+struct ShellItemInfo {
+    QString DisplayName;
+    QString TypeName;
+    FileEntry Entry;
+    // A plain file, not a folder, pipe, device or socket (links followed): only such a file is
+    // ever read, since reading the others may wait for ever.
+    bool RegularFile = false;
+};
+// False and Info cleared when Path does not exist (a link to nothing does not exist).
+bool ShellReadItemInfo(const QString& Path, ShellItemInfo* Info);
 
 // CSIDL numbers used by the program.
 enum : int {

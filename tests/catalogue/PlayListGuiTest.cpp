@@ -49,9 +49,11 @@ protected:
     void Add(TPlayList& list, TMediaType kind, const QString& path, int track = 0) {
         ASSERT_TRUE(list.GetList()->AddObject(kind, -1, false, path, kCDID, track));
     }
-    // Items show in a play-list location.
+    // Items show in a play-list location; the switch asks nothing about the items shown before.
     void ShowItems(TPlayList& list) {
+        list.BeginUpdate();
         list.GetLocationList()->SetLocation(lkPlayList);
+        list.EndUpdate(false);
         list.UpdateItems();
     }
     void Show(TPlayList& list) {
@@ -509,6 +511,7 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
 
     // The count set as a whole: rows at the end come and go, the rest is repainted.
     QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    items->Modified = false; // nothing to ask about when the location changes
     List.GetLocationList()->Fill(lkPlayLists);
     List.UpdateItems();
     EXPECT_EQ(model->rowCount(), 2);

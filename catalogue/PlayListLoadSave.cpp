@@ -1,0 +1,211 @@
+// Loading and saving play-list files, and the question whether to save the changes of a play list
+// that is about to be replaced.
+#include "catalogue/PlayList.h"
+
+#include "base/TextFile.h"
+#include "base/ZRTools.h"
+#include "catalogue/PlayListFile.h"
+#include "catalogue/PlayListModel.h"
+#include "platform/Dialogs.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+const StatusReport kReady{.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true};
+
+// Reports Status with the progress of step I of N whenever the percentage changes, so that a
+// list of thousands of items tells the host (and pumps) about a hundred times, not once an item.
+class ProgressReport {
+public:
+    ProgressReport(TPlayList* List, TStatus Status) : FList(List), FStatus(Status) {}
+    // False when the list went during the pump.
+    bool Step(qint64 I, qint64 N) {
+        const int percent = Progress(I, N);
+        if (percent == FShown) return true;
+        FShown = percent;
+        FList->SetStatus(
+            {.Status = FStatus, .Info = QString(), .Progress = percent, .ShowMsg = true});
+        return !FList.isNull();
+    }
+
+private:
+    QPointer<TPlayList> FList;
+    TStatus FStatus;
+    int FShown = -1;
+};
+
+} // namespace
+
+void TPlayList::LoadFromFile(const QString& FileName) {
+    if (FileName.isEmpty() || AnyListBusy()) return;
+    const QPointer<TPlayList> self(this);
+    const QString file = FileName;
+    // The play list being left keeps its focused item; its rows are still there to ask.
+    if (IsPlayListLocation(GetLocation())) WritePLIndex();
+    FFileName = file;
+    SetStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    if (!self) Abort();
+    TTAVList* list = GetList();
+    list->BeginUpdate();
+    // Ends the loading in every case; the list is gone when a pump ended with it.
+    bool ended = false;
+    const auto end = [&] {
+        ended = true;
+        list->EndUpdate();
+        // What the file holds is no edit of the user's, nor is the empty list of a missing file.
+        list->Modified = false;
+        LoadedFile = file;
+        WatchFolder(false);
+        ShowCount();
+    };
+    bool read = false;
+    try {
+        list->Clear();
+        QStringList lines;
+        try {
+            lines = ReadPlayListFile(file);
+            read = true;
+        } catch (const EFOpenError&) {
+        }
+        // The play list of that name, also when its file could not be read: the user may fill
+        // it and save it again. Inside the bracket: neither a refresh nor the save question.
+        {
+            const bool updating = FUpdating;
+            FUpdating = true;
+            const auto restore = qScopeGuard([this, updating] { FUpdating = updating; });
+            GetLocationList()->SetLocation(lkPlayList);
+        }
+        if (!read) {
+            MessageDlg(QStringLiteral("Unable to open specified file. Please check the filename "
+                                      "and try again.\r\n\r\nFilename: ") +
+                           file,
+                       mtError, mbOK);
+            if (!self) Abort();
+        }
+        ProgressReport progress(this, stOpening);
+        for (qsizetype i = 0; i < lines.size() && list->Count() < kMaxCreatedItems; ++i) {
+            // Lines that name no item are skipped without a word.
+            list->AddLine(lines[i]);
+            if (!progress.Step(i, lines.size())) Abort();
+        }
+        end();
+    } catch (...) {
+        if (self) {
+            if (!ended) end();
+            SetStatus(kReady);
+        }
+        throw;
+    }
+    SelectNone();
+    // The item that had the focus when the list was last left, when it is still there.
+    const int remembered = ReadPLIndex(file);
+    FocusRow(IsValidIndex(remembered) ? remembered : 0);
+    DoInfoChange();
+    if (!self) Abort();
+    AddToRecent(file);
+    if (LocationComboBinding* combo = ComboBox()) {
+        combo->Rebuild();
+        combo->SyncWithPlayList();
+    }
+    SetStatus(kReady);
+    if (self) DoChangeButtonStatus();
+}
+
+void TPlayList::SaveToFile(const QString& FileName) {
+    // While the save question runs the location being left still counts as shown.
+    const TLocationKind kind = FLeavingKind != lkNone ? FLeavingKind : GetLocation();
+    if (!IsPlayListLocation(kind)) return;
+    // Another operation may be walking this very list between two pumps.
+    if (AnyListBusy())
+        throw Exception(QStringLiteral("The play list cannot be saved while another operation "
+                                       "is running. Please try again when it has finished."));
+    const QPointer<TPlayList> self(this);
+    const QString file = FileName;
+    SetStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    if (!self) Abort();
+    TTAVList* list = GetList();
+    try {
+        const bool m3u = IsM3UFileName(file);
+        QStringList lines;
+        lines.reserve(list->Count());
+        ProgressReport progress(this, stSaving);
+        // The count is read again after every pump.
+        for (int i = 0; i < list->Count(); ++i) {
+            const QString line = PlayListFileLine(list->GetItem(i), m3u);
+            if (!line.isNull()) lines.append(line);
+            if (!progress.Step(i, list->Count())) Abort();
+        }
+        SaveTextFile(file, lines);
+    } catch (...) {
+        // Nothing was written: the list keeps its name, its changes and its place among the
+        // recent lists.
+        if (self) {
+            SetStatus(kReady);
+            if (self) RefreshComboBox();
+        }
+        throw;
+    }
+    if (file != FFileName) {
+        RenameInRegistryLists(FFileName, file);
+        FFileName = file;
+    }
+    LoadedFile = file;
+    list->Modified = false;
+    SetStatus(kReady);
+    if (!self) return;
+    AddToRecent(file);
+    RefreshComboBox();
+}
+
+bool TPlayList::QuerySave() {
+    return QuerySaveFor(GetLocation());
+}
+
+bool TPlayList::QuerySaveFor(TLocationKind Kind) {
+    TTAVList* list = GetList();
+    if (!list->Modified || list->Count() == 0 || !IsPlayListLocation(Kind) ||
+        QFileInfo(LoadedFile).isDir())
+        return true;
+    const QString name = LoadedFile.isEmpty() ? QStringLiteral("this Play List")
+                                              : StripExtension(QFileInfo(LoadedFile).fileName());
+    const QPointer<TPlayList> self(this);
+    const int answer =
+        MessageDlg(QStringLiteral("Would you like to save changes made to %1?").arg(name),
+                   mtConfirmation, mbYesNoCancel);
+    if (!self) Abort();
+    if (answer == mrNo) {
+        GetList()->Modified = false;
+        return true;
+    }
+    if (answer != mrYes) return false;
+    const TLocationKind leaving = FLeavingKind;
+    FLeavingKind = Kind;
+    {
+        const auto restore = qScopeGuard([self, leaving] {
+            if (self) self->FLeavingKind = leaving;
+        });
+        try {
+            // Without a file the host runs its Save As dialog, which saves through SaveToFile.
+            if (LoadedFile.isEmpty())
+                DoDisplaySaveDialog();
+            else
+                SaveToFile(LoadedFile);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            // The changes stay, and so does the play list: the user may save it elsewhere.
+            if (self) MessageDlg(e.Message(), mtError, mbOK);
+            if (!self) Abort();
+            return false;
+        }
+    }
+    if (!self) Abort();
+    // A Save As that was cancelled or failed leaves the list modified.
+    return !GetList()->Modified;
+}
+
+void TPlayList::RenameInRegistryLists(const QString& OldName, const QString& NewName) {
+    ::RenameInRegistryLists(FRegKey, OldName, NewName);
+}

@@ -1,0 +1,748 @@
+// What a play list shows and where: folders through the filter, going up, selecting a file,
+// opening entries, the folder monitor, play-list files through the list, the save question and
+// the drop test. Every test runs with the model tester watching the list's model.
+#include "catalogue/PlayList.h"
+
+#include "base/EnhReg.h"
+#include "base/ZRTools.h"
+#include "catalogue/Entry.h"
+#include "catalogue/PlayListFile.h"
+#include "catalogue/PlayListModel.h"
+#include "platform/ShellInfo.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+using tavtest::MessageBoxRecorder;
+using tavtest::WaitFor;
+
+namespace {
+
+const QString kRegKey = QStringLiteral("Software\\Orsvik\\Tavelin");
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct Report {
+    TStatus Status;
+    QString Info;
+    int Progress;
+};
+
+class ContentsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Watch(List);
+        List.resize(900, 400);
+        List.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    }
+    // Wires a list as the host does, and watches its model.
+    void Watch(TPlayList& list) {
+        list.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = CDText; };
+        list.OnStatusChange = [this, &list](QObject*, TStatus status, const QString& info,
+                                            int progress, bool) {
+            if (&list == &List) Reports.push_back({status, info, progress});
+        };
+        list.SetRegKey(kRegKey);
+        Testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            list.ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    }
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    QString MakeFile(const QString& name, const QByteArray& bytes = "x") {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString MakeFolder(const QString& name) {
+        EXPECT_TRUE(QDir(Dir.path()).mkpath(name));
+        return Path(name);
+    }
+    static QStringList Names(TPlayList& list) {
+        QStringList names;
+        PlayListModel* model = list.ListModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->data(model->index(row, vcName)).toString();
+        return names;
+    }
+    // How often the list reported Status.
+    int Count(TStatus status) const {
+        return int(std::count_if(Reports.begin(), Reports.end(),
+                                 [status](const Report& r) { return r.Status == status; }));
+    }
+    // Items of the own format, as lines, in a file.
+    QString WriteList(const QString& name, const QStringList& lines) {
+        return MakeFile(name,
+                        (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    // The play list shows items the user added, unsaved.
+    void Edit(TPlayList& list, const QStringList& files) {
+        for (const QString& file : files)
+            ASSERT_TRUE(list.GetList()->AddObject(mtFile, -1, false, file, -1, -1));
+        list.UpdateItems();
+        ASSERT_TRUE(list.GetList()->Modified);
+    }
+    static QStringList RecentPlayLists() {
+        QStringList recent;
+        ReadRegistryList(kRegKey, sRecentPlayLists, &recent);
+        return recent;
+    }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Dir;
+    QStringList Database{Q("[77]"), Q("Name=Blue Disc"), Q("Track1=One"), Q("Track2=Two")};
+    QStringList* CDText = &Database;
+    std::vector<Report> Reports;
+    TPlayList List;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> Testers;
+};
+
+// --- Folders ---------------------------------------------------------------------------------
+
+TEST_F(ContentsFixture, AFolderListsSubfoldersFirstThenTheFilesOfEachPattern) {
+    MakeFolder(Q("Sub"));
+    MakeFolder(Q(".config"));
+    for (const char* name : {"b.mp3", "A.WAV", "c.txt", ".hidden.mp3", "noext", "Song.Mp3"})
+        MakeFile(Q(name));
+    const QString folder = Dir.path();
+
+    List.SetFilter(Q("*.mp3;*.wav;"));
+    List.OpenFolder(folder);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.FileName(), folder);
+    EXPECT_EQ(List.LoadedFile, folder);
+    // Folders always, hidden ones too; files of either pattern in any letter case; sorted by name
+    // with the folders first.
+    EXPECT_EQ(Names(List),
+              (QStringList{".config", "Sub", ".hidden.mp3", "A.WAV", "b.mp3", "Song.Mp3"}));
+    EXPECT_EQ(List.GetList()->GetItem(0)->Kind, mtFolder);
+    EXPECT_EQ(List.GetList()->GetItem(3)->FileName, folder + Q("/A.WAV"));
+    EXPECT_EQ(List.GetItemIndex(), 0) << "the first row has the focus";
+    EXPECT_EQ(List.SelCount(), 0);
+    EXPECT_FALSE(List.GetList()->Modified);
+    ASSERT_GE(Reports.size(), 2u);
+    EXPECT_EQ(Reports.front().Status, stReadingFolder);
+    EXPECT_EQ(Reports.front().Info, folder);
+    EXPECT_EQ(Reports.back().Status, stReady);
+
+    // A file that two patterns match is listed twice; "*.*" takes names without a dot too.
+    List.SetFilter(Q("*.mp3;song.*;"));
+    EXPECT_EQ(Names(List),
+              (QStringList{".config", "Sub", ".hidden.mp3", "b.mp3", "Song.Mp3", "Song.Mp3"}));
+    List.SetFilter(Q("*.*;"));
+    EXPECT_EQ(List.GetCount(), 8);
+    EXPECT_TRUE(Names(List).contains(Q("noext")));
+    List.SetFilter(QString());
+    EXPECT_EQ(Names(List), (QStringList{".config", "Sub"})) << "no pattern, no files";
+
+    // A missing folder leaves an empty folder location.
+    List.SetFileName(Path(Q("gone")));
+    EXPECT_EQ(List.GetCount(), 0);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(Reports.back().Status, stReady);
+}
+
+TEST_F(ContentsFixture, AFolderOfMoreThan5000FilesListsTheFirst5000) {
+    const QString folder = MakeFolder(Q("Many"));
+    for (int i = 0; i < kMaxCreatedItems + 3; ++i)
+        ASSERT_TRUE(QFile(folder + QStringLiteral("/%1.wav").arg(i)).open(QIODevice::WriteOnly));
+    List.OpenFolder(folder);
+    EXPECT_EQ(List.GetList()->Count(), kMaxCreatedItems);
+    EXPECT_EQ(List.ListModel()->rowCount(), kMaxCreatedItems);
+    for (int i = 0; i < List.GetList()->Count(); i += 997)
+        EXPECT_FALSE(List.GetList()->GetItem(i)->Missing);
+}
+
+TEST_F(ContentsFixture, AFolderIsReadAgainOnlyWhenItChangedOrWhenForced) {
+    const QString one = MakeFolder(Q("One"));
+    const QString two = MakeFolder(Q("Two"));
+    MakeFile(Q("One/a.wav"));
+    List.OpenFolder(one);
+    ASSERT_EQ(Count(stReadingFolder), 1);
+    List.RefreshLocation(false);
+    List.SetFileName(one);
+    List.OpenFolder(one);
+    List.EndUpdate(true);
+    EXPECT_EQ(Count(stReadingFolder), 1) << "the view holds the folder already";
+    List.RefreshLocation(true);
+    EXPECT_EQ(Count(stReadingFolder), 2);
+    List.SetFilter(Q("*.mp3;"));
+    EXPECT_EQ(Count(stReadingFolder), 3);
+    List.SetFileName(two);
+    EXPECT_EQ(Count(stReadingFolder), 4);
+    EXPECT_EQ(List.LoadedFile, two);
+}
+
+TEST_F(ContentsFixture, UpGoesToTheParentFolderAndFromARootToMyComputer) {
+    const QString sub = MakeFolder(Q("Music/Sub"));
+    MakeFile(Q("Music/x.wav"));
+    List.OpenFolder(sub);
+    List.UpOneLevel();
+    EXPECT_EQ(List.FileName(), Path(Q("Music/")));
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(Names(List), (QStringList{"Sub", "x.wav"}));
+
+    // "/" is a place of My Computer: above it is My Computer, then the desktop, then nothing.
+    List.OpenFolder(Q("/"));
+    ASSERT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_GT(List.GetList()->Count(), 0);
+    List.UpOneLevel();
+    EXPECT_EQ(List.GetLocation(), lkMyComputer);
+    EXPECT_EQ(List.GetList()->Count(), 0);
+    ASSERT_GT(List.GetCount(), 0);
+    EXPECT_EQ(List.GetLocationList()->GetItem(0)->Path, Q("/"));
+    EXPECT_EQ(List.LoadedFile, QString());
+    List.UpOneLevel();
+    EXPECT_EQ(List.GetLocation(), lkRoot);
+    EXPECT_EQ(List.GetCount(), 3);
+    List.UpOneLevel();
+    EXPECT_EQ(List.GetLocation(), lkRoot);
+
+    // The entry of "/" leads back down; so does a folder row.
+    List.OpenLocationEntry(0);
+    ASSERT_EQ(List.GetLocation(), lkMyComputer);
+    List.OpenLocationEntry(0);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.FileName(), Q("/"));
+    List.OpenFolder(Path(Q("Music")));
+    List.OpenFolderItem(Names(List).indexOf(Q("Sub")));
+    EXPECT_EQ(List.FileName(), sub + u'/');
+    EXPECT_EQ(List.GetCount(), 0);
+    List.OpenFolderItem(0);
+    EXPECT_EQ(List.FileName(), sub + u'/') << "no row, nothing opened";
+}
+
+TEST_F(ContentsFixture, SelectingAFileShowsItsFolderAndSelectsIt) {
+    MakeFolder(Q("Other"));
+    const QString song = MakeFile(Q("Other/Song.wav"));
+    MakeFile(Q("Other/another.wav"));
+    MakeFile(Q("here.wav"));
+    List.OpenFolder(Dir.path());
+    const int reads = Count(stReadingFolder);
+
+    EXPECT_FALSE(List.SelectFile(Path(Q("Other/missing.wav"))));
+    EXPECT_EQ(List.FileName(), Dir.path()) << "a missing file changes nothing";
+    EXPECT_EQ(Count(stReadingFolder), reads);
+
+    // Any letter case leads to the file as the file system spells it.
+    EXPECT_TRUE(List.SelectFile(Path(Q("other/song.WAV"))));
+    EXPECT_EQ(List.FileName(), Path(Q("Other/")));
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    const int row = Names(List).indexOf(Q("Song.wav"));
+    ASSERT_NE(row, -1);
+    EXPECT_EQ(List.GetItemIndex(), row);
+    EXPECT_TRUE(List.ItemSelected(row));
+    EXPECT_EQ(List.SelCount(), 1);
+    EXPECT_EQ(List.GetList()->GetItem(row)->FileName, song);
+
+    // In the folder shown, the folder is not read again.
+    const int readsThen = Count(stReadingFolder);
+    EXPECT_TRUE(List.SelectFile(Path(Q("Other/another.wav"))));
+    EXPECT_EQ(Count(stReadingFolder), readsThen);
+    EXPECT_EQ(List.SelCount(), 1);
+    EXPECT_EQ(Names(List)[List.GetItemIndex()], Q("another.wav"));
+}
+
+TEST_F(ContentsFixture, OpeningEntriesWalksTheLocations) {
+    const QString saved =
+        WriteList(Q("Mix.tav"), {TTAVEntry::MakeFileLine(Path(Q("a.wav")), 5, false)});
+    List.AddToRecent(saved);
+    TEnhRegIniFile(kRegKey).WriteString(sFavoriteFolders, Q("0"), Dir.path());
+    MakeFile(Q("a.wav"));
+
+    List.SetLocation(lkRoot);
+    ASSERT_EQ(List.GetCount(), 3);
+    List.OpenLocationEntry(1); // Play Lists
+    ASSERT_EQ(List.GetLocation(), lkPlayLists);
+    List.OpenLocationEntry(0); // Recently Opened
+    ASSERT_EQ(List.GetLocation(), lkRecentlyOpened);
+    ASSERT_EQ(List.GetCount(), 2);
+    EXPECT_EQ(List.GetLocationList()->GetItem(1)->Path, saved);
+    List.OpenLocationEntry(1);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.FileName(), saved);
+    EXPECT_EQ(Names(List), QStringList{"a.wav"});
+
+    List.UpOneLevel();
+    ASSERT_EQ(List.GetLocation(), lkRecentlyOpened);
+    List.OpenLocationEntry(0); // New Play List
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.FileName(), QString());
+    EXPECT_EQ(List.GetCount(), 0);
+
+    List.SetLocation(lkFavoriteFolders);
+    ASSERT_EQ(List.GetCount(), 1);
+    List.OpenLocationEntry(0);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.FileName(), Dir.path());
+    EXPECT_TRUE(Names(List).contains(Q("a.wav")));
+
+    // The request for a new play list becomes an untitled play list.
+    List.SetLocation(lkNewPlayList);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.GetCount(), 0);
+}
+
+// --- Play-list files -------------------------------------------------------------------------
+
+// Loading then saving writes the same lines, except that a CD track comes back unplayed; the
+// played marks of the files survive the load as the list's own marks.
+TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
+    const QString song = MakeFile(Q("Song (12\" Mix), part 1.wav"));
+    const QString other = MakeFile(Q("Ångström & Co #1.mp3"));
+    const QString folder = MakeFolder(Q("Live"));
+    const QStringList lines = {
+        TTAVEntry::MakeFileLine(song, 900, true),
+        Q("[CDID=77, T=2, L=750, P=1]"),
+        TTAVEntry::MakeFileLine(other, -1, false),
+        TTAVEntry::MakeFileLine(Path(Q("gone.mp3")), 42, true),
+        TTAVEntry::MakeFileLine(folder, -1, false),
+        Q("[CDID=-5, T=1, L=-1, P=0]"),
+    };
+    const QString file = WriteList(Q("in.tav"), lines);
+    List.LoadFromFile(file);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.FileName(), file);
+    EXPECT_EQ(List.LoadedFile, file);
+    EXPECT_FALSE(List.GetList()->Modified);
+    ASSERT_EQ(List.GetList()->Count(), 6);
+    EXPECT_EQ(Names(List)[1], Q("Two"));
+    const TTAVList* items = List.GetList();
+    EXPECT_TRUE(items->GetItem(0)->GetPlayed());
+    EXPECT_FALSE(items->GetItem(1)->GetPlayed()) << "a CD track is read unplayed";
+    EXPECT_TRUE(items->GetItem(3)->GetPlayed());
+    EXPECT_TRUE(items->GetItem(3)->Missing);
+    EXPECT_EQ(List.GetPlayedList()->Count(), 2);
+    EXPECT_EQ(items->GetItem(0)->Length, 900);
+    EXPECT_EQ(Reports.front().Status, stOpening);
+    EXPECT_EQ(Reports.back().Status, stReady);
+    EXPECT_EQ(RecentPlayLists(), QStringList{file});
+
+    Reports.clear();
+    const QString copy = Path(Q("out.tav"));
+    List.SaveToFile(copy);
+    QStringList expected = lines;
+    expected[1] = Q("[CDID=77, T=2, L=750, P=0]");
+    EXPECT_EQ(tavtest::FileBytes(copy),
+              (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(Reports.front().Status, stSaving);
+    EXPECT_EQ(Reports.back().Status, stReady);
+    EXPECT_EQ(List.FileName(), copy);
+    EXPECT_EQ(List.LoadedFile, copy);
+    EXPECT_EQ(RecentPlayLists(), QStringList{copy}) << "the list lives under its new name";
+
+    // As M3U only the file items go, as bare paths (the folder came back as a file item that is
+    // missing); M3U written the way other players write it opens with its relative paths and
+    // lengths.
+    const QString m3u = Path(Q("out.M3U"));
+    List.SaveToFile(m3u);
+    EXPECT_EQ(QString::fromUtf8(tavtest::FileBytes(m3u)),
+              QStringList({song, other, Path(Q("gone.mp3")), folder, QString()}).join(Q("\r\n")));
+    MakeFolder(Q("Lists"));
+    const QString peer =
+        MakeFile(Q("Lists/peer.m3u8"), "#EXTM3U\n#EXTINF:123,Artist - Song\n../Song (12\" Mix), "
+                                       "part 1.wav\n#EXTINF:-1,Other\nfile://" +
+                                           QUrl::toPercentEncoding(other, "/") + "\n");
+    List.LoadFromFile(peer);
+    ASSERT_EQ(List.GetList()->Count(), 2);
+    EXPECT_EQ(List.GetList()->GetItem(0)->FileName, song);
+    EXPECT_EQ(List.GetList()->GetItem(0)->Length, 123000);
+    EXPECT_EQ(List.GetList()->GetItem(1)->FileName, other);
+    EXPECT_FALSE(List.GetList()->GetItem(1)->Missing);
+}
+
+TEST_F(ContentsFixture, AMissingPlayListIsReportedAndLeavesAnEmptyListOfItsName) {
+    List.OpenFolder(Dir.path());
+    MakeFile(Q("a.wav"));
+    const QString missing = Path(Q("missing.tav"));
+    MessageBoxRecorder boxes;
+    List.LoadFromFile(missing);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Texts().first(),
+              Q("Unable to open specified file. Please check the filename and try again.\r\n\r\n"
+                "Filename: ") +
+                  missing);
+    EXPECT_EQ(boxes.Boxes().front().Type, mtError);
+    EXPECT_EQ(List.GetCount(), 0);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.FileName(), missing);
+    EXPECT_EQ(Reports.back().Status, stReady);
+    EXPECT_EQ(RecentPlayLists(), QStringList{missing});
+
+    // A folder or a pipe is no play-list file either, and is never waited on.
+    const QString pipe = Path(Q("pipe.tav"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    List.LoadFromFile(pipe);
+    List.LoadFromFile(Dir.path());
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(List.GetCount(), 0);
+}
+
+TEST_F(ContentsFixture, APlayListOpensAgainOnTheItemThatHadTheFocus) {
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("[CDID=77, T=%1, L=1000, P=0]").arg(i + 1);
+    const QString file = WriteList(Q("ten.tav"), lines);
+    const QString other = WriteList(Q("other.tav"), lines.mid(0, 2));
+    List.LoadFromFile(file);
+    EXPECT_EQ(List.GetItemIndex(), 0);
+    List.SetItemIndex(7);
+    // Leaving it for another play list or another location remembers the focused item.
+    List.LoadFromFile(other);
+    List.LoadFromFile(file);
+    EXPECT_EQ(List.GetItemIndex(), 7);
+    EXPECT_TRUE(List.ItemSelected(7));
+    EXPECT_EQ(List.SelCount(), 1);
+    List.SetItemIndex(8);
+    List.SetLocation(lkRoot);
+    List.LoadFromFile(file);
+    EXPECT_EQ(List.GetItemIndex(), 8);
+
+    // The file has shrunk since: the first item.
+    List.SetLocation(lkRoot);
+    WriteList(Q("ten.tav"), lines.mid(0, 5));
+    List.LoadFromFile(file);
+    EXPECT_EQ(List.GetItemIndex(), 0);
+}
+
+TEST_F(ContentsFixture, SavingWritesOnlyPlayListsAndNothingWhenItFails) {
+    const QString a = MakeFile(Q("a.wav"));
+    const QString old = WriteList(Q("old.tav"), {TTAVEntry::MakeFileLine(a, 1, false)});
+    List.OpenFolder(Dir.path());
+    List.SaveToFile(Path(Q("folder.tav")));
+    EXPECT_FALSE(QFile::exists(Path(Q("folder.tav")))) << "a folder view is no play list";
+
+    TEnhRegIniFile registry(kRegKey);
+    registry.WriteString(sFavoritePlayLists, Q("0"), old);
+    List.LoadFromFile(old);
+    Edit(List, {a});
+    const QStringList recent = RecentPlayLists();
+    // A folder that does not exist, and a name no line can hold: nothing written, nothing lost.
+    EXPECT_THROW(List.SaveToFile(Path(Q("no/such/folder.tav"))), EFCreateError);
+    ASSERT_TRUE(List.GetList()->AddObject(mtFile, -1, false, Path(Q("new\nline.wav")), -1, -1));
+    EXPECT_THROW(List.SaveToFile(Path(Q("broken.tav"))), EConvertError);
+    EXPECT_FALSE(QFile::exists(Path(Q("broken.tav"))));
+    EXPECT_EQ(Reports.back().Status, stReady);
+    EXPECT_TRUE(List.GetList()->Modified);
+    EXPECT_EQ(List.FileName(), old);
+    EXPECT_EQ(RecentPlayLists(), recent) << "only a written list is recent";
+
+    // Saved under a new name, the list's entries in the registry lists follow it.
+    List.GetList()->Delete(2);
+    const QString renamed = Path(Q("new.tav"));
+    List.SaveToFile(renamed);
+    EXPECT_FALSE(List.GetList()->Modified);
+    EXPECT_EQ(List.FileName(), renamed);
+    EXPECT_EQ(registry.ReadString(sFavoritePlayLists, Q("0"), QString()), renamed);
+    EXPECT_EQ(RecentPlayLists().first(), renamed);
+    EXPECT_EQ(ReadPlayListFile(renamed).size(), 2);
+}
+
+// --- The save question -----------------------------------------------------------------------
+
+TEST_F(ContentsFixture, TheSaveQuestionKeepsTheChangesUnlessTheyWereSaved) {
+    const QString a = MakeFile(Q("a.wav"));
+    const QString b = MakeFile(Q("b.wav"));
+    enum class Host { None, Saves, Cancels, Fails };
+    struct Case {
+        const char* What;
+        bool Titled;
+        int Answer;
+        Host SaveAs;
+        bool Result;
+        bool Modified;
+        int Lines; // of the list's file afterwards; -1 for no file
+        int Boxes;
+    };
+    const Case cases[] = {
+        {"No drops the changes", true, mrNo, Host::None, true, false, 1, 1},
+        {"Cancel keeps them", true, mrCancel, Host::None, false, true, 1, 1},
+        {"Yes saves them", true, mrYes, Host::None, true, false, 2, 1},
+        {"Yes whose save fails keeps them", true, mrYes, Host::Fails, false, true, -1, 2},
+        {"Yes, Save As done", false, mrYes, Host::Saves, true, false, 1, 1},
+        {"Yes, Save As cancelled", false, mrYes, Host::Cancels, false, true, -1, 1},
+        {"Yes, Save As failed", false, mrYes, Host::Fails, false, true, -1, 2},
+        {"Yes, no Save As", false, mrYes, Host::None, false, true, -1, 1},
+    };
+    const QString saveAs = Path(Q("saved as.tav"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QFile::remove(saveAs);
+        QDir(Path(Q("Lists"))).removeRecursively();
+        MakeFolder(Q("Lists"));
+        const QString file =
+            c.Titled ? WriteList(Q("Lists/Mix.1.tav"), {TTAVEntry::MakeFileLine(a, -1, false)})
+                     : QString();
+        if (c.Titled)
+            List.LoadFromFile(file);
+        else
+            List.NewPlayList(false);
+        Edit(List, {b});
+        // A titled list whose folder went cannot be saved there.
+        if (c.Titled && c.SaveAs == Host::Fails) QDir(Path(Q("Lists"))).removeRecursively();
+        List.OnDisplaySaveDialog = nullptr;
+        if (c.SaveAs != Host::None && !c.Titled)
+            List.OnDisplaySaveDialog = [&](QObject*) {
+                if (c.SaveAs == Host::Saves) List.SaveToFile(saveAs);
+                if (c.SaveAs == Host::Fails) List.SaveToFile(Path(Q("no/such/folder.tav")));
+            };
+        MessageBoxRecorder boxes({c.Answer});
+        EXPECT_EQ(List.QuerySave(), c.Result);
+        ASSERT_EQ(int(boxes.Boxes().size()), c.Boxes) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.Boxes().front().Type, mtConfirmation);
+        EXPECT_EQ(boxes.Boxes().front().Buttons, mbYesNoCancel);
+        EXPECT_EQ(boxes.Texts().front(),
+                  c.Titled ? Q("Would you like to save changes made to Mix.1?")
+                           : Q("Would you like to save changes made to this Play List?"));
+        if (c.Boxes > 1) {
+            EXPECT_EQ(boxes.Boxes().back().Type, mtError);
+        }
+        EXPECT_EQ(List.GetList()->Modified, c.Modified);
+        EXPECT_EQ(List.GetCount(), c.Titled ? 2 : 1) << "the list shows what it showed";
+        const QString written = c.Titled ? file : saveAs;
+        if (c.Lines < 0)
+            EXPECT_FALSE(QFile::exists(written));
+        else
+            EXPECT_EQ(ReadPlayListFile(written).size(), c.Lines);
+        List.GetList()->Modified = false;
+    }
+
+    // Nothing to ask about: no change, no item, or no play list.
+    MessageBoxRecorder none;
+    List.NewPlayList(false);
+    EXPECT_TRUE(List.QuerySave());
+    List.GetList()->Modified = true;
+    EXPECT_TRUE(List.QuerySave()) << "an empty list";
+    List.OpenFolder(Dir.path());
+    List.GetList()->Modified = true;
+    EXPECT_TRUE(List.QuerySave()) << "a folder";
+    EXPECT_TRUE(none.Boxes().empty());
+}
+
+TEST_F(ContentsFixture, ASwitchAsksAboutAModifiedPlayListUnlessInsideTheBracket) {
+    const QString a = MakeFile(Q("a.wav"));
+    const QString file = WriteList(Q("Mix.tav"), {TTAVEntry::MakeFileLine(a, -1, false)});
+    List.OnGetCDInfo = [](QObject*, int& cdid, int& tracks) {
+        cdid = 77;
+        tracks = 2;
+    };
+    List.LoadFromFile(file);
+    Edit(List, {a});
+    {
+        MessageBoxRecorder boxes({mrCancel, mrCancel});
+        EXPECT_THROW(List.SetLocation(lkRoot), EAbort);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_THROW(List.OpenCD(), EAbort) << "the CD would replace the items too";
+    }
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.GetCount(), 2);
+    EXPECT_TRUE(List.GetList()->Modified);
+
+    // A new play list names the list it replaces, and Yes saves it where it came from.
+    {
+        MessageBoxRecorder boxes({mrYes});
+        List.NewPlayList(false);
+        EXPECT_EQ(boxes.Texts(), QStringList{"Would you like to save changes made to Mix?"});
+    }
+    EXPECT_EQ(ReadPlayListFile(file).size(), 2);
+    EXPECT_EQ(List.FileName(), QString());
+    EXPECT_EQ(List.GetCount(), 0);
+
+    // Inside the bracket a modified list is replaced without a word.
+    Edit(List, {a});
+    MessageBoxRecorder none;
+    List.OpenFolder(Dir.path());
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    List.LoadFromFile(file);
+    Edit(List, {a});
+    List.SelectFile(a);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_TRUE(none.Boxes().empty());
+}
+
+// --- The folder monitor ----------------------------------------------------------------------
+
+class MonitorFixture : public ContentsFixture {
+protected:
+    void SetUp() override {
+        ContentsFixture::SetUp();
+        Watcher = List.findChild<QFileSystemWatcher*>();
+        ASSERT_NE(Watcher, nullptr);
+        Timer = List.findChild<QTimer*>(QStringLiteral("folderMonitorTimer"));
+        ASSERT_NE(Timer, nullptr);
+        Folder = MakeFolder(Q("Watched"));
+        MakeFile(Q("Watched/a.wav"));
+        List.OpenFolder(Folder);
+        ASSERT_EQ(Watcher->directories(), QStringList{Folder});
+        Reads = Count(stReadingFolder);
+    }
+    // Waits until the monitor heard of a change and looked at the folder Looks times.
+    void WaitForLooks(QSignalSpy& changes, QSignalSpy& looks, int count) {
+        ASSERT_TRUE(WaitFor([&] { return changes.count() > 0 && looks.count() >= count; }, 10000))
+            << "changes " << changes.count() << ", looks " << looks.count();
+    }
+
+    QFileSystemWatcher* Watcher = nullptr;
+    QTimer* Timer = nullptr;
+    QString Folder;
+    int Reads = 0;
+};
+
+TEST_F(MonitorFixture, AChangedNameInTheFolderReadsItAgain) {
+    MakeFile(Q("Watched/b.wav"));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("b.wav")); }, 10000));
+    EXPECT_EQ(Count(stReadingFolder), Reads + 1);
+    ASSERT_TRUE(QFile::rename(Path(Q("Watched/a.wav")), Path(Q("Watched/c.wav"))));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("c.wav")); }, 10000));
+    EXPECT_FALSE(Names(List).contains(Q("a.wav")));
+
+    // Only a folder location is watched.
+    List.SetLocation(lkRoot);
+    EXPECT_TRUE(Watcher->directories().isEmpty());
+}
+
+TEST_F(MonitorFixture, AFileOperationOfTheListKeepsTheMonitorStill) {
+    QSignalSpy changes(Watcher, &QFileSystemWatcher::directoryChanged);
+    QSignalSpy looks(Timer, &QTimer::timeout);
+    List.FileOpRunning = true;
+    MakeFile(Q("Watched/b.wav"));
+    WaitForLooks(changes, looks, 2);
+    EXPECT_EQ(Count(stReadingFolder), Reads) << "not while the operation runs";
+    List.FileOpRunning = false;
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("b.wav")); }, 10000));
+    EXPECT_EQ(Count(stReadingFolder), Reads + 1);
+
+    // An operation that showed its change itself is not followed by a second reading.
+    changes.clear();
+    looks.clear();
+    List.FileOpRunning = true;
+    ASSERT_TRUE(QFile::rename(Path(Q("Watched/b.wav")), Path(Q("Watched/d.wav"))));
+    List.FolderChangeShown();
+    List.FileOpRunning = false;
+    WaitForLooks(changes, looks, 1);
+    EXPECT_EQ(Count(stReadingFolder), Reads + 1);
+}
+
+TEST_F(MonitorFixture, AChangeWaitsWhileAnyListIsBusy) {
+    QSignalSpy changes(Watcher, &QFileSystemWatcher::directoryChanged);
+    QSignalSpy looks(Timer, &QTimer::timeout);
+    TPlayList other;
+    other.SetStatus({.Status = stSearching, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    MakeFile(Q("Watched/b.wav"));
+    WaitForLooks(changes, looks, 2);
+    EXPECT_EQ(Count(stReadingFolder), Reads);
+    other.SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("b.wav")); }, 10000));
+}
+
+// --- Pipes, drops and the CD -----------------------------------------------------------------
+
+// A pipe or device is listed as a file, but nothing ever opens it: neither painting its row with
+// the tag columns nor measuring the list.
+TEST_F(ContentsFixture, APipeInAFolderIsListedButNeverRead) {
+    const QString pipe = Path(Q("pipe.mp3"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    MakeFile(Q("song.mp3"), QByteArray(200, '\0'));
+    int measured = 0;
+    List.OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString& name, int, int) {
+        ++measured;
+        EXPECT_NE(name, pipe);
+        length = 1000;
+    };
+    List.OpenFolder(Dir.path());
+    const int row = Names(List).indexOf(Q("pipe.mp3"));
+    ASSERT_NE(row, -1);
+    TTAVObject* item = List.GetList()->GetItem(row);
+    EXPECT_FALSE(item->Missing);
+    EXPECT_TRUE(item->Attributes & faSysFile);
+    List.grab();
+    EXPECT_EQ(List.GetSubItem(row, vcTitle), QString());
+    EXPECT_EQ(List.GetLength(item, row), -1);
+    EXPECT_EQ(List.GetList()->GetTotalLength(), 1000);
+    EXPECT_EQ(measured, 1);
+}
+
+TEST_F(ContentsFixture, DropsAreTakenWhereTheyMakeSense) {
+    MakeFile(Q("a.wav"));
+    TPlayList folder;
+    TPlayList playList;
+    TPlayList browser;
+    for (TPlayList* list : {&folder, &playList, &browser})
+        Watch(*list);
+    folder.OpenFolder(Dir.path());
+    playList.NewPlayList(false);
+    browser.SetLocation(lkRoot);
+    List.OpenFolder(Dir.path());
+    QRect row;
+    ASSERT_TRUE(List.GetSubItemRect(0, 0, ItemPart::Bounds, row));
+    const QPoint onRow = row.center();
+    const QPoint below(5, List.ActiveView()->viewport()->height() - 2);
+    QObject stranger;
+    struct Case {
+        const char* What;
+        TPlayList* Target;
+        QObject* Source;
+        QPoint At;
+        bool Taken;
+    };
+    const Case cases[] = {
+        {"own rows onto a row", &List, &List, onRow, true},
+        {"own rows below the rows", &List, &List, below, false},
+        {"a folder's rows onto a play list", &playList, &folder, below, true},
+        {"a play list's rows onto a play list", &playList, &playList, below, false},
+        {"files from folder to folder", &List, &folder, below, true},
+        {"a play list's items onto a folder", &folder, &playList, below, false},
+        {"entries onto a play list", &playList, &browser, below, false},
+        {"rows onto entries", &browser, &folder, below, false},
+        {"something that is no list", &playList, &stranger, below, false},
+        {"nothing", &playList, nullptr, below, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Target->CanDrop(c.Source, c.At.x(), c.At.y()), c.Taken) << c.What;
+}
+
+TEST_F(ContentsFixture, TheCDNeedsADiscAndACDTextDatabase) {
+    MakeFile(Q("a.wav"));
+    List.OpenFolder(Dir.path());
+    List.OnGetCDInfo = [](QObject*, int& cdid, int& tracks) {
+        cdid = -1;
+        tracks = -1;
+    };
+    {
+        MessageBoxRecorder boxes;
+        List.OpenCD();
+        EXPECT_EQ(boxes.Texts(), QStringList{"Please insert a CD first."});
+        EXPECT_EQ(boxes.Boxes().front().Type, mtInformation);
+    }
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.GetCount(), 1);
+
+    // Without a database nothing is listed and the location stays.
+    List.OnGetCDInfo = [](QObject*, int& cdid, int& tracks) {
+        cdid = 77;
+        tracks = 2;
+    };
+    CDText = nullptr;
+    List.OpenCD();
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.GetCount(), 0);
+}
+
+} // namespace
