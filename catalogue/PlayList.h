@@ -12,8 +12,8 @@
 // update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
 // (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
 // where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
-// play-list files and the save question; PlayListRecent.cpp the recent play lists and the
-// remembered focus; PlayListOrder.cpp the play order and the played marks; PlayListLength.cpp
+// play-list files and the save question; PlayListFavorites.cpp the favourites, the recent play
+// lists and the remembered focus; PlayListOrder.cpp the play order and the played marks; PlayListLength.cpp
 // lengths and the position in the whole list.
 //
 // Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
@@ -248,14 +248,6 @@ public:
     // Writes NewName over OldName in the favourite folders, the favourite play lists and the
     // recent play lists under the list's RegKey.
     void RenameInRegistryLists(const QString& OldName, const QString& NewName);
-
-    // --- Recent play lists and the remembered focus of each play list -----------------------
-    // Puts Path first among the (at most four) recent play lists under RegKey.
-    void AddToRecent(const QString& Path);
-    // Remembers the focused item of the loaded play list under RegKey.
-    void WritePLIndex();
-    // The focused item remembered for the play list FileName; 0 when none was.
-    int ReadPLIndex(const QString& FileName) const;
 
     // --- Status -----------------------------------------------------------------------------
     int Status() const override { return FStatus; }
