@@ -3,7 +3,6 @@
 // drop-down width, taking the list elsewhere, and renaming in place, driven by clicks and keys.
 #include "catalogue/PlayList.h"
 
-#include "base/EnhReg.h"
 #include "platform/Volumes.h"
 #include "tests/support/TestSupport.h"
 
@@ -118,19 +117,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     static void WriteList(const QString& section, const QStringList& entries) {
-        TEnhRegIniFile ini(kRegKey);
-        ini.EraseSection(section);
-        for (int i = 0; i < entries.size(); ++i)
-            ini.WriteString(section, QString::number(i), entries[i]);
+        tavtest::WriteNumberedList(kRegKey, section, entries);
     }
     static QStringList ReadList(const QString& section) {
-        TEnhRegIniFile ini(kRegKey);
-        QStringList names;
-        ini.ReadSection(section, names);
-        QStringList entries;
-        for (int i = 0; i < names.size(); ++i)
-            entries << ini.ReadString(section, QString::number(i), QStringLiteral("<gap>"));
-        return entries;
+        return tavtest::ReadNumberedList(kRegKey, section);
     }
 
     void Show() {
