@@ -232,7 +232,7 @@ protected:
     void DoDrawItemDefault(int Index) override;
     // The user chose an item: OnChange, then the bound list goes there.
     void Change() override;
-    // OnDropDown and the width fit, then the current folder or play list is marked.
+    // Marks the list's own folder or play list, then OnDropDown and the width fit.
     void DropDown() override;
     void CreateWnd() override;
 
