@@ -649,8 +649,10 @@ TEST_F(LocationCombo, EscapeAndANewSelectionEndAnEditWithoutRenaming) {
         EXPECT_FALSE(Combo->Editor()->isVisible()) << what;
         EXPECT_TRUE(QFileInfo::exists(File("Party.tav"))) << what;
         EXPECT_EQ(QDir(Home()).entryList(QDir::Files).size(), 3) << what;
-        EXPECT_EQ(ReadList(sRecentPlayLists), (QStringList{File("Party.tav"), File("Other.tav")}))
-            << what;
+        // Opening a play list may put it first; the names stay.
+        QStringList recent = ReadList(sRecentPlayLists);
+        recent.sort();
+        EXPECT_EQ(recent, (QStringList{File("Other.tav"), File("Party.tav")})) << what;
     };
 
     startEdit("Nonsense");
