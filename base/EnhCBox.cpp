@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
@@ -31,6 +32,19 @@ private:
     TCustomEnhComboBox* FCombo;
 };
 
+// Some styles (Fusion among them) open a read-only combo box's list as a menu over the box,
+// as tall as all its items; this one keeps the list a drop-down below the box (above it where
+// the screen ends), DropDownCount items tall, with a scroll bar for the rest. It asks the
+// application's style for everything else.
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 int FitDropDownWidth(int MaxExtent, int Count, int DropDownCount, int ScrollBarWidth, int Left,
@@ -43,6 +57,10 @@ int FitDropDownWidth(int MaxExtent, int Count, int DropDownCount, int ScrollBarW
 }
 
 TCustomEnhComboBox::TCustomEnhComboBox(QWidget* Parent) : QComboBox(Parent) {
+    // Set before the list view, which takes its scroll bars from the style. Owned by the box.
+    QStyle* dropDownStyle = new DropDownListStyle;
+    dropDownStyle->setParent(this);
+    setStyle(dropDownStyle);
     FButtonWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 1;
     // The combo box's own list view keeps its contents as wide as itself; a plain one scrolls
     // sideways over a horizontal extent.

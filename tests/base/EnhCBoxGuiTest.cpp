@@ -83,6 +83,21 @@ TEST_F(ComboFixture, AnAutomaticWidthFitsTheWidestItemAndAScrollBar) {
     EXPECT_EQ(Popup()->width(), Box->DropDownWidth());
 }
 
+TEST_F(ComboFixture, TheListDropsBelowTheBoxDropDownCountItemsTall) {
+    Box->SetDropDownCount(5);
+    Fill(12);
+    ShowWindow();
+    Box->setCurrentIndex(8);
+    Box->showPopup();
+    QAbstractItemView* view = Box->view();
+    // Not a menu over the box that lines the chosen item up with it, whatever the style.
+    EXPECT_GE(Popup()->geometry().top(), Box->mapToGlobal(QPoint(0, Box->height() - 1)).y());
+    EXPECT_EQ(view->viewport()->height(), 5 * Box->ItemRowHeight());
+    ASSERT_TRUE(WaitFor([&] { return view->verticalScrollBar()->isVisible(); }, 5000));
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 12 - 5);
+    EXPECT_EQ(view->currentIndex().row(), 8);
+}
+
 TEST_F(ComboFixture, NearTheRightScreenEdgeTheListEndsAtTheEdge) {
     Box->SetAutoDropDownWidth(true);
     Fill(3, QStringLiteral("A rather long entry that needs much more room than there is %1"));

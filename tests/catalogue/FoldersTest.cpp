@@ -1,6 +1,5 @@
 #include "catalogue/Folders.h"
 
-#include "base/EnhReg.h"
 #include "base/SHHelp.h"
 #include "platform/Volumes.h"
 #include "tests/support/TestSupport.h"
@@ -92,19 +91,10 @@ protected:
         file.write(path.toUtf8());
     }
     static void WriteList(const QString& section, const QStringList& entries) {
-        TEnhRegIniFile ini(kRegKey);
-        ini.EraseSection(section);
-        for (int i = 0; i < entries.size(); ++i)
-            ini.WriteString(section, QString::number(i), entries[i]);
+        tavtest::WriteNumberedList(kRegKey, section, entries);
     }
     static QStringList ReadList(const QString& section) {
-        TEnhRegIniFile ini(kRegKey);
-        QStringList names;
-        ini.ReadSection(section, names);
-        QStringList entries;
-        for (int i = 0; i < names.size(); ++i)
-            entries << ini.ReadString(section, QString::number(i), QStringLiteral("<gap>"));
-        return entries;
+        return tavtest::ReadNumberedList(kRegKey, section);
     }
     QStringList Captions() const {
         QStringList captions;

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "base/EnhReg.h"
 #include "platform/CdDrives.h"
 #include "platform/Registry.h"
 #include "platform/Volumes.h"
@@ -115,6 +116,23 @@ ScopedXdgHome::~ScopedXdgHome() {
     const char* names[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
     for (int i = 0; i < 3; ++i)
         qputenv(names[i], FOld[i]);
+}
+
+void WriteNumberedList(const QString& key, const QString& section, const QStringList& entries) {
+    TEnhRegIniFile ini(key);
+    ini.EraseSection(section);
+    for (int i = 0; i < entries.size(); ++i)
+        ini.WriteString(section, QString::number(i), entries[i]);
+}
+
+QStringList ReadNumberedList(const QString& key, const QString& section) {
+    TEnhRegIniFile ini(key);
+    QStringList names;
+    ini.ReadSection(section, names);
+    QStringList entries;
+    for (int i = 0; i < names.size(); ++i)
+        entries << ini.ReadString(section, QString::number(i), QStringLiteral("<gap>"));
+    return entries;
 }
 
 QString HelperProgram(const QString& name) {

@@ -125,6 +125,11 @@ private:
     QByteArray FOldHome;
 };
 
+// The numbered list Section below the settings key Key (values "0", "1", ... in list order):
+// written anew with Entries, or read back in number order with "<gap>" for a missing number.
+void WriteNumberedList(const QString& key, const QString& section, const QStringList& entries);
+QStringList ReadNumberedList(const QString& key, const QString& section);
+
 // The full path of a helper program built with the tests (tests/helpers/<Name>Main.cpp).
 QString HelperProgram(const QString& name);
 
