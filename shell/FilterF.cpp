@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 #include <memory>
 
 QPointer<TfrmFilter> frmFilter;
@@ -91,6 +92,17 @@ TfrmFilter::TfrmFilter(QWidget* Parent) : QDialog(Parent) {
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(124, 376, 109, 25);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A font with taller lines than the layout was drawn for carries the tip below the frame:
+    // the frame, the buttons and the dialog then grow with it, so that nothing overlaps.
+    const int tipEnd = LinkLabel1->y() + LinkLabel1->height() + 4;
+    const int overflow = std::max(0, tipEnd - (Bevel->y() + Bevel->height()));
+    if (overflow > 0) {
+        Bevel->resize(Bevel->width(), Bevel->height() + overflow);
+        btnOK->move(btnOK->x(), btnOK->y() + overflow);
+        btnCancel->move(btnCancel->x(), btnCancel->y() + overflow);
+        setFixedSize(kClientWidth, kClientHeight + overflow);
+    }
 
     connect(ListBox, &QListWidget::itemClicked, this,
             [this] { GuardHandler([this] { ListBoxClick(); }); });

@@ -107,7 +107,14 @@ TEST_F(FilterDialogTest, OpensOnTheListsFilterAndThePredefinedFilterItIs) {
         }
         ASSERT_EQ(dialog->ListBox->count(), kFilterPresetCount);
         EXPECT_EQ(dialog->ListBox->item(4)->text(), QStringLiteral("Only MIDI Files"));
-        EXPECT_EQ(dialog->size(), QSize(241, 409));
+        EXPECT_EQ(dialog->width(), 241);
+        // The tip ends inside its frame, above the buttons, whatever the font's line height.
+        const QRect frame = dialog->Bevel->geometry();
+        EXPECT_EQ(frame.topLeft(), QPoint(8, 8));
+        EXPECT_GE(frame.height(), 361);
+        EXPECT_LE(dialog->LinkLabel1->geometry().bottom(), frame.bottom() - 3);
+        EXPECT_EQ(dialog->btnOK->y(), frame.bottom() + 8);
+        EXPECT_EQ(dialog->height(), dialog->btnOK->y() + 25 + 8);
     }
 }
 
