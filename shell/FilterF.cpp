@@ -5,14 +5,13 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "shell/FilterPatterns.h"
+#include "shell/FormPlacement.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 #include <memory>
@@ -38,11 +37,7 @@ TfrmFilter::TfrmFilter(QWidget* Parent) : QDialog(Parent) {
     formFont.setPointSize(8);
     setFont(formFont);
     setFixedSize(kClientWidth, kClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    CentreOnScreen(this);
 
     Bevel = new QFrame(this);
     Bevel->setObjectName(QStringLiteral("Bevel"));

@@ -7,13 +7,12 @@
 #include "catalogue/PlayList.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "shell/FormPlacement.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <memory>
 
@@ -55,11 +54,7 @@ TfrmLog::TfrmLog(const TPlayList* DefaultListPL, QWidget* Owner)
     setFont(formFont);
     setMinimumSize(350, 200);
     resize(kClientWidth, kClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    CentreOnScreen(this);
 
     GroupBox = new QGroupBox(QStringLiteral("Logs"), this);
     GroupBox->setObjectName(QStringLiteral("GroupBox"));

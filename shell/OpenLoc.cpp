@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "playback/Player.h"
 #include "shell/FilterPatterns.h"
+#include "shell/FormPlacement.h"
 #include "shell/ShellResources.h"
 
 #include <QAction>
@@ -17,10 +18,8 @@
 #include <QCompleter>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <memory>
 
 QPointer<TfrmOpenLocation> frmOpenLocation;
@@ -65,11 +64,7 @@ TfrmOpenLocation::TfrmOpenLocation(OpenLocationHost Host, QWidget* Parent)
     formFont.setPointSize(8);
     setFont(formFont);
     setFixedSize(kClientWidth, kClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    CentreOnScreen(this);
 
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
