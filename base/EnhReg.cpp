@@ -2,6 +2,8 @@
 
 #include "base/ZRTools.h"
 
+#include <mutex>
+
 int TEnhRegIniFile::IndexOfListValue(const QString& Section, const QString& Value) {
     if (Value.isEmpty())
         return -1;
@@ -13,17 +15,30 @@ int TEnhRegIniFile::IndexOfListValue(const QString& Section, const QString& Valu
     return -1;
 }
 
+QStringList TEnhRegIniFile::ReadList(const QString& Section) {
+    // The count and the entries from one state of the list, should another thread rewrite it.
+    std::lock_guard lock(RegistryStore::Instance().Mutex());
+    QStringList list;
+    ReadRegistryList(FileName(), Section, &list);
+    return list;
+}
+
+void TEnhRegIniFile::WriteList(const QString& Section, const QStringList& Entries) {
+    // This object keeps the store in use, so nothing is saved before the list is whole again;
+    // the store's lock keeps other threads from reading it in between.
+    std::lock_guard lock(RegistryStore::Instance().Mutex());
+    EraseSection(Section);
+    for (int i = 0; i < Entries.size(); ++i)
+        WriteString(Section, QString::number(i), Entries[i]);
+}
+
 bool TEnhRegIniFile::DeleteListValue(const QString& Section, const QString& Value) {
     const int index = IndexOfListValue(Section, Value);
     if (index < 0)
         return false;
-    const int count = GetRegKeyValueCount(FileName() + u'\\' + Section);
-    DeleteKey(Section, QString::number(index));
-    for (int i = index + 1; i < count; ++i) {
-        const QString value = ReadString(Section, QString::number(i), QString());
-        DeleteKey(Section, QString::number(i));
-        WriteString(Section, QString::number(i - 1), value);
-    }
+    QStringList list = ReadList(Section);
+    list.removeAt(index);
+    WriteList(Section, list);
     return true;
 }
 

@@ -61,16 +61,26 @@ QStringList SplitTextLines(const QString& Text) {
     return lines;
 }
 
-QByteArray EncodeTextLines(const QStringList& Lines) {
+namespace {
+
+// Every line in UTF-8 followed by CR LF, without a byte-order mark.
+QByteArray EncodeBareLines(const QStringList& Lines) {
     QByteArray bytes;
-    // A first line that begins with U+FEFF would read back as a byte-order mark and lose it: a
-    // real mark in front keeps it.
-    if (!Lines.isEmpty() && Lines.first().startsWith(QChar(0xFEFF))) bytes.append(kUtf8Bom);
     for (const QString& line : Lines) {
         bytes.append(line.toUtf8());
         bytes.append("\r\n");
     }
     return bytes;
+}
+
+} // namespace
+
+QByteArray EncodeTextLines(const QStringList& Lines) {
+    // A first line that begins with U+FEFF would read back as a byte-order mark and lose it: a
+    // real mark in front keeps it.
+    if (!Lines.isEmpty() && Lines.first().startsWith(QChar(0xFEFF)))
+        return kUtf8Bom + EncodeBareLines(Lines);
+    return EncodeBareLines(Lines);
 }
 
 QStringList LoadTextFile(const QString& FileName) {
@@ -96,4 +106,14 @@ void SaveTextFile(const QString& FileName, const QStringList& Lines) {
     QString error;
     if (!SaveFileAtomically(FileName, EncodeTextLines(Lines), &error))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
+}
+
+void AppendTextFile(const QString& FileName, const QStringList& Lines,
+                    const QStringList& HeaderWhenNew) {
+    QString error;
+    // Only the start of a file can carry a byte-order mark; lines added later never do.
+    if (!AppendToRegularFile(
+            FileName, EncodeBareLines(Lines),
+            HeaderWhenNew.isEmpty() ? QByteArray() : EncodeTextLines(HeaderWhenNew), &error))
+        throw EInOutError(QStringLiteral("Cannot write to file \"%1\". %2").arg(FileName, error));
 }

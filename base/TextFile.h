@@ -32,3 +32,9 @@ QString ReadTextFile(const QString& FileName);
 // Replaces FileName with Lines, atomically; an existing file keeps its permissions. Raises
 // EFCreateError when the file cannot be written; the old file is then unchanged.
 void SaveTextFile(const QString& FileName, const QStringList& Lines);
+// Adds Lines to the end of FileName, each followed by CR LF, in one write that never cuts or
+// rewrites what the file holds (logs grow this way). A file that does not exist yet is created
+// with HeaderWhenNew before Lines. Raises EInOutError when the file cannot be created or written,
+// or is not a regular file; the file then holds nothing of Lines.
+void AppendTextFile(const QString& FileName, const QStringList& Lines,
+                    const QStringList& HeaderWhenNew = QStringList());

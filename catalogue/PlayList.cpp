@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QTimer>
 #include <typeinfo>
 
 namespace {
@@ -93,6 +94,9 @@ TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
 }
 
 TPlayList::~TPlayList() {
+    // Nothing is chosen or started from here on, also by handlers of the signal below.
+    FDestroying = true;
+    if (FPauseTimer) FPauseTimer->stop();
     emit Destroying();
     if (FStatus != stReady) --gBusyLists;
     // The views let go of the model, and the model of the lists, before the lists go.

@@ -11,7 +11,8 @@
 // The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
 // update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
 // (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
-// refreshing a location; PlayListOrder.cpp the played marks; PlayListLength.cpp lengths.
+// refreshing a location; PlayListOrder.cpp the play order and the played marks;
+// PlayListLength.cpp lengths and the position in the whole list.
 //
 // Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
 // when it is painted, and follows the shown item list row by row, so focus and selection stay on
@@ -53,9 +54,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class PlayListModel;
 class QFileSystemWatcher;
+class QTimer;
 class TID3Info;
 class TImageList;
 class TPlayList;
@@ -292,6 +295,45 @@ public:
     void DoChangeButtonStatus();
     void DoCDChange();
 
+    // --- Favourites, recent play lists and remembered focus (PlayListFavorites.cpp) ----------
+    // The numbered lists "Favorite Folders", "Favorite Play Lists" and "Recent Play Lists" and
+    // the section "PLIndexes" live below RegKey; without a RegKey there are none.
+
+    // Adds the shown folder or play list to its favourites, or removes it when it is one there.
+    // Nothing when the path no longer exists. A play list also becomes a favourite play list
+    // (or a plain one) in place, its items staying as they are.
+    void ToggleFavorite();
+    // Whether the shown folder or play list is in the favourites list Section; an empty Section
+    // is chosen from the location (False outside folders and play lists).
+    bool IsFavorite(const QString& Section = QString());
+    // Puts Path first among the recent play lists, which keep four entries.
+    void AddToRecent(const QString& Path);
+    // Open entry N (from 0) of the recent play lists, the favourite play lists or the favourite
+    // folders in this list. Raise EPlayListError for an entry the list does not have.
+    void OpenRecentPlayList(int N);
+    void OpenFavoritePlayList(int N);
+    void OpenFavoriteFolder(int N);
+    // Opens entry Skip + N of the locations Kind lists (lkRecentlyOpened, lkFavoritePlayLists,
+    // lkFavoriteFolders), skipping the Skip entries that stand before the registry list.
+    void ProcessLocationListContents(int Skip, TLocationKind Kind, int N);
+    // Remembers the focused item (-1 for none) of the loaded play-list file, for when the file
+    // is opened again.
+    void WritePLIndex();
+    // The remembered focused item of the play-list file FileName as an index of the items held
+    // now: 0 when none was remembered or it is no longer an index of the list.
+    int ReadPLIndex(const QString& FileName) const;
+
+    // --- Play and error logs (PlayListLog.cpp) -----------------------------------------------
+    // A saved play list keeps a play log and an error log beside its file, each a text file that
+    // only grows. LogPlay and LogError add the playing item to one of them; a log that cannot be
+    // written is reported once (until it can be written again) and never stops the play.
+    void LogPlay();
+    void LogError();
+    // Adds one entry for Item to the error log (IsError) or the play log, when that log is on,
+    // the list shows a play list whose file exists, and Item is given. A new log starts with its
+    // header. Raises EInOutError when the log cannot be written.
+    void WriteLog(TTAVObject* Item, bool IsError);
+
     // --- Settings and state -----------------------------------------------------------------
     TLoopMode LoopMode = lmStandard;
     TPlayModes PlayMode = PlayModes({pmAutoPlay});
@@ -355,6 +397,58 @@ public:
     BoundEvent<TNotifyEvent> OnStopPlaybackAndReleaseFileHandle;
     BoundEvent<TResumePlaybackAndLockFileEvent> OnResumePlaybackAndLockFile;
 
+    // --- Play order (PlayListOrder.cpp) ------------------------------------------------------
+    // The list names what plays through OnPlayItem; the host plays it and, when it ends, calls
+    // PlayNext. Candidates for the next item are the files and CD tracks that are not missing,
+    // within the selection when two or more rows are selected; in random play also not played
+    // and not the playing item.
+
+    // Chooses the next item, or with Previous the one before. With Play it also plays it; with
+    // neither Play nor Force it only names it (NextName or PrevName). NoLoop ignores
+    // pmLoopPlayList for this call. False when nothing qualifies, and while the list is being
+    // destroyed.
+    virtual bool SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop);
+    // Starts item Index (item 0 for an invalid index): the host plays it through OnPlayItem and
+    // the item left behind is marked played when AddPrevToPlayed. A play-list file (".tav",
+    // ".m3u", ".m3u8") opens as this list's contents instead. Either ends a pause between items.
+    void PlayItem(int Index, bool AddPrevToPlayed);
+    // After an item ended (UserRequest false, from the host) or on the user's Next (true). The
+    // loop modes repeat the item through OnAudioChange, for the automatic advance only. With an
+    // Interval the automatic advance first pauses (InInterval, OnInterval ... OnIntervalDone)
+    // without holding the caller: the answer is then true, and when nothing follows once the
+    // pause is over, OnNoNextItem tells the host. A user's Next, PlayItem, ResetPlayback and the
+    // list's destruction end the pause, so that no item is skipped or started twice. False:
+    // nothing follows and the host stops the list.
+    bool PlayNext(bool UserRequest);
+    void PlayPrevious();
+    // Forgets the playing item, every played mark and the stop after this item; ends a pause.
+    void ResetPlayback();
+    void ClearPlayed();
+    // Sets the played mark of item Index (never on a folder); repaints its row when Refresh.
+    void SetItemPlayed(int Index, bool Played, bool Refresh);
+    // Whether Play (0), Previous (1) or Next (2) would find an item, for the host's buttons.
+    bool CanPlay(int Which);
+    // The name of the item Play (0), Previous (1) or Next (2) would start; empty for none. In
+    // random play the next one is "Randomly Selected Item".
+    QString GetItemName(int Which);
+    // Replaces the random choice's source of chance; an empty one restores the system's.
+    void SetRandomSource(TRandomSource Source) { FRandom = std::move(Source); }
+    // The pause between items ended and no item follows: the host stops the list as it does
+    // when PlayNext answers false.
+    BoundEvent<TNotifyEvent> OnNoNextItem;
+
+    // --- Length and position (PlayListLength.cpp) ---------------------------------------------
+    // Milliseconds of the whole list (0; the playing item counts even after it left the list),
+    // of the items played before the current one (1: the played items in random play, the items
+    // above it otherwise) and the rest (2). Measures unknown lengths through the host, under
+    // status 9; any other Which gives 0.
+    TLength GetListLength(int Which);
+    // With wcPercent in WholeListCounters, plays the item at Percent (0..100) of the whole list
+    // and answers the position inside it; otherwise answers Percent of the playing item's
+    // length. -1 when nothing can play. Never loops: a seek that runs out of candidates stops
+    // at the last item it can play.
+    TLength FindNewPosition(int Percent);
+
     // The selection commands, with FetchSuspended set meanwhile.
     void SelectAll() override;
     void SelectNone() override;
@@ -378,6 +472,10 @@ protected:
     void KeyPress(QChar& Key) override;
     void KeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
     void DragCanceled() override;
+    // Play order: activating a row plays it or opens it; a click in the Played column toggles
+    // the mark.
+    void DblClick() override;
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
 
 private:
     void ItemGetPlayed(TTAVObject* Sender, bool& Played);
@@ -415,6 +513,31 @@ private:
     bool FCancelRequested = false;
     // A fetch failed and its error box is waiting: the view is answered nothing until then.
     bool FFetchFailing = false;
+
+    // --- Play order -------------------------------------------------------------------------
+    // A file or CD track that is not missing, within the selection when Restricted.
+    bool IsCandidate(int Index, bool Restricted) const;
+    // The candidates in list order; in random play also neither played nor playing.
+    std::vector<int> Candidates(bool Random);
+    bool SelectSequential(bool Previous, bool Loop, int& TempPlayIndex);
+    bool SelectRandom(bool Play, bool Force, bool Loop, int Start, int& TempPlayIndex);
+    bool SelectHistory(bool Play, int& TempPlayIndex, bool& AddPrevToPlayed);
+    quint32 Draw(quint32 Bound);
+    void PauseElapsed();
+    // Ends a running pause between items: InInterval false, then OnIntervalDone.
+    void EndPause();
+    // Stand-ins for the contents code that opens a play-list file and a row that does not play.
+    void OpenPlayListFile(const QString& FileName);
+    void OpenEntry(int Row);
+
+    TRandomSource FRandom;
+    // Made at the first pause.
+    QTimer* FPauseTimer = nullptr;
+    bool FDestroying = false;
+
+    // --- Length and position ----------------------------------------------------------------
+    TLength SeekInList(TLength Target);
+    TLength SeekRandomPlay(TLength Target);
 };
 
 // The file size as the Size column shows it: whole kilobytes and " kB", at least 1 kB for a
@@ -425,3 +548,10 @@ QString FormatFileSize(qint64 Size, int Attributes);
 QString FormatFileTime(qint64 FileTime, bool ShortDate, bool WithTime);
 // "Unknown" for 0 or less, else "HH:MM:SS".
 QString FormatItemLength(TLength Length);
+
+// The form in which a favourite folder is stored and compared: without a trailing "/", except the
+// root folder "/" itself.
+QString FavoriteFolderPath(const QString& Path);
+// The play log (".tvl") or, with ErrorLog, the error log (".tve") of a play-list file: its path
+// with the extension replaced.
+QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 // --- Helper routines ---------------------------------------------------------------------------
@@ -20,16 +19,21 @@ bool IsPlayableKind(TMediaType Kind) {
 
 int Progress(qint64 I, qint64 N) {
     if (N < 2) return 0;
-    const qint64 den = N - 1;
-    if (I < 0)
-        return static_cast<int>(
-            std::nearbyint(static_cast<double>(I) * 100.0 / static_cast<double>(den)));
-    // Exact integer rounding: a half goes to the even neighbour, as 12.5 -> 12 and 62.5 -> 62.
-    const qint64 num = I * 100;
-    qint64 q = num / den;
-    const qint64 twiceRest = 2 * (num % den);
-    if (twiceRest > den || (twiceRest == den && (q % 2) != 0)) ++q;
-    return static_cast<int>(q);
+    // A half goes to the even neighbour, as 12.5 -> 12 and 62.5 -> 62.
+    return static_cast<int>(RoundedQuotient(I * 100, N - 1));
+}
+
+qint64 RoundedQuotient(qint64 Numerator, qint64 Denominator) {
+    // Floor division first, so that the rest is never negative.
+    qint64 q = Numerator / Denominator;
+    qint64 rest = Numerator % Denominator;
+    if (rest < 0) {
+        --q;
+        rest += Denominator;
+    }
+    const qint64 twiceRest = 2 * rest;
+    if (twiceRest > Denominator || (twiceRest == Denominator && q % 2 != 0)) ++q;
+    return q;
 }
 
 bool IsMP3File(const QString& Path) {
@@ -125,6 +129,7 @@ TTAVList::TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDupl
       FMoveDuplicateToEnd(MoveDuplicateToEnd), FTracksPlayingObject(TracksPlayingObject) {}
 
 TTAVList::~TTAVList() {
+    *FAlive = false;
     Notify([this](ItemListObserver* observer) { observer->ListDestroyed(this); });
     FObservers.clear();
     // The owner may be half torn down by now: release quietly, without calling back.
@@ -407,40 +412,56 @@ qint64 TTAVList::GetTotalLength() {
     }
     TTAVListOwner* owner = FOwnerPL;
     if (owner->Status() != 0) return FTotalLength;
+    // Reporting status and measuring pump messages, and the owner may be destroyed inside, and
+    // this list with it: after each of them the calculation ends with EAbort when that
+    // happened, and touches neither any more.
+    const std::shared_ptr<const bool> alive = FAlive;
+    const auto check = [&alive] {
+        if (!*alive) throw EAbort();
+    };
     FTotalDirty = false;
     owner->SetStatus(9, QString(), -1, false);
+    check();
     FTotalLength = 0;
-    const auto finish = [owner] {
+    const auto finish = [owner, &alive] {
+        if (!*alive) return;
         owner->SetStatus(0, QString(), -1, true);
-        owner->ClearCancelRequest();
+        if (*alive) owner->ClearCancelRequest();
     };
     try {
-        // Reporting status pumps messages: the list may change under the loop, so the count is
-        // read again on every step and the item is held while it is measured.
+        // The list may also change under the loop, so the count is read again on every step
+        // and the item is held while it is measured.
         for (int i = 0; i < Count(); ++i) {
             if (owner->CancelRequested()) {
                 FTotalDirty = true;
                 break;
             }
             owner->SetStatus(9, QString(), Progress(i, Count()), Count() > 15);
+            check();
             if (i >= Count()) break;
             const TTAVObjectRef item(FItems.at(i));
             if (!IsPlayableKind(item->Kind) ||
                 (FTracksPlayingObject && item.get() == FPlayingObject))
                 continue;
-            FTotalLength += std::max<qint64>(owner->GetLength(item.get(), i), 0);
+            const qint64 length = owner->GetLength(item.get(), i);
+            check();
+            FTotalLength += std::max<qint64>(length, 0);
         }
         if (FPlayingObject) {
             const TTAVObjectRef playing(FPlayingObject);
-            FTotalLength += std::max<qint64>(owner->GetLength(playing.get(), -1), 0);
+            const qint64 length = owner->GetLength(playing.get(), -1);
+            check();
+            FTotalLength += std::max<qint64>(length, 0);
         }
         owner->DoGetLengthDone();
+        check();
     } catch (...) {
-        FTotalDirty = true;
+        if (*alive) FTotalDirty = true;
         finish();
         throw;
     }
     finish();
+    check();
     return FTotalLength;
 }
 

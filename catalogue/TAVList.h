@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ bool IsPlayableKind(TMediaType Kind);
 
 // The percentage of step I of N (0 when N < 2), halves rounded to the even neighbour.
 int Progress(qint64 I, qint64 N);
+// Numerator / Denominator (Denominator > 0) rounded to the nearest whole number, halves to the
+// even neighbour, computed exactly.
+qint64 RoundedQuotient(qint64 Numerator, qint64 Denominator);
 
 // Whether Path ends in ".mp3" (exactly, in lower case).
 bool IsMP3File(const QString& Path);
@@ -336,4 +340,7 @@ private:
     int FSortColumn = 0;
     TRandomSource FRandom;
     std::vector<ItemListObserver*> FObservers;
+    // False from the start of the destructor: a loop that pumps messages checks it through a
+    // copy of its own, since the owner may destroy the list inside the pump.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

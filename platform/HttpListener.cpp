@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -174,6 +176,21 @@ bool IsMethod(beast::string_view method, const char* name) {
 
 bool IsServedMethod(beast::string_view method) {
     return IsMethod(method, "GET") || IsMethod(method, "HEAD") || IsMethod(method, "POST");
+}
+
+bool PeerIsLoopback(int fd) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+    if (peer.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (peer.ss_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    }
+    return false;
 }
 
 // A call handed to the GUI thread and the connection thread that waits for it. Owned jointly, so
@@ -494,6 +511,7 @@ struct HttpListener::Impl {
 
         const auto& message = parser.get();
         HttpRequestInfo request;
+        request.PeerIsLoopback = PeerIsLoopback(fd);
         request.Method = QByteArray(message.method_string().data(),
                                     static_cast<qsizetype>(message.method_string().size()));
         const QByteArray target(message.target().data(),
@@ -523,7 +541,10 @@ struct HttpListener::Impl {
                 response = HttpResponseInfo{500, {}};
             }
         }
-        if (thread.Cancelled || Stopping()) return;
+        // A stop after the handler's work has run still lets its reply go: the work is done (a
+        // command that ends the program answers before the program ends), and a small reply
+        // fits the socket's buffer, so the send does not hold the stop up.
+        if (thread.Cancelled) return;
         const Clock::time_point replyDeadline =
             Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
         if (!SendAll(fd, Reply(response.ResponseNo, server, response.ContentText), replyDeadline,
@@ -549,11 +570,6 @@ struct HttpListener::Impl {
         if (!SendAll(fd, Reply(400, server, "400 Bad Request"), until, stop)) return;
         ::shutdown(fd, SHUT_WR);
         Drain(fd, stop, std::min(until, Clock::now() + kLingerTime), kLingerBytes);
-    }
-
-    bool Stopping() {
-        std::lock_guard lock(CallsMutex);
-        return CallsRefused;
     }
 
     // --- the GUI thread ----------------------------------------------------------------------
@@ -603,12 +619,14 @@ struct HttpListener::Impl {
     }
 
     // Every call not yet finished is given up: a waiting one never runs, a running one (the GUI
-    // thread is inside it, in a nested event loop) runs on with no one waiting for it.
+    // thread is inside it, in a nested event loop) runs on with no one waiting for it. A finished
+    // one whose connection has not woken yet stays finished, so its reply still goes.
     void RefuseCalls() {
         std::lock_guard lock(CallsMutex);
         CallsRefused = true;
         for (const std::shared_ptr<GuiCall>& call : Calls) {
             std::lock_guard callLock(call->Mutex);
+            if (call->Now == GuiCall::State::Done) continue;
             call->Now = GuiCall::State::Abandoned;
             call->Changed.notify_all();
         }

@@ -10,6 +10,7 @@
 // listener). Stopping (SetActive(false) or the destructor) cancels every wait for the GUI
 // thread, closes every open connection and joins every thread before it returns; it never waits
 // for the GUI thread itself, so it may be called from inside work that Synchronize runs. A
+// connection whose work on the GUI thread had already returned still sends its reply first. A
 // rebind (a new port or binding) only replaces the listening sockets: connections being served
 // go on.
 //
@@ -44,6 +45,10 @@ struct HttpRequestInfo {
     QByteArray Document;
     // GET and HEAD: the target after its first "?" (empty without one). POST: the body.
     QByteArray Query;
+    // Whether the client connected from this machine (127.0.0.0/8, ::1, or such an IPv4 address
+    // seen through IPv6). A rebind keeps the connections being served, so a handler that serves
+    // loopback alone must check this rather than trust the binding.
+    bool PeerIsLoopback = false;
 };
 
 // The reply a handler sets. An empty ContentText gives a reply without a body.

@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/Descriptor.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -56,4 +58,84 @@ bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* E
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Writes all of Data at the end of Fd (opened for appending). Answers how many bytes were
+// written, which is less than Data's size after a failure; Error then holds its errno.
+qint64 WriteAll(int Fd, const QByteArray& Data, int& Error) {
+    qint64 done = 0;
+    Error = 0;
+    while (done < Data.size()) {
+        const ssize_t n =
+            ::write(Fd, Data.constData() + done, static_cast<size_t>(Data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+} // namespace
+
+bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
+                         const QByteArray& PrefixWhenNew, QString* ErrorText) {
+    // An error number of 0 stands for a path that is not a regular file.
+    constexpr int kNotRegular = 0;
+    const auto fail = [&](int error) {
+        if (ErrorText)
+            *ErrorText = error == kNotRegular ? QStringLiteral("It is not a regular file.")
+                                              : QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    const QByteArray name = QFile::encodeName(Path);
+    // Twice at most: when the file appears between the two opens below, another writer has just
+    // created it (with its prefix), and this one appends to it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat info {};
+        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return fail(kNotRegular);
+        // O_NONBLOCK: opening a named pipe must not wait for a reader. It changes nothing for
+        // the writes of a regular file.
+        Descriptor fd(
+            ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        bool created = false;
+        if (fd.get() < 0 && errno == ENOENT) {
+            fd = Descriptor(::open(name.constData(),
+                                   O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                   0666));
+            if (fd.get() < 0 && errno == EEXIST) continue;
+            created = fd.get() >= 0;
+        }
+        if (fd.get() < 0) return fail(errno);
+        if (::fstat(fd.get(), &info) != 0) return fail(errno);
+        if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
+        const QByteArray data = created ? PrefixWhenNew + Bytes : Bytes;
+        int error = 0;
+        const qint64 written = WriteAll(fd.get(), data, error);
+        if (written == data.size()) {
+            // Everything was handed over: a failing close is reported, but what may have reached
+            // the file is not taken back.
+            if (::close(fd.release()) != 0) return fail(errno);
+            return true;
+        }
+        if (created) {
+            fd.Reset();
+            ::unlink(name.constData());
+        } else if (written > 0) {
+            // Only this write's part is taken back, and only while nothing was added after it.
+            // Should that fail too, the failure of the write is still the one reported.
+            struct stat now {};
+            if (::fstat(fd.get(), &now) == 0 && now.st_size == info.st_size + written) {
+                const int undone = ::ftruncate(fd.get(), info.st_size);
+                (void)undone;
+            }
+        }
+        return fail(error);
+    }
+    return fail(EEXIST);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Whole files: reading one that must be a regular file, and replacing one so that it is never
-// left half-written.
+// Whole files: reading one that must be a regular file, replacing one so that it is never left
+// half-written, and adding to the end of one without ever cutting what it holds.
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -26,3 +26,13 @@ RegularFileResult ReadRegularFile(const QString& Path, QByteArray& Bytes,
 // cannot be written.
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* ErrorText = nullptr,
                         std::optional<QFileDevice::Permissions> Permissions = std::nullopt);
+
+// Adds Bytes to the end of the regular file Path in one write, so that lines added by another
+// writer at the same time are not mixed into them. A file that does not exist yet is created (by
+// exactly one of several writers) and gets PrefixWhenNew before Bytes. What the file held is
+// never cut or rewritten: a write that fails part way takes back only what it added itself, and
+// a file it created is removed again. False, with ErrorText set, when nothing could be added; a
+// named pipe, a device or a folder is refused without waiting on it.
+bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
+                         const QByteArray& PrefixWhenNew = QByteArray(),
+                         QString* ErrorText = nullptr);

@@ -2,12 +2,17 @@
 
 #include "platform/Application.h"
 #include "platform/GstPlayback.h"
+#include "platform/MediaLengthProbe.h"
 #include "platform/SysUtils.h"
 #include "platform/VideoFrameView.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <cmath>
 
 namespace {
@@ -34,6 +39,39 @@ short ShiftCode(Qt::KeyboardModifiers modifiers) {
 }
 
 } // namespace
+
+// The picture's window in full screen: it paints what the control would and hands the mouse and
+// the keys to the control's events.
+class FullScreenPicture : public QWidget {
+public:
+    explicit FullScreenPicture(TMSMediaPlayer* Control)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FControl(Control) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        FControl->PaintPicture(painter, rect(), true);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        FControl->MouseEvent(event, true, event->globalPosition().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        FControl->MouseEvent(event, false, event->globalPosition().toPoint());
+    }
+    void keyPressEvent(QKeyEvent* event) override { FControl->KeyEvent(event, true); }
+    // Closed by the desktop (a window manager's close button or key): full screen ends, as with
+    // Esc, but no key is reported.
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        GuardHandler([this] { FControl->SetDisplaySize(FControl->FSizeBeforeFullScreen); });
+    }
+
+private:
+    TMSMediaPlayer* FControl;
+};
 
 int MSMediaPlayerErrorCode(const GstProblem& Problem) {
     switch (Problem.Kind) {
@@ -64,7 +102,8 @@ bool IsMediaPlayerControlInstalled() {
            GstElementAvailable("videoconvert") && GstElementAvailable("videoscale");
 }
 
-TMSMediaPlayer::TMSMediaPlayer(QWidget* Parent) : QWidget(Parent) {
+TMSMediaPlayer::TMSMediaPlayer(QWidget* Parent)
+    : QWidget(Parent), FMeasureTimeoutMs(MediaLengthProbe::kDefaultTimeoutMs) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -73,7 +112,10 @@ TMSMediaPlayer::~TMSMediaPlayer() {
     // No events while the widget goes away.
     OnPlayStateChange = nullptr;
     OnOpenStateChange = nullptr;
+    OnMeasureWait = nullptr;
+    FFullScreen.reset();
     FPlayback.reset();
+    FProbe.reset();
 }
 
 void TMSMediaPlayer::SetPlayState(int State) {
@@ -110,6 +152,14 @@ void TMSMediaPlayer::Unload() {
 }
 
 void TMSMediaPlayer::SetFileName(const QString& Value) {
+    if (FMeasuring) {
+        Unload();
+        FHasError = false;
+        FErrorDescription.clear();
+        FErrorCode = 0;
+        if (!Value.isEmpty()) Measure(Value);
+        return;
+    }
     Unload();
     SetPlayState(mpsStopped);
     SetOpen(false);
@@ -129,7 +179,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
         return;
     }
     FPlayback = std::move(playback);
-    FPlayback->OnFrame = [this] { update(); };
+    FPlayback->OnFrame = [this] { RefreshPicture(); };
     FPlayback->OnStateReached = [this](bool playing) { StateReached(playing); };
     FPlayback->OnEndOfStream = [this] { EndOfStream(); };
     FPlayback->OnError = [this](const GstProblem& p) {
@@ -178,22 +228,79 @@ void TMSMediaPlayer::SetRate(double Value) {
 }
 
 void TMSMediaPlayer::SetDisplaySize(int Value) {
+    if (Value == 3 && FDisplaySize != 3) FSizeBeforeFullScreen = FDisplaySize;
     FDisplaySize = Value;
     ApplyDisplaySize();
     update();
 }
 
 void TMSMediaPlayer::ApplyDisplaySize() {
-    QWidget* top = window();
-    if (FDisplaySize == 3) {
-        if (!top->isFullScreen()) {
-            FWasFullScreen = true;
-            top->showFullScreen();
-        }
-    } else if (FWasFullScreen) {
-        FWasFullScreen = false;
-        top->showNormal();
+    if (FDisplaySize != 3 || FMeasuring) {
+        if (FFullScreen) FFullScreen->hide();
+        return;
     }
+    if (!FFullScreen) FFullScreen = std::make_unique<FullScreenPicture>(this);
+    // The screen that shows most of the control's window, also while that window is hidden.
+    QWidget* host = window();
+    QScreen* screen = QGuiApplication::screenAt(host->geometry().center());
+    if (!screen) screen = host->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    FFullScreen->setWindowTitle(host->windowTitle());
+    if (screen) {
+        FFullScreen->setScreen(screen);
+        FFullScreen->setGeometry(screen->geometry());
+    }
+    FFullScreen->showFullScreen();
+    FFullScreen->raise();
+    FFullScreen->activateWindow();
+    FFullScreen->setFocus();
+}
+
+QWidget* TMSMediaPlayer::FullScreenWindow() const {
+    return FDisplaySize == 3 && FFullScreen && FFullScreen->isVisible() ? FFullScreen.get()
+                                                                        : nullptr;
+}
+
+void TMSMediaPlayer::RefreshPicture() {
+    update();
+    if (FFullScreen && FFullScreen->isVisible()) FFullScreen->update();
+}
+
+void TMSMediaPlayer::SetMeasuring(bool Value) {
+    if (Value == FMeasuring) return;
+    SetFileName(QString());
+    FMeasuring = Value;
+    if (Value) {
+        if (FFullScreen) FFullScreen->hide();
+        hide();
+        setFocusPolicy(Qt::NoFocus);
+        FProbe = std::make_unique<MediaLengthProbe>();
+        FProbe->SetTimeoutMs(FMeasureTimeoutMs);
+    } else {
+        FProbe.reset();
+        setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+void TMSMediaPlayer::SetMeasureTimeoutMs(int Value) {
+    FMeasureTimeoutMs = qMax(1, Value);
+    if (FProbe) FProbe->SetTimeoutMs(FMeasureTimeoutMs);
+}
+
+void TMSMediaPlayer::CancelMeasure() {
+    if (FProbe) FProbe->Cancel();
+}
+
+void TMSMediaPlayer::Measure(const QString& FileName) {
+    FFileName = FileName;
+    QPointer<TMSMediaPlayer> self(this);
+    const MediaLengthResult result = FProbe->Measure(FileName, [self] {
+        if (self && self->OnMeasureWait) GuardHandler([&] { self->OnMeasureWait(self); });
+    });
+    if (!self) return;
+    // A handler run meanwhile may have measured another file: this one is what the caller asked.
+    FFileName = FileName;
+    FDurationMs = result.Outcome == MediaLengthResult::moMeasured ? result.LengthMs : -1;
 }
 
 double TMSMediaPlayer::Duration() const {
@@ -202,7 +309,7 @@ double TMSMediaPlayer::Duration() const {
 
 bool TMSMediaPlayer::IsDurationValid() const {
     if (FPlayback && FDurationMs <= 0) FDurationMs = FPlayback->DurationMs();
-    return FPlayback && FDurationMs > 0;
+    return FDurationMs > 0;
 }
 
 int TMSMediaPlayer::ImageSourceWidth() const {
@@ -214,6 +321,8 @@ int TMSMediaPlayer::ImageSourceHeight() const {
 }
 
 void TMSMediaPlayer::Play() {
+    if (FMeasuring)
+        throw Exception(QStringLiteral("A control that measures lengths does not play"));
     if (!FPlayback)
         throw Exception(FHasError ? FErrorDescription : QStringLiteral("No media is open"));
     if (!FRateApplied) {
@@ -254,42 +363,55 @@ void TMSMediaPlayer::EndOfStream() {
     SetPlayState(mpsStopped);
 }
 
-void TMSMediaPlayer::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+void TMSMediaPlayer::PaintPicture(QPainter& Painter, QRect Area, bool Fit) const {
+    Painter.fillRect(Area, Qt::black);
     if (!FPlayback || !FPlayback->HasVideo()) return;
     const QImage frame = FPlayback->LastFrame();
     if (frame.isNull()) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(VideoFrameRect(frame.size(), rect(), FDisplaySize != 0), frame);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    Painter.drawImage(VideoFrameRect(frame.size(), Area, Fit), frame);
+}
+
+void TMSMediaPlayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // In full screen the picture is in its own window.
+    if (FullScreenWindow())
+        painter.fillRect(rect(), Qt::black);
+    else
+        PaintPicture(painter, rect(), FDisplaySize != 0);
+}
+
+void TMSMediaPlayer::MouseEvent(QMouseEvent* Event, bool Double, QPoint Position) {
+    const auto& handler = Double ? OnDblClick : OnMouseUp;
+    if (!SendMouseClickEvents || !handler) return;
+    const short button = ButtonCode(Event->button());
+    const short shift = ShiftCode(Event->modifiers());
+    GuardHandler([&] { handler(this, button, shift, Position.x(), Position.y()); });
 }
 
 void TMSMediaPlayer::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (SendMouseClickEvents && OnDblClick) {
-        const QPoint p = event->position().toPoint();
-        GuardHandler([&] {
-            OnDblClick(this, ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(),
-                       p.y());
-        });
-    }
+    MouseEvent(event, true, event->position().toPoint());
 }
 
 void TMSMediaPlayer::mouseReleaseEvent(QMouseEvent* event) {
-    if (SendMouseClickEvents && OnMouseUp) {
-        const QPoint p = event->position().toPoint();
-        GuardHandler([&] {
-            OnMouseUp(this, ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(),
-                      p.y());
-        });
+    MouseEvent(event, false, event->position().toPoint());
+}
+
+void TMSMediaPlayer::KeyEvent(QKeyEvent* Event, bool FullScreen) {
+    const QString text = Event->text();
+    const bool escape = Event->key() == Qt::Key_Escape;
+    if (FullScreen && escape) GuardHandler([this] { SetDisplaySize(FSizeBeforeFullScreen); });
+    if (!SendKeyboardEvents || !OnKeyPress || text.isEmpty()) {
+        if (FullScreen)
+            Event->accept();
+        else
+            QWidget::keyPressEvent(Event);
+        return;
     }
+    short code = escape ? short(27) : short(text.at(0).unicode());
+    GuardHandler([&] { OnKeyPress(this, code); });
 }
 
 void TMSMediaPlayer::keyPressEvent(QKeyEvent* event) {
-    const QString text = event->text();
-    if (!SendKeyboardEvents || !OnKeyPress || text.isEmpty()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    short code = short(text.at(0).unicode());
-    GuardHandler([&] { OnKeyPress(this, code); });
+    KeyEvent(event, false);
 }

@@ -22,10 +22,26 @@
 // - Rate is the playback speed, 1 normal; the pitch is kept where GStreamer's scaletempo exists.
 // - DisplaySize: 0 the video's own size (shrunk to fit), 3 full screen, 4 and the other sizes
 //   scaled to fit the control.
+// - Full screen (display size 3) moves the picture into a frameless top-level window of the
+//   control's own that covers the screen the control's window is on. It is no child of that
+//   window, so hiding the window leaves the picture on the screen. Double clicks, mouse buttons and
+//   keys there reach the control's events, with mouse positions in screen coordinates. Esc is the
+//   control's own way out: the display size goes back to the one before full screen, then
+//   OnKeyPress fires with 27. Any other display size puts the picture back into the control.
 // - Each event fires only while its Send...Events switch is on (all on after creation).
 // - Events fire on the GUI thread; exceptions from handlers are shown, never passed on.
+//
+// Measuring role (off after creation): the control only tells lengths. It stays hidden and never
+// plays (Play raises); setting FileName measures the file without opening it for play
+// (MediaLengthProbe.h), off the GUI thread and within MeasureTimeoutMs, and IsDurationValid and
+// Duration then tell its length; a file that cannot be measured leaves the duration invalid. No
+// event fires, except OnMeasureWait every few milliseconds while a measurement waits: the host
+// keeps its messages going there. A handler run from it may call CancelMeasure, which ends the
+// measurement at once with no valid duration, or even destroy the control: SetFileName then
+// returns without touching it. The file is closed again before SetFileName returns.
 
 #include "platform/BuildConfig.h"
+#include "platform/Classes.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,6 +50,8 @@
 
 class GstPlayback;
 struct GstProblem;
+class MediaLengthProbe;
+class QPainter;
 
 enum : int {
     mpsStopped = 0,
@@ -77,6 +95,16 @@ public:
     void Stop();
     void Pause();
 
+    bool Measuring() const { return FMeasuring; }
+    void SetMeasuring(bool Value);
+    int MeasureTimeoutMs() const { return FMeasureTimeoutMs; }
+    void SetMeasureTimeoutMs(int Value);
+    void CancelMeasure();
+    TNotifyEvent OnMeasureWait;
+
+    // The picture's own window while the display size is full screen, else nullptr.
+    QWidget* FullScreenWindow() const;
+
     std::function<void(QObject* Sender, int OldState, int NewState)> OnPlayStateChange;
     // Open states: 0 closed, 6 open.
     std::function<void(QObject* Sender, int OldState, int NewState)> OnOpenStateChange;
@@ -107,6 +135,12 @@ private:
     void StateReached(bool Playing);
     void EndOfStream();
     void ApplyDisplaySize();
+    void Measure(const QString& FileName);
+    void RefreshPicture();
+    void PaintPicture(QPainter& Painter, QRect Area, bool Fit) const;
+    void MouseEvent(QMouseEvent* Event, bool Double, QPoint Position);
+    void KeyEvent(QKeyEvent* Event, bool FullScreen);
+    friend class FullScreenPicture;
 
     std::unique_ptr<GstPlayback> FPlayback;
     QString FFileName;
@@ -121,7 +155,11 @@ private:
     bool FOpen = false;
     Target FTarget = tgStopped;
     mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
-    bool FWasFullScreen = false;
+    int FSizeBeforeFullScreen = 0;
+    std::unique_ptr<QWidget> FFullScreen;
+    bool FMeasuring = false;
+    int FMeasureTimeoutMs;
+    std::unique_ptr<MediaLengthProbe> FProbe;
 };
 
 // The control's error code for a GStreamer failure (see above).

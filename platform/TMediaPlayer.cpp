@@ -3,17 +3,85 @@
 #include "platform/Application.h"
 #include "platform/GuiThread.h"
 #include "platform/MCICommands.h"
+#include "platform/MediaLengthProbe.h"
 #include "platform/SysUtils.h"
 
+#include <QPointer>
+
 namespace {
+
 int gLastDeviceID = 0;
-}
+
+// The file device of the measuring role: opening measures the file, and nothing stays open.
+class MeasuredFileDevice : public MCIDevice {
+public:
+    MeasuredFileDevice(MediaLengthProbe& Probe, std::function<void()> Wait)
+        : FProbe(Probe), FWait(std::move(Wait)) {}
+
+    // The probe may be gone once Measure returns (a handler run while it waited freed it).
+    MCIResult Open(const QString& Element, bool) override {
+        const MediaLengthResult result = FProbe.Measure(Element, FWait);
+        switch (result.Outcome) {
+        case MediaLengthResult::moMeasured:
+            FLength = result.LengthMs;
+            return MCIResult::Ok();
+        case MediaLengthResult::moNotFound:
+            return MCIResult::Fail(MCIERR_FILE_NOT_FOUND, result.Text);
+        case MediaLengthResult::moTimedOut:
+        case MediaLengthResult::moCancelled:
+            return MCIResult::Fail(MCIERR_DEVICE_NOT_READY, result.Text);
+        default:
+            return MCIResult::Fail(MCIERR_INVALID_FILE, result.Text);
+        }
+    }
+    void Close() override {}
+    MCIResult Play(qint64, qint64) override { return MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION); }
+    MCIResult Pause() override { return MCIResult::Ok(); }
+    MCIResult Resume() override { return MCIResult::Ok(); }
+    MCIResult Stop() override { return MCIResult::Ok(); }
+    MCIResult Seek(qint64 Ms) override {
+        return Ms == 0 ? MCIResult::Ok() : MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
+    }
+    qint64 Position() const override { return 0; }
+    qint64 Length() const override { return FLength; }
+    TMPModes Mode() const override { return mpStopped; }
+
+private:
+    MediaLengthProbe& FProbe;
+    std::function<void()> FWait;
+    qint64 FLength = 0;
+};
+
+} // namespace
 
 TMediaPlayer::TMediaPlayer(QObject* Owner)
-    : QObject(Owner), FGate(std::make_unique<GuiCallGate>(this)) {}
+    : QObject(Owner), FGate(std::make_unique<GuiCallGate>(this)),
+      FMeasureTimeoutMs(MediaLengthProbe::kDefaultTimeoutMs) {}
 
 TMediaPlayer::~TMediaPlayer() {
+    OnMeasureWait = nullptr;
     if (FDevice) FDevice->Close();
+}
+
+void TMediaPlayer::SetMeasuring(bool Value) {
+    if (Value == FMeasuring) return;
+    Close();
+    FMeasuring = Value;
+    if (Value) {
+        FProbe = std::make_unique<MediaLengthProbe>();
+        FProbe->SetTimeoutMs(FMeasureTimeoutMs);
+    } else {
+        FProbe.reset();
+    }
+}
+
+void TMediaPlayer::SetMeasureTimeoutMs(int Value) {
+    FMeasureTimeoutMs = qMax(1, Value);
+    if (FProbe) FProbe->SetTimeoutMs(FMeasureTimeoutMs);
+}
+
+void TMediaPlayer::CancelMeasure() {
+    if (FProbe) FProbe->Cancel();
 }
 
 void TMediaPlayer::SetTimeFormat(TMPTimeFormats Value) {
@@ -49,9 +117,24 @@ void TMediaPlayer::PlayCompleted(TMPNotifyValues value) {
 
 void TMediaPlayer::Open() {
     if (FDevice) Close();
-    std::unique_ptr<MCIDevice> device = CreateMCIDevice(FDeviceType);
+    std::unique_ptr<MCIDevice> device;
+    QPointer<TMediaPlayer> self(this);
+    if (FMeasuring && FDeviceType == dtAutoSelect) {
+        device = std::make_unique<MeasuredFileDevice>(*FProbe, [self] {
+            if (self && self->OnMeasureWait) GuardHandler([&] { self->OnMeasureWait(self); });
+        });
+    } else {
+        device = CreateMCIDevice(FDeviceType);
+    }
     if (!device) Check(MCIResult::Fail(MCIERR_DEVICE_NOT_INSTALLED));
-    Check(device->Open(FFileName, FShareable));
+    const QString fileName = FFileName;
+    const MCIResult opened = device->Open(fileName, FShareable);
+    if (!self) throw EMCIDeviceError(MCIErrorText(MCIERR_DEVICE_NOT_READY, opened.Detail));
+    // A handler run while the file was measured may have opened another one: this one is what
+    // the caller asked for.
+    if (FDevice) Close();
+    FFileName = fileName;
+    Check(opened);
     FDevice = std::move(device);
     FDevice->OnPlayCompleted = [this] { PlayCompleted(nvSuccessful); };
     FDevice->OnPlayFailed = [this](const MCIResult& result) {

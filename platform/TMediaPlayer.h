@@ -21,7 +21,17 @@
 //   command with "not ready" (MCIERR_DEVICE_NOT_READY) after a bounded wait.
 // - Mode: mpNotReady while closed, mpStopped after Open, Stop and the end, mpPlaying, mpPaused.
 // - Video of a file shows in a window of its own while the file is open.
+//
+// Measuring role (off after creation; file devices only): Open only measures how long the file
+// lasts (MediaLengthProbe.h), off the GUI thread and within MeasureTimeoutMs, and Length then
+// tells it; the device is stopped at 0 and never plays (Play raises). A file that cannot be
+// measured makes Open raise: 275 for a missing file, 276 for a time-out or a cancel, 296 for
+// anything else, a named pipe or a folder included. Nothing of the file stays open. While Open
+// waits, OnMeasureWait fires every few milliseconds: the host keeps its messages going there. A
+// handler run from it may call CancelMeasure, or destroy the component, in which case Open raises
+// without touching it.
 
+#include "platform/Classes.h"
 #include "platform/MCIDevice.h"
 
 #include <QObject>
@@ -30,6 +40,7 @@
 #include <memory>
 
 class GuiCallGate;
+class MediaLengthProbe;
 
 enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 enum TMPTimeFormats { tfMilliseconds };
@@ -87,6 +98,13 @@ public:
 
     std::function<void(QObject* Sender)> OnNotify;
 
+    bool Measuring() const { return FMeasuring; }
+    void SetMeasuring(bool Value);
+    int MeasureTimeoutMs() const { return FMeasureTimeoutMs; }
+    void SetMeasureTimeoutMs(int Value);
+    void CancelMeasure();
+    TNotifyEvent OnMeasureWait;
+
 private:
     void Check(const MCIResult& result);
     void RequireOpen();
@@ -111,4 +129,7 @@ private:
     int FDeviceID = 0;
     std::unique_ptr<MCIDevice> FDevice;
     std::unique_ptr<GuiCallGate> FGate; // the notifications, after the command returned
+    bool FMeasuring = false;
+    int FMeasureTimeoutMs;
+    std::unique_ptr<MediaLengthProbe> FProbe;
 };

@@ -1,6 +1,10 @@
 #include "base/EnhReg.h"
 
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
+
+#include <atomic>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,49 @@ TEST(EnhReg, DeleteListValueClosesTheGapAndReplaceListValueRewritesEveryCopy) {
     EXPECT_EQ(ini.ReplaceListValue(section, QStringLiteral("/b"), QStringLiteral("/x")), 2);
     EXPECT_EQ(ini.ReplaceListValue(section, QStringLiteral("/none"), QStringLiteral("/y")), 0);
     EXPECT_EQ(ListOf(ini, section, &count), (QStringList{"/a", "/x", "/c", "/d", "/x"}));
+}
+
+// A list is rewritten as a whole: a reader on another thread sees the old list or the new one,
+// never one half renumbered, and the settings file holds it whole after the rewrite.
+TEST(EnhReg, AListIsRewrittenInOneStep) {
+    tavtest::ScopedXdgHome home;
+    const QString section = QStringLiteral("Recent Play Lists");
+    const QStringList first{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"),
+                            QStringLiteral("/d")};
+    const QStringList second{QStringLiteral("/e"), QStringLiteral("/a"), QStringLiteral("/b")};
+    TEnhRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin")).WriteList(section, first);
+
+    std::atomic<bool> done{false};
+    auto reader = std::async(std::launch::async, [&] {
+        int torn = 0;
+        while (!done) {
+            TEnhRegIniFile ini(QStringLiteral("Software\\Orsvik\\Tavelin"));
+            const QStringList list = ini.ReadList(section);
+            if (list != first && list != second) ++torn;
+        }
+        return torn;
+    });
+    {
+        // Kept open, so that the file is not written after every rewrite.
+        TEnhRegIniFile keep(QStringLiteral("Software\\Orsvik\\Tavelin"));
+        for (int i = 0; i < 1000; ++i)
+            keep.WriteList(section, i % 2 ? first : second);
+    }
+    done = true;
+    EXPECT_EQ(reader.get(), 0);
+
+    TEnhRegIniFile ini(QStringLiteral("Software\\Orsvik\\Tavelin"));
+    EXPECT_EQ(ini.ReadList(section), first);
+    ini.WriteList(section, {});
+    EXPECT_EQ(ini.ReadList(section), QStringList{});
+    ini.WriteList(section, second);
+    int count = 0;
+    EXPECT_EQ(ListOf(ini, section, &count), second);
+    EXPECT_EQ(count, second.size());
+    EXPECT_TRUE(RegistryStore::Instance().Flush());
+    const QByteArray saved = tavtest::FileBytes(RegistryStore::Instance().FileName());
+    for (const QString& entry : second)
+        EXPECT_TRUE(saved.contains(entry.toUtf8())) << entry.toStdString();
 }
 
 } // namespace

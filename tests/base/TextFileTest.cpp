@@ -5,11 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -144,33 +148,119 @@ TEST(TextFile, AMissingFileRaisesOpenError) {
                  EFCreateError);
 }
 
-// A play list named by a user may be anything: opening a named pipe would wait for a writer and a
-// device would never end. Each is refused at once with a message that says why.
+// A play list or a log named by a user may be anything: opening a named pipe would wait for the
+// other end and a device would never end. Reading and appending refuse each at once with a
+// message that says why.
 TEST(TextFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.tav"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(path.toStdString());
-        auto load = std::async(std::launch::async, [&] {
-            try {
-                LoadTextFile(path);
-            } catch (const EFOpenError& e) {
-                return e.Message();
+    const std::pair<const char*, std::function<void(const QString&)>> operations[] = {
+        {"load", [](const QString& path) { LoadTextFile(path); }},
+        {"append", [](const QString& path) { AppendTextFile(path, {"x"}, {"Header"}); }},
+    };
+    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/zero")})
+        for (const auto& [what, operation] : operations) {
+            SCOPED_TRACE(path.toStdString() + ", " + what);
+            auto run = std::async(std::launch::async, [&] {
+                try {
+                    operation(path);
+                } catch (const EFOpenError& e) {
+                    return e.Message();
+                } catch (const EInOutError& e) {
+                    return e.Message();
+                }
+                return QStringLiteral("no error");
+            });
+            if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+                // Free the waiting end before failing, so that the test program can end.
+                QFile other(path);
+                (void)other.open(QIODevice::ReadWrite);
+                FAIL() << "it waited";
             }
-            return QStringLiteral("no error");
-        });
-        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            // Free the waiting reader before failing, so that the test program can end.
-            QFile writer(path);
-            (void)writer.open(QIODevice::WriteOnly);
-            FAIL() << "the load waited";
+            const QString message = run.get();
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("not a regular file")))
+                << message.toStdString();
         }
-        const QString message = load.get();
-        EXPECT_TRUE(message.contains(path)) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("not a regular file")))
-            << message.toStdString();
+}
+
+// Logs grow by appending: a new file gets its header once, an existing one only the new lines,
+// and what it held (in whatever encoding) is never rewritten.
+TEST(TextFile, AppendingAddsLinesAndTheHeaderOnlyToANewFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("List.tvl"));
+    const QStringList header{QStringLiteral("Title"), QString()};
+    AppendTextFile(path, {QStringLiteral("one \u20AC")}, header);
+    EXPECT_EQ(tavtest::FileBytes(path), QByteArray("Title\r\n\r\none \xE2\x82\xAC\r\n"));
+    AppendTextFile(path, {QStringLiteral("two"), QStringLiteral("three")}, header);
+    EXPECT_EQ(LoadTextFile(path),
+              (QStringList{"Title", "", QStringLiteral("one \u20AC"), "two", "three"}));
+
+    // An old file in Windows-1252 without a final line break keeps every byte it had.
+    const QByteArray old = "Bj\xF6rk";
+    ASSERT_TRUE(WriteBytes(path, old));
+    const auto inodeOf = [](const QString& file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t inode = inodeOf(path);
+    AppendTextFile(path, {QStringLiteral("\uFEFFnext")}, header);
+    EXPECT_EQ(tavtest::FileBytes(path), old + "\xEF\xBB\xBFnext\r\n");
+    EXPECT_EQ(inodeOf(path), inode) << "appended in place, not replaced";
+}
+
+// Several writers at once: one of them creates the file with its header, and no line is torn.
+TEST(TextFile, WritersAppendingAtOnceKeepEveryLineWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("List.tvl"));
+    constexpr int kWriters = 8;
+    constexpr int kLines = 200;
+    const QString filler(300, u'x');
+    std::vector<std::future<void>> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.push_back(std::async(std::launch::async, [&, w] {
+            for (int i = 0; i < kLines; ++i)
+                AppendTextFile(path, {QStringLiteral("%1 %2 ").arg(w).arg(i) + filler},
+                               {QStringLiteral("Header")});
+        }));
+    for (auto& writer : writers)
+        writer.get();
+    const QStringList lines = LoadTextFile(path);
+    ASSERT_EQ(lines.size(), 1 + kWriters * kLines);
+    EXPECT_EQ(lines.front(), QStringLiteral("Header"));
+    EXPECT_EQ(lines.count(QStringLiteral("Header")), 1);
+    QSet<QString> seen;
+    for (const QString& line : lines.mid(1)) {
+        EXPECT_TRUE(line.endsWith(filler)) << line.left(20).toStdString();
+        seen.insert(line);
     }
+    EXPECT_EQ(seen.size(), kWriters * kLines);
+}
+
+// A full disc: the append fails with the reason and leaves the file exactly as it was; a file it
+// was creating is not left behind without its header.
+TEST(TextFile, AnAppendThatFailsTakesBackWhatItWrote) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("List.tvl"));
+    AppendTextFile(path, {QString(3000, u'a')}, {QStringLiteral("Header")});
+    const QByteArray before = tavtest::FileBytes(path);
+    const QString fresh = dir.filePath(QStringLiteral("Fresh.tvl"));
+    {
+        tavtest::FileSizeLimit limit(4096);
+        try {
+            AppendTextFile(path, {QString(3000, u'b')});
+            ADD_FAILURE() << "the append went through";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+        }
+        EXPECT_THROW(AppendTextFile(fresh, {QString(5000, u'c')}, {QStringLiteral("Header")}),
+                     EInOutError);
+    }
+    EXPECT_EQ(tavtest::FileBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_THROW(AppendTextFile(dir.filePath(QStringLiteral("no/such/List.tvl")), {"x"}),
+                 EInOutError);
 }
 
 } // namespace

@@ -712,7 +712,8 @@ TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
     QAbstractItemView* view = List.ActiveView();
 
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(heard, (QStringList{"open", "info", "buttons"})) << "Enter opens, KeyUp reports";
+    EXPECT_EQ(heard, (QStringList{"open", "buttons", "info", "buttons"}))
+        << "Enter opens and reports the buttons, KeyUp reports";
     heard.clear();
     QTest::keyPress(view, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(heard.mid(0, 2), (QStringList{"info", "buttons"})) << "a key with Shift reports";

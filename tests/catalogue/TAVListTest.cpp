@@ -175,6 +175,17 @@ TEST(TAVListRoutines, ProgressRoundsHalvesToEven) {
         EXPECT_EQ(Progress(c.i, c.n), c.expected) << c.i << "/" << c.n;
 }
 
+TEST(TAVListRoutines, RoundedQuotientRoundsHalvesToEven) {
+    struct Case {
+        qint64 num, den, expected;
+    } cases[] = {
+        {0, 100, 0},   {50, 100, 0},    {150, 100, 2},   {250, 100, 2},   {251, 100, 3},
+        {-50, 100, 0}, {-150, 100, -2}, {-151, 100, -2}, {-249, 100, -2}, {18000000, 100, 180000},
+        {7, 2, 4},     {9, 2, 4},       {1, 3, 0},       {2, 3, 1},       {-2, 3, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundedQuotient(c.num, c.den), c.expected) << c.num << "/" << c.den;
+}
+
 TEST(TAVListRoutines, KindsAndMP3Names) {
     EXPECT_TRUE(IsPlayableKind(mtFile));
     EXPECT_TRUE(IsPlayableKind(mtCDTrack));
@@ -559,6 +570,46 @@ TEST_F(TAVListFixture, ItemsLeavingDuringTheTotalAreNotTouched) {
     list.GetTotalLength();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(owner.CurrentStatus, 0);
+}
+
+TEST_F(TAVListFixture, AListDestroyedByItsOwnerDuringTheTotalIsNotTouchedAgain) {
+    // The owner destroys the list inside the pump of a report (by status and progress) or while
+    // it measures an item, as a command run between two steps can.
+    struct Case {
+        const char* what;
+        int status;
+        int progress;
+        bool measure;
+    };
+    const Case cases[] = {
+        {"at the first report", 9, -1, false},
+        {"between two items", 9, 50, false},
+        {"while measuring an item", 0, 0, true},
+        {"at the last report", 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Destroying : FakeOwner {
+            std::unique_ptr<TTAVList> List;
+            const Case* When = nullptr;
+            int Measured = 0;
+            void SetStatus(int status, const QString& info, int progress, bool showMsg) override {
+                FakeOwner::SetStatus(status, info, progress, showMsg);
+                if (!When->measure && status == When->status && progress == When->progress)
+                    List.reset();
+            }
+            qint64 GetLength(TTAVObject* item, int index) override {
+                if (When->measure && ++Measured == 3) List.reset();
+                return FakeOwner::GetLength(item, index);
+            }
+        } owner;
+        owner.When = &c;
+        owner.List = std::make_unique<TTAVList>(&owner, true, true, true, true);
+        AddTracks(*owner.List, 5, 1000);
+        owner.List->SetTotalDirty(true);
+        EXPECT_THROW(owner.List->GetTotalLength(), EAbort);
+        EXPECT_EQ(owner.List, nullptr);
+    }
 }
 
 // --- Small rules ---------------------------------------------------------------------------------

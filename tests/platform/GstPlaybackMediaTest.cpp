@@ -104,15 +104,7 @@ TEST_P(PlaybackLeakTest, TwoHundredFilesLeaveNothingBehind) {
         if (HasFailure()) return;
     }
     std::string left;
-    // The last sound connection may close a moment after the file did.
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            left = objects.Left();
-            return left.empty() && OpenDescriptors() <= descriptors;
-        },
-        5000))
-        << "left behind: " << left << "; descriptors " << OpenDescriptors() << " against "
-        << descriptors;
+    EXPECT_TRUE(NothingLeftBehind(objects, descriptors, &left)) << left;
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, PlaybackLeakTest, ::testing::Values(false, true),

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,6 +24,8 @@ namespace {
 using tavtest::Curl;
 using tavtest::Exchange;
 using tavtest::FreeTcpPort;
+using tavtest::ListeningAddresses;
+using tavtest::OutsideAddress;
 using tavtest::WaitFor;
 
 // What the handler saw, shared with the work it hands to the GUI thread.
@@ -91,23 +92,9 @@ protected:
     HttpListener FListener;
 };
 
-QByteArray Ok(const QByteArray& body) {
-    QByteArray reply = "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n";
-    if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    return reply + "\r\n" + body;
-}
-
-// Runs the clients of the tests once, so that what they set up for good (Qt's own descriptors)
-// is not taken for something the listener left behind.
-tavtest::ProcessCounts WarmCounts() {
-    Curl({QStringLiteral("--version")});
-    Exchange(FreeTcpPort(), "");
-    return tavtest::ProcessCounts::Now();
-}
-
-const QByteArray kBadRequest = "HTTP/1.0 400 Bad Request\r\nServer: Tavelin 5.0\r\n"
-                               "Content-Type: text/html\r\nContent-Length: 15\r\n\r\n"
-                               "400 Bad Request";
+const auto Ok = tavtest::HttpOk;
+const auto WarmCounts = tavtest::WarmProcessCounts;
+const QByteArray kBadRequest = tavtest::HttpBadRequest();
 
 TEST_F(HttpListenerTest, RepliesOnTheWireAsTheRequestAsked) {
     FListener.SetActive(true);
@@ -238,48 +225,23 @@ TEST_F(HttpListenerTest, TricklingClientsCannotHoldTheListener) {
     FListener.SetActive(true);
     Curl({QStringLiteral("http://127.0.0.1:%1/warm").arg(FListener.Port())});
 
-    // 64 clients that send a header byte at a time and never finish it.
-    std::vector<std::unique_ptr<QTcpSocket>> slow;
-    for (int i = 0; i < 64; ++i) {
-        slow.push_back(std::make_unique<QTcpSocket>());
-        slow.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(FListener.Port()));
+    {
+        // 64 clients that send a header byte at a time and never finish it.
+        tavtest::TricklingClients slow(FListener.Port(), 64, "GET /slow HTTP/1.1\r\nX-Slow: ");
+        ASSERT_TRUE(slow.Started());
+
+        // Meanwhile an ordinary client is answered.
+        QByteArray out;
+        EXPECT_EQ(Curl({QStringLiteral("-i"),
+                        QStringLiteral("http://127.0.0.1:%1/meanwhile").arg(FListener.Port())},
+                       &out),
+                  0);
+        EXPECT_EQ(out, Ok("GET|/meanwhile|"));
+
+        // The one deadline for the whole request closes every trickling client.
+        EXPECT_TRUE(slow.ClosedUnanswered(30000));
+        EXPECT_EQ(FRecorder->Count(), 2);
     }
-    const auto connected = [&] {
-        return std::all_of(slow.begin(), slow.end(), [](const auto& s) {
-            return s->state() == QAbstractSocket::ConnectedState;
-        });
-    };
-    ASSERT_TRUE(WaitFor(connected, 10000));
-    for (auto& s : slow)
-        s->write("GET /slow HTTP/1.1\r\nX-Slow: ");
-    QTimer trickle;
-    QObject::connect(&trickle, &QTimer::timeout, [&] {
-        for (auto& s : slow)
-            if (s->state() == QAbstractSocket::ConnectedState) s->write("a");
-    });
-    trickle.start(200);
-
-    // Meanwhile an ordinary client is answered.
-    QByteArray out;
-    EXPECT_EQ(Curl({QStringLiteral("-i"),
-                    QStringLiteral("http://127.0.0.1:%1/meanwhile").arg(FListener.Port())},
-                   &out),
-              0);
-    EXPECT_EQ(out, Ok("GET|/meanwhile|"));
-
-    // The one deadline for the whole request closes every trickling client.
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(slow.begin(), slow.end(), [](const auto& s) {
-                return s->state() == QAbstractSocket::UnconnectedState;
-            });
-        },
-        30000));
-    trickle.stop();
-    for (auto& s : slow)
-        EXPECT_TRUE(s->readAll().isEmpty());
-    EXPECT_EQ(FRecorder->Count(), 2);
-    slow.clear();
 
     // The pool shrinks back to the listener thread once its threads have been idle a while,
     // and stopping leaves nothing behind.
@@ -414,6 +376,25 @@ TEST_F(HttpListenerTest, StoppingFromInsideARequestsOwnWorkDoesNotDeadlock) {
     FRecorder->OnGui = nullptr;
 }
 
+TEST_F(HttpListenerTest, StoppingRightAfterTheWorkReturnedStillSendsItsReply) {
+    FListener.SetActive(true);
+    // As a command that ends the program does: the listener stops as soon as the work is done,
+    // often before the connection's thread has woken to send the reply; a race, hence the rounds.
+    FRecorder->OnGui = [&](const HttpRequestInfo&) {
+        QTimer::singleShot(0, [&] { FListener.SetActive(false); });
+    };
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        FListener.SetActive(true);
+        QByteArray out;
+        EXPECT_EQ(Curl({QStringLiteral("http://127.0.0.1:%1/last").arg(FListener.Port())}, &out),
+                  0);
+        EXPECT_EQ(out, "GET|/last|");
+        ASSERT_TRUE(WaitFor([&] { return !FListener.Active(); }, 30000));
+    }
+    FRecorder->OnGui = nullptr;
+}
+
 TEST_F(HttpListenerTest, ACommandInsideAnothersPumpKeepsItsOwnReply) {
     FListener.SetActive(true);
     bool innerDone = false;
@@ -517,29 +498,6 @@ TEST_F(HttpListenerTest, ABusyPortLeavesTheListenerAsItWas) {
     EXPECT_EQ(out, Ok("GET|/still|"));
 }
 
-// The addresses "ss" lists as listening on Port.
-QStringList ListeningAddresses(int port) {
-    QString out;
-    EXPECT_EQ(tavtest::RunTool(QStringLiteral("ss"), {QStringLiteral("-ltnH")}, &out), 0);
-    QStringList addresses;
-    const QString suffix = QStringLiteral(":%1").arg(port);
-    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() >= 4 && fields[3].endsWith(suffix))
-            addresses.append(fields[3].chopped(suffix.size()));
-    }
-    addresses.sort();
-    return addresses;
-}
-
-// An address of this machine that is not loopback, or empty.
-QHostAddress OutsideAddress() {
-    for (const QHostAddress& address : QNetworkInterface::allAddresses())
-        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
-            return address;
-    return {};
-}
-
 TEST_F(HttpListenerTest, LoopbackBindingListensOnLoopbackAlone) {
     const int port = FListener.Port();
     FListener.SetActive(true);
@@ -560,9 +518,22 @@ TEST_F(HttpListenerTest, LoopbackBindingListensOnLoopbackAlone) {
     ASSERT_EQ(all.size(), 1);
     EXPECT_TRUE(all[0] == u"*" || all[0] == u"0.0.0.0" || all[0] == u"[::]")
         << all[0].toStdString();
+    // The handler is told where each client came from, whatever the binding.
+    const auto lastFromLoopback = [&] {
+        std::lock_guard lock(FRecorder->Mutex);
+        return FRecorder->Requests.back().PeerIsLoopback;
+    };
     EXPECT_EQ(Exchange(port, "GET /all HTTP/1.1\r\n\r\n"), Ok("GET|/all|"));
+    EXPECT_TRUE(lastFromLoopback());
+    if (v6) {
+        EXPECT_EQ(Exchange(port, "GET /six HTTP/1.1\r\n\r\n", false,
+                           QHostAddress(QHostAddress::LocalHostIPv6)),
+                  Ok("GET|/six|"));
+        EXPECT_TRUE(lastFromLoopback());
+    }
     if (!outside.isNull()) {
         EXPECT_EQ(Exchange(port, "GET /out HTTP/1.1\r\n\r\n", false, outside), Ok("GET|/out|"));
+        EXPECT_FALSE(lastFromLoopback());
     }
 
     FListener.SetBinding(HttpListener::Binding::Loopback);

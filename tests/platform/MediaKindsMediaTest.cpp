@@ -1,13 +1,17 @@
 // Every media kind of the program's filter list that can be made here, opened and played to its
-// end by the MCI file device (the media player control shares its GStreamer playback).
+// end by the MCI file device (the media player control shares its GStreamer playback), and
+// measured without playing: the length probe agrees with what the player knows.
 
 #include "platform/BuildConfig.h"
+#include "platform/MediaLengthProbe.h"
 #include "platform/SysUtils.h"
+#include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tavtest;
@@ -57,6 +61,18 @@ TEST_P(MediaKindTest, OpensAndPlaysToItsEnd) {
     EXPECT_GT(player.Length(), 0);
     if (GetParam().LengthMs > 0) {
         EXPECT_NEAR(player.Length(), GetParam().LengthMs, 250);
+    }
+
+    // The probe tells the length the player learned by playing, and the one the control knows
+    // as soon as the file is loaded (some parsers only learn it while the file plays).
+    MediaLengthProbe probe;
+    const MediaLengthResult measured = probe.Measure(path);
+    ASSERT_EQ(measured.Outcome, MediaLengthResult::moMeasured) << measured.Text.toStdString();
+    EXPECT_NEAR(measured.LengthMs, player.Length(), 50);
+    TMSMediaPlayer control;
+    control.SetFileName(path);
+    if (control.IsDurationValid()) {
+        EXPECT_NEAR(measured.LengthMs, std::llround(control.Duration() * 1000), 50);
     }
 }
 

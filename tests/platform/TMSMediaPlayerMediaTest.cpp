@@ -9,7 +9,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tavtest;
@@ -220,6 +222,111 @@ TEST_F(MSMediaPlayerTest, VideoIsDrawnIntoTheControl) {
     // videotestsrc's colour bars: the middle of the control is not black.
     EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::black));
     FControl.Stop();
+}
+
+// True when the middle of Widget shows something other than black.
+bool ShowsPicture(QWidget* widget) {
+    const QImage shot = widget->grab().toImage();
+    return !shot.isNull() && shot.pixelColor(shot.width() / 2, shot.height() / 2) != Qt::black;
+}
+
+// Full screen as the video window uses it: double clicks toggle it, Esc leaves it, and hiding the
+// window that holds the control leaves the picture on the screen.
+TEST_F(MSMediaPlayerTest, FullScreenMovesThePictureIntoAWindowOfItsOwn) {
+    const QString avi = MakeMediaFile(FDir.path(), "avi");
+    ASSERT_FALSE(avi.isEmpty());
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Tavelin Video"));
+    host.setGeometry(40, 50, 320, 240);
+    auto* control = new TMSMediaPlayer(&host);
+    control->setGeometry(0, 0, 320, 200);
+    control->SetDisplaySize(4);
+    control->SetFileName(avi); // paused on its first picture
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QRect placement = host.geometry();
+    ASSERT_TRUE(WaitFor([&] { return ShowsPicture(control); }, 3000));
+
+    int savedSize = 0;
+    struct Click {
+        short Button, Shift;
+        QPoint At;
+    };
+    std::vector<Click> doubleClicks, mouseUps;
+    std::vector<std::pair<short, int>> keys; // the key and the display size when it arrived
+    control->OnDblClick = [&](QObject* sender, short button, short shift, int x, int y) {
+        EXPECT_EQ(sender, control);
+        doubleClicks.push_back({button, shift, QPoint(x, y)});
+        if (control->DisplaySize() == 3) {
+            control->SetDisplaySize(savedSize);
+        } else {
+            savedSize = control->DisplaySize();
+            control->SetDisplaySize(3);
+        }
+    };
+    control->OnMouseUp = [&](QObject*, short button, short shift, int x, int y) {
+        mouseUps.push_back({button, shift, QPoint(x, y)});
+    };
+    control->OnKeyPress = [&](QObject*, short& code) {
+        keys.emplace_back(code, control->DisplaySize());
+    };
+
+    EXPECT_EQ(control->FullScreenWindow(), nullptr);
+    QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(20, 30));
+    ASSERT_EQ(doubleClicks.size(), 1u);
+    EXPECT_EQ(doubleClicks[0].Button, 1);
+    EXPECT_EQ(doubleClicks[0].At, QPoint(20, 30)) << "the control's own coordinates";
+    EXPECT_EQ(control->DisplaySize(), 3);
+    QWidget* full = control->FullScreenWindow();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->isWindow());
+    EXPECT_EQ(full->parentWidget(), nullptr) << "a top-level of its own";
+    EXPECT_TRUE(full->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QRect screen = host.screen()->geometry();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+    EXPECT_TRUE(WaitFor([&] { return full->geometry() == screen; }, 3000))
+        << "covers the screen: " << full->geometry().width() << "x" << full->geometry().height();
+    EXPECT_TRUE(ShowsPicture(full));
+    EXPECT_FALSE(ShowsPicture(control)) << "the picture has moved out of the control";
+
+    // The video window hides itself in full screen; the picture stays.
+    host.hide();
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_EQ(control->FullScreenWindow(), full);
+
+    // Mouse positions there are screen positions.
+    QTest::mouseClick(full, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 40));
+    ASSERT_EQ(mouseUps.size(), 1u);
+    EXPECT_EQ(mouseUps[0].Button, 2);
+    EXPECT_EQ(mouseUps[0].Shift, 1);
+    EXPECT_EQ(mouseUps[0].At, full->mapToGlobal(QPoint(30, 40)));
+    QTest::keyClick(full, Qt::Key_A);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].first, 'a');
+    EXPECT_EQ(control->DisplaySize(), 3) << "only Esc leaves full screen";
+
+    // Esc: the size from before full screen first, then the key.
+    QTest::keyClick(full, Qt::Key_Escape);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].first, 27);
+    EXPECT_EQ(keys[1].second, 4);
+    EXPECT_EQ(control->DisplaySize(), 4);
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_EQ(control->FullScreenWindow(), nullptr);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(ShowsPicture(control)) << "the picture is back in the control";
+    EXPECT_EQ(host.geometry(), placement) << "the window itself never went full screen";
+
+    // A double click there toggles back as well.
+    QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(5, 5));
+    full = control->FullScreenWindow();
+    ASSERT_NE(full, nullptr);
+    QTest::mouseDClick(full, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(doubleClicks.size(), 3u);
+    EXPECT_EQ(control->DisplaySize(), 4);
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_TRUE(ShowsPicture(control));
 }
 
 } // namespace

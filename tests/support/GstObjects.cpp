@@ -1,6 +1,9 @@
 #include "GstObjects.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <gst/gst.h>
 
@@ -60,6 +63,31 @@ int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd"))
                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
                    .size());
+}
+
+bool NothingLeftBehind(GstObjectCounter& Objects, int Descriptors, std::string* Why,
+                       int TimeoutMs) {
+    std::string left;
+    const bool released = WaitFor(
+        [&] {
+            left = Objects.Left();
+            return left.empty() && OpenDescriptors() <= Descriptors;
+        },
+        TimeoutMs);
+    if (!released && Why)
+        *Why = "left behind: " + left + "; descriptors " + std::to_string(OpenDescriptors()) +
+               " against " + std::to_string(Descriptors);
+    return released;
+}
+
+int DescriptorsOn(const QString& Path) {
+    const QString target = QFileInfo(Path).canonicalFilePath();
+    if (target.isEmpty()) return 0; // no such file
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) ++count;
+    return count;
 }
 
 } // namespace tavtest

@@ -3,6 +3,7 @@
 // again: open file descriptors, and the GStreamer objects made meanwhile (through GStreamer's
 // "leaks" tracer, which sees every object GStreamer creates and frees).
 
+#include <QString>
 #include <map>
 #include <string>
 
@@ -33,5 +34,13 @@ private:
 
 // The number of file descriptors the process has open.
 int OpenDescriptors();
+
+// Waits at most TimeoutMs, turning the event loop, until every GStreamer object made since Objects
+// started is gone and no more than Descriptors descriptors are open (a sound connection may close
+// a moment after its file). When not, Why says what is left.
+bool NothingLeftBehind(GstObjectCounter& Objects, int Descriptors, std::string* Why,
+                       int TimeoutMs = 5000);
+// The number of them open on the file Path.
+int DescriptorsOn(const QString& Path);
 
 } // namespace tavtest

@@ -3,9 +3,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -58,6 +60,80 @@ bool CanConnect(int port, const QHostAddress& host) {
     return socket.state() == QAbstractSocket::ConnectedState;
 }
 
+QStringList ListeningAddresses(int port) {
+    QString out;
+    EXPECT_EQ(RunTool(QStringLiteral("ss"), {QStringLiteral("-ltnH")}, &out), 0);
+    QStringList addresses;
+    const QString suffix = QStringLiteral(":%1").arg(port);
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 4 && fields[3].endsWith(suffix))
+            addresses.append(fields[3].chopped(suffix.size()));
+    }
+    addresses.sort();
+    return addresses;
+}
+
+QHostAddress OutsideAddress() {
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address;
+    return {};
+}
+
+QByteArray HttpOk(const QByteArray& body) {
+    QByteArray reply = "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n";
+    if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return reply + "\r\n" + body;
+}
+
+QByteArray HttpBadRequest() {
+    return "HTTP/1.0 400 Bad Request\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n"
+           "Content-Length: 15\r\n\r\n400 Bad Request";
+}
+
+TricklingClients::TricklingClients(int port, int count, const QByteArray& prefix)
+    : FPrefix(prefix) {
+    for (int i = 0; i < count; ++i) {
+        FSockets.push_back(std::make_unique<QTcpSocket>());
+        FSockets.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    }
+    QObject::connect(&FTrickle, &QTimer::timeout, [this] {
+        for (auto& socket : FSockets)
+            if (socket->state() == QAbstractSocket::ConnectedState) socket->write("a");
+    });
+}
+
+TricklingClients::~TricklingClients() = default;
+
+bool TricklingClients::Started() {
+    const bool connected = WaitFor(
+        [&] {
+            return std::all_of(FSockets.begin(), FSockets.end(), [](const auto& socket) {
+                return socket->state() == QAbstractSocket::ConnectedState;
+            });
+        },
+        10000);
+    if (!connected) return false;
+    for (auto& socket : FSockets)
+        socket->write(FPrefix);
+    FTrickle.start(200);
+    return true;
+}
+
+bool TricklingClients::ClosedUnanswered(int timeoutMs) {
+    const bool closed = WaitFor(
+        [&] {
+            return std::all_of(FSockets.begin(), FSockets.end(), [](const auto& socket) {
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        },
+        timeoutMs);
+    FTrickle.stop();
+    return closed && std::all_of(FSockets.begin(), FSockets.end(),
+                                 [](const auto& socket) { return socket->readAll().isEmpty(); });
+}
+
 int Curl(const QStringList& arguments, QByteArray* output) {
     QProcess curl;
     curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS")} + arguments);
@@ -89,6 +165,12 @@ QString ProcessCounts::Text() const {
 
 void PrintTo(const ProcessCounts& counts, std::ostream* out) {
     *out << counts.Text().toStdString();
+}
+
+ProcessCounts WarmProcessCounts() {
+    Curl({QStringLiteral("--version")});
+    Exchange(FreeTcpPort(), "");
+    return ProcessCounts::Now();
 }
 
 } // namespace tavtest

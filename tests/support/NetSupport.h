@@ -7,7 +7,12 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <memory>
 #include <ostream>
+#include <vector>
+
+class QTcpSocket;
 
 namespace tavtest {
 
@@ -23,9 +28,38 @@ QByteArray Exchange(int port, const QByteArray& request, bool halfClose = false,
 // Whether a connection to Host:Port is accepted.
 bool CanConnect(int port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
 
+// The addresses "ss -ltn" lists as listening on Port, sorted ("127.0.0.1", "[::1]", "*").
+QStringList ListeningAddresses(int port);
+
+// An IPv4 address of this machine that is not loopback, or a null address.
+QHostAddress OutsideAddress();
+
 // Runs curl with Arguments ("-sS" added) and answers its exit code (-1 when it did not end
 // within 60 s); Output gets what it wrote to standard output.
 int Curl(const QStringList& arguments, QByteArray* output = nullptr);
+
+// The remote-control listener's reply with status 200, the server text "Tavelin 5.0" and Body,
+// byte for byte (no length and no body when Body is empty).
+QByteArray HttpOk(const QByteArray& body);
+// Its refusal of a request that is too large or malformed.
+QByteArray HttpBadRequest();
+
+// Clients that connect to Port on loopback, send Prefix and then one byte every 200 ms, never
+// ending their request.
+class TricklingClients {
+public:
+    TricklingClients(int port, int count, const QByteArray& prefix);
+    ~TricklingClients();
+    // Waits until every client is connected and trickling; false when that did not happen in time.
+    bool Started();
+    // Waits until the other side has closed every client; true when it did and none got an answer.
+    bool ClosedUnanswered(int timeoutMs);
+
+private:
+    std::vector<std::unique_ptr<QTcpSocket>> FSockets;
+    QByteArray FPrefix;
+    QTimer FTrickle;
+};
 
 // The threads and open descriptors of this process.
 struct ProcessCounts {
@@ -40,5 +74,9 @@ struct ProcessCounts {
 };
 
 void PrintTo(const ProcessCounts& counts, std::ostream* out);
+
+// The counts after the tests' clients (curl and a socket) have run once, so that what they set up
+// for good (Qt's own descriptors) is not taken for something a listener left behind.
+ProcessCounts WarmProcessCounts();
 
 } // namespace tavtest

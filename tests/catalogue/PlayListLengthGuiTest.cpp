@@ -1,0 +1,289 @@
+#include "catalogue/PlayList.h"
+
+#include "catalogue/PlayListModel.h"
+#include "tests/catalogue/PlayOrderFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+class ListPosition : public tavtest::PlayOrderFixture {
+protected:
+    // History: Starts are started in order, so each but the last is marked played.
+    void Play(TPlayList& list, std::initializer_list<int> starts) {
+        for (int index : starts)
+            list.PlayItem(index, true);
+    }
+    static void Unmeasure(TPlayList& list) {
+        for (TTAVObject* item : list.GetList()->Items())
+            item->Length = -1;
+        if (TTAVObject* playing = list.GetList()->PlayingObject()) playing->Length = -1;
+        list.GetList()->SetTotalDirty(true);
+    }
+};
+
+// --- Seeking in the whole list ---------------------------------------------------------------
+
+TEST_F(ListPosition, APercentOfTheWholeListPlaysTheItemThatLiesThere) {
+    const TPlayModes inOrder = PlayModes({pmAutoPlay});
+    const TPlayModes random = PlayModes({pmAutoPlay, pmRandomPlay});
+    const TPlayModes randomLoop = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    struct Case {
+        const char* What;
+        const char* Items;
+        TPlayModes Modes;
+        std::initializer_list<int> Selected;
+        std::initializer_list<int> History; // started in this order before the seek
+        int Percent;
+        int Plays;      // the index started
+        TLength Offset; // the answer
+        std::vector<int> PlayedAfter;
+    };
+    const Case cases[] = {
+        // Three items of 60 s.
+        {"the start: the first from 0", "ttt", inOrder, {}, {}, 0, 0, 0, {}},
+        {"half way: the second from 30 s", "ttt", inOrder, {}, {}, 50, 1, 30000, {}},
+        {"the end: the last at its end", "ttt", inOrder, {}, {}, 100, 2, 60000, {}},
+        {"a third and a bit", "ttt", inOrder, {}, {}, 34, 1, 1200, {}},
+        {"beyond the end counts as the end", "ttt", inOrder, {}, {}, 130, 2, 60000, {}},
+        {"the item left behind is marked", "ttt", inOrder, {}, {0}, 50, 1, 30000, {0}},
+        // Only the items Next could play.
+        {"a missing file: the next track", "tmt", inOrder, {}, {}, 50, 2, 0, {}},
+        {"outside the selection: the next selected", "tttt", inOrder, {0, 2}, {}, 40, 2, 0, {}},
+        {"past the last selected: it, at its end", "tttt", inOrder, {0, 2}, {}, 90, 2, 60000, {}},
+        // Random play, four items of 60 s, two played and a third playing; 10 % is 24 s.
+        {"10 %: back to the oldest, from 24 s", "tttt", random, {}, {0, 1, 2}, 10, 0, 24000, {}},
+        {"40 %: back to the second entry", "tttt", random, {}, {0, 1, 2}, 40, 1, 36000, {0}},
+        {"60 %: the only unplayed item", "tttt", random, {}, {0, 1, 2}, 60, 3, 24000, {0, 1}},
+        {"100 %: the last drawn, at its end", "tttt", random, {}, {0, 1, 2}, 100, 3, 60000, {0, 1}},
+        {"looping: a seek never loops", "tttt", randomLoop, {}, {0, 1, 2}, 100, 3, 60000, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPlayList list;
+        MakeList(list, c.Items, c.Selected);
+        Seed(list, 9);
+        Play(list, c.History);
+        list.PlayMode = c.Modes;
+        list.WholeListCounters = wcPercent | wcPosition;
+        Started.clear();
+        EXPECT_EQ(list.FindNewPosition(c.Percent), c.Offset);
+        EXPECT_EQ(Started, std::vector<int>{c.Plays});
+        EXPECT_EQ(PlayedIndexes(list), c.PlayedAfter);
+    }
+}
+
+TEST_F(ListPosition, WithoutTheWholeListFlagThePercentIsOfThePlayingItem) {
+    Build("ttt");
+    int done = 0;
+    List.OnGetLengthDone = [&](QObject*) { ++done; };
+    EXPECT_EQ(List.FindNewPosition(50), -1) << "nothing plays";
+    EXPECT_TRUE(Started.empty());
+    List.WholeListCounters = wcLength;
+    List.PlayItem(1, true);
+    Started.clear();
+    EXPECT_EQ(List.FindNewPosition(50), 30000);
+    EXPECT_EQ(List.FindNewPosition(100), 60000);
+    EXPECT_TRUE(Started.empty()) << "the item goes on playing";
+    EXPECT_EQ(done, 2);
+
+    // An item of unknown length is measured, once.
+    Unmeasure(List);
+    EXPECT_EQ(List.FindNewPosition(25), 15000);
+    EXPECT_EQ(List.FindNewPosition(25), 15000);
+    EXPECT_EQ(Measured, 1);
+    EXPECT_EQ(List.GetList()->GetItem(1)->Length, kTrackLength);
+
+    // An item the host cannot measure counts as nothing.
+    List.GetList()->GetItem(1)->Length = -1;
+    List.OnGetLength = [](QObject*, TLength&, TMediaType, const QString&, int, int) {};
+    EXPECT_EQ(List.FindNewPosition(100), 0);
+}
+
+TEST_F(ListPosition, NothingToSeekInAnswersMinusOne) {
+    struct Case {
+        const char* What;
+        const char* Items;
+        bool Random;
+    };
+    const Case cases[] = {
+        {"an empty list", "", false},
+        {"folders only", "FF", false},
+        {"missing files only, random", "mm", true},
+        {"an empty list, random", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPlayList list;
+        MakeList(list, c.Items);
+        list.WholeListCounters = wcPercent;
+        if (c.Random) list.PlayMode.set(pmRandomPlay);
+        for (int percent : {0, 50, 100})
+            EXPECT_EQ(list.FindNewPosition(percent), -1);
+    }
+    EXPECT_TRUE(Started.empty());
+}
+
+// --- The lengths of the list -----------------------------------------------------------------
+
+TEST_F(ListPosition, TotalElapsedAndRemaining) {
+    Build("tFtt");
+    EXPECT_EQ(List.GetListLength(0), 180000) << "folders have no length";
+    List.PlayItem(0, true);
+    EXPECT_EQ(List.GetListLength(1), 0);
+    EXPECT_EQ(List.GetListLength(2), List.GetListLength(0)) << "the first item plays";
+    List.PlayItem(3, true);
+    EXPECT_EQ(List.GetListLength(1), 120000) << "the items above the playing one";
+    EXPECT_EQ(List.GetListLength(2), 60000);
+    EXPECT_EQ(List.GetListLength(3), 0);
+    EXPECT_EQ(List.GetListLength(-1), 0);
+
+    // Random play counts what was played, whatever its place.
+    List.PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    EXPECT_EQ(List.GetListLength(1), 60000) << "only item 0 was marked";
+    EXPECT_EQ(List.GetListLength(2), 120000);
+
+    // The playing item still counts after it left the list.
+    List.GetList()->Delete(3);
+    EXPECT_EQ(List.GetListLength(0), 180000);
+
+    // Unknown lengths are measured once, and shown.
+    Unmeasure(List);
+    Measured = 0;
+    EXPECT_EQ(List.GetListLength(0), 180000);
+    EXPECT_EQ(Measured, 3) << "two tracks and the playing item";
+    EXPECT_EQ(List.GetListLength(0), 180000);
+    EXPECT_EQ(Measured, 3);
+    EXPECT_EQ(List.ListModel()->data(List.ListModel()->index(2, vcLength)).toString(),
+              QStringLiteral("00:01:00"));
+}
+
+// --- Lists destroyed while their lengths are calculated ----------------------------------------
+
+TEST_F(ListPosition, AListDestroyedWhileItsLengthIsCalculatedEndsTheCalculation) {
+    struct Case {
+        const char* What;
+        bool InMeasurement; // destroyed by the host while it measures, else in a status pump
+        TStatus When;       // the status whose report pumps the destruction
+        int At;             // at this measurement or report
+        std::function<void(TPlayList&)> Run;
+    };
+    const Case cases[] = {
+        {"the total, in a pump", false, stCalculatingLength, 6,
+         [](TPlayList& l) { l.GetListLength(0); }},
+        {"the total, as it ends", false, stReady, 1, [](TPlayList& l) { l.GetListLength(0); }},
+        {"the total, while measuring", true, stReady, 4, [](TPlayList& l) { l.GetListLength(0); }},
+        {"the rest, in a pump", false, stCalculatingLength, 6,
+         [](TPlayList& l) { l.GetListLength(2); }},
+        {"the whole-list seek, in a pump", false, stCalculatingLength, 6,
+         [](TPlayList& l) {
+             l.WholeListCounters = wcPercent;
+             l.FindNewPosition(50);
+         }},
+        {"the whole-list seek, while measuring", true, stReady, 4,
+         [](TPlayList& l) {
+             l.WholeListCounters = wcPercent;
+             l.FindNewPosition(50);
+         }},
+        {"the item's share, while measuring", true, stReady, 1,
+         [](TPlayList& l) {
+             l.PlayItem(0, true);
+             l.FindNewPosition(50);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto list = std::make_unique<TPlayList>();
+        Host(*list);
+        Build(*list, "tttttttttttttttttttt");
+        Unmeasure(*list);
+        int steps = 0;
+        list->OnStatusChange = [&](QObject*, TStatus status, const QString&, int, bool) {
+            if (!c.InMeasurement && status == c.When && ++steps == c.At)
+                QTimer::singleShot(0, [&] { list.reset(); });
+        };
+        list->OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
+            length = kTrackLength;
+            if (c.InMeasurement && ++steps == c.At) list.reset();
+        };
+        EXPECT_THROW(c.Run(*list), EAbort);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_FALSE(TPlayList::AnyListBusy());
+    }
+}
+
+// --- Seeking never runs away -------------------------------------------------------------------
+
+TEST_F(ListPosition, SeekingAnyListInAnyModeEndsAndLandsOnSomethingPlayable) {
+    std::mt19937 chance(20240611);
+    const auto below = [&](int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(chance);
+    };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        TPlayList list;
+        Host(list);
+        const int count = below(12);
+        std::string items;
+        for (int i = 0; i < count; ++i)
+            items += "tttttmF"[below(7)];
+        Build(list, items.c_str());
+        // Lengths: known, zero, or unknown and maybe not measurable.
+        for (TTAVObject* item : list.GetList()->Items()) {
+            const int kind = below(4);
+            item->Length = kind == 0 ? -1 : kind == 1 ? 0 : 1000 * (1 + below(300));
+        }
+        list.GetList()->SetTotalDirty(true);
+        TLength measuredMost = 0;
+        list.OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
+            length = below(3) == 0 ? -1 : 1000 * below(200);
+            measuredMost = std::max(measuredMost, length);
+        };
+        for (int i = 0; i < count; ++i)
+            if (below(4) == 0) list.SetItemSelected(i, true);
+        Seed(list, static_cast<unsigned>(round));
+        list.PlayMode = PlayModes({pmAutoPlay});
+        for (TPlayMode mode : {pmRandomPlay, pmLoopPlayList})
+            if (below(2)) list.PlayMode.set(mode);
+        for (int start = below(5); start > 0 && count > 0; --start)
+            list.PlayItem(below(count), below(2) == 0);
+        for (int i = 0; i < count; ++i)
+            if (below(5) == 0) list.SetItemPlayed(i, true, false);
+        if (count > 0 && below(6) == 0) list.GetList()->Delete(below(count));
+        list.WholeListCounters = below(4) == 0 ? wcPosition : wcPercent;
+
+        Started.clear();
+        Draws = 0;
+        const TTAVObject* playingBefore = list.GetList()->PlayingObject();
+        TLength offset = -2;
+        try {
+            offset = list.FindNewPosition(below(121) - 10);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "raised: " << e.what();
+            continue;
+        }
+        EXPECT_LE(Draws, list.GetList()->Count()) << "each item is drawn at most once";
+        ASSERT_LE(Started.size(), 1u);
+        if (!Started.empty()) {
+            ASSERT_GE(Started.front(), 0);
+            const TTAVObject* item = list.GetList()->GetItem(Started.front());
+            EXPECT_TRUE(IsPlayableKind(item->Kind));
+            EXPECT_GE(offset, 0);
+            EXPECT_LE(offset, std::max<TLength>(item->Length, 0));
+        } else if (offset != -1) {
+            ASSERT_NE(playingBefore, nullptr)
+                << "an answer without a new item is the playing one's";
+            EXPECT_GE(offset, 0);
+            // A playing item that left the list keeps no measured length: the host's counts.
+            EXPECT_LE(offset, std::max(playingBefore->Length, measuredMost));
+        }
+        EXPECT_FALSE(TPlayList::AnyListBusy());
+    }
+}
+
+} // namespace
