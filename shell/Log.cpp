@@ -3,7 +3,6 @@
 #include "base/SHHelp.h"
 #include "base/TextFile.h"
 #include "base/TextLinesView.h"
-#include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -33,7 +32,7 @@ QString GetLogFileName(const TPlayList* List, bool ErrorLog) {
     if (!List || !IsPlayListLocation(List->GetLocation())) return QString();
     const QString& playList = List->FileName();
     if (playList.isEmpty() || !QFileInfo(playList).isFile()) return QString();
-    return ChangeFileExt(playList, ErrorLog ? QStringLiteral(".tve") : QStringLiteral(".tvl"));
+    return PlayListLogFileName(playList, ErrorLog);
 }
 
 bool HasLogFiles(const TPlayList* List) {

@@ -1,4 +1,4 @@
-// The log viewer over real logs beside real play-list files: which logs a list has, the tabs
+// The log viewer over logs that the play lists themselves wrote beside real play-list files: which
 // that show, switching, Remove with both answers and the trash, Enter and Esc, the lists that
 // have no logs, a log that cannot be read, and the layout on resizing.
 #include "shell/Log.h"
@@ -37,21 +37,34 @@ protected:
         file.write(bytes);
     }
 
-    // A log in the form the play lists write: the four header lines, then one line per item.
-    void WriteLog(const QString& playList, bool errorLog, const QStringList& items) {
-        const QString name = QFileInfo(playList).fileName();
-        QString text = QStringLiteral("Tavelin 5.0 %1 log file for %2\r\n")
-                           .arg(errorLog ? "error" : "play", name) +
-                       QStringLiteral("Log created: 12/05/2024 14:03:22\r\n\r\n") +
-                       (errorLog ? QStringLiteral("List of items Tavelin could not play:\r\n")
-                                 : QStringLiteral("List of played items:\r\n"));
-        for (const QString& item : items)
-            text += QStringLiteral("12/05/2024 14:03:22: ") + item + QStringLiteral("\r\n");
-        Write(ChangeExt(playList, errorLog ? ".tve" : ".tvl"), text.toUtf8());
+    static TTAVObjectRef FileItem(const QString& path) {
+        auto* item = new TTAVObject;
+        item->Kind = mtFile;
+        item->FileName = path;
+        return TTAVObjectRef::Adopt(item);
     }
 
-    static QString ChangeExt(const QString& path, const char* ext) {
-        return path.left(path.lastIndexOf(u'.')) + QString::fromLatin1(ext);
+    static TTAVObjectRef TrackItem(const QString& name, const QString& disc) {
+        auto* item = new TTAVObject;
+        item->Kind = mtCDTrack;
+        item->Name = name;
+        item->DiscName = disc;
+        return TTAVObjectRef::Adopt(item);
+    }
+
+    // Logs Items to the error log or the play log of the saved play list PlayList, as a list
+    // that shows it does while it plays.
+    static void WriteLog(const QString& playList, bool errorLog,
+                         const std::vector<TTAVObjectRef>& items) {
+        TPlayList writer;
+        writer.AppName = QStringLiteral("Tavelin");
+        writer.AppVer = QStringLiteral("5.0");
+        writer.LogPlayOps = writer.LogErrors = true;
+        writer.GetLocationList()->SetLocation(lkPlayList);
+        writer.SetFileName(playList);
+        for (const TTAVObjectRef& item : items)
+            writer.WriteLog(item.get(), errorLog);
+        ASSERT_TRUE(QFileInfo::exists(PlayListLogFileName(playList, errorLog)));
     }
 
     // A list that shows the play list at Path (saved when Saved).
@@ -111,31 +124,34 @@ TEST_F(LogTest, OnlyASavedPlayListHasLogs) {
     }
 
     EXPECT_FALSE(HasLogFiles(&saved));
-    WriteLog(Path("Evening.tav"), true, {"/music/a.mp3"});
+    WriteLog(Path("Evening.tav"), true, {FileItem("/music/a.mp3")});
     EXPECT_TRUE(HasLogFiles(&saved));
-    WriteLog(Path("a.tav"), false, {"/music/a.mp3"});
+    Write(Path("a.tav"), "");
+    WriteLog(Path("a.tav"), false, {FileItem("/music/a.mp3")});
     EXPECT_FALSE(HasLogFiles(&folder));
 }
 
 TEST_F(LogTest, EachLogOnDiscHasItsTabAndSwitchingReplacesTheText) {
     TPlayList list;
     ShowPlayList(list, Path("Evening.tav"));
-    WriteLog(Path("Evening.tav"), true, {"/music/broken.mp3"});
+    WriteLog(Path("Evening.tav"), true, {FileItem("/music/broken.mp3")});
     {
         auto viewer = Show(list);
         EXPECT_EQ(Tabs(*viewer), QStringList{"Error Log"});
-        EXPECT_TRUE(Shown(*viewer).endsWith("12/05/2024 14:03:22: /music/broken.mp3"));
+        EXPECT_TRUE(Shown(*viewer).endsWith(": /music/broken.mp3"));
         EXPECT_TRUE(Shown(*viewer).startsWith("Tavelin 5.0 error log file for Evening.tav"));
         EXPECT_TRUE(viewer->btnRemove->isEnabled());
         EXPECT_EQ(viewer->TabLogFileName(0), Path("Evening.tve"));
     }
 
-    WriteLog(Path("Evening.tav"), false, {"/music/a.mp3", "Track 3 (Some Disc)"});
+    WriteLog(Path("Evening.tav"), false,
+             {FileItem("/music/a.mp3"), TrackItem("Track 3", "Some Disc")});
     auto viewer = Show(list);
     EXPECT_EQ(Tabs(*viewer), (QStringList{"Play Log", "Error Log"}));
     EXPECT_EQ(viewer->TabControl->currentIndex(), 0);
     EXPECT_EQ(viewer->Memo->Lines().Count(), 6);
-    EXPECT_EQ(viewer->Memo->Lines().Line(5), u"12/05/2024 14:03:22: Track 3 (Some Disc)");
+    EXPECT_TRUE(viewer->Memo->Lines().Line(5).endsWith(u": Track 3 (Some Disc)"));
+    EXPECT_EQ(viewer->Memo->Lines().Line(3), u"List of played items:");
     QTest::mouseClick(viewer->TabControl, Qt::LeftButton, {},
                       viewer->TabControl->tabRect(1).center());
     EXPECT_EQ(viewer->TabControl->currentIndex(), 1);
@@ -148,8 +164,8 @@ TEST_F(LogTest, EachLogOnDiscHasItsTabAndSwitchingReplacesTheText) {
 TEST_F(LogTest, RemoveAsksAndMovesTheShownLogToTheTrash) {
     TPlayList list;
     ShowPlayList(list, Path("Evening.tav"));
-    WriteLog(Path("Evening.tav"), false, {"/music/a.mp3"});
-    WriteLog(Path("Evening.tav"), true, {"/music/b.mp3"});
+    WriteLog(Path("Evening.tav"), false, {FileItem("/music/a.mp3")});
+    WriteLog(Path("Evening.tav"), true, {FileItem("/music/b.mp3")});
     const QString trash = Home.DataHome() + QStringLiteral("/Trash/files/");
 
     // The viewer as View > Log Files shows it; Remove closes it whatever the answer.
@@ -193,7 +209,7 @@ TEST_F(LogTest, RemoveAsksAndMovesTheShownLogToTheTrash) {
 TEST_F(LogTest, EnterAndEscClose) {
     TPlayList list;
     ShowPlayList(list, Path("Evening.tav"));
-    WriteLog(Path("Evening.tav"), false, {"/music/a.mp3"});
+    WriteLog(Path("Evening.tav"), false, {FileItem("/music/a.mp3")});
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         for (const char* focus : {"Memo", "TabControl", "btnClose"}) {
             auto viewer = Show(list);
@@ -211,7 +227,7 @@ TEST_F(LogTest, EnterAndEscClose) {
 TEST_F(LogTest, AListWithoutLogsShowsNoTabAndCannotRemove) {
     // An untitled list, and a folder "a.b" beside the play list "a" and its log.
     Write(Path("a.tav"), "");
-    WriteLog(Path("a.tav"), false, {"/music/a.mp3"});
+    WriteLog(Path("a.tav"), false, {FileItem("/music/a.mp3")});
     ASSERT_TRUE(QDir().mkpath(Path("a.b")));
     TPlayList untitled, folder;
     ShowPlayList(untitled, QString(), false);
@@ -231,7 +247,7 @@ TEST_F(LogTest, ALogThatCannotBeReadShowsNoTextAndSaysWhy) {
     ShowPlayList(list, Path("Evening.tav"));
     // A named pipe in the log's place would wait for a writer for ever.
     ASSERT_EQ(mkfifo(QFile::encodeName(Path("Evening.tvl")).constData(), 0600), 0);
-    WriteLog(Path("Evening.tav"), true, {"/music/b.mp3"});
+    WriteLog(Path("Evening.tav"), true, {FileItem("/music/b.mp3")});
     MessageBoxRecorder boxes;
     auto viewer = Show(list);
     EXPECT_EQ(Tabs(*viewer), (QStringList{"Play Log", "Error Log"}));
