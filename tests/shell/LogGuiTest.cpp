@@ -1,6 +1,7 @@
-// The log viewer over logs that the play lists themselves wrote beside real play-list files: which
-// that show, switching, Remove with both answers and the trash, Enter and Esc, the lists that
-// have no logs, a log that cannot be read, and the layout on resizing.
+// The log viewer over logs that the play lists themselves wrote beside real play-list files:
+// which logs a list has, the tabs that show, switching, Remove with both answers and the trash,
+// Enter and Esc, the lists that have no logs, a log that cannot be read, and the layout on
+// resizing.
 #include "shell/Log.h"
 
 #include "base/TextLinesView.h"
