@@ -24,38 +24,36 @@ QStringList NameFiltersOf(const QString& Filter) {
 
 namespace {
 
-void PrepareDialog(QFileDialog& Dialog) {
-    Dialog.setOption(QFileDialog::DontUseNativeDialog);
+// Shows Dialog, which must not use the desktop's own dialog; true, with Chosen set, when the user
+// chose a file or folder.
+bool Run(QFileDialog& Dialog, QString& Chosen) {
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The patterns ignore letter case, as the folder views do.
     Dialog.setFilter(Dialog.filter() & ~QDir::CaseSensitive);
+    if (ExecDialog(Dialog) != QDialog::Accepted) return false;
+    const QStringList chosen = Dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    Chosen = QDir::cleanPath(chosen.first());
+    return true;
 }
 
 } // namespace
 
 bool TOpenDialog::Execute(QWidget* Parent) {
     QFileDialog dialog(Parent, Title, InitialDir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = NameFiltersOf(Filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    PrepareDialog(dialog);
-    if (ExecDialog(dialog) != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    FileName = QDir::cleanPath(chosen.first());
-    return true;
+    return Run(dialog, FileName);
 }
 
 bool SelectDirectory(const QString& Caption, QString& Directory, QWidget* Parent) {
     QFileDialog dialog(Parent, Caption, Directory.isEmpty() ? QDir::homePath() : Directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setObjectName(QStringLiteral("SelectDirectory"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    PrepareDialog(dialog);
-    if (ExecDialog(dialog) != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    Directory = QDir::cleanPath(chosen.first());
-    return true;
+    return Run(dialog, Directory);
 }
