@@ -84,11 +84,15 @@ QByteArray EncodeTextLines(const QStringList& Lines) {
 }
 
 QStringList LoadTextFile(const QString& FileName) {
+    return SplitTextLines(ReadTextFile(FileName));
+}
+
+QString ReadTextFile(const QString& FileName) {
     QByteArray bytes;
     QString error;
     switch (ReadRegularFile(FileName, bytes, &error)) {
     case RegularFileResult::Read:
-        return SplitTextLines(DecodeText(bytes));
+        return DecodeText(bytes);
     case RegularFileResult::ReadFailed:
         throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, error));
     case RegularFileResult::CannotOpen:

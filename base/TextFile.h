@@ -26,6 +26,9 @@ QByteArray EncodeTextLines(const QStringList& Lines);
 // The lines of the file FileName. Raises EFOpenError when the file cannot be opened or read, or
 // is not a regular file (a folder, a named pipe or a device is refused at once, never waited on).
 QStringList LoadTextFile(const QString& FileName);
+// The whole text of the file FileName with its line breaks, for readers that show it as one
+// text; raises as LoadTextFile.
+QString ReadTextFile(const QString& FileName);
 // Replaces FileName with Lines, atomically; an existing file keeps its permissions. Raises
 // EFCreateError when the file cannot be written; the old file is then unchanged.
 void SaveTextFile(const QString& FileName, const QStringList& Lines);

@@ -7,15 +7,14 @@
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "shell/CategCh.h"
+#include "shell/FormPlacement.h"
 #include "shell/ShellResources.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 #include <memory>
 
@@ -149,11 +148,7 @@ TfrmWelcome::TfrmWelcome(bool& ShowWelcomeScreen, QString InterfaceName, QWidget
     formFont.setPointSize(8);
     setFont(formFont);
     setFixedSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    CentreOnScreen(this);
 
     // The client area inside the thin border, white.
     FClient = new QWidget(this);
