@@ -848,6 +848,8 @@ private:
     // --- Editing ----------------------------------------------------------------------------
     // Drops items of Source at row Target (-1: empty space).
     void DropItems(TPlayList* Source, int Target);
+    // Moves every selected item Step (1 or -1) places, unless one is at the end it moves to.
+    void MoveSelection(int Step);
     // Moves the selected items of this list before row Target, keeping their order.
     void RearrangeItems(int Target);
     // The folder search of FindFiles below one folder; false once it must stop.

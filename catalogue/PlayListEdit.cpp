@@ -213,47 +213,35 @@ bool TPlayList::SearchTree(const QString& Folder, const FileMask& Mask, QStringL
 // --- Moving the selection --------------------------------------------------------------------
 
 void TPlayList::MoveSelectionDown() {
-    if (AnyListBusy() || IsEditing() || IsVirtual()) return;
-    TTAVList* list = GetList();
-    int focus = GetItemIndex();
-    bool moved = false;
-    {
-        const FetchSuspension suspension(this);
-        for (int i = list->Count() - 1; i >= 0; --i) {
-            if (!ItemSelected(i)) continue;
-            if (i == list->Count() - 1) break;
-            list->Move(i, i + 1);
-            SetItemSelected(i, false);
-            SetItemSelected(i + 1, true);
-            focus = i;
-            moved = true;
-        }
-    }
-    UpdateItems();
-    if (moved) SetItemIndex(focus + 1);
-    DoInfoChange();
-    DoChangeButtonStatus();
+    MoveSelection(1);
 }
 
 void TPlayList::MoveSelectionUp() {
+    MoveSelection(-1);
+}
+
+void TPlayList::MoveSelection(int Step) {
     if (AnyListBusy() || IsEditing() || IsVirtual()) return;
     TTAVList* list = GetList();
+    const int count = list->Count();
     int focus = GetItemIndex();
     bool moved = false;
     {
         const FetchSuspension suspension(this);
-        for (int i = 0; i < list->Count(); ++i) {
+        // From the end the items move towards, so that no item moves twice.
+        for (int k = 0; k < count; ++k) {
+            const int i = Step > 0 ? count - 1 - k : k;
             if (!ItemSelected(i)) continue;
-            if (i == 0) break;
-            list->Move(i, i - 1);
+            if (i + Step < 0 || i + Step >= count) break;
+            list->Move(i, i + Step);
             SetItemSelected(i, false);
-            SetItemSelected(i - 1, true);
+            SetItemSelected(i + Step, true);
             focus = i;
             moved = true;
         }
     }
     UpdateItems();
-    if (moved) SetItemIndex(focus - 1);
+    if (moved) SetItemIndex(focus + Step);
     DoInfoChange();
     DoChangeButtonStatus();
 }
@@ -415,7 +403,8 @@ QStringList TPlayList::DroppedFiles(const QMimeData* Data) {
 
 bool TPlayList::CanDropData(const QMimeData* Data, int X, int Y) const {
     if (!Data) return false;
-    if (Data->hasFormat(kItemsMimeType)) return CanDrop(DragSourceList(Data), X, Y);
+    // Items of another run of the program come as the files they name.
+    if (TPlayList* source = DragSourceList(Data)) return CanDrop(source, X, Y);
     return IsPlayListLocation(GetLocation()) && !DroppedFiles(Data).isEmpty();
 }
 
@@ -426,8 +415,7 @@ void TPlayList::DragOver(QObject* Source, const QMimeData* Data, QPoint Pos, TDr
     if (State != dsDragLeave && Data) {
         Accept = CanDropData(Data, Pos.x(), Pos.y());
         int column = -1;
-        if (Accept && Data->hasFormat(kItemsMimeType))
-            SubItemHitTest(Pos.x(), Pos.y(), row, column);
+        if (Accept && DragSourceList(Data)) SubItemHitTest(Pos.x(), Pos.y(), row, column);
     }
     if (row == FDropRow) return;
     if (FDropRow >= 0 && FDropRow < ListModel()->ItemCount()) SetItemDropHilited(FDropRow, false);

@@ -77,8 +77,10 @@ QMimeData* PlayListModel::mimeData(const QModelIndexList&) const {
     return FOwner->DragData();
 }
 
+// Our lists decide themselves what a drop does; a file manager that takes the files only copies
+// them, so that dragging items out of a list never takes the files away.
 Qt::DropActions PlayListModel::supportedDragActions() const {
-    return Qt::CopyAction | Qt::MoveAction;
+    return Qt::CopyAction;
 }
 
 QModelIndexList PlayListModel::match(const QModelIndex& start, int role, const QVariant& value,

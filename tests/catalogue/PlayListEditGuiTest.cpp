@@ -3,23 +3,12 @@
 // list's model is watched by the model tester.
 #include "catalogue/PlayList.h"
 
-#include "catalogue/PlayListModel.h"
-#include "tests/support/TestSupport.h"
+#include "tests/catalogue/ListEditFixture.h"
 
-#include <QAbstractItemModelTester>
-#include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
-#include <gtest/gtest.h>
-#include <memory>
-#include <vector>
-
-using tavtest::MessageBoxRecorder;
+#include <algorithm>
 
 namespace {
 
@@ -27,98 +16,18 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class EditFixture : public ::testing::Test {
+class EditFixture : public tavtest::ListEditFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        Watch(List);
-        List.resize(900, 600);
-        List.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
-    }
-    void Watch(TPlayList& list) {
-        list.OnStatusChange = [this, &list](QObject*, TStatus status, const QString& info, int,
-                                            bool) {
-            if (&list == &List) Reports.push_back({status, info});
-            // Esc arrives while a search pumps.
-            if (CancelOnSearch && status == stSearching) list.Cancel();
-        };
-        Testers.push_back(std::make_unique<QAbstractItemModelTester>(
-            list.ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal));
-    }
-    // A second list, shown and watched.
-    std::unique_ptr<TPlayList> MakeList() {
-        auto list = std::make_unique<TPlayList>();
-        Watch(*list);
-        list->resize(600, 400);
-        list->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-        return list;
-    }
-
-    QString Path(const QString& name) const { return Dir.filePath(name); }
-    QString MakeFile(const QString& name) {
-        const QString path = Path(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-        file.write("x");
-        return path;
-    }
     QStringList MakeFiles(const QStringList& names) {
         QStringList paths;
         for (const QString& name : names)
             paths << MakeFile(name);
         return paths;
     }
-    // A play list of the files Names (made when missing).
-    void PlayListOf(TPlayList& list, const QStringList& names) {
-        // The list it replaces goes without the save question.
-        list.GetList()->Modified = false;
-        list.NewPlayList(false);
-        QStringList paths;
-        for (const QString& name : names)
-            paths << (QFileInfo::exists(Path(name)) ? Path(name) : MakeFile(name));
-        list.AddFiles(paths, -1);
-        ASSERT_EQ(list.GetCount(), names.size());
-    }
-    static QStringList Names(TPlayList& list) {
-        QStringList names;
-        PlayListModel* model = list.ListModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            names << model->data(model->index(row, vcName)).toString();
-        return names;
-    }
-    static QList<int> Selected(TPlayList& list) {
-        QList<int> rows;
-        for (int i = 0; i < list.ItemCount(); ++i)
-            if (list.ItemSelected(i)) rows << i;
-        return rows;
-    }
-    static void Select(TPlayList& list, const QList<int>& rows) {
-        list.SelectNone();
-        for (int row : rows)
-            list.SetItemSelected(row, true);
-    }
-    static QPoint RowPoint(TPlayList& list, int row) {
-        QRect rect;
-        EXPECT_TRUE(list.GetSubItemRect(row, 0, ItemPart::Bounds, rect));
-        return rect.center();
-    }
-    static QPoint Below(TPlayList& list) {
-        return {5, list.ActiveView()->viewport()->height() - 2};
-    }
     int Count(TStatus status) const {
         return int(std::count_if(Reports.begin(), Reports.end(),
                                  [status](const auto& r) { return r.first == status; }));
     }
-
-    tavtest::ScopedXdgHome Home;
-    QTemporaryDir Dir;
-    std::vector<std::pair<TStatus, QString>> Reports;
-    bool CancelOnSearch = false;
-    TPlayList List;
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> Testers;
 };
 
 // --- Sorting ---------------------------------------------------------------------------------
@@ -372,9 +281,16 @@ TEST_F(EditFixture, ADragNamesItsListAndItsFiles) {
     EXPECT_EQ(data->urls(),
               (QList<QUrl>{QUrl::fromLocalFile(Path(Q("a"))), QUrl::fromLocalFile(Path(Q("c")))}));
     // A drag of another process names none of this one's lists.
+    // A drag of another run of the program names none of this one's lists: its files count.
     QMimeData foreign;
     foreign.setData(TPlayList::kItemsMimeType, "1 1");
     EXPECT_EQ(TPlayList::DragSourceList(&foreign), nullptr);
+    foreign.setUrls({QUrl::fromLocalFile(Path(Q("b")))});
+    bool accept = false;
+    List.DragOver(nullptr, &foreign, Below(List), dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    List.DragDrop(nullptr, &foreign, Below(List));
+    EXPECT_EQ(Names(List), (QStringList{"a", "b", "c", "b"}));
     {
         auto gone = MakeList();
         PlayListOf(*gone, {Q("a")});

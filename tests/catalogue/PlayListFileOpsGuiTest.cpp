@@ -5,23 +5,13 @@
 #include "catalogue/PlayList.h"
 
 #include "catalogue/Entry.h"
-#include "catalogue/PlayListModel.h"
 #include "platform/FileOperations.h"
-#include "tests/support/TestSupport.h"
+#include "tests/catalogue/ListEditFixture.h"
 
-#include <QAbstractItemModelTester>
-#include <QAbstractItemView>
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
-#include <memory>
-#include <vector>
 
 using tavtest::MessageBoxRecorder;
 
@@ -34,72 +24,17 @@ QString Q(const char* s) {
 const QString kInvalidData =
     Q("The information contained in the clipboard\r\ndoes not appear to be valid data.");
 
-class FileOpsFixture : public ::testing::Test {
+class FileOpsFixture : public tavtest::ListEditFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(QDir().mkpath(Trash()));
         FPreviousTrash = SetMoveToTrash([this](const QString& path) {
             return QFile::rename(path, Trash() + u'/' + QFileInfo(path).fileName());
         });
-        Watch(List);
-        List.resize(900, 600);
-        List.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+        ListEditFixture::SetUp();
     }
     void TearDown() override { SetMoveToTrash(FPreviousTrash); }
-    void Watch(TPlayList& list) {
-        list.OnStopPlaybackAndReleaseFileHandle = [this](QObject*) { Playback << Q("release"); };
-        list.OnResumePlaybackAndLockFile = [this](QObject*, const QString& name) {
-            Playback << Q("resume ") + name;
-        };
-        Testers.push_back(std::make_unique<QAbstractItemModelTester>(
-            list.ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal));
-    }
-    std::unique_ptr<TPlayList> MakeList() {
-        auto list = std::make_unique<TPlayList>();
-        Watch(*list);
-        list->resize(600, 400);
-        list->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-        return list;
-    }
     QString Trash() const { return Dir.filePath(Q("Trash")); }
-    QString Path(const QString& name) const { return Dir.filePath(name); }
-    QString MakeFile(const QString& name) {
-        const QString path = Path(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-        file.write(name.toUtf8());
-        return path;
-    }
-    void PlayListOf(TPlayList& list, const QStringList& names) {
-        list.GetList()->Modified = false;
-        list.NewPlayList(false);
-        QStringList paths;
-        for (const QString& name : names)
-            paths << (QFileInfo::exists(Path(name)) ? Path(name) : MakeFile(name));
-        list.AddFiles(paths, -1);
-        ASSERT_EQ(list.GetCount(), names.size());
-    }
-    static QStringList Names(TPlayList& list) {
-        QStringList names;
-        PlayListModel* model = list.ListModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            names << model->data(model->index(row, vcName)).toString();
-        return names;
-    }
-    static void Select(TPlayList& list, const QList<int>& rows) {
-        list.SelectNone();
-        for (int row : rows)
-            list.SetItemSelected(row, true);
-    }
-    // Makes item Row the list's playing item.
-    static void Play(TPlayList& list, int row) {
-        list.Playing = true;
-        list.GetList()->SetItemIndex(row);
-    }
     static QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
     static void SetClipboardText(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
@@ -107,12 +42,6 @@ protected:
     static QString Line(const QString& path) {
         return TTAVEntry::MakeFileLine(path, -1, false) + Q("\r\n");
     }
-
-    tavtest::ScopedXdgHome Home;
-    QTemporaryDir Dir;
-    QStringList Playback;
-    TPlayList List;
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> Testers;
 
 private:
     MoveToTrashRoutine FPreviousTrash;
@@ -328,6 +257,16 @@ TEST_F(FileOpsFixture, TheEditorInTheViewRenames) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(tavtest::WaitFor([this] { return !List.IsEditing(); }, 5000));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("tune.mp3"))));
+    EXPECT_EQ(Names(List), QStringList{"tune.mp3"});
+    // F2 on the view starts the editor too; Esc leaves the name as it was.
+    List.SetItemIndex(0);
+    QTest::keyClick(List.ActiveView(), Qt::Key_F2);
+    ASSERT_TRUE(List.IsEditing());
+    editor = List.ActiveView()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(Q("other"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(tavtest::WaitFor([this] { return !List.IsEditing(); }, 5000));
     EXPECT_EQ(Names(List), QStringList{"tune.mp3"});
 }
 
