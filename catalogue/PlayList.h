@@ -848,6 +848,8 @@ private:
     // --- Editing ----------------------------------------------------------------------------
     // Drops items of Source at row Target (-1: empty space).
     void DropItems(TPlayList* Source, int Target);
+    // Deletes the items at Rows (in ascending order), reporting the button status once.
+    void DeleteRows(const std::vector<int>& Rows);
     // Moves every selected item Step (1 or -1) places, unless one is at the end it moves to.
     void MoveSelection(int Step);
     // Moves the selected items of this list before row Target, keeping their order.

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -317,7 +318,7 @@ bool TPlayList::RemoveItem(int Index) {
 
 void TPlayList::RemoveDuplicates() {
     if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
-    TTAVList* list = GetList();
+    const TTAVList* list = GetList();
     // An item goes when an equal one stands before it, so the first of each kind stays.
     std::vector<int> duplicates;
     QSet<ContentKey> seen;
@@ -329,19 +330,21 @@ void TPlayList::RemoveDuplicates() {
         else
             seen.insert(key);
     }
-    SetRemoving(true);
-    const QPointer<TPlayList> self(this);
-    const auto finish = qScopeGuard([self] {
-        if (!self) return;
-        self->SetRemoving(false);
-        self->UpdateItems();
-    });
-    for (auto n = duplicates.rbegin(); n != duplicates.rend(); ++n)
-        list->Delete(*n);
+    DeleteRows(duplicates);
 }
 
 void TPlayList::RemoveMissingFiles() {
     if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
+    const TTAVList* list = GetList();
+    std::vector<int> missing;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TTAVObject* item = list->GetItem(i);
+        if (item->Kind == mtFile && !QFileInfo::exists(item->FileName)) missing.push_back(i);
+    }
+    DeleteRows(missing);
+}
+
+void TPlayList::DeleteRows(const std::vector<int>& Rows) {
     TTAVList* list = GetList();
     SetRemoving(true);
     const QPointer<TPlayList> self(this);
@@ -350,10 +353,8 @@ void TPlayList::RemoveMissingFiles() {
         self->SetRemoving(false);
         self->UpdateItems();
     });
-    for (int n = list->Count() - 1; n >= 0; --n) {
-        const TTAVObject* item = list->GetItem(n);
-        if (item->Kind == mtFile && !QFileInfo::exists(item->FileName)) list->Delete(n);
-    }
+    for (auto n = Rows.rbegin(); n != Rows.rend(); ++n)
+        list->Delete(*n);
 }
 
 // --- Dragging --------------------------------------------------------------------------------
