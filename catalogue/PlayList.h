@@ -713,9 +713,6 @@ private:
     void PauseElapsed();
     // Ends a running pause between items: InInterval false, then OnIntervalDone.
     void EndPause();
-    // Stand-ins for the contents code that opens a play-list file and a row that does not play.
-    void OpenPlayListFile(const QString& FileName);
-    void OpenEntry(int Row);
 
     TRandomSource FRandom;
     // Made at the first pause.
