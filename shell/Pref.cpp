@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -195,9 +196,11 @@ void TfrmPref::AttachPopupMenu(QWidget* Control) {
 
 void TfrmPref::BindHandlers() {
     connect(btnOK, &QPushButton::clicked, this, [this] {
-        // Like a button that closes its dialog: the dialog closes also when storing failed.
-        GuardHandler([this] { btnOKClick(); });
-        accept();
+        // Like a button that closes its dialog: the dialog closes also when storing failed, but
+        // not over input it refused.
+        bool close = true;
+        GuardHandler([&] { close = btnOKClick(); });
+        if (close) accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnApply, &QPushButton::clicked, this,
@@ -239,6 +242,9 @@ void TfrmPref::FormCreate() {
     ConflictAnswered = false;
     fnePlayList->Filter = FHost.OpenPlayListFilter();
     SetupPLComboBox();
+    // The box builds its items anew when it is first polished; done now, that cannot happen when
+    // its page is first shown and drop the location the record chose.
+    PLComboBox->ensurePolished();
     llbDisplayStringSamples->SetCaption(DisplayStringSamplesCaption());
     BuildShortCutTree();
     FillExtList(false);
@@ -301,11 +307,14 @@ void TfrmPref::FormClose() {
 
 // --- OK and Apply ----------------------------------------------------------------------------
 
-void TfrmPref::btnOKClick() {
+bool TfrmPref::btnOKClick() {
+    if (!CheckInput()) return false;
     StoreAndApply();
+    return true;
 }
 
 void TfrmPref::btnApplyClick() {
+    if (!CheckInput()) return;
     Applied = true;
     StoreAndApply();
     FHost.RepaintPanes();
@@ -328,6 +337,25 @@ void TfrmPref::StoreAndApply() {
     }
     if (associationFailure) ShowExceptionBox(associationFailure->Message());
     if (applyFailure) std::rethrow_exception(applyFailure);
+}
+
+bool TfrmPref::CheckInput() {
+    // The server cannot listen on port 0, and a stored 0 would be read back as the default.
+    if (spePort->value() == 0)
+        return Refuse(spePort, tr("The port of the remote-control server must be a number from 1 "
+                                  "to 65535."));
+    if (cbxFont->currentText().trimmed().isEmpty())
+        return Refuse(cbxFont, tr("Choose the type face of the play lists."));
+    return true;
+}
+
+bool TfrmPref::Refuse(QWidget* Control, const QString& Message) {
+    for (int page = 0; page < Notebook->count(); ++page)
+        if (Notebook->widget(page)->isAncestorOf(Control))
+            TreeView->setCurrentItem(NodeOfPage(page));
+    MessageDlg(Message, mtError, mbOK);
+    Control->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // --- Pages -----------------------------------------------------------------------------------

@@ -51,6 +51,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class QTreeWidget;
 class QTreeWidgetItem;
 class TCDDB2;
 class TGraphicChanger;
@@ -148,8 +149,13 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void btnOKClick();
+    // Both refuse input the record cannot take (see CheckInput) and then store nothing; OK answers
+    // whether the dialog may close.
+    bool btnOKClick();
     void btnApplyClick();
+    // Input the record cannot take: a box names the setting, its page shows and the control gets
+    // the focus. Answers whether everything can be stored.
+    bool CheckInput();
     void TreeViewChange(QTreeWidgetItem* Node);
     void TreeViewChanging(QTreeWidgetItem* Node, bool& AllowChange);
     void NotebookPageChanged();
@@ -206,8 +212,9 @@ public:
     QCheckBox* cbxShowAllExts = nullptr;
     QPushButton* btnCheckAll = nullptr;
     QPushButton* btnCheckNone = nullptr;
-    // General, Shortcuts: filled by the shortcut editor.
+    // General, Shortcuts: the menu items and their shortcuts as the record holds them.
     QWidget* tsShortCuts = nullptr;
+    QTreeWidget* tvShortCuts = nullptr;
     // Appearance
     QCheckBox* cbxFlatButtons = nullptr;
     // Appearance, Backgrounds
@@ -324,6 +331,7 @@ private:
     // reported after the record was applied.
     void StoreAndApply();
     void TrackBarChange(TZRTrackBar* Bar);
+    bool Refuse(QWidget* Control, const QString& Message);
 
     PreferencesHost& FHost;
     std::unique_ptr<Associations> FAssociations;

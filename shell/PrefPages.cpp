@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -230,8 +231,19 @@ void TfrmPref::BuildGeneralPages() {
                             "changes using the Cancel button."),
              "lblFileTypesNote");
     }
-    // The shortcut editor builds its controls on this page.
-    tsShortCuts = AddPage(QStringLiteral("General, Shortcuts"));
+    {
+        tsShortCuts = AddPage(QStringLiteral("General, Shortcuts"));
+        Column page(tsShortCuts, 0, 0, kPageWidth);
+        Text(page,
+             QStringLiteral("The shortcuts of the main menu's items. The <B>Edit</B> menu's "
+                            "<B>Preferences</B> item, for example, opens this dialog."),
+             "lblShortCuts");
+        tvShortCuts =
+            page.Place(Named(new QTreeWidget(tsShortCuts), "tvShortCuts"), 337 - page.Y());
+        tvShortCuts->setHeaderLabels({QStringLiteral("Menu Item"), QStringLiteral("Shortcut")});
+        tvShortCuts->setRootIsDecorated(false);
+        tvShortCuts->setColumnWidth(0, 130);
+    }
 }
 
 void TfrmPref::BuildAppearancePages() {
@@ -692,6 +704,7 @@ void TfrmPref::SetHelpContexts() {
         {cbxShowAllExts, 1503},
         {btnCheckAll, 1504},
         {btnCheckNone, 1505},
+        {tvShortCuts, 301},
     };
     for (const auto& [control, number] : numbers) {
         SetHelpContext(control, number);
