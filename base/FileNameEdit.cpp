@@ -1,37 +1,16 @@
 #include "base/FileNameEdit.h"
 
-#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QUrl>
-
-namespace {
-
-// Folders and the files the user may run.
-class ExecutablesProxy : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-protected:
-    bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
-        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!files) return true;
-        const QFileInfo info = files->fileInfo(files->index(Row, 0, Parent));
-        return info.isDir() || info.isExecutable();
-    }
-};
-
-} // namespace
 
 FileNameEdit::FileNameEdit(Kind EditKind, QWidget* Parent) : QWidget(Parent), FKind(EditKind) {
     auto* layout = new QHBoxLayout(this);
@@ -65,20 +44,6 @@ void FileNameEdit::SetText(const QString& Value) {
     FEdit->setText(Value);
 }
 
-QStringList FileNameEdit::NameFilters(const QString& Filter) {
-    QStringList filters;
-    const QStringList parts = Filter.split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
-            patterns << (pattern.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*")
-                                                                    : pattern.trimmed());
-        if (!patterns.isEmpty())
-            filters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(u' '));
-    }
-    return filters;
-}
-
 QString FileNameEdit::StartFolder() const {
     const QString text = FEdit->text().trimmed();
     if (!text.isEmpty() && QDir::isAbsolutePath(text)) {
@@ -91,28 +56,22 @@ QString FileNameEdit::StartFolder() const {
 }
 
 void FileNameEdit::Browse() {
-    QFileDialog dialog(window(), DialogTitle, StartFolder());
-    dialog.setObjectName(QStringLiteral("dlgBrowse"));
+    QString chosen;
     if (FKind == Folder) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
+        chosen = StartFolder();
+        if (!SelectDirectory(DialogTitle, chosen, window())) return;
     } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        const QStringList filters = NameFilters(Filter);
-        if (!filters.isEmpty()) dialog.setNameFilters(filters);
-        if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt);
-        if (ExecutablesOnly) {
-            // The desktop's own dialog cannot be told to show programs only.
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setProxyModel(new ExecutablesProxy(&dialog));
-        }
-        const QString text = FEdit->text().trimmed();
-        if (QFileInfo(text).isFile()) dialog.selectFile(text);
+        TOpenDialog dialog;
+        dialog.Title = DialogTitle;
+        dialog.Filter = Filter;
+        dialog.InitialDir = StartFolder();
+        dialog.DefaultExt = DefaultExt;
+        dialog.ExecutablesOnly = ExecutablesOnly;
+        dialog.FileName = FEdit->text().trimmed();
+        if (!dialog.Execute(window())) return;
+        chosen = dialog.FileName;
     }
-    if (ExecDialog(dialog) != QDialog::Accepted) return;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return;
-    FEdit->setText(QDir::toNativeSeparators(chosen.first()));
+    FEdit->setText(QDir::toNativeSeparators(chosen));
     if (OnChange) OnChange(this);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // File-name and folder edits: a line edit with a browse button beside it. The button opens the
-// file or folder dialog (through ExecDialog, so that tests can answer it) and puts the chosen
+// file or folder dialog (platform/FileDialogs, so that tests can answer it) and puts the chosen
 // path into the edit; a file or folder dragged from the desktop and dropped on the edit does the
 // same. The text stays free to type: a file edit may hold a command line, a folder edit any path.
 //
@@ -55,9 +55,6 @@ public:
 
     // The text changed: typed, browsed or dropped.
     TNotifyEvent OnChange;
-
-    // The name filters of the file dialog for Filter: "Play Lists (*.tav *.m3u)", "All Files (*)".
-    static QStringList NameFilters(const QString& Filter);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
