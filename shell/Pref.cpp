@@ -24,10 +24,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -178,11 +180,28 @@ void TfrmPref::BuildForm() {
 }
 
 QWidget* TfrmPref::AddPage(const QString& Caption) {
-    auto* page = new QWidget(Notebook);
+    // The pages are laid out in pixels for the form's font; where the desktop's fonts need more
+    // lines, the page scrolls rather than cutting its last controls off.
+    auto* page = new QScrollArea(Notebook);
     page->setObjectName(QStringLiteral("Page%1").arg(Notebook->count()));
     page->setProperty("caption", Caption);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setBackgroundRole(QPalette::Window);
+    auto* content = new QWidget;
+    content->resize(Notebook->size());
+    page->setWidget(content);
     Notebook->addWidget(page);
-    return page;
+    return content;
+}
+
+void TfrmPref::FitPages() {
+    for (int index = 0; index < Notebook->count(); ++index) {
+        auto* page = static_cast<QScrollArea*>(Notebook->widget(index));
+        QWidget* content = page->widget();
+        content->resize(Notebook->width(),
+                        std::max(Notebook->height(), content->childrenRect().bottom() + 1));
+    }
 }
 
 void TfrmPref::AttachPopupMenu(QWidget* Control) {
@@ -246,6 +265,7 @@ void TfrmPref::FormCreate() {
     // its page is first shown and drop the location the record chose.
     PLComboBox->ensurePolished();
     llbDisplayStringSamples->SetCaption(DisplayStringSamplesCaption());
+    FitPages();
     BuildShortCutTree();
     FillExtList(false);
     cbxAssociateCDs->setChecked(IsCDAssociated());

@@ -308,7 +308,10 @@ protected:
 private:
     void BuildForm();
     void BuildPages();
+    // A page of the book; answers the widget its controls go on.
     QWidget* AddPage(const QString& Caption);
+    // Makes each page as tall as its controls need.
+    void FitPages();
     void BuildGeneralPages();
     void BuildAppearancePages();
     void BuildPlayListPages();

@@ -38,7 +38,7 @@ constexpr int kGap = 4;
 // Between groups and texts of a page.
 constexpr int kSectionGap = 6;
 // Rows of a group start under its title and keep this far from its sides and bottom.
-constexpr int kGroupTop = 18;
+constexpr int kGroupTop = 21;
 constexpr int kGroupInset = 8;
 constexpr int kGroupBottom = 7;
 // A control that belongs to the box above it stands this far to the right.
@@ -212,7 +212,7 @@ void TfrmPref::BuildGeneralPages() {
                                                 "you'd like to associate with Tavelin:"),
                                  gbxExtensions);
         label->setWordWrap(true);
-        label->setGeometry(8, 16, 225, 30);
+        label->setGeometry(8, 18, 225, 30);
         lbxExt = Named(new QListWidget(gbxExtensions), "lbxExt");
         lbxExt->setGeometry(8, 48, 225, 185);
         label->setBuddy(lbxExt);
@@ -588,7 +588,6 @@ void TfrmPref::BuildAdvancedPages() {
                             "%year%, %genre%, %comment%, %name%"),
              "lblSpecifiers");
         llbDisplayStringSamples = Text(page, QString(), "llbDisplayStringSamples");
-        llbDisplayStringSamples->resize(kPageWidth, 337 - llbDisplayStringSamples->y());
     }
 }
 
