@@ -359,11 +359,15 @@ void TfrmPref::StoreAndApply() {
     if (applyFailure) std::rethrow_exception(applyFailure);
 }
 
-bool TfrmPref::CheckInput() {
+bool TfrmPref::CheckPort() {
     // The server cannot listen on port 0, and a stored 0 would be read back as the default.
-    if (spePort->value() == 0)
-        return Refuse(spePort, tr("The port of the remote-control server must be a number from 1 "
-                                  "to 65535."));
+    if (spePort->value() != 0) return true;
+    return Refuse(spePort,
+                  tr("The port of the remote-control server must be a number from 1 to 65535."));
+}
+
+bool TfrmPref::CheckInput() {
+    if (!CheckPort()) return false;
     if (cbxFont->currentText().trimmed().isEmpty())
         return Refuse(cbxFont, tr("Choose the type face of the play lists."));
     return true;
@@ -498,6 +502,7 @@ void TfrmPref::ServerButtonClick(QObject* Sender) {
     THTTPAutoServer* server = FHost.HTTPAutoServer();
     if (!server) return;
     if (Sender == btnStartServer) {
+        if (!CheckPort()) return;
         // The server starts with what the page shows, taken as if applied: Cancel puts it back.
         TPreferences& prefs = FHost.Prefs();
         prefs.Port = spePort->value();

@@ -335,6 +335,7 @@ private:
     void StoreAndApply();
     void TrackBarChange(TZRTrackBar* Bar);
     bool Refuse(QWidget* Control, const QString& Message);
+    bool CheckPort();
 
     PreferencesHost& FHost;
     std::unique_ptr<Associations> FAssociations;

@@ -669,6 +669,30 @@ TEST_F(PrefTest, WithoutACDDatabaseClientItsPageSaysSoEachTimeAndTheRestWorks) {
     EXPECT_EQ(Host.Record.CDDBAutoConnect, true);
 }
 
+TEST_F(PrefTest, FlushCacheAsksFirstAndThenStaysOffForTheRestOfTheDialog) {
+    TCDDB2 cddb;
+    ASSERT_FALSE(cddb.IsControlMissing());
+    Host.Cddb = &cddb;
+    TfrmPref& d = Open(QStringLiteral("Internet CDDB"));
+    EXPECT_TRUE(d.btnCDDBCache->isEnabled());
+    {
+        tavtest::MessageBoxRecorder boxes({mrNo});
+        QTest::mouseClick(d.btnCDDBCache, Qt::LeftButton);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].endsWith(
+            QStringLiteral("Are you sure you want to flush CDDB's cache?")));
+        EXPECT_TRUE(d.btnCDDBCache->isEnabled());
+    }
+    {
+        // Yes goes on to the service, which first asks the user to sign up.
+        tavtest::MessageBoxRecorder boxes({mrYes});
+        tavtest::DialogAnswerer signUp({[](QDialog& dialog) { dialog.reject(); }});
+        QTest::mouseClick(d.btnCDDBCache, Qt::LeftButton);
+        EXPECT_EQ(signUp.Left(), 0);
+        EXPECT_FALSE(d.btnCDDBCache->isEnabled());
+    }
+}
+
 TEST_F(PrefTest, EveryControlCarriesItsHelpNumberAndWhatsThisShowsIt) {
     TfrmPref& d = Open();
     const std::pair<QWidget*, int> samples[] = {
@@ -746,6 +770,14 @@ TEST_F(PrefTest, AServerThatCannotStartShowsTheErrorAndStartStaysEnabled) {
     THTTPAutoServer server;
     Host.Server = &server;
     TfrmPref& d = Open(QStringLiteral("Internet Control"));
+    // Port 0 is refused before the server is asked.
+    d.spePort->setValue(0);
+    {
+        tavtest::MessageBoxRecorder boxes;
+        QTest::mouseClick(d.btnStartServer, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts().size(), 1);
+        EXPECT_FALSE(d.Applied);
+    }
     d.spePort->setValue(busy.serverPort());
     tavtest::MessageBoxRecorder boxes;
     QTest::mouseClick(d.btnStartServer, Qt::LeftButton);
@@ -762,17 +794,8 @@ TEST_F(PrefTest, AServerThatCannotStartShowsTheErrorAndStartStaysEnabled) {
 
 // --- File types and audio CDs --------------------------------------------------------------------
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), text.size());
-}
+using tavtest::ReadFileBytes;
+using tavtest::WriteFileBytes;
 
 const QByteArray kOriginalList = "[Default Applications]\n"
                                  "# chosen by hand\n"
@@ -801,10 +824,10 @@ class PrefFileTypesTest : public PrefTest {
 protected:
     void SetUp() override {
         PrefTest::SetUp();
-        WriteAll(Xdg.DataHome() + QStringLiteral("/applications/fixtureplayer.desktop"),
-                 "[Desktop Entry]\nType=Application\nName=Fixture Player\nExec=/bin/true %F\n"
-                 "MimeType=audio/mpeg;x-content/audio-cdda;\n");
-        WriteAll(ListFile(), kOriginalList);
+        WriteFileBytes(Xdg.DataHome() + QStringLiteral("/applications/fixtureplayer.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Fixture Player\nExec=/bin/true %F\n"
+                       "MimeType=audio/mpeg;x-content/audio-cdda;\n");
+        WriteFileBytes(ListFile(), kOriginalList);
     }
     QString ListFile() const { return Xdg.ConfigHome() + QStringLiteral("/mimeapps.list"); }
     QListWidgetItem* Item(const QString& ext) {
@@ -826,7 +849,7 @@ TEST_F(PrefFileTypesTest, TickingAnswersOursUntickingGivesTheOldDefaultBackByteF
     Item(QStringLiteral("mp3"))->setCheckState(Qt::Checked);
     d.cbxAssociateCDs->click();
     // Nothing is written while ticking.
-    EXPECT_EQ(ReadAll(ListFile()), kOriginalList);
+    EXPECT_EQ(ReadFileBytes(ListFile()), kOriginalList);
     QTest::mouseClick(d.btnApply, Qt::LeftButton);
     EXPECT_EQ(Default(QStringLiteral("audio/mpeg")), QStringLiteral("tavelin.desktop"));
     EXPECT_EQ(GioDefault(QStringLiteral("audio/mpeg")), QStringLiteral("tavelin.desktop"));
@@ -839,7 +862,7 @@ TEST_F(PrefFileTypesTest, TickingAnswersOursUntickingGivesTheOldDefaultBackByteF
     const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
     QString type;
-    WriteAll(Xdg.Path() + QStringLiteral("/x.tav"), "#\n");
+    WriteFileBytes(Xdg.Path() + QStringLiteral("/x.tav"), "#\n");
     tavtest::RunTool(QStringLiteral("xdg-mime"),
                      {QStringLiteral("query"), QStringLiteral("filetype"),
                       Xdg.Path() + QStringLiteral("/x.tav")},
@@ -864,7 +887,7 @@ TEST_F(PrefFileTypesTest, TickingAnswersOursUntickingGivesTheOldDefaultBackByteF
     EXPECT_EQ(Default(QStringLiteral("audio/mpeg")), QStringLiteral("fixtureplayer.desktop"));
     EXPECT_EQ(Default(QStringLiteral("x-content/audio-cdda")),
               QStringLiteral("fixtureplayer.desktop"));
-    EXPECT_EQ(ReadAll(ListFile()), kOriginalList);
+    EXPECT_EQ(ReadFileBytes(ListFile()), kOriginalList);
 }
 
 TEST_F(PrefFileTypesTest, OKWithoutAChangeLeavesTheListFileAlone) {
@@ -876,7 +899,7 @@ TEST_F(PrefFileTypesTest, OKWithoutAChangeLeavesTheListFileAlone) {
     EXPECT_EQ(d.lbxExt->count(), 35);
     EXPECT_EQ(d.lbxExt->item(34)->text(), QStringLiteral("m3u"));
     QTest::mouseClick(d.btnOK, Qt::LeftButton);
-    EXPECT_EQ(ReadAll(ListFile()), kOriginalList);
+    EXPECT_EQ(ReadFileBytes(ListFile()), kOriginalList);
     EXPECT_EQ(QFileInfo(ListFile()).lastModified(), written);
 }
 
