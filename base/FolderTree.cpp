@@ -3,12 +3,14 @@
 #include "base/SHHelp.h"
 #include "platform/ShellInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
+#include <map>
 
 namespace {
 
@@ -18,6 +20,23 @@ constexpr int kReadRole = Qt::UserRole + 1;
 // Folder names under Path as the tree lists them.
 QStringList SubFolders(const QString& Path) {
     return QDir(Path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+// The icons are made once for the run (each fresh icon decodes its pictures again when first
+// painted) and go with the application object, before the pictures they hold lose their owner.
+QIcon StandardIcon(const QStyle* Style, QStyle::StandardPixmap Which) {
+    using IconMap = std::map<QStyle::StandardPixmap, QIcon>;
+    static IconMap* icons = nullptr;
+    if (!icons) {
+        icons = new IconMap;
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+            delete icons;
+            icons = nullptr;
+        });
+    }
+    auto it = icons->find(Which);
+    if (it == icons->end()) it = icons->emplace(Which, Style->standardIcon(Which)).first;
+    return it->second;
 }
 
 QString ChildPath(const QString& Parent, const QString& Name) {
@@ -45,16 +64,16 @@ FolderTree::FolderTree(QWidget* Parent) : QTreeWidget(Parent) {
     setUniformRowHeights(true);
 
     auto* desktop = new QTreeWidgetItem(this, {GetSpecialFolderDisplayName(0)});
-    desktop->setIcon(0, style()->standardIcon(QStyle::SP_DesktopIcon));
+    desktop->setIcon(0, StandardIcon(style(), QStyle::SP_DesktopIcon));
     desktop->setData(0, kReadRole, true);
     auto* computer = new QTreeWidgetItem(desktop, {GetSpecialFolderDisplayName(17)});
-    computer->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
+    computer->setIcon(0, StandardIcon(style(), QStyle::SP_ComputerIcon));
     computer->setData(0, kReadRole, true);
     for (const QString& place : ShellMyComputerEntries()) {
         QString text = GetShellDisplayName(place);
         if (text.isEmpty()) text = place;
         QTreeWidgetItem* node = MakeFolderNode(text, place);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
+        node->setIcon(0, StandardIcon(style(), QStyle::SP_DriveHDIcon));
         computer->addChild(node);
     }
     desktop->setExpanded(true);
@@ -74,7 +93,7 @@ QString FolderTree::SelectedPath() const {
 QTreeWidgetItem* FolderTree::MakeFolderNode(const QString& Text, const QString& Path) {
     auto* node = new QTreeWidgetItem(QStringList{Text});
     node->setData(0, kPathRole, Path);
-    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    node->setIcon(0, StandardIcon(style(), QStyle::SP_DirIcon));
     node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return node;
 }
