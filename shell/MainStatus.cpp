@@ -41,14 +41,9 @@ struct Piece {
 
 // --- The display text --------------------------------------------------------------------------
 
-QString CutExtension(const QString& Name) {
-    const qsizetype dot = Name.lastIndexOf(u'.');
-    return dot < 0 ? Name : Name.left(dot);
-}
-
 QString FileNameWithoutFolderAndExt(const QString& Path) {
     // Only the name's own dot counts: a dotted folder never cuts it.
-    return CutExtension(Path.mid(Path.lastIndexOf(u'/') + 1));
+    return StripExtension(Path.mid(Path.lastIndexOf(u'/') + 1));
 }
 
 void FillNamesFromFileName(TTAVObject& Item) {
@@ -69,7 +64,7 @@ QString FormatDisplayString(const QString& Template, const TTAVObject& Item) {
         {QStringLiteral("%year%"), orElse(Item.Year, QStringLiteral("????"))},
         {QStringLiteral("%genre%"), Item.Genre},
         {QStringLiteral("%comment%"), Item.Comment},
-        {QStringLiteral("%name%"), CutExtension(Item.Name)},
+        {QStringLiteral("%name%"), StripExtension(Item.Name)},
     }};
     // Each placeholder in turn is searched only in the text written in the display string, so
     // a tag that holds a placeholder is shown as it stands and the replacement always ends.

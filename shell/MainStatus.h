@@ -28,8 +28,6 @@ struct TPreferences;
 
 // The name after the last "/", cut at that name's last "."; a name without a dot stays whole.
 QString FileNameWithoutFolderAndExt(const QString& Path);
-// Text before the last "."; a text without a dot stays whole.
-QString CutExtension(const QString& Name);
 // An empty title or artist of Item is taken from its file name ("Artist - Title.mp3"), and
 // stays in the item.
 void FillNamesFromFileName(TTAVObject& Item);
