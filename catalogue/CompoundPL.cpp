@@ -217,31 +217,21 @@ void TCompoundPL::UpButtonClick() {
     if (FPlayList) FPlayList->UpOneLevel();
 }
 
-// Until the list's editing commands are in, the buttons that run them do nothing.
-template <typename Command> static void RunEdit(TPlayList* List, Command Run) {
-    if constexpr (requires { Run(*List); }) {
-        if (List) Run(*List);
-    } else {
-        (void)List;
-        (void)Run;
-    }
-}
-
 void TCompoundPL::NewFolderButtonClick() {
-    RunEdit(FPlayList, [](auto& L) -> decltype(L.NewFolder()) { L.NewFolder(); });
+    if (FPlayList) FPlayList->NewFolder();
 }
 
 void TCompoundPL::MoveUpButtonClick() {
-    RunEdit(FPlayList, [](auto& L) -> decltype(L.MoveSelectionUp()) { L.MoveSelectionUp(); });
+    if (FPlayList) FPlayList->MoveSelectionUp();
 }
 
 void TCompoundPL::MoveDownButtonClick() {
-    RunEdit(FPlayList, [](auto& L) -> decltype(L.MoveSelectionDown()) { L.MoveSelectionDown(); });
+    if (FPlayList) FPlayList->MoveSelectionDown();
 }
 
+// The selected entries only, and only in a play list.
 void TCompoundPL::RemoveButtonClick() {
-    RunEdit(FPlayList,
-            [](auto& L) -> decltype(L.RemoveItems(false, false)) { L.RemoveItems(false, false); });
+    if (FPlayList) FPlayList->RemoveItems(false, false);
 }
 
 // --- Context menu -------------------------------------------------------------------------------

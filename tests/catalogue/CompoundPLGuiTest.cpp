@@ -242,6 +242,37 @@ TEST_F(PaneFixture, TheUpButtonGoesToTheParentFolder) {
                                              .arg(List().SelCount()));
 }
 
+// In a play list the move buttons move the selection and remove takes it out of the list (not
+// off the disk); in a folder the new-folder button makes one.
+TEST_F(PaneFixture, TheButtonsRunTheirCommands) {
+    const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
+    List().LoadFromFile(file);
+    const auto names = [this] {
+        QStringList result;
+        for (int i = 0; i < List().GetList()->Count(); ++i)
+            result << QFileInfo(List().GetList()->GetItem(i)->FileName).fileName();
+        return result;
+    };
+    Select(0, {0});
+    QTest::mouseClick(Pane->MoveDownButton(), Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"two.wav", "one.wav", "three.wav"}));
+    EXPECT_EQ(List().GetItemIndex(), 1);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 2 of 3, 1 selected"));
+    QTest::mouseClick(Pane->MoveUpButton(), Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"one.wav", "two.wav", "three.wav"}));
+    EXPECT_FALSE(Pane->MoveUpButton()->isEnabled()) << "the focus is on the first entry again";
+
+    Select(1, {1});
+    QTest::mouseClick(Pane->RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"one.wav", "three.wav"}));
+    EXPECT_TRUE(QFileInfo::exists(Path(Q("two.wav"))));
+
+    List().OpenFolder(Dir.path());
+    ASSERT_TRUE(Pane->NewFolderButton()->isEnabled());
+    QTest::mouseClick(Pane->NewFolderButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(Path(Q("New Folder"))).isDir());
+}
+
 // --- Forwarded properties and events
 // --------------------------------------------------------------
 
