@@ -2,6 +2,7 @@
 
 #include "base/LnkLabel.h"
 #include "base/SpeedButton.h"
+#include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/Application.h"
 
@@ -47,10 +48,9 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
     const auto setUp = [this](SpeedButton* Button, const char* Name, const QString& Hint,
                               const QString& Glyph, void (TCompoundPL::*Click)()) {
         Button->setObjectName(QLatin1String(Name));
-        // The short part of the hint, with an empty long part.
-        Button->setToolTip(Hint);
-        Button->setStatusTip(QString());
-        Button->setAccessibleName(Hint);
+        Button->setToolTip(GetShortHint(Hint));
+        Button->setStatusTip(GetLongHint(Hint));
+        Button->setAccessibleName(GetShortHint(Hint));
         const QPixmap glyph = LoadGlyph(Glyph);
         Button->setIcon(QIcon(glyph));
         Button->setIconSize(glyph.size());
@@ -59,21 +59,21 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
                 [this, Click] { GuardHandler([this, Click] { (this->*Click)(); }); });
     };
     FUpButton = new SpeedButton(this);
-    setUp(FUpButton, "UpButton", QStringLiteral("Move up one level"), QStringLiteral("UP"),
+    setUp(FUpButton, "UpButton", QStringLiteral("Move up one level|"), QStringLiteral("UP"),
           &TCompoundPL::UpButtonClick);
     FNewFolderButton = new SpeedButton(this);
-    setUp(FNewFolderButton, "NewFolderButton", QStringLiteral("Create new folder"),
+    setUp(FNewFolderButton, "NewFolderButton", QStringLiteral("Create new folder|"),
           QStringLiteral("NEWFOLDER"), &TCompoundPL::NewFolderButtonClick);
     FMoveUpButton = new TTimerSpeedButton(this);
     FMoveUpButton->SetAllowTimer(true);
-    setUp(FMoveUpButton, "MoveUpButton", QStringLiteral("Move selected items up"),
+    setUp(FMoveUpButton, "MoveUpButton", QStringLiteral("Move selected items up|"),
           QStringLiteral("MOVEUP"), &TCompoundPL::MoveUpButtonClick);
     FMoveDownButton = new TTimerSpeedButton(this);
     FMoveDownButton->SetAllowTimer(true);
-    setUp(FMoveDownButton, "MoveDownButton", QStringLiteral("Move selected items down"),
+    setUp(FMoveDownButton, "MoveDownButton", QStringLiteral("Move selected items down|"),
           QStringLiteral("MOVEDOWN"), &TCompoundPL::MoveDownButtonClick);
     FRemoveButton = new SpeedButton(this);
-    setUp(FRemoveButton, "RemoveButton", QStringLiteral("Remove selected items"),
+    setUp(FRemoveButton, "RemoveButton", QStringLiteral("Remove selected items|"),
           QStringLiteral("REMOVE"), &TCompoundPL::RemoveButtonClick);
 
     // The combo box, its in-place editor or its drop-down taking the focus enters the pane.
