@@ -29,8 +29,7 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
     FHeader = new TLinkLabel(this);
     FHeader->setObjectName(QStringLiteral("Header"));
     FHeader->SetTransparent(true);
-    // One line of text; the header keeps that height, whatever its text.
-    FHeader->resize(width(), QFontMetrics(FHeader->font()).height() + 1);
+    FitHeader();
 
     FComboBox = new TPLComboBox(this);
     FComboBox->setObjectName(QStringLiteral("ComboBox"));
@@ -114,6 +113,18 @@ void TCompoundPL::CreateWnd() {
     Resize();
     UpdateHeader();
     UpdateButtons();
+}
+
+// One line of text; the header keeps that height, whatever its text.
+void TCompoundPL::FitHeader() {
+    if (FHeader) FHeader->resize(width(), QFontMetrics(FHeader->font()).height() + 1);
+}
+
+void TCompoundPL::changeEvent(QEvent* Event) {
+    TTransparentContainer::changeEvent(Event);
+    if (Event->type() != QEvent::FontChange) return;
+    FitHeader();
+    Resize();
 }
 
 void TCompoundPL::Resize() {

@@ -1003,8 +1003,12 @@ protected:
     void CreateWnd() override;
     void Resize() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // A new font gives the header the height of a line of it.
+    void changeEvent(QEvent* Event) override;
 
 private:
+    // The header's height: one line of its font.
+    void FitHeader();
     // The list's OnInfoChange.
     void InfoChange();
     void DoEnter();

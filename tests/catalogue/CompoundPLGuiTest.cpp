@@ -119,6 +119,19 @@ TEST_F(PaneFixture, ChildrenFillThePaneAndTheButtonRowEndsAtItsRightEdge) {
     }
 }
 
+TEST_F(PaneFixture, ALargerFontMakesTheHeaderTallerAndMovesTheRestDown) {
+    const int before = Pane->Header()->height();
+    QFont font = Pane->font();
+    font.setPointSize(font.pointSize() * 2);
+    Pane->setFont(font);
+    const int after = Pane->Header()->height();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(after, QFontMetrics(Pane->Header()->font()).height() + 1);
+    EXPECT_EQ(Pane->ComboBox()->y(), after);
+    EXPECT_EQ(Pane->UpButton()->y(), after);
+    EXPECT_EQ(Pane->PlayList()->geometry().bottom() + 1, Pane->height());
+}
+
 TEST_F(PaneFixture, ButtonsCarryTheirHintsGlyphsAndRepeat) {
     const std::vector<std::pair<QAbstractButton*, const char*>> buttons = {
         {Pane->UpButton(), "Move up one level"},
