@@ -41,10 +41,13 @@ protected:
         EXPECT_TRUE(QDir(Dir.path()).mkpath(name));
         return Dir.filePath(name);
     }
-    // Shows Path as a location of Kind, as opening it would.
+    // Shows Path as a location of Kind, as opening it would: inside the update bracket, so that
+    // no save question is asked for the items a test filled in.
     void ShowLocation(TLocationKind Kind, const QString& Path) {
+        List.BeginUpdate();
         List.GetLocationList()->SetLocation(Kind);
         List.SetFileName(Path);
+        List.EndUpdate(false);
     }
 
     // The numbered list of Section, checked to be numbered without gaps.
@@ -288,6 +291,8 @@ TEST_F(FavoritesFixture, TheFocusedItemIsRememberedPerPlayListFile) {
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(List.GetList()->AddObject(mtFile, -1, false,
                                                   QStringLiteral("/m/%1.wav").arg(i), -1, -1));
+        // Stands for a file just loaded: leaving it asks no save question.
+        List.GetList()->Modified = false;
         List.UpdateItems();
     };
     ShowLocation(lkPlayList, party);

@@ -56,10 +56,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         return file.fileName();
     }
-    // The list shows Path as a location of Kind, with one item of Kind playing.
+    // The list shows Path as a location of Kind, as opening it would: inside the update bracket,
+    // so that the items a case left behind raise no save question.
     void Show(TLocationKind kind, const QString& path) {
+        List.BeginUpdate();
         List.GetLocationList()->SetLocation(kind);
         List.SetFileName(path);
+        List.EndUpdate(false);
     }
     void Play(TMediaType kind, const QString& fileName, int cdid = -1, int track = -1) {
         TTAVList* items = List.GetList();
@@ -147,6 +150,8 @@ TEST_F(LogFixture, NothingIsLoggedWhereNoLogBelongs) {
         List.LogError();
         List.WriteLog(nullptr, false);
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"My Mix.tav"}) << c.What;
+        // The items stand in for a loaded file: the next case leaves it without a save question.
+        List.GetList()->Modified = false;
     }
 }
 
