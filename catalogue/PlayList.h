@@ -510,16 +510,6 @@ public:
     // header. Raises EInOutError when the log cannot be written.
     void WriteLog(TTAVObject* Item, bool IsError);
 
-    // --- File operations on the selection (PlayListFileOp.cpp) -------------------------------
-    // Deletes (0), moves (1) or copies (2) the files and folders of the selected items, in list
-    // order (CD tracks are left out), through the desktop's file operations with their
-    // confirmations and progress; Dest is the folder that receives them. A playing file that
-    // moves is let go first (OnStopPlaybackAndReleaseFileHandle) and taken again afterwards
-    // (OnResumePlaybackAndLockFile) from its new place, or from the old one when the move did not
-    // complete, also when the operation raised. After a delete or move that succeeded the
-    // selected items leave the list; when the playing file moved into a folder that Target shows
-    // and Target holds it, the playing mark follows it there. True when everything asked was
-    // done. EPlayListError in a virtual location and for an unknown FileOp.
     // --- Editing: sorting, adding, moving and removing items (PlayListEdit.cpp) ----------------
     // Each command refuses (does nothing) while any list is busy. Long ones report their status
     // and pump; loops over a list hold references to its items and check again after each pump.
@@ -614,10 +604,15 @@ public:
     // selected files (to the trash with AllowUndo). In a play list the files to delete are
     // named in a confirmation first.
     void DeleteSelected(bool AllowUndo);
-    // FileOp 0 deletes, 1 moves, 2 copies the files and folders of the selected items (into
-    // Dest). A moved playing file is released before and resumed on its new path after; when
-    // Target shows the new place, the playing mark follows it there. Deleted and moved items
-    // leave the list. Answers whether everything was done.
+    // FileOp 0 deletes, 1 moves, 2 copies the files and folders of the selected items, in list
+    // order (CD tracks are left out), into the folder Dest, through the desktop's file operations
+    // with their confirmations and progress. A playing file that moves is let go first
+    // (OnStopPlaybackAndReleaseFileHandle) and taken again afterwards (OnResumePlaybackAndLockFile)
+    // from its new place, or from the old one when the move did not complete, also when the
+    // operation raised. After a delete or move that succeeded the selected items leave the list;
+    // when the playing file moved into the folder Target shows, Target reads its folder again and
+    // the playing mark follows the file there. True when everything asked was done;
+    // EPlayListError in a virtual location and for an unknown FileOp.
     bool PerformFileOpOnSelection(int FileOp, const QString& Dest, TPlayList* Target,
                                   bool AllowUndo);
     void CopySelectionTo(const QString& Dest, TPlayList* Target);
@@ -869,8 +864,9 @@ private:
                    bool NoConfirmation);
     void RenameFile(int Index, const QString& NewName);
     void RenameTrack(int Index, const QString& NewName);
-    // The files and folders of the selected items, in index order.
-    QStringList SelectedFileNames() const;
+    // The files and folders of the selected items, in index order; Items, when given, receives
+    // the items themselves.
+    QStringList SelectedFileNames(std::vector<TTAVObjectRef>* Items = nullptr) const;
     // The row whose drop mark shows where a drop would land; -1 for none.
     int FDropRow = -1;
     // Names the list in its drags (0 until its first drag).

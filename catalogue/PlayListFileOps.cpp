@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <algorithm>
+#include <vector>
 
 const QString TPlayList::kCutMimeType = QStringLiteral("application/x-tavelin-cut");
 
@@ -289,15 +291,17 @@ void TPlayList::NewFolder() {
 
 // --- File operations -------------------------------------------------------------------------
 
-QStringList TPlayList::SelectedFileNames() const {
+QStringList TPlayList::SelectedFileNames(std::vector<TTAVObjectRef>* Items) const {
     QStringList names;
     if (IsVirtual()) return names;
     const TTAVList* list = GetList();
     for (int i = 0; i < list->Count(); ++i) {
-        const TTAVObject* item = list->GetItem(i);
+        TTAVObject* item = list->GetItem(i);
         if ((item->Kind == mtFile || item->Kind == mtFolder) && ItemSelected(i) &&
-            !item->FileName.isEmpty())
+            !item->FileName.isEmpty()) {
             names.append(item->FileName);
+            if (Items) Items->emplace_back(item);
+        }
     }
     return names;
 }
@@ -368,7 +372,10 @@ bool TPlayList::RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bo
     const auto running = qScopeGuard([self] {
         if (self) self->FileOpRunning = false;
     });
-    const QStringList names = SelectedFileNames();
+    // The items themselves, not their rows: the operation pumps events, and a remote command may
+    // change the rows meanwhile.
+    std::vector<TTAVObjectRef> selected;
+    const QStringList names = SelectedFileNames(&selected);
     const TTAVObjectRef playing(GetList()->PlayingObject());
     const bool playingMoved =
         FileOp == 1 && playing && playing->Kind == mtFile && names.contains(playing->FileName);
@@ -397,7 +404,11 @@ bool TPlayList::RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bo
     if (!self) Abort();
     if (!result) return false;
     if (FileOp != 2) {
-        RemoveItems(false, true);
+        std::vector<int> rows;
+        for (const TTAVObjectRef& item : selected)
+            if (const int row = GetList()->IndexOf(item.get()); row >= 0) rows.push_back(row);
+        std::sort(rows.begin(), rows.end());
+        DeleteRows(rows);
         if (!self) Abort();
         FolderChangeShown();
     }
