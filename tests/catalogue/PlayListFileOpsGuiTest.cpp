@@ -39,6 +39,11 @@ protected:
     static void SetClipboardText(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
     }
+    // The editor open on row Row's name; a closed one may still wait to be deleted beside it.
+    static QLineEdit* Editor(TPlayList& list, int row) {
+        return qobject_cast<QLineEdit*>(
+            list.ActiveView()->indexWidget(list.ListModel()->index(row, vcName)));
+    }
     static QString Line(const QString& path) {
         return TTAVEntry::MakeFileLine(path, -1, false) + Q("\r\n");
     }
@@ -249,7 +254,7 @@ TEST_F(FileOpsFixture, TheEditorInTheViewRenames) {
     EXPECT_FALSE(List.CanEdit(1));
     List.EditCaption(0);
     ASSERT_TRUE(List.IsEditing());
-    auto* editor = List.ActiveView()->findChild<QLineEdit*>();
+    auto* editor = Editor(List, 0);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), Q("song.mp3"));
     editor->setText(Q("tune"));
@@ -262,7 +267,7 @@ TEST_F(FileOpsFixture, TheEditorInTheViewRenames) {
     List.SetItemIndex(0);
     QTest::keyClick(List.ActiveView(), Qt::Key_F2);
     ASSERT_TRUE(List.IsEditing());
-    editor = List.ActiveView()->findChild<QLineEdit*>();
+    editor = Editor(List, 0);
     ASSERT_TRUE(editor);
     editor->setText(Q("other"));
     QTest::keyClick(editor, Qt::Key_Escape);
@@ -315,7 +320,7 @@ TEST_F(FileOpsFixture, ANewFolderTakesTheFirstFreeNameAndOpensItForNaming) {
     EXPECT_TRUE(List.IsEditing());
     EXPECT_EQ(List.GetItemIndex(), List.GetCount() - 1);
     EXPECT_FALSE(List.FileOpRunning);
-    auto* editor = List.ActiveView()->findChild<QLineEdit*>();
+    auto* editor = Editor(List, List.GetCount() - 1);
     ASSERT_TRUE(editor);
     editor->setText(Q("Live"));
     QTest::keyClick(editor, Qt::Key_Return);
