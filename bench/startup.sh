@@ -25,7 +25,12 @@ done
 [[ -n $display ]] || { echo "startup: no free display" >&2; exit 1; }
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+program_pid=""
+cleanup() {
+  [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 for _ in $(seq 100); do xprop -display "$display" -root >/dev/null 2>&1 && break; sleep 0.05; done
 
@@ -47,6 +52,7 @@ measure() {
   start=$(date +%s%N)
   XDG_RUNTIME_DIR=$runtime "$program" >/dev/null 2>&1 &
   pid=$!
+  program_pid=$pid
   end=""
   local waiting=""
   while IFS= read -r -t 30 line <&3; do
@@ -56,7 +62,7 @@ measure() {
       now=$(date +%s%N)
       waiting=""
       window=${BASH_REMATCH[1]}
-      name=$(xprop -id "$window" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p')
+      name=$(xprop -id "$window" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p') || name=""
       if [[ $name == "$title" ]]; then end=$now; break; fi
     fi
   done
