@@ -65,7 +65,13 @@ TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
     resize(760, 520);
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // What was built goes in the same order as at the end of a run.
+        FormDestroy();
+        throw;
+    }
     frmMain = this;
 }
 
@@ -75,7 +81,6 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     CreateCDDatabase();
-    // Minimising and restoring reach the tray once the tray exists.
     FPlayer = std::make_unique<TPlayer>(this);
     FPlayer->OnErrorDisplayChange = [this](QObject* Sender) { PlayerErrorDisplayChange(Sender); };
     FPlayer->OnRateChange = [this](QObject* Sender) { PlayerRateChange(Sender); };
