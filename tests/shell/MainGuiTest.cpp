@@ -135,6 +135,20 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_FALSE(main.AudioStop->isEnabled());
 }
 
+TEST_F(MainWindowTest, ACDDatabaseFileThatCannotBeReadIsNamedAndTheProgramRunsWithout) {
+    const QString file = Home.DataHome() + QStringLiteral("/Orsvik/Tavelin/CDDB.INI");
+    ASSERT_TRUE(QDir().mkpath(file));
+    tavtest::MessageBoxRecorder boxes;
+    TfrmMain main;
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes().front().Type, mtError);
+    EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("CDDB.INI")))
+        << boxes.Texts().front().toStdString();
+    EXPECT_TRUE(main.CDDatabase.isEmpty());
+    EXPECT_NE(main.GetBrowserPL(), nullptr);
+    EXPECT_NE(main.FPlayer, nullptr);
+}
+
 TEST_F(MainWindowTest, ClosingAsksEveryChangedListCancelKeepsAll) {
     auto main = Open();
     const QString list = ChangedList(*main);
