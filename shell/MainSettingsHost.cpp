@@ -48,6 +48,7 @@ void TfrmMain::SetMainToolBarFlat(bool Flat) {
                      : QStringLiteral("QToolButton { border: 1px outset palette(mid); }"));
 }
 
+// View > Mixer, which comes with the list commands, is enabled from this.
 void TfrmMain::SetMixerActionEnabled(bool Enabled) {
     FMixerActionEnabled = Enabled;
 }
@@ -61,6 +62,7 @@ void TfrmMain::SetBarsVisible(bool Standard, bool, bool Volume, bool) {
     VolumeBar->setVisible(Volume);
 }
 
+// The layout buttons come with the docking layout of the panes.
 void TfrmMain::UpdateLayoutButtons() {}
 
 void TfrmMain::UpdatePaneVisibility() {
@@ -71,6 +73,7 @@ void TfrmMain::UpdatePaneVisibility() {
 
 void TfrmMain::ShowTips() {
     if (frmTips) return;
+    // A tip's link to a page of the preferences does nothing until the preferences dialog exists.
     frmTips = new TfrmTips(
         this, {[this](int Index) { Prefs.CurrentTip = Index; }, [](const QString&) {}});
     frmTips->TipControl->SetTipIndex(Prefs.CurrentTip);
@@ -98,6 +101,7 @@ void TfrmMain::SetServerActive(bool Active) {
     HTTPAutoServer->SetActive(Active);
 }
 
+// The caption with the playing item's display text comes with the status bar.
 void TfrmMain::UpdateCaption() {
     setWindowTitle(QStringLiteral("Tavelin"));
 }
