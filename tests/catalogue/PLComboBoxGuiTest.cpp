@@ -536,6 +536,8 @@ TEST_F(LocationCombo, ChoosingAnEntryTakesTheListThere) {
         {"Blue", lkCD, lkCD, Volume() + '/', 100, false, "Blue"},
         {"Current Disc", lkCD, lkCD, Volume() + '/', kDriveDisc, true, "Unknown Disc"},
         {"Party", lkPlayList, lkPlayList, File("Party.tav"), -2, false, "Party"},
+        // A favourite play list stays one, shown under the favourites where it was chosen.
+        {"Other", lkFavoritePlayList, lkFavoritePlayList, File("Other.tav"), -2, false, "Other"},
         {"New Play List", lkPlayList, lkPlayList, "", -2, false, "New Play List"},
         {"Computer", lkMyComputer, lkMyComputer, "", -2, false, "Computer"},
     };
@@ -551,6 +553,7 @@ TEST_F(LocationCombo, ChoosingAnEntryTakesTheListThere) {
         }
         EXPECT_EQ(DriveReads > reads, c.driveRead) << c.caption;
         EXPECT_EQ(Selected().Caption.toStdString(), c.shown) << c.caption;
+        EXPECT_EQ(Selected().Kind, c.kind) << c.caption;
         EXPECT_FALSE(List->Updating()) << c.caption;
         EXPECT_FALSE(Combo->Locked()) << c.caption;
     }
