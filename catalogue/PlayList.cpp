@@ -173,8 +173,8 @@ bool TPlayList::IsMediaLocation() const {
 }
 
 void TPlayList::ListDeleted(TTAVObject* Item) {
-    RemoveAll(FPlayedList.get(), Item);
-    RemoveAll(FBeforeList.get(), Item);
+    ::RemoveAll(FPlayedList.get(), Item);
+    ::RemoveAll(FBeforeList.get(), Item);
     if (!Removing) DoChangeButtonStatus();
 }
 
