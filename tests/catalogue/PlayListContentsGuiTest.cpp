@@ -378,12 +378,21 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
         << "the folder monitor watches the favourite folder";
 
     List.OpenFavoritePlayList(0);
-    EXPECT_TRUE(IsPlayListLocation(List.GetLocation()));
+    EXPECT_EQ(List.GetLocation(), lkFavoritePlayList) << "opened as a favourite, it stays one";
     EXPECT_EQ(List.LoadedFile, ten);
     EXPECT_EQ(List.GetCount(), 10);
     EXPECT_EQ(List.GetItemIndex(), 7) << "the item that had the focus";
     EXPECT_TRUE(watcher->directories().isEmpty()) << "a play list is not watched";
     EXPECT_EQ(RecentPlayLists(), QStringList{ten});
+
+    // Another file opened from there is a plain play list, and so is a favourite opened as a
+    // recent play list.
+    const QString two = WriteList(Q("two.tav"), lines.mid(0, 2));
+    List.LoadFromFile(two);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    List.OpenRecentPlayList(1);
+    EXPECT_EQ(List.LoadedFile, ten);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
 }
 
 // --- Play-list files -------------------------------------------------------------------------
