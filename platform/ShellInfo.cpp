@@ -80,11 +80,11 @@ bool ShellReadItemInfo(const QString& Path, ShellItemInfo* Info) {
     Info->RegularFile = S_ISREG(entry.st_mode);
 
     const QString name = Path.sliced(Path.lastIndexOf(u'/') + 1);
-    int attributes = folder ? faDirectory : faArchive;
-    if (access(native.constData(), W_OK) != 0) attributes |= faReadOnly;
+    // The bits ShellReadFileEntry gives: read-only means the owner may not write, whoever asks.
+    int attributes = folder ? faDirectory : Info->RegularFile ? faArchive : faSysFile;
+    if (!(entry.st_mode & S_IWUSR)) attributes |= faReadOnly;
     if (name.startsWith(u'.')) attributes |= faHidden;
     if (link) attributes |= faSymLink;
-    if (!folder && !Info->RegularFile) attributes |= faSysFile;
     Info->Entry.Attributes = attributes;
     Info->Entry.Size = folder ? 0 : qint64(entry.st_size);
     Info->Entry.WriteTimeMs =

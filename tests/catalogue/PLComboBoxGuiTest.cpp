@@ -586,7 +586,11 @@ TEST_F(LocationCombo, AChoiceWhileAListIsBusyOnlyTellsTheHost) {
     EXPECT_EQ(Selected(), (Row{"Rock", 4, lkFolder, Home() + "/Music/Rock/"}))
         << "the box shows where the list still is";
 
+    // A list does not change place while another is busy: place it first.
+    other.SetStatus(StatusReport{.Status = stReady, .Info = QString(), .Progress = -1});
     Place(lkPlayList, File("Party.tav"));
+    ASSERT_TRUE(Combo->CanEditItem());
+    other.SetStatus(StatusReport{.Status = stSearching, .Info = Home(), .Progress = -1});
     EXPECT_FALSE(Combo->CanEditItem()) << "no rename while an operation walks a list";
     other.SetStatus(StatusReport{.Status = stReady, .Info = QString(), .Progress = -1});
     EXPECT_TRUE(Combo->CanEditItem());

@@ -288,6 +288,8 @@ TEST_F(FavoritesFixture, TheFocusedItemIsRememberedPerPlayListFile) {
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(List.GetList()->AddObject(mtFile, -1, false,
                                                   QStringLiteral("/m/%1.wav").arg(i), -1, -1));
+        // Stands for a file just loaded: leaving it asks no save question.
+        List.GetList()->Modified = false;
         List.UpdateItems();
     };
     ShowLocation(lkPlayList, party);

@@ -147,6 +147,8 @@ TEST_F(LogFixture, NothingIsLoggedWhereNoLogBelongs) {
         List.LogError();
         List.WriteLog(nullptr, false);
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"My Mix.tav"}) << c.What;
+        // The items stand in for a loaded file: the next case leaves it without a save question.
+        List.GetList()->Modified = false;
     }
 }
 

@@ -972,15 +972,15 @@ TEST_F(MainSettingsTest, GridLinesABoldFontAndThePictureShow) {
     Store(QStringLiteral("Font"), QStringLiteral("NormalStyle"), QStringLiteral("1000"));
     Store(QStringLiteral("Font"), QStringLiteral("Size"), QStringLiteral("11"));
     QTemporaryDir dir;
+    Settings->LoadSettings();
+    TPlayList& list = *Host->PlayList;
+    // A new play list starts empty: the items come after the switch.
+    list.GetLocationList()->SetLocation(lkPlayList);
     for (const char* name : {"Alpha.wav", "Beta.wav", "Gamma.wav"}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(
-            Host->PlayList->GetList()->AddObject(mtFile, -1, false, file.fileName(), -1, 0));
+        ASSERT_TRUE(list.GetList()->AddObject(mtFile, -1, false, file.fileName(), -1, 0));
     }
-    Settings->LoadSettings();
-    TPlayList& list = *Host->PlayList;
-    list.GetLocationList()->SetLocation(lkPlayList);
     list.UpdateItems();
     list.SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     Host->Window.show();

@@ -1,0 +1,38 @@
+#include "shell/Splash.h"
+
+#include "shell/FormPlacement.h"
+
+#include <QApplication>
+#include <QPainter>
+
+QPointer<TfrmSplash> frmSplash;
+
+TfrmSplash::TfrmSplash(QWidget* Parent)
+    : QWidget(Parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FPicture(QStringLiteral(":/logos/SPLASH")) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("Tavelin"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The picture plus a one-pixel border on each side.
+    setFixedSize(FPicture.deviceIndependentSize().toSize() + QSize(2, 2));
+    CentreOnScreen(this);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+TfrmSplash::~TfrmSplash() {
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmSplash::ShowNow() {
+    show();
+    raise();
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmSplash::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(1, 1, FPicture);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
