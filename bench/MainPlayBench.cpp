@@ -7,6 +7,7 @@
 //   bash -c 'source scripts/pulse-env && pulse_start && trap pulse_stop EXIT &&
 //            build/test/bench/tavelin_bench --benchmark_filter=GapBetweenItems'
 
+#include "platform/ActionList.h"
 #include "platform/AudioOutput.h"
 #include "platform/TMSMediaPlayer.h"
 #include "playback/Player.h"
@@ -100,8 +101,7 @@ void BM_GapBetweenItems(benchmark::State& state, bool directShow) {
         stopped = playing = false;
         *audioAt = 0;
         list.SetItemIndex(0);
-        if (!play.ExecuteAction(play.AudioPlay) ||
-            !RunUntil([&] { return playing && *audioAt != 0; })) {
+        if (!RunAction(*play.AudioPlay) || !RunUntil([&] { return playing && *audioAt != 0; })) {
             ArmFirstAudioProbe(nullptr);
             state.SkipWithError("the second item did not start within 10 s");
             break;

@@ -6,6 +6,7 @@
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
+#include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 #include "shell/Error.h"
@@ -385,7 +386,7 @@ void MainPlay::RetryTimerTimer() {
     // What changed during the wait holds: the count decides between Play and Next Item.
     try {
         FStartedDuringRetry = false;
-        ExecuteAction(PlayErrorCount == 1 ? AudioPlay : AudioNext);
+        RunAction(PlayErrorCount == 1 ? *AudioPlay : *AudioNext);
         if (!FStartedDuringRetry) ResetRetry();
     } catch (...) {
         ResetRetry();

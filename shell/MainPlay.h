@@ -32,10 +32,9 @@
 #include <QPointer>
 #include <QString>
 #include <exception>
-#include <utility>
-#include <vector>
 
 class QAction;
+class TAction;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -148,14 +147,16 @@ public:
     bool RetryPending() const;
 
     // --- Transport actions ----------------------------------------------------------------
-    QAction* AudioPlay = nullptr;
-    QAction* AudioPause = nullptr;
-    QAction* AudioStop = nullptr;
-    QAction* AudioRewind = nullptr;
-    QAction* AudioEject = nullptr;
-    QAction* AudioPrevious = nullptr;
-    QAction* AudioNext = nullptr;
-    QAction* AudioBreakAfterThisItem = nullptr;
+    // Code that starts one on its own runs it with RunAction (platform/ActionList.h), which runs
+    // the Play action's update handler first and nothing when the action is then disabled.
+    TAction* AudioPlay = nullptr;
+    TAction* AudioPause = nullptr;
+    TAction* AudioStop = nullptr;
+    TAction* AudioRewind = nullptr;
+    TAction* AudioEject = nullptr;
+    TAction* AudioPrevious = nullptr;
+    TAction* AudioNext = nullptr;
+    TAction* AudioBreakAfterThisItem = nullptr;
     // The play-mode and loop-mode actions that UpdateAudioActions checks; the host sets those it
     // has (loop play list, random play, auto play; loop item once, loop item forever).
     QAction* PlayModeActions[3] = {};
@@ -172,9 +173,6 @@ public:
     void AudioPlayUpdate();
     void UpdatePrevNextActions();
     void UpdateAudioActions();
-    // Runs Action as the action list does: its update handler first, then the action when it is
-    // enabled. Answers whether it ran. Code that starts a command on its own uses this.
-    bool ExecuteAction(QAction* Action);
     // The action's caption without "&", then " - " and Name when Name is not empty; empty
     // without an action.
     static QString ActionHintText(const QAction* Action, const QString& Name);
@@ -234,8 +232,6 @@ private:
     bool ListPausing() const;
     void ShowErrorWindow();
 
-    // The actions' handlers, for running them without their signal.
-    std::vector<std::pair<QAction*, void (MainPlay::*)()>> FHandlers;
     TPlayer& FPlayer;
     TPreferences& FPrefs;
     MainPlayHost& FHost;

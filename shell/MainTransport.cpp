@@ -3,6 +3,7 @@
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
+#include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "shell/MainPlay.h"
 
@@ -51,7 +52,7 @@ int BarFromRate(double Rate) {
 
 void MainPlay::CreateActions() {
     struct Spec {
-        QAction** Field;
+        TAction** Field;
         const char* Name;
         const char* Caption;
         QKeySequence Key;
@@ -80,7 +81,7 @@ void MainPlay::CreateActions() {
          &MainPlay::SetPopupShowExecute, true, true},
     };
     for (const Spec& spec : specs) {
-        auto* action = new QAction(QString::fromLatin1(spec.Caption), this);
+        auto* action = new TAction(QString::fromLatin1(spec.Caption), this);
         action->setObjectName(QString::fromLatin1(spec.Name));
         action->setShortcut(spec.Key);
         action->setEnabled(spec.Enabled);
@@ -88,29 +89,15 @@ void MainPlay::CreateActions() {
         action->setProperty(kLongHint, QString::fromLatin1(spec.Hint));
         SetActionHint(action, QString());
         const auto handler = spec.Handler;
-        FHandlers.emplace_back(action, handler);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { GuardHandler([this, handler] { (this->*handler)(); }); });
+        action->OnExecute = [this, handler](TAction*) { (this->*handler)(); };
         *spec.Field = action;
     }
+    AudioPlay->OnUpdate = [this](TAction*) { AudioPlayUpdate(); };
     // The Play action is brought up to date whenever the program has nothing else to do, as the
     // lists' focus and contents change in many ways.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] { GuardHandler([this] { AudioPlayUpdate(); }); });
-}
-
-bool MainPlay::ExecuteAction(QAction* Action) {
-    if (!Action) return false;
-    if (Action == AudioPlay) AudioPlayUpdate();
-    if (!Action->isEnabled()) return false;
-    for (const auto& [action, handler] : FHandlers)
-        if (action == Action) {
-            (this->*handler)();
-            return true;
-        }
-    Action->trigger();
-    return true;
 }
 
 QString MainPlay::ActionHintText(const QAction* Action, const QString& Name) {

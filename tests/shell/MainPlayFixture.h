@@ -4,6 +4,7 @@
 
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
+#include "platform/ActionList.h"
 #include "playback/Player.h"
 #include "shell/Error.h"
 #include "shell/MainPlay.h"
@@ -109,7 +110,7 @@ protected:
     // Presses Play on the active list's focused row, as the user does.
     void PressPlay(int row = 0) {
         List.SetItemIndex(row);
-        ASSERT_TRUE(Play->ExecuteAction(Play->AudioPlay));
+        ASSERT_TRUE(RunAction(*Play->AudioPlay));
     }
 
     QTemporaryDir Dir;

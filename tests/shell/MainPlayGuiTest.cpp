@@ -2,6 +2,7 @@
 // that find nothing to act on, and the skipping of missing files.
 
 #include "base/TAVError.h"
+#include "platform/ActionList.h"
 #include "tests/shell/MainPlayFixture.h"
 
 #include <QLabel>
@@ -112,13 +113,13 @@ TEST_F(MainPlayGuiTest, PlaysHintNamesTheFocusedItemWhenThereIsOne) {
 
 TEST_F(MainPlayGuiTest, CommandsWithNothingToActOnDoNothing) {
     // Break After This Item without a playing list: nothing, and disabled in the Audio menu.
-    ASSERT_TRUE(Play->ExecuteAction(Play->AudioBreakAfterThisItem));
+    ASSERT_TRUE(RunAction(*Play->AudioBreakAfterThisItem));
     EXPECT_FALSE(List.BreakAfterThisItem);
     Play->UpdateAudioActions();
     EXPECT_FALSE(Play->AudioBreakAfterThisItem->isEnabled());
     EXPECT_FALSE(Play->AudioBreakAfterThisItem->isChecked());
     // "/stop" while nothing plays: the Stop action is disabled, so nothing runs.
-    EXPECT_FALSE(Play->ExecuteAction(Play->AudioStop));
+    EXPECT_FALSE(RunAction(*Play->AudioStop));
     EXPECT_FALSE(Play->UserStopped);
     // Without any list the commands that need one say so.
     Host.Active = nullptr;

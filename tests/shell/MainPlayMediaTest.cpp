@@ -267,7 +267,7 @@ TEST_P(MainPlayMediaTest, PausingSetsTheTrayIconKeepsTheTimerAndLeavesTheCaption
     EXPECT_EQ(Play->sbRate->isEnabled(), GetParam());
 
     const int captions = Host.Captions;
-    ASSERT_TRUE(Play->ExecuteAction(Play->AudioPause));
+    ASSERT_TRUE(RunAction(*Play->AudioPause));
     EXPECT_EQ(Play->TrayIcon(), 2);
     EXPECT_TRUE(Play->AudioPause->isChecked());
     EXPECT_TRUE(Play->Timer->isActive());
@@ -278,10 +278,10 @@ TEST_P(MainPlayMediaTest, PausingSetsTheTrayIconKeepsTheTimerAndLeavesTheCaption
     EXPECT_EQ(Play->TrayIcon(), 2);
     EXPECT_TRUE(Play->Timer->isActive());
 
-    ASSERT_TRUE(Play->ExecuteAction(Play->AudioPause));
+    ASSERT_TRUE(RunAction(*Play->AudioPause));
     EXPECT_TRUE(WaitFor([&] { return Play->TrayIcon() == 1; }, 3000));
     EXPECT_FALSE(Play->AudioPause->isChecked());
-    ASSERT_TRUE(Play->ExecuteAction(Play->AudioStop));
+    ASSERT_TRUE(RunAction(*Play->AudioStop));
     ASSERT_TRUE(WaitFor([&] { return Idle(); }, 3000));
     EXPECT_EQ(Play->TrayIcon(), 0);
 }
@@ -316,7 +316,7 @@ TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
     EXPECT_EQ(List.GetList()->ItemIndex(), 1);
     Host.Active = &other;
     other.SetItemIndex(0);
-    ASSERT_TRUE(Play->ExecuteAction(Play->AudioPlay));
+    ASSERT_TRUE(RunAction(*Play->AudioPlay));
     EXPECT_EQ(Play->PlayingPL(), &other);
     EXPECT_FALSE(List.Playing);
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
