@@ -64,7 +64,6 @@ void MainPlay::BindList(TPlayList* List) {
         this, [this](QObject* s) { StopPlaybackAndReleaseFileHandle(s); });
     List->OnResumePlaybackAndLockFile.Set(
         this, [this](QObject* s, const QString& n) { ResumePlaybackAndLockFile(s, n); });
-    List->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdatePrevNextActions(); });
 }
 
 void MainPlay::BindPlayer() {
@@ -128,71 +127,70 @@ void MainPlay::PlayItem(QObject* Sender, TTAVObject* Item) {
 }
 
 void MainPlay::StartItem(QObject* Sender, TTAVObject* Item) {
-    {
-        // A new start ends whatever a stop of earlier was waiting for.
-        UserStopped = false;
-        FStartedDuringRetry = true;
+    // A new start ends whatever a stop of earlier was waiting for.
+    UserStopped = false;
+    FStartedDuringRetry = true;
 
-        // 1. The sender becomes the playing list.
-        auto* list = qobject_cast<TPlayList*>(Sender);
-        if (FPlayingPL && FPlayingPL != list) {
-            const QPointer<TPlayList> old = FPlayingPL;
-            old->ResetPlayback();
-        }
-        SetPlayingPL(list);
-        if (!Item) throw ETAVError(QStringLiteral("TfrmMain.PlayItem: No item to play"));
-        // The item must outlive whatever the handlers below do to the list.
-        const TTAVObjectRef item(Item);
+    // The sender becomes the playing list; the list it replaces forgets its playing item.
+    auto* list = qobject_cast<TPlayList*>(Sender);
+    if (FPlayingPL && FPlayingPL != list) {
+        const QPointer<TPlayList> old = FPlayingPL;
+        old->ResetPlayback();
+    }
+    SetPlayingPL(list);
+    if (!Item) throw ETAVError(QStringLiteral("TfrmMain.PlayItem: No item to play"));
+    // The item must outlive whatever the handlers below do to the list.
+    const TTAVObjectRef item(Item);
 
-        // 2. Load it by its kind.
-        switch (item->Kind) {
-        case mtFile:
-            if (QFileInfo::exists(item->FileName)) {
-                FPlayer.SetTAVObject(item.get());
-                break;
-            }
-            if (FPrefs.WhenEncounteringErrors || (list && list->UserPlay)) {
-                if (list) {
-                    list->GetList()->SetItemIndex(-1);
-                    list->RepaintView();
-                }
-                throw Exception(QStringLiteral("Tavelin cannot find ") +
-                                QFileInfo(item->FileName).fileName() +
-                                QStringLiteral(". \r\n\r\nThe file may have been deleted, moved "
-                                               "or renamed"));
-            }
-            // Skipped like an ended item; the outermost start does the skipping.
-            FSkipPending = true;
-            return;
-        case mtCDTrack:
+    switch (item->Kind) {
+    case mtFile:
+        if (QFileInfo::exists(item->FileName)) {
             FPlayer.SetTAVObject(item.get());
             break;
-        default:
-            break;
         }
-
-        // 3.
-        if (!FPlayingPL)
-            throw ETAVError(QStringLiteral("TfrmMain.PlayItem: PlayingPL is not assigned"));
-
-        // 4. A failed load stops the list with its entry focused, so that Play starts it again
-        // and Next goes on after it.
-        if (FPlayer.ErrorOccurred) {
-            TPlayList* playing = FPlayingPL.data();
-            playing->SetItemIndex(playing->GetList()->ItemIndex());
-            playing->LogError();
-            PlayerStateChange(&FPlayer, psStopped, true);
-        } else {
-            FPlayingPL->LogPlay();
-            FPlayer.Play();
-            CloseErrorWindow();
+        // The user asked for this very file, or wants every error shown: say it is gone.
+        if (FPrefs.WhenEncounteringErrors || (list && list->UserPlay)) {
+            if (list) {
+                list->GetList()->SetItemIndex(-1);
+                list->RepaintView();
+            }
+            throw Exception(QStringLiteral("Tavelin cannot find ") +
+                            QFileInfo(item->FileName).fileName() +
+                            QStringLiteral(". \r\n\r\nThe file may have been deleted, moved "
+                                           "or renamed"));
         }
-
-        // 5., 6.
-        const bool failed = FPlayer.ErrorOccurred;
-        FPlayer.ErrorOccurred = false;
-        if (!FPrefs.WhenEncounteringErrors) RetryAfterPlayError(failed);
+        // Skipped like an ended item; the outermost start does the skipping.
+        FSkipPending = true;
+        return;
+    case mtCDTrack:
+        FPlayer.SetTAVObject(item.get());
+        break;
+    default:
+        // A folder loads nothing.
+        break;
     }
+
+    if (!FPlayingPL)
+        throw ETAVError(QStringLiteral("TfrmMain.PlayItem: PlayingPL is not assigned"));
+
+    if (FPlayer.ErrorOccurred) {
+        // A failed load stops the list with its entry focused, so that Play starts it again and
+        // Next goes on after it.
+        TPlayList* playing = FPlayingPL.data();
+        playing->SetItemIndex(playing->GetList()->ItemIndex());
+        playing->LogError();
+        PlayerStateChange(&FPlayer, psStopped, true);
+    } else {
+        FPlayingPL->LogPlay();
+        FPlayer.Play();
+        CloseErrorWindow();
+    }
+
+    // The start may have failed too; either failure is this start's, and is taken from the
+    // player so that the next start begins clean.
+    const bool failed = FPlayer.ErrorOccurred;
+    FPlayer.ErrorOccurred = false;
+    if (!FPrefs.WhenEncounteringErrors) RetryAfterPlayError(failed);
 }
 
 void MainPlay::SkipMissingItem() {

@@ -87,6 +87,7 @@ public:
     // The time text for progress modes 1 (length), 2 (position), 3 (remaining).
     virtual void PaletteSetTimes(qint64 /*Length*/, qint64 /*Position*/, qint64 /*Remaining*/) {}
     virtual void PaletteEnableProgress(bool /*Enabled*/) {}
+    // The hints of Play, Previous Item or Next Item changed: the palette's buttons copy them.
     virtual void PaletteHintsChanged() {}
 };
 
@@ -107,8 +108,9 @@ public:
     MainPlay& operator=(const MainPlay&) = delete;
 
     // Binds the list's play events (OnPlayItem, OnAudioChange, OnInterval, OnIntervalDone,
-    // OnNoNextItem, OnStopPlaybackAndReleaseFileHandle, OnResumePlaybackAndLockFile,
-    // OnChangeButtonStatus) to this object. Every pane and play-list window's list is bound.
+    // OnNoNextItem, OnStopPlaybackAndReleaseFileHandle, OnResumePlaybackAndLockFile) to this
+    // object; every pane's and play-list window's list is bound. The list's button status goes
+    // through its pane, whose OnChangeButtonStatus the host sends to UpdatePrevNextActions.
     void BindList(TPlayList* List);
     // Binds the player's OnStateChange, OnRateChange and OnErrorDisplayChange.
     void BindPlayer();
@@ -228,7 +230,8 @@ private:
     // The missing-file case of PlayItem: skips in a loop at the outermost start.
     void SkipMissingItem();
     void RetryTimerTimer();
-    void SetActionHint(QAction* Action, const QString& Name);
+    // Answers whether the hint changed.
+    bool SetActionHint(QAction* Action, const QString& Name);
     bool ListPausing() const;
     void ShowErrorWindow();
 

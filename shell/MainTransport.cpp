@@ -111,13 +111,14 @@ QString MainPlay::ActionHint(const QAction* Action) {
     return Action ? Action->property("Hint").toString() : QString();
 }
 
-void MainPlay::SetActionHint(QAction* Action, const QString& Name) {
+bool MainPlay::SetActionHint(QAction* Action, const QString& Name) {
     const QString hint =
         ActionHintText(Action, Name) + u'|' + Action->property(kLongHint).toString();
-    if (Action->property("Hint").toString() == hint) return;
+    if (Action->property("Hint").toString() == hint) return false;
     Action->setProperty("Hint", hint);
     Action->setToolTip(GetShortHint(hint));
     Action->setStatusTip(GetLongHint(hint));
+    return true;
 }
 
 void MainPlay::AudioPlayExecute() {
@@ -161,8 +162,8 @@ void MainPlay::AudioPlayUpdate() {
     TPlayList* list = FHost.RecordedActivePL();
     if (!list) list = FHost.PlayListPanePL();
     AudioPlay->setEnabled(list && list->CanPlay(0));
-    SetActionHint(AudioPlay, list ? list->GetItemName(0) : QString());
-    FHost.PaletteHintsChanged();
+    if (SetActionHint(AudioPlay, list ? list->GetItemName(0) : QString()))
+        FHost.PaletteHintsChanged();
 }
 
 void MainPlay::UpdatePrevNextActions() {
@@ -172,11 +173,11 @@ void MainPlay::UpdatePrevNextActions() {
     // One dry run per direction names the item as well.
     const bool previous = list && list->CanPlay(1);
     AudioPrevious->setEnabled(previous);
-    SetActionHint(AudioPrevious, previous ? list->PrevName : QString());
+    bool changed = SetActionHint(AudioPrevious, previous ? list->PrevName : QString());
     const bool next = list && list->CanPlay(2);
     AudioNext->setEnabled(next);
-    SetActionHint(AudioNext, next ? list->NextName : QString());
-    FHost.PaletteHintsChanged();
+    changed = SetActionHint(AudioNext, next ? list->NextName : QString()) || changed;
+    if (changed) FHost.PaletteHintsChanged();
 }
 
 void MainPlay::UpdateAudioActions() {

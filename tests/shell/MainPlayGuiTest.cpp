@@ -1,11 +1,13 @@
 // Play coordination without sound: the rate mapping, the actions' enabling and hints, commands
 // that find nothing to act on, and the skipping of missing files.
 
+#include "base/LnkLabel.h"
 #include "base/TAVError.h"
 #include "platform/ActionList.h"
 #include "tests/shell/MainPlayFixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace tavtest;
@@ -209,6 +211,35 @@ TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
     EXPECT_EQ(Play->lblPosition->text(), QStringLiteral("N / A"));
     ASSERT_TRUE(WaitFor([&] { return Play->PlayingPL() == nullptr; }, 3000));
     EXPECT_EQ(Starts, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ErrorWindow, SaysWhatHappensDisablesTheMainWindowAndStopClosesIt) {
+    QWidget mainWindow;
+    bool closed = false;
+    QPointer<TfrmError> window = new TfrmError(&mainWindow);
+    window->OnClosed = [&] {
+        closed = true;
+        EXPECT_FALSE(mainWindow.isEnabled()) << "the owner hears of the close first";
+    };
+    window->show();
+    EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(window->size(), QSize(329, 169));
+    EXPECT_EQ(window->btnStop->text(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(window->btnStop->isDefault());
+    EXPECT_EQ(window->btnStop->geometry(), QRect(127, 136, 75, 25));
+    EXPECT_TRUE(window->LinkLabel1->Caption().startsWith(
+        QStringLiteral("Tavelin could not play one of the items in your Play List.")));
+    EXPECT_TRUE(window->LinkLabel2->Caption().endsWith(
+        QStringLiteral("Press <B>Stop</B> below to abort.")));
+    window->btnStop->click();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }, 2000)) << "it frees itself";
 }
 
 } // namespace
