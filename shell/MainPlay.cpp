@@ -1,6 +1,6 @@
 // Play coordination: which list a command acts on, the handlers of the lists' and the player's
 // events, starting items, skipping missing files, the retries after failed starts and the error
-// window. The transport actions, the position bar and the rate are in MainTransport.cpp.
+// window. The transport actions, the position bar and the rate are in MainPlayControls.cpp.
 #include "shell/MainPlay.h"
 
 #include "base/TAVError.h"

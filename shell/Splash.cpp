@@ -11,7 +11,8 @@ TfrmSplash::TfrmSplash(QWidget* Parent)
     : QWidget(Parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FPicture(QStringLiteral(":/logos/SPLASH")) {
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowTitle(QStringLiteral("Tavelin"));
+    // A title of its own, so that nobody takes it for the main window.
+    setWindowTitle(QStringLiteral("Tavelin is starting"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The picture plus a one-pixel border on each side.
     setFixedSize(FPicture.deviceIndependentSize().toSize() + QSize(2, 2));

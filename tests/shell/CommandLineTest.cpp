@@ -34,7 +34,8 @@ TEST(CommandLine, SwitchesAndFileNames) {
         {QStringLiteral("/playcd"), true, CommandLineSwitch::PlayCD},
         {QStringLiteral("/PLAYCD"), true, CommandLineSwitch::PlayCD},
         {QStringLiteral("/bogus"), true, CommandLineSwitch::Unknown},
-        {QStringLiteral("/"), true, CommandLineSwitch::Unknown},
+        // The root folder exists.
+        {QStringLiteral("/"), false, CommandLineSwitch::Unknown},
         // A path begins with "/" too: another "/" or an existing file makes it a file name.
         {QStringLiteral("/music/song.mp3"), false, CommandLineSwitch::Unknown},
         {QStringLiteral("/play/"), false, CommandLineSwitch::Play},
