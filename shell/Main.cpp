@@ -88,6 +88,7 @@ void TfrmMain::FormCreate() {
         PlayerStateChange(Sender, State, Ejected);
     };
     CreateActions();
+    CreateStatus();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);

@@ -16,6 +16,7 @@
 
 #include "shell/CPLList.h"
 #include "shell/MainSettings.h"
+#include "shell/MainStatus.h"
 #include "shell/Preferences.h"
 
 #include <QMainWindow>
@@ -180,6 +181,8 @@ public:
     QToolBar* VolumeBar = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
+    // The status bar, the caption and the playing item's display text (a child of the window).
+    QPointer<MainStatus> Status;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -205,6 +208,7 @@ private:
     void CreateCDDatabase();
     void CreateActions();
     void CreateTransportHandlers();
+    void CreateStatus();
     void CreatePanes();
     void CreateBars();
     void CreateCDDB();

@@ -8,10 +8,13 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "playback/Player.h"
+#include "shell/MainStatus.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,7 +102,29 @@ void TfrmMain::CreatePanes() {
     BindPane(CompoundBrowser);
 }
 
+void TfrmMain::CreateStatus() {
+    Status = new MainStatus(this, *FPlayer, Prefs);
+    Status->GetPlayingPL = [this] { return PlayingPL.data(); };
+    Status->GetActivePL = [this] { return GetActivePL(); };
+    Status->RunStopAction = [this] { RunAction(*AudioStop); };
+    Status->RunPlayAction = [this] { RunAction(*AudioPlay); };
+    // The panels fill the bar; hints never reach QStatusBar's own message, as the status
+    // display takes them from the window first.
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBarHolder"));
+    bar->setSizeGripEnabled(false);
+    bar->addPermanentWidget(Status->StatusBar, 1);
+    setStatusBar(bar);
+    // Their place is beside the position bar, which the play coordination makes.
+    Status->mpcPercent->hide();
+    Status->lblPosition->hide();
+}
+
 void TfrmMain::BindPane(TCompoundPL* Pane) {
+    Pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus State, const QString& Info,
+                                         int Progress, bool ShowMsg) {
+        if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+    });
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
     Pane->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdateTransportActions(); });

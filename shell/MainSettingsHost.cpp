@@ -6,6 +6,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "shell/HTTPAuto.h"
+#include "shell/MainStatus.h"
 #include "shell/TipCtrl.h"
 #include "shell/Tips.h"
 
@@ -103,7 +104,9 @@ void TfrmMain::SetServerActive(bool Active) {
 
 // The caption with the playing item's display text comes with the status bar.
 void TfrmMain::UpdateCaption() {
-    setWindowTitle(QStringLiteral("Tavelin"));
+    if (!Status) return;
+    Status->UpdateCaption();
+    DisplayText = Status->DisplayText;
 }
 
 void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {

@@ -11,6 +11,7 @@
 #include "playback/Player.h"
 #include "shell/CommandLine.h"
 #include "shell/HTTPAuto.h"
+#include "shell/MainStatus.h"
 
 void TfrmMain::CreateTransportHandlers() {
     AudioPlay->OnUpdate = [this](TAction* Sender) {
@@ -107,17 +108,22 @@ void TfrmMain::PlayItem(QObject* Sender, TTAVObject* Item) {
 
 void TfrmMain::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
     UpdateTransportActions();
-    if (State != psStopped || !PlayingPL) return;
-    if (UserStopped || Ejected) {
-        UserStopped = false;
-        return;
+    if (State == psStopped && PlayingPL) {
+        if (UserStopped || Ejected) {
+            UserStopped = false;
+        } else if (PlayingPL->PlayNext(false)) {
+            // The next item's own state changes do the rest.
+            return;
+        } else {
+            PlayingPL->Playing = false;
+            PlayingPL->RepaintView();
+            FPlayer->CloseMedia();
+            UpdateTransportActions();
+        }
     }
-    if (!PlayingPL->PlayNext(false)) {
-        PlayingPL->Playing = false;
-        PlayingPL->RepaintView();
-        FPlayer->CloseMedia();
-        UpdateTransportActions();
-    }
+    if (Status) Status->EnablePositionControls(AudioStop->isEnabled());
+    // A pause keeps the caption of the item.
+    if (State != psPaused) UpdateCaption();
 }
 
 void TfrmMain::PlayerErrorDisplayChange(QObject*) {
