@@ -27,24 +27,10 @@ private:
     bool FWas;
 };
 
-// --- Switching the list: stand-ins ------------------------------------------------------------
-// The play list cannot yet switch its location, start a new play list or read the disc in the
-// drive by itself; until it can, these three make the same changes to its location list and
-// fields. They run inside the list's update bracket, whose end produces the contents.
-
-void SetPlayListLocation(TPlayList& List, TLocationKind Kind) {
-    List.GetLocationList()->SetLocation(Kind);
-    if (IsVirtualLocation(Kind) || Kind == lkCD) List.LoadedFile.clear();
-    List.UpdateItems();
-}
-
-void StartNewPlayList(TPlayList& List) {
-    List.SetFileName(QString());
-    List.LoadedFile.clear();
-    List.GetList()->Clear();
-}
-
-void OpenDiscInDrive(TPlayList& List) {
+// The disc in the drive becomes the list's disc. It is not listed here: the refresh that closes
+// the switch lists it, and listing it twice would measure every track and announce a new disc
+// twice.
+void TakeDiscInDrive(TPlayList& List) {
     int cdid = -1;
     int tracks = -1;
     List.DoGetCDInfo(cdid, tracks);
@@ -348,19 +334,20 @@ void TPLComboBox::Change() {
 
 void TPLComboBox::SwitchPlayList(TPlayList& List, const TLocationObject& Entry) {
     const QPointer<TPlayList> list(&List);
-    SetPlayListLocation(List, Entry.Kind);
+    // Leaving a play list remembers its focused item; the folder monitor follows the kind.
+    List.SetLocation(Entry.Kind);
     if (!list) return;
     if (!Entry.Path.isEmpty())
         List.SetFileName(Entry.Path);
     else if (Entry.Kind == lkPlayList)
-        StartNewPlayList(List);
+        List.NewPlayList(true);
     if (!list) return;
     // A disc of the database is shown from the database; the current disc is read from the
     // drive.
     if (Entry.CDID != -1)
         List.CDID = Entry.CDID;
     else if (Entry.Kind == lkCD)
-        OpenDiscInDrive(List);
+        TakeDiscInDrive(List);
 }
 
 // --- Renaming ----------------------------------------------------------------------------------

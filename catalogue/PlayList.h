@@ -505,6 +505,21 @@ public:
     // header. Raises EInOutError when the log cannot be written.
     void WriteLog(TTAVObject* Item, bool IsError);
 
+    // --- File operations on the selection (PlayListFileOp.cpp) -------------------------------
+    // Deletes (0), moves (1) or copies (2) the files and folders of the selected items, in list
+    // order (CD tracks are left out), through the desktop's file operations with their
+    // confirmations and progress; Dest is the folder that receives them. A playing file that
+    // moves is let go first (OnStopPlaybackAndReleaseFileHandle) and taken again afterwards
+    // (OnResumePlaybackAndLockFile) from its new place, or from the old one when the move did not
+    // complete, also when the operation raised. After a delete or move that succeeded the
+    // selected items leave the list; when the playing file moved into a folder that Target shows
+    // and Target holds it, the playing mark follows it there. True when everything asked was
+    // done. EPlayListError in a virtual location and for an unknown FileOp.
+    bool PerformFileOpOnSelection(int FileOp, const QString& Dest, TPlayList* Target,
+                                  bool AllowUndo);
+    void CopySelectionTo(const QString& Dest, TPlayList* Target);
+    void MoveSelectionTo(const QString& Dest, TPlayList* Target);
+
     // --- Settings and state -----------------------------------------------------------------
     TLoopMode LoopMode = lmStandard;
     TPlayModes PlayMode = PlayModes({pmAutoPlay});
@@ -714,9 +729,6 @@ private:
     void PauseElapsed();
     // Ends a running pause between items: InInterval false, then OnIntervalDone.
     void EndPause();
-    // Stand-ins for the contents code that opens a play-list file and a row that does not play.
-    void OpenPlayListFile(const QString& FileName);
-    void OpenEntry(int Row);
 
     TRandomSource FRandom;
     // Made at the first pause.

@@ -26,9 +26,9 @@ constexpr int kRecentPlayLists = 4;
 void OpenLocationPath(TPlayList& List, TLocationKind Kind, const QString& Path) {
     List.BeginUpdate();
     try {
-        // TODO(contents): call TPlayList::SetLocation here once the list has it, so that leaving
-        // a play list remembers its focus and the folder monitor follows the kind.
-        if (Kind != lkNone) List.GetLocationList()->SetLocation(Kind);
+        // SetLocation, not the location list's: leaving a play list remembers its focus, and
+        // the folder monitor follows the kind.
+        if (Kind != lkNone) List.SetLocation(Kind);
         List.SetFileName(Path);
     } catch (...) {
         List.EndUpdate(true);

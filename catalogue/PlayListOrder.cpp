@@ -8,7 +8,6 @@
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QRandomGenerator>
@@ -233,7 +232,7 @@ void TPlayList::PlayItem(int Index, bool AddPrevToPlayed) {
         if (Index == -1) return;
     }
     if (openList) {
-        OpenPlayListFile(item->FileName);
+        LoadFromFile(item->FileName);
         return;
     }
 
@@ -386,7 +385,7 @@ void TPlayList::DblClick() {
         // Only the list that is shown keeps anything.
         if (IsVirtual()) {
             if (GetList()->Count() > 0) GetList()->Clear();
-            OpenEntry(row);
+            OpenLocationEntry(row);
         } else {
             GetLocationList()->Clear();
             const TTAVObject* item = IsValidIndex(row) ? GetList()->GetItem(row) : nullptr;
@@ -394,7 +393,7 @@ void TPlayList::DblClick() {
                 UserPlay = true;
                 PlayItem(row, true);
             } else if (item && item->Kind == mtFolder && IsFolderLocation(GetLocation())) {
-                OpenEntry(row);
+                OpenFolderItem(row);
             }
         }
     }
@@ -412,44 +411,4 @@ void TPlayList::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
         DblClick();
     else if (column == vcPlayed && !IsVirtual() && IsValidIndex(row))
         SetItemPlayed(row, !GetList()->GetItem(row)->GetPlayed(), true);
-}
-
-// --- Stand-ins for the contents code ---------------------------------------------------------
-// Opening play-list files and location entries belongs to the contents code, which is being
-// written alongside. These two routines stand in for its calls and are replaced by them.
-
-void TPlayList::OpenPlayListFile(const QString& FileName) {
-    QStringList lines;
-    try {
-        lines = ReadPlayListFile(FileName);
-    } catch (const EFOpenError&) {
-        MessageDlg(QStringLiteral("Unable to open specified file. Please check the filename and "
-                                  "try again.\r\n\r\nFilename: ") +
-                       FileName,
-                   mtError, mbOK);
-    }
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    list->Clear();
-    for (const QString& line : std::as_const(lines))
-        list->AddLine(line);
-    list->EndUpdate();
-    BeginUpdate();
-    GetLocationList()->SetLocation(lkPlayList);
-    EndUpdate(false);
-    FFileName = FileName;
-    LoadedFile = FileName;
-    list->Modified = false;
-    UpdateItems();
-    DoInfoChange();
-    DoChangeButtonStatus();
-}
-
-void TPlayList::OpenEntry(int Row) {
-    if (!IsVirtual() || Row < 0 || Row >= GetLocationList()->Count()) return;
-    const TLocationKind kind = GetLocationList()->GetItem(Row)->Kind;
-    if (!IsVirtualLocation(kind) || kind == lkNone) return;
-    GetLocationList()->Fill(kind);
-    UpdateItems();
-    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
 }

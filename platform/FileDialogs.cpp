@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 QStringList NameFiltersOf(const QString& Filter) {
     const QStringList parts = Filter.split(u'|');
@@ -23,6 +26,20 @@ QStringList NameFiltersOf(const QString& Filter) {
 }
 
 namespace {
+
+// Folders and the files the user may run.
+class ExecutablesProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QFileInfo info = files->fileInfo(files->index(Row, 0, Parent));
+        return info.isDir() || info.isExecutable();
+    }
+};
 
 // Shows Dialog, which must not use the desktop's own dialog; true, with Chosen set, when the user
 // chose a file or folder.
@@ -46,6 +63,9 @@ bool TOpenDialog::Execute(QWidget* Parent) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = NameFiltersOf(Filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt);
+    if (ExecutablesOnly) dialog.setProxyModel(new ExecutablesProxy(&dialog));
+    if (QFileInfo(FileName).isFile()) dialog.selectFile(FileName);
     return Run(dialog, FileName);
 }
 

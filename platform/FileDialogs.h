@@ -20,7 +20,12 @@ public:
     QString Filter;
     // The folder the dialog starts in; the current folder when empty.
     QString InitialDir;
-    // The full name of the chosen file after Execute answered true.
+    // Added to a name typed without an extension ("bmp").
+    QString DefaultExt;
+    // Only folders and files the user may run are offered: the dialog chooses a program.
+    bool ExecutablesOnly = false;
+    // Selected when the dialog opens, when it names an existing file; the full name of the
+    // chosen file after Execute answered true.
     QString FileName;
 
     // Shows the dialog; true when the user chose a file.

@@ -21,6 +21,30 @@ QString DisplayNameOf(const QString& Path, const QString& FileName) {
     return name.isEmpty() ? clean : name;
 }
 
+// Reads the entry of Path (links followed) with one lstat, and one stat behind a link; false when
+// there is no such entry (a link to nothing included). RegularFile tells a plain file from a
+// folder, pipe, device or socket.
+bool StatEntry(const QString& Path, FileEntry* Entry, bool* RegularFile) {
+    const QByteArray native = QFile::encodeName(Path);
+    struct stat status {};
+    if (lstat(native.constData(), &status) != 0) return false;
+    const bool link = S_ISLNK(status.st_mode);
+    if (link && stat(native.constData(), &status) != 0) return false;
+    const bool folder = S_ISDIR(status.st_mode);
+    *RegularFile = S_ISREG(status.st_mode);
+    int attributes = folder ? faDirectory : *RegularFile ? faArchive : faSysFile;
+    // The mode bits, not this process's rights: root may write anything, and a read-only file
+    // system says nothing of the file itself.
+    if (!(status.st_mode & S_IWUSR)) attributes |= faReadOnly;
+    if (Path.sliced(Path.lastIndexOf(u'/') + 1).startsWith(u'.')) attributes |= faHidden;
+    if (link) attributes |= faSymLink;
+    Entry->Attributes = attributes;
+    Entry->Size = folder ? 0 : qint64(status.st_size);
+    Entry->WriteTimeMs =
+        qint64(status.st_mtim.tv_sec) * 1000 + qint64(status.st_mtim.tv_nsec) / 1000000;
+    return true;
+}
+
 FileTypeKind TypeKindOf(const QFileInfo& Info) {
     if (Info.isDir()) return FileTypeKind::Folder;
     return Info.isFile() ? FileTypeKind::RegularFile : FileTypeKind::OtherFile;
@@ -48,48 +72,23 @@ bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool 
 bool ShellReadFileEntry(const QString& Path, FileEntry* Entry) {
     *Entry = FileEntry();
     if (Path.isEmpty()) return false;
-    const QFileInfo info(Path);
-    if (!info.exists()) return false;
-    int attributes = 0;
-    if (info.isDir())
-        attributes |= faDirectory;
-    else if (info.isFile())
-        attributes |= faArchive;
-    else // devices, sockets, pipes
-        attributes |= faSysFile;
-    if (!(info.permissions() & QFileDevice::WriteOwner)) attributes |= faReadOnly;
-    if (info.isHidden()) attributes |= faHidden;
-    if (info.isSymLink()) attributes |= faSymLink;
-    Entry->Attributes = attributes;
-    Entry->Size = info.isDir() ? 0 : info.size();
-    Entry->WriteTimeMs = info.lastModified().toMSecsSinceEpoch();
-    return true;
+    bool regular = false;
+    if (StatEntry(Path, Entry, &regular)) return true;
+    *Entry = FileEntry();
+    return false;
 }
 
 bool ShellReadItemInfo(const QString& Path, ShellItemInfo* Info) {
     *Info = ShellItemInfo();
     if (Path.isEmpty()) return false;
-    // The same answers as QFileInfo gives, from one lstat (and a stat behind a link) and one
-    // access check, instead of the several looks that QFileInfo and the MIME database take.
-    const QByteArray native = QFile::encodeName(Path);
-    struct stat entry {};
-    if (lstat(native.constData(), &entry) != 0) return false;
-    const bool link = S_ISLNK(entry.st_mode);
-    if (link && stat(native.constData(), &entry) != 0) return false;
-    const bool folder = S_ISDIR(entry.st_mode);
-    Info->RegularFile = S_ISREG(entry.st_mode);
-
+    // The same answers as QFileInfo gives, from one lstat (and a stat behind a link), instead of
+    // the several looks that QFileInfo and the MIME database take.
+    if (!StatEntry(Path, &Info->Entry, &Info->RegularFile)) {
+        *Info = ShellItemInfo();
+        return false;
+    }
+    const bool folder = Info->Entry.Attributes & faDirectory;
     const QString name = Path.sliced(Path.lastIndexOf(u'/') + 1);
-    // The bits ShellReadFileEntry gives: read-only means the owner may not write, whoever asks.
-    int attributes = folder ? faDirectory : Info->RegularFile ? faArchive : faSysFile;
-    if (!(entry.st_mode & S_IWUSR)) attributes |= faReadOnly;
-    if (name.startsWith(u'.')) attributes |= faHidden;
-    if (link) attributes |= faSymLink;
-    Info->Entry.Attributes = attributes;
-    Info->Entry.Size = folder ? 0 : qint64(entry.st_size);
-    Info->Entry.WriteTimeMs =
-        qint64(entry.st_mtim.tv_sec) * 1000 + qint64(entry.st_mtim.tv_nsec) / 1000000;
-
     Info->DisplayName = DisplayNameOf(Path, name);
     const FileTypeKind kind = folder              ? FileTypeKind::Folder
                               : Info->RegularFile ? FileTypeKind::RegularFile

@@ -15,6 +15,7 @@
 // remote-control server may fail alone: their failure is shown and the program runs without them.
 
 #include "shell/CPLList.h"
+#include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
 #include "shell/Preferences.h"
@@ -44,7 +45,7 @@ enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
-class TfrmMain : public QMainWindow, public SettingsHost {
+class TfrmMain : public QMainWindow, public SettingsHost, public MainPlayHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -129,15 +130,24 @@ public:
     void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
 
     // --- Play ---------------------------------------------------------------------------------
-    // The seam of the play coordination (MainTransport.cpp): every list's OnPlayItem and the
-    // player's three events arrive here, and the transport actions' handlers are set in
-    // CreateTransportHandlers. The retries after failed starts, the error window and the
-    // position and rate bars replace these handlers with their own class; nothing else in the
-    // window needs to change. A list names the item to play.
+    // The play coordination (Play, shell/MainPlay.h) owns the transport actions, the position
+    // and rate bars, the playing list and the retries; every list's play events and the
+    // player's three events go to it. These forward to it under the window's names.
     void PlayItem(QObject* Sender, TTAVObject* Item);
     void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
+    // The list whose item plays; null when none.
+    TPlayList* PlayingPL() const;
+
+    // What the play coordination asks of the window.
+    TPlayList* RecordedActivePL() override { return ActivePL; }
+    TPlayList* PlayListPanePL() override { return GetPlayListPL(); }
+    TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
+    bool Destroying() override { return FDestroying; }
+    QWidget* MainWindow() override { return this; }
+    void ShowCaption(const QString& Caption, const QString& Text) override;
+    void SetTimePanel(int Panel, const QString& Text) override;
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -153,12 +163,6 @@ public:
     QPointer<TPlayList> ActivePL;
     QPointer<TPlayList> OtherPL;
     QPointer<TPlayList> PopupPL;
-    // The list whose item plays; null when none.
-    QPointer<TPlayList> PlayingPL;
-    // The Stop action was used; read at the next stopped state.
-    bool UserStopped = false;
-    // Remote commands answer that the program is busy while this is set.
-    bool RemoteBusy = false;
     // The display text of the playing item.
     QString DisplayText;
     // The application's help file.
@@ -167,6 +171,8 @@ public:
     bool TipAdvanced = false;
 
     std::unique_ptr<TPlayer> FPlayer;
+    // Made with the actions, after the player, and gone before it.
+    std::unique_ptr<MainPlay> Play;
     std::unique_ptr<TCDDB2> CDDB;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
     std::unique_ptr<TMidiMixer> Mixer;
@@ -179,6 +185,8 @@ public:
     TTiledBitmap* Background = nullptr;
     QToolBar* StandardBar = nullptr;
     QToolBar* VolumeBar = nullptr;
+    QToolBar* PositionBar = nullptr;
+    QToolBar* RateBar = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
     // The status bar, the caption and the playing item's display text (a child of the window).
@@ -207,7 +215,6 @@ protected:
 private:
     void CreateCDDatabase();
     void CreateActions();
-    void CreateTransportHandlers();
     void CreateStatus();
     void CreatePanes();
     void CreateBars();
@@ -234,6 +241,7 @@ private:
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
     TMSMediaPlayer* FVideoControl = nullptr;
+    bool FDestroying = false;
 };
 
 // The main window while it exists.

@@ -132,8 +132,10 @@ void ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
         TLocationKind kind = State.Location;
         if (List.FileName().isEmpty() && (kind == lkFavoritePlayList || kind == lkPlayList))
             kind = lkNewPlayList;
-        List.GetLocationList()->SetLocation(kind);
-        List.SetFileName(State.FileName);
+        // Inside the bracket: nothing is produced before the whole state is in place.
+        List.SetLocation(kind);
+        // A new play list has no file: its request has already emptied the name.
+        if (kind != lkNewPlayList) List.SetFileName(State.FileName);
         List.CDID = State.CDID;
         List.SetFilter(State.Filter);
         // Straight into the fields: setting them here must not start or stop anything.

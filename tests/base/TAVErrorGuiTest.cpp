@@ -12,12 +12,14 @@ namespace {
 
 TEST(TAVError, MessageIsTheFixedRequestThenTheDetail) {
     const ETAVError error(QStringLiteral("TfrmMain.GetActivePL: There is no active Play List"));
-    EXPECT_EQ(error.Message(),
-              QStringLiteral("Tavelin has encountered an internal error. Please send an e-mail to ") +
-                  QStringLiteral(TAVELIN_SUPPORT_EMAIL) +
-                  QStringLiteral(" which includes the descriptive error message found below. It would also be "
-                                 "helpful if you could tell us what you did to trigger the error message. "
-                                 "Thank you.\r\n\r\nTfrmMain.GetActivePL: There is no active Play List"));
+    EXPECT_EQ(
+        error.Message(),
+        QStringLiteral("Tavelin has encountered an internal error. Please send an e-mail to ") +
+            QStringLiteral(TAVELIN_SUPPORT_EMAIL) +
+            QStringLiteral(
+                " which includes the descriptive error message found below. It would also be "
+                "helpful if you could tell us what you did to trigger the error message. "
+                "Thank you.\r\n\r\nTfrmMain.GetActivePL: There is no active Play List"));
 }
 
 // Throws from its event handler, as a window's handler would when it meets a fault.
@@ -25,13 +27,10 @@ class Thrower : public QObject {
 public:
     int events = 0;
     bool event(QEvent* e) override {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
+        if (e->type() != QEvent::User) return QObject::event(e);
         ++events;
-        if (events == 1)
-            throw ETAVError(QStringLiteral("TTest.Click: broken"));
-        if (events == 2)
-            Abort();
+        if (events == 1) throw ETAVError(QStringLiteral("TTest.Click: broken"));
+        if (events == 2) Abort();
         throw std::runtime_error("plain failure");
     }
 };

@@ -3,12 +3,14 @@
 // drop-down width, taking the list elsewhere, and renaming in place, driven by clicks and keys.
 #include "catalogue/PlayList.h"
 
+#include "base/EnhReg.h"
 #include "platform/Volumes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
@@ -573,6 +575,39 @@ TEST_F(LocationCombo, ChoosingAnEntryTakesTheListThere) {
     EXPECT_EQ(Selected().Caption, u"Recently Opened");
 }
 
+// A switch through the box is a switch of the list's location like any other: the play list left
+// remembers its focused item and gets it back, and only a folder is watched.
+TEST_F(LocationCombo, LeavingAPlayListThroughTheBoxRemembersItsFocus) {
+    {
+        QFile party(File("Party.tav"));
+        ASSERT_TRUE(party.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4; ++i)
+            party.write(QStringLiteral("[FILE=\"%1/%2.wav\", L=1000, P=0]\r\n")
+                            .arg(Home())
+                            .arg(i)
+                            .toUtf8());
+    }
+    Show();
+    auto* watcher = List->findChild<QFileSystemWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    Choose("Party", lkPlayList);
+    ASSERT_EQ(List->GetCount(), 4);
+    List->SetItemIndex(2);
+
+    Choose("Rock", lkFolder);
+    EXPECT_EQ(List->GetLocation(), lkFolder);
+    EXPECT_EQ(List->LoadedFile, Home() + "/Music/Rock");
+    EXPECT_EQ(
+        TRegIniFile(kRegKey).ReadString(QStringLiteral("PLIndexes"), File("Party.tav"), QString()),
+        u"2");
+    EXPECT_EQ(watcher->directories(), QStringList{Home() + "/Music/Rock"});
+
+    Choose("Party", lkPlayList);
+    EXPECT_EQ(List->LoadedFile, File("Party.tav"));
+    EXPECT_EQ(List->GetItemIndex(), 2);
+    EXPECT_TRUE(watcher->directories().isEmpty());
+}
+
 TEST_F(LocationCombo, AChoiceWhileAListIsBusyOnlyTellsTheHost) {
     Show();
     Place(lkFolder, Home() + "/Music/Rock");
@@ -586,10 +621,11 @@ TEST_F(LocationCombo, AChoiceWhileAListIsBusyOnlyTellsTheHost) {
     EXPECT_EQ(Selected(), (Row{"Rock", 4, lkFolder, Home() + "/Music/Rock/"}))
         << "the box shows where the list still is";
 
-    // A list does not change place while another is busy: place it first.
+    // A list refuses to move while another one is busy; once it stands at a play list, the
+    // play list cannot be renamed while an operation walks a list.
     other.SetStatus(StatusReport{.Status = stReady, .Info = QString(), .Progress = -1});
     Place(lkPlayList, File("Party.tav"));
-    ASSERT_TRUE(Combo->CanEditItem());
+    EXPECT_TRUE(Combo->CanEditItem());
     other.SetStatus(StatusReport{.Status = stSearching, .Info = Home(), .Progress = -1});
     EXPECT_FALSE(Combo->CanEditItem()) << "no rename while an operation walks a list";
     other.SetStatus(StatusReport{.Status = stReady, .Info = QString(), .Progress = -1});

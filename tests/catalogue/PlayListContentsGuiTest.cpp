@@ -300,6 +300,92 @@ TEST_F(ContentsFixture, OpeningEntriesWalksTheLocations) {
     EXPECT_EQ(List.GetCount(), 0);
 }
 
+// The user's double click and Enter open what a row names: a place, a folder, a play-list file.
+TEST_F(ContentsFixture, ActivatingARowOpensWhatItNames) {
+    MakeFolder(Q("Sub"));
+    MakeFile(Q("Sub/inner.wav"));
+    const QString a = MakeFile(Q("a.wav"));
+    const QString mix = WriteList(Q("Mix.tav"), {TTAVEntry::MakeFileLine(a, 5, false)});
+    TEnhRegIniFile(kRegKey).WriteString(sFavoriteFolders, Q("0"), Dir.path());
+    const auto activate = [&](int row) {
+        ASSERT_NE(row, -1);
+        QAbstractItemView* view = List.ActiveView();
+        const QPoint centre = view->visualRect(List.ListModel()->index(row, vcName)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    };
+
+    List.SetLocation(lkFavoriteFolders);
+    ASSERT_EQ(List.GetCount(), 1);
+    activate(0);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.FileName(), Dir.path());
+    EXPECT_EQ(List.GetLocationList()->Count(), 0) << "the entries of the place left go";
+    ASSERT_EQ(List.GetCount(), 3);
+
+    activate(Names(List).indexOf(Q("Sub")));
+    EXPECT_EQ(List.FileName(), Path(Q("Sub/")));
+    EXPECT_EQ(Names(List), QStringList{"inner.wav"});
+
+    // A play-list file opens as the list's contents and becomes the newest recent play list.
+    List.UpOneLevel();
+    activate(Names(List).indexOf(Q("Mix.tav")));
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.FileName(), mix);
+    EXPECT_EQ(List.LoadedFile, mix);
+    EXPECT_EQ(Names(List), QStringList{"a.wav"});
+    EXPECT_FALSE(List.GetList()->Modified);
+    EXPECT_EQ(RecentPlayLists().value(0), mix);
+
+    // Enter on a place of the desktop opens it.
+    List.SetLocation(lkRoot);
+    ASSERT_EQ(List.GetCount(), 3);
+    List.SetItemIndex(1);
+    QTest::keyClick(List.ActiveView(), Qt::Key_Return);
+    EXPECT_EQ(List.GetLocation(), lkPlayLists);
+    EXPECT_EQ(List.GetList()->Count(), 0);
+}
+
+// The favourites and the recent play lists open with their contents; leaving a play list for
+// one of them remembers its focus, and the folder monitor follows the kind shown.
+TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
+    const QString music = MakeFolder(Q("Music"));
+    MakeFile(Q("Music/one.wav"));
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("[CDID=77, T=%1, L=1000, P=0]").arg(i + 1);
+    const QString ten = WriteList(Q("ten.tav"), lines);
+    TEnhRegIniFile(kRegKey).WriteString(sFavoriteFolders, Q("0"), music);
+    TEnhRegIniFile(kRegKey).WriteString(sFavoritePlayLists, Q("0"), ten);
+    List.AddToRecent(ten);
+    auto* watcher = List.findChild<QFileSystemWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+
+    List.OpenRecentPlayList(0);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    EXPECT_EQ(List.LoadedFile, ten);
+    ASSERT_EQ(List.GetCount(), 10);
+    EXPECT_FALSE(List.Updating());
+    List.SetItemIndex(7);
+
+    List.OpenFavoriteFolder(0);
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.LoadedFile, music);
+    EXPECT_EQ(Names(List), QStringList{"one.wav"});
+    EXPECT_EQ(TRegIniFile(kRegKey).ReadString(QStringLiteral("PLIndexes"), ten, QString()), Q("7"));
+    EXPECT_EQ(watcher->directories(), QStringList{music});
+    MakeFile(Q("Music/two.wav"));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("two.wav")); }, 10000))
+        << "the folder monitor watches the favourite folder";
+
+    List.OpenFavoritePlayList(0);
+    EXPECT_TRUE(IsPlayListLocation(List.GetLocation()));
+    EXPECT_EQ(List.LoadedFile, ten);
+    EXPECT_EQ(List.GetCount(), 10);
+    EXPECT_EQ(List.GetItemIndex(), 7) << "the item that had the focus";
+    EXPECT_TRUE(watcher->directories().isEmpty()) << "a play list is not watched";
+    EXPECT_EQ(RecentPlayLists(), QStringList{ten});
+}
+
 // --- Play-list files -------------------------------------------------------------------------
 
 // Loading then saving writes the same lines, except that a CD track comes back unplayed; the

@@ -41,10 +41,13 @@ protected:
         EXPECT_TRUE(QDir(Dir.path()).mkpath(name));
         return Dir.filePath(name);
     }
-    // Shows Path as a location of Kind, as opening it would.
+    // Shows Path as a location of Kind, as opening it would: inside the update bracket, so that
+    // no save question is asked for the items a test filled in.
     void ShowLocation(TLocationKind Kind, const QString& Path) {
+        List.BeginUpdate();
         List.GetLocationList()->SetLocation(Kind);
         List.SetFileName(Path);
+        List.EndUpdate(false);
     }
 
     // The numbered list of Section, checked to be numbered without gaps.

@@ -732,16 +732,24 @@ TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
     List.OnDblClick = [&](QObject*) { heard << QStringLiteral("open"); };
     QAbstractItemView* view = List.ActiveView();
 
+    // The first place of My Computer is the folder "/".
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(heard, (QStringList{"open", "buttons", "info", "buttons"}))
-        << "Enter opens and reports the buttons, KeyUp reports";
+    EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_EQ(List.FileName(), QStringLiteral("/"));
+    ASSERT_GE(heard.size(), 4);
+    EXPECT_EQ(heard.first(), QStringLiteral("open"));
+    EXPECT_TRUE(heard.mid(1, heard.size() - 3).contains(QStringLiteral("buttons")))
+        << "Enter opens and reports the buttons";
+    EXPECT_EQ(heard.mid(heard.size() - 2), (QStringList{"info", "buttons"})) << "KeyUp reports";
     heard.clear();
     QTest::keyPress(view, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(heard.mid(0, 2), (QStringList{"info", "buttons"})) << "a key with Shift reports";
     QTest::keyRelease(view, Qt::Key_Down, Qt::ShiftModifier);
     heard.clear();
 
-    // Backspace goes up from My Computer to the desktop.
+    // Backspace goes up from "/" to My Computer, and from there to the desktop.
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(List.GetLocation(), lkMyComputer);
     QTest::keyClick(view, Qt::Key_Backspace);
     EXPECT_EQ(List.GetLocation(), lkRoot);
     EXPECT_EQ(List.GetCount(), 3);

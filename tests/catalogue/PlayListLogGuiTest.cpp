@@ -56,10 +56,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         return file.fileName();
     }
-    // The list shows Path as a location of Kind, with one item of Kind playing.
+    // The list shows Path as a location of Kind, as opening it would: inside the update bracket,
+    // so that the items a case left behind raise no save question.
     void Show(TLocationKind kind, const QString& path) {
+        List.BeginUpdate();
         List.GetLocationList()->SetLocation(kind);
         List.SetFileName(path);
+        List.EndUpdate(false);
     }
     void Play(TMediaType kind, const QString& fileName, int cdid = -1, int track = -1) {
         TTAVList* items = List.GetList();

@@ -33,17 +33,8 @@ const QByteArray kOriginalList = "[Added Associations]\n"
                                  "\n"
                                  "[Removed Associations]\n";
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), text.size());
-}
+using tavtest::ReadFileBytes;
+using tavtest::WriteFileBytes;
 
 // Runs a desktop tool with extra environment; answers its trimmed output.
 QString Tool(const QString& program, const QStringList& arguments,
@@ -90,10 +81,10 @@ std::optional<QString> Backup(const QString& type) {
 class AssociationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteAll(home.DataHome() + QStringLiteral("/applications/fixtureplayer.desktop"),
-                 "[Desktop Entry]\nType=Application\nName=Fixture Player\nExec=/bin/true %F\n"
-                 "MimeType=audio/mpeg;audio/midi;x-content/audio-cdda;\n");
-        WriteAll(ListFile(), kOriginalList);
+        WriteFileBytes(home.DataHome() + QStringLiteral("/applications/fixtureplayer.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Fixture Player\nExec=/bin/true %F\n"
+                       "MimeType=audio/mpeg;audio/midi;x-content/audio-cdda;\n");
+        WriteFileBytes(ListFile(), kOriginalList);
     }
 
     QString ListFile() const { return home.ConfigHome() + QStringLiteral("/mimeapps.list"); }
@@ -116,22 +107,22 @@ TEST_F(AssociationsTest, TickingAnswersOursAndUntickingGivesTheOldDefaultBackByt
     EXPECT_TRUE(associations.IsExtAssociated(QStringLiteral("mp3")));
     EXPECT_EQ(XdgMimeDefault(QStringLiteral("audio/mpeg")), QStringLiteral("tavelin.desktop"));
     EXPECT_EQ(GioDefault(QStringLiteral("audio/mpeg")), QStringLiteral("tavelin.desktop"));
-    EXPECT_TRUE(ReadAll(ListFile())
+    EXPECT_TRUE(ReadFileBytes(ListFile())
                     .contains("\naudio/mpeg=tavelin.desktop;fixtureplayer.desktop;\naudio/midi="));
     EXPECT_EQ(Backup(QStringLiteral("audio/mpeg")), QStringLiteral("fixtureplayer.desktop;"));
-    const QByteArray entry = ReadAll(Entry(QStringLiteral("tavelin.desktop")));
+    const QByteArray entry = ReadFileBytes(Entry(QStringLiteral("tavelin.desktop")));
     EXPECT_TRUE(entry.contains("\nExec=" + kProgram.toUtf8() + " %F\n"));
     EXPECT_TRUE(entry.contains("\nMimeType=audio/mpeg;\n"));
 
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("mp3"), false}}, false));
     EXPECT_FALSE(associations.IsExtAssociated(QStringLiteral("mp3")));
-    EXPECT_EQ(ReadAll(ListFile()), kOriginalList);
+    EXPECT_EQ(ReadFileBytes(ListFile()), kOriginalList);
     EXPECT_EQ(XdgMimeDefault(QStringLiteral("audio/mpeg")),
               QStringLiteral("fixtureplayer.desktop"));
     EXPECT_EQ(GioDefault(QStringLiteral("audio/mpeg")), QStringLiteral("fixtureplayer.desktop"));
     EXPECT_EQ(Backup(QStringLiteral("audio/mpeg")), QStringLiteral("fixtureplayer.desktop;"));
     // The program no longer claims the type, so nothing falls back to it.
-    EXPECT_FALSE(ReadAll(Entry(QStringLiteral("tavelin.desktop"))).contains("audio/mpeg"));
+    EXPECT_FALSE(ReadFileBytes(Entry(QStringLiteral("tavelin.desktop"))).contains("audio/mpeg"));
 }
 
 TEST_F(AssociationsTest, WithoutAPreviousDefaultTheLineGoesAgainOrAnEarlierBackupReturns) {
@@ -142,7 +133,7 @@ TEST_F(AssociationsTest, WithoutAPreviousDefaultTheLineGoesAgainOrAnEarlierBacku
     EXPECT_EQ(GioDefault(wav), QStringLiteral("tavelin.desktop"));
     EXPECT_EQ(Backup(wav), std::nullopt);
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("wav"), false}}, false));
-    EXPECT_EQ(ReadAll(ListFile()), kOriginalList);
+    EXPECT_EQ(ReadFileBytes(ListFile()), kOriginalList);
     EXPECT_NE(GioDefault(wav), QStringLiteral("tavelin.desktop"));
     EXPECT_NE(XdgMimeDefault(wav), QStringLiteral("tavelin.desktop"));
 
@@ -156,12 +147,13 @@ TEST_F(AssociationsTest, WithoutAPreviousDefaultTheLineGoesAgainOrAnEarlierBacku
     }
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("wav"), true}}, false));
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("wav"), false}}, false));
-    EXPECT_TRUE(ReadAll(ListFile()).contains("\n" + wav.toUtf8() + "=fixtureplayer.desktop;\n"));
+    EXPECT_TRUE(
+        ReadFileBytes(ListFile()).contains("\n" + wav.toUtf8() + "=fixtureplayer.desktop;\n"));
 
     // A list without the group, or no list at all, gets the group made and taken away again.
     QFile::remove(ListFile());
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("mp3"), true}}, false));
-    EXPECT_EQ(ReadAll(ListFile()),
+    EXPECT_EQ(ReadFileBytes(ListFile()),
               QByteArray("[Default Applications]\naudio/mpeg=tavelin.desktop;\n"));
     EXPECT_EQ(XdgMimeDefault(QStringLiteral("audio/mpeg")), QStringLiteral("tavelin.desktop"));
 }
@@ -170,10 +162,10 @@ TEST_F(AssociationsTest, OnlyTheTicksOfTheListShownAndOurOwnLinesAreTouched) {
     // "mid" belongs to the fixture player: unticked, it stays the fixture's. "avi" is ours but
     // not in the list shown: it stays ours.
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("avi"), true}}, false));
-    const QByteArray withAvi = ReadAll(ListFile());
+    const QByteArray withAvi = ReadFileBytes(ListFile());
     EXPECT_FALSE(associations.ApplyFileTypes(
         {{QStringLiteral("mid"), false}, {QStringLiteral("mp3"), false}}, false));
-    EXPECT_EQ(ReadAll(ListFile()), withAvi);
+    EXPECT_EQ(ReadFileBytes(ListFile()), withAvi);
     EXPECT_TRUE(associations.IsExtAssociated(QStringLiteral("avi")));
     EXPECT_EQ(XdgMimeDefault(QStringLiteral("audio/midi")),
               QStringLiteral("fixtureplayer.desktop"));
@@ -230,7 +222,7 @@ TEST_F(AssociationsTest, ExtensionTypesComeFromTheDatabaseAndSharedTypesTickToge
               QStringList{QStringLiteral("application/x-tavelin-playlist")});
     EXPECT_TRUE(associations.ApplyFileTypes({{QStringLiteral("tav"), true}}, false));
     const QString list = home.Path() + QStringLiteral("/Songs.tav");
-    WriteAll(list, "C:\\Music\\Song.mp3\r\n");
+    WriteFileBytes(list, "C:\\Music\\Song.mp3\r\n");
     EXPECT_EQ(Tool(QStringLiteral("xdg-mime"),
                    {QStringLiteral("query"), QStringLiteral("filetype"), list},
                    {QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")}),
@@ -248,7 +240,7 @@ TEST_F(AssociationsTest, AudioCDsFollowThePlayCommandAndAMovedProgramIsAssociate
     EXPECT_EQ(XdgMimeDefault(cd), QStringLiteral("tavelin-playcd.desktop"));
     EXPECT_EQ(GioDefault(cd), QStringLiteral("tavelin-playcd.desktop"));
     EXPECT_EQ(Backup(cd), QStringLiteral("fixtureplayer.desktop;"));
-    const QByteArray entry = ReadAll(Entry(QStringLiteral("tavelin-playcd.desktop")));
+    const QByteArray entry = ReadFileBytes(Entry(QStringLiteral("tavelin-playcd.desktop")));
     EXPECT_TRUE(entry.contains("\nExec=" + kProgram.toUtf8() + " /playcd\n"));
     EXPECT_TRUE(entry.contains("\nNoDisplay=true\n"));
     EXPECT_TRUE(entry.contains("\nMimeType=x-content/audio-cdda;\n"));
@@ -264,13 +256,13 @@ TEST_F(AssociationsTest, AudioCDsFollowThePlayCommandAndAMovedProgramIsAssociate
     EXPECT_FALSE(movedProgram.ApplyFileTypes({}, true)); // only the entry changes
     EXPECT_TRUE(movedProgram.IsCDAssociated());
     EXPECT_FALSE(associations.IsCDAssociated());
-    EXPECT_TRUE(ReadAll(Entry(QStringLiteral("tavelin-playcd.desktop")))
+    EXPECT_TRUE(ReadFileBytes(Entry(QStringLiteral("tavelin-playcd.desktop")))
                     .contains("\nExec=" + newPath.toUtf8() + " /playcd\n"));
     EXPECT_EQ(Backup(cd), QStringLiteral("fixtureplayer.desktop;"));
 
     EXPECT_TRUE(movedProgram.ApplyFileTypes({}, false));
     EXPECT_FALSE(movedProgram.IsCDAssociated());
-    EXPECT_EQ(ReadAll(ListFile()), kOriginalList);
+    EXPECT_EQ(ReadFileBytes(ListFile()), kOriginalList);
     EXPECT_FALSE(QFile::exists(Entry(QStringLiteral("tavelin-playcd.desktop"))));
     EXPECT_EQ(XdgMimeDefault(cd), QStringLiteral("fixtureplayer.desktop"));
 }
@@ -293,19 +285,19 @@ TEST_F(AssociationsTest, AProgramPathWithBlanksReachesTheProgramAsOneFile) {
     const QString folder = home.Path() + QStringLiteral("/my $player");
     const QString program = folder + QStringLiteral("/tavelin");
     const QString received = home.Path() + QStringLiteral("/received");
-    WriteAll(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + received.toUtf8() +
-                          ".part\"\n"
-                          "mv \"" +
-                          received.toUtf8() + ".part\" \"" + received.toUtf8() + "\"\n");
+    WriteFileBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + received.toUtf8() +
+                                ".part\"\n"
+                                "mv \"" +
+                                received.toUtf8() + ".part\" \"" + received.toUtf8() + "\"\n");
     QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Associations quoted(program);
     EXPECT_TRUE(quoted.ApplyFileTypes({{QStringLiteral("mp3"), true}}, false));
     EXPECT_EQ(GioDefault(QStringLiteral("audio/mpeg")), QStringLiteral("tavelin.desktop"));
     const QString song = home.Path() + QStringLiteral("/a b.mp3");
-    WriteAll(song, QByteArray("ID3\x03\0\0\0\0\0\0", 10));
+    WriteFileBytes(song, QByteArray("ID3\x03\0\0\0\0\0\0", 10));
     EXPECT_EQ(Tool(QStringLiteral("gio"), {QStringLiteral("open"), song}), QString());
     ASSERT_TRUE(tavtest::WaitFor([&] { return QFile::exists(received); }, 10000));
-    EXPECT_EQ(ReadAll(received), song.toUtf8() + '\n');
+    EXPECT_EQ(ReadFileBytes(received), song.toUtf8() + '\n');
 }
 
 TEST_F(AssociationsTest, AFailureIsReportedAndPutsBackEverythingTheApplyWrote) {
@@ -330,7 +322,7 @@ TEST_F(AssociationsTest, AFailureIsReportedAndPutsBackEverythingTheApplyWrote) {
     // written before are put back.
     QDir(ListFile()).removeRecursively();
     const QString blocker = home.Path() + QStringLiteral("/not-a-folder");
-    WriteAll(blocker, "x");
+    WriteFileBytes(blocker, "x");
     ASSERT_TRUE(QFile::link(blocker + QStringLiteral("/mimeapps.list"), ListFile()));
     EXPECT_THROW(associations.ApplyFileTypes({{QStringLiteral("mp3"), true}}, true),
                  EAssociationError);

@@ -101,6 +101,7 @@ TEST_F(ShellItemInfoFixture, TheQuickLookAnswersAsTheSlowLooks) {
     ASSERT_TRUE(ShellReadItemInfo(pipe, &fifo));
     EXPECT_FALSE(fifo.RegularFile);
     EXPECT_TRUE(fifo.Entry.Attributes & faSysFile);
+    EXPECT_FALSE(fifo.Entry.Attributes & faArchive) << "only a plain file has the archive bit";
 }
 
 TEST_F(ShellItemInfoFixture, WhatDoesNotExistIsNotDescribed) {

@@ -497,6 +497,42 @@ TEST_F(MainSettingsTest, AStoredPlayListFileStartsTheListWithANewPlayList) {
     EXPECT_EQ(Host->Browser->FileName(), dir.path() + u'/');
 }
 
+// With the window up, as when the main window first shows, the stored panes show their contents:
+// the browser reads its folder through the stored filter, and the play-list pane is an empty,
+// untitled play list that reads no file.
+TEST_F(MainSettingsTest, TheStoredPanesShowTheirContentsWhenTheWindowIsUp) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sub")));
+    for (const char* name : {"a.wav", "b.mp3", "notes.txt", "old.tav"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = dir.path() + u'/';
+    Store(QStringLiteral("Browser Control"), QStringLiteral("Location"), QStringLiteral("9"));
+    Store(QStringLiteral("Browser Control"), QStringLiteral("FileName"), folder);
+    Store(QStringLiteral("Play List Control"), QStringLiteral("Location"), QStringLiteral("12"));
+    Store(QStringLiteral("Play List Control"), QStringLiteral("FileName"),
+          dir.filePath(QStringLiteral("old.tav")));
+    Host->Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host->Window));
+    Settings->LoadSettings();
+
+    const TPlayList& browser = *Host->Browser;
+    EXPECT_EQ(browser.GetLocation(), lkFolder);
+    EXPECT_EQ(browser.LoadedFile, folder);
+    QStringList names;
+    for (int i = 0; i < browser.GetList()->Count(); ++i)
+        names << QFileInfo(browser.GetList()->GetItem(i)->FileName).fileName();
+    EXPECT_EQ(names, (QStringList{"Sub", "a.wav", "b.mp3", "old.tav"}));
+    EXPECT_EQ(browser.ListModel()->rowCount(), 4);
+
+    const TPlayList& playList = *Host->PlayList;
+    EXPECT_EQ(playList.GetLocation(), lkPlayList);
+    EXPECT_EQ(playList.FileName(), QString());
+    EXPECT_EQ(playList.LoadedFile, QString());
+    EXPECT_EQ(playList.GetCount(), 0);
+}
+
 // --- Saving ------------------------------------------------------------------------------------
 
 TEST_F(MainSettingsTest, SavingAndLoadingAgainReproducesEveryMember) {
@@ -971,16 +1007,17 @@ TEST_F(MainSettingsTest, GridLinesABoldFontAndThePictureShow) {
     Store(QStringLiteral("Play List"), QStringLiteral("GridLines"), QStringLiteral("1"));
     Store(QStringLiteral("Font"), QStringLiteral("NormalStyle"), QStringLiteral("1000"));
     Store(QStringLiteral("Font"), QStringLiteral("Size"), QStringLiteral("11"));
-    QTemporaryDir dir;
+    // Loading starts the play-list pane with a new, empty play list; the items come after it.
     Settings->LoadSettings();
-    TPlayList& list = *Host->PlayList;
-    // A new play list starts empty: the items come after the switch.
-    list.GetLocationList()->SetLocation(lkPlayList);
+    QTemporaryDir dir;
     for (const char* name : {"Alpha.wav", "Beta.wav", "Gamma.wav"}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(list.GetList()->AddObject(mtFile, -1, false, file.fileName(), -1, 0));
+        ASSERT_TRUE(
+            Host->PlayList->GetList()->AddObject(mtFile, -1, false, file.fileName(), -1, 0));
     }
+    TPlayList& list = *Host->PlayList;
+    ASSERT_EQ(list.GetLocation(), lkPlayList);
     list.UpdateItems();
     list.SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     Host->Window.show();

@@ -8,9 +8,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,6 +86,23 @@ TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
     EXPECT_EQ(playList->WholeListCounters, 0u);
     Main->SetActivePL(browser);
     EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWRIGHT");
+}
+
+TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordinationsTexts) {
+    // The position bar's own label serves; the percentage's scope button sits beside it.
+    EXPECT_EQ(Main->Status->lblPosition, Main->Play->lblPosition);
+    EXPECT_EQ(Main->Status->mpcPercent->parentWidget(), Main->PositionBar);
+    TPlayList* active = Main->GetActivePL();
+    active->WholeListCounters = 0;
+    QTest::mouseClick(Main->Status->lblPosition, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(active->WholeListCounters, unsigned(wcPercent));
+    EXPECT_EQ(Main->Status->mpcPercent->GlyphName(), "ARROWRIGHT");
+
+    // The time panels and the caption that the play coordination hands over.
+    Main->SetTimePanel(1, QStringLiteral(" Position: 00:00:05"));
+    EXPECT_EQ(Panel(1), " Position: 00:00:05");
+    Main->ShowCaption(QStringLiteral("ignored - Tavelin"), QStringLiteral("ignored"));
+    EXPECT_EQ(Main->windowTitle(), "Tavelin") << "nothing plays and no list pauses";
 }
 
 } // namespace

@@ -606,20 +606,23 @@ TEST_F(PropTest, WithoutASuitableEntryTheDialogClosesAsSoonAsItShows) {
 TEST_F(PropTest, AFolderReadAgainWhileTheDialogIsOpenKeepsOkRight) {
     const QString b = Mp3(QStringLiteral("b.mp3"));
     const QString c = Mp3(QStringLiteral("c.mp3"));
-    AddFiles({b, c});
+    // The list shows the folder itself, as a browser does, so that its folder monitor is at work.
+    List->resize(600, 300);
+    List->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(List.get()));
+    List->OpenFolder(Dir.path());
+    ASSERT_EQ(List->GetList()->Count(), 2);
     TfrmProp& dialog = Open(0);
     EXPECT_FALSE(dialog.btnPrev->isEnabled());
 
-    // A file comes beside the shown one, and the list reads its folder again: every entry is a
-    // new item now.
+    // A file comes beside the shown one, and the folder monitor reads the folder again: every
+    // entry is a new item now.
     const QString a = Mp3(QStringLiteral("a.mp3"));
     const QByteArray bytesA = FileBytes(a);
     const QByteArray bytesC = FileBytes(c);
-    List->GetList()->BeginUpdate();
-    List->GetList()->Clear();
-    AddFiles({a, b, c});
-    List->GetList()->EndUpdate();
-    List->UpdateItems();
+    ASSERT_TRUE(WaitFor([&] { return List->GetList()->Count() == 3; }, 10000))
+        << "the folder monitor reads the folder again";
+    EXPECT_EQ(Entry(0)->FileName, a);
     EXPECT_TRUE(WaitFor([&] { return dialog.btnPrev->isEnabled(); }, 5000))
         << "the buttons follow the list";
 

@@ -6,10 +6,11 @@
 #include "platform/Volumes.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
@@ -37,13 +38,14 @@ MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::
             {mbYes, mrYes},     {mbNo, mrNo},       {mbOK, mrOk},        {mbCancel, mrCancel},
             {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
         for (const auto& [button, result] : order)
-            if (request.Buttons & button)
-                return static_cast<int>(result);
+            if (request.Buttons & button) return static_cast<int>(result);
         return static_cast<int>(mrOk);
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxHandler(FPrevious); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    SetMessageBoxHandler(FPrevious);
+}
 
 QStringList MessageBoxRecorder::Texts() const {
     QStringList texts;
@@ -67,7 +69,9 @@ DialogAnswerer::DialogAnswerer(std::deque<Action> actions) : FActions(std::move(
     });
 }
 
-DialogAnswerer::~DialogAnswerer() { SetDialogHandler(FPrevious); }
+DialogAnswerer::~DialogAnswerer() {
+    SetDialogHandler(FPrevious);
+}
 UrlCatcher::UrlCatcher(QStringList schemes) : FSchemes(std::move(schemes)) {
     for (const QString& scheme : FSchemes)
         QDesktopServices::setUrlHandler(scheme, this, "open");
@@ -91,8 +95,7 @@ QtWarningAllowance::~QtWarningAllowance() {
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
+        if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
@@ -135,6 +138,18 @@ QStringList ReadNumberedList(const QString& key, const QString& section) {
     return entries;
 }
 
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(text), text.size()) << path.toStdString();
+}
+
 QString HelperProgram(const QString& name) {
     return QStringLiteral(TAVELIN_TEST_HELPER_DIR) + u'/' + name;
 }
@@ -143,16 +158,14 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return -1;
+    if (!process.waitForStarted(10000)) return -1;
     process.closeWriteChannel();
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
         return -1;
     }
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
+    if (output) *output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 

@@ -6,16 +6,16 @@
 
 #include <QColor>
 #include <QDialog>
-#include <QSize>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -129,6 +129,11 @@ private:
 // written anew with Entries, or read back in number order with "<gap>" for a missing number.
 void WriteNumberedList(const QString& key, const QString& section, const QStringList& entries);
 QStringList ReadNumberedList(const QString& key, const QString& section);
+
+// The whole content of the file at Path ("" when it cannot be read), and a file written anew
+// with Text, its folder made when missing (a failure fails the test).
+QByteArray ReadFileBytes(const QString& path);
+void WriteFileBytes(const QString& path, const QByteArray& text);
 
 // The full path of a helper program built with the tests (tests/helpers/<Name>Main.cpp).
 QString HelperProgram(const QString& name);
