@@ -83,6 +83,7 @@ void TfrmMain::FormCreate() {
     CreateCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
+    CreateStatus();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);

@@ -17,6 +17,7 @@
 #include "shell/CPLList.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
+#include "shell/MainStatus.h"
 #include "shell/Preferences.h"
 
 #include <QMainWindow>
@@ -146,6 +147,7 @@ public:
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
     void ShowCaption(const QString& Caption, const QString& Text) override;
+    void SetTimePanel(int Panel, const QString& Text) override;
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -187,6 +189,8 @@ public:
     QToolBar* RateBar = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
+    // The status bar, the caption and the playing item's display text (a child of the window).
+    QPointer<MainStatus> Status;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -211,6 +215,7 @@ protected:
 private:
     void CreateCDDatabase();
     void CreateActions();
+    void CreateStatus();
     void CreatePanes();
     void CreateBars();
     void CreateCDDB();
