@@ -672,6 +672,37 @@ TEST_F(ContentsFixture, ASwitchAsksAboutAModifiedPlayListUnlessInsideTheBracket)
     EXPECT_TRUE(none.Boxes().empty());
 }
 
+TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) {
+    const QString a = MakeFile(Q("a.wav"));
+    const QString inner = WriteList(Q("Inner.tav"), {TTAVEntry::MakeFileLine(a, -1, false)});
+    const QString outer = WriteList(Q("Mix.tav"), {TTAVEntry::MakeFileLine(inner, -1, false)});
+    List.LoadFromFile(outer);
+    Edit(List, {a});
+    {
+        MessageBoxRecorder boxes({mrCancel});
+        List.PlayItem(0, true);
+        EXPECT_EQ(boxes.Texts(), QStringList{"Would you like to save changes made to Mix?"});
+    }
+    EXPECT_EQ(List.LoadedFile, outer);
+    EXPECT_EQ(List.GetCount(), 2) << "Cancel keeps the edits";
+    EXPECT_TRUE(List.GetList()->Modified);
+    {
+        MessageBoxRecorder boxes({mrNo});
+        List.PlayItem(0, true);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    EXPECT_EQ(List.LoadedFile, inner);
+    EXPECT_EQ(List.GetCount(), 1);
+    EXPECT_EQ(ReadPlayListFile(outer).size(), 1) << "No leaves the file as it was";
+
+    // An unchanged list opens the file without a word.
+    MessageBoxRecorder none;
+    List.LoadFromFile(outer);
+    List.PlayItem(0, true);
+    EXPECT_EQ(List.LoadedFile, inner);
+    EXPECT_TRUE(none.Boxes().empty());
+}
+
 // --- The folder monitor ----------------------------------------------------------------------
 
 class MonitorFixture : public ContentsFixture {
