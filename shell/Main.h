@@ -18,6 +18,7 @@
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/Preferences.h"
+#include "shell/RemoteCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -44,7 +45,10 @@ enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
-class TfrmMain : public QMainWindow, public SettingsHost, public MainPlayHost {
+class TfrmMain : public QMainWindow,
+                 public SettingsHost,
+                 public MainPlayHost,
+                 public RemoteCommandHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -78,7 +82,7 @@ public:
     TPlayList* GetBrowserPL() override;
     TPlayList* GetActivePL();
     TPlayList* GetPlayingOrActivePL();
-    TPlayList* PlayingDefaultPL();
+    TPlayList* PlayingDefaultPL() override;
     TPlayList* GetDefaultPL(bool ForPlayList);
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
@@ -137,7 +141,7 @@ public:
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
     // The list whose item plays; null when none.
-    TPlayList* PlayingPL() const;
+    TPlayList* PlayingPL() const override;
 
     // What the play coordination asks of the window.
     TPlayList* RecordedActivePL() override { return ActivePL; }
@@ -146,6 +150,18 @@ public:
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
     void ShowCaption(const QString& Caption, const QString& Text) override;
+
+    // --- Remote control -----------------------------------------------------------------------
+    // What the remote commands (shell/RemoteCommands.h) ask of the window; in MainRemote.cpp.
+    bool RemoteBusy() override;
+    bool PlayErrorPending() override;
+    void SetPlayErrorPending(bool Value) override;
+    bool RunRemoteAction(RemoteAction Action) override;
+    int Volume() override;
+    void SetVolume(int Value) override;
+    QString RootFolder() override;
+    void SetRootFolder(const QString& Folder) override;
+    void QuitProgram() override;
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -173,6 +189,8 @@ public:
     std::unique_ptr<MainPlay> Play;
     std::unique_ptr<TCDDB2> CDDB;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
+    // The commands the server's requests run.
+    RemoteCommands Remote{*this};
     std::unique_ptr<TMidiMixer> Mixer;
     TCPLList CPLList;
 
