@@ -8,7 +8,8 @@
 // mixer binding; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
 // command-line items of this start and of later starts; MainLists.cpp the roles of the lists
 // (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
-// record; MainTransport.cpp the transport actions and what happens when an item is to play.
+// record; MainTransport.cpp the transport actions and what happens when an item is to play;
+// MainRemote.cpp what the remote-control commands reach of the window.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
