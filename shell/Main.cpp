@@ -184,7 +184,7 @@ void TfrmMain::CreateHTTPAutoServer() {
         HTTPAutoServer->OnAction = [this](THTTPAutoServer* Sender, HTTPAutoRequest& Request) {
             HTTPAutoServerAction(Sender, Request);
         };
-        HTTPAutoServer->QueryBusy = [this] { return Play && Play->RemoteBusy; };
+        HTTPAutoServer->QueryBusy = [this] { return RemoteBusy(); };
         HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     } catch (const Exception& e) {
         HTTPAutoServer.reset();

@@ -8,7 +8,8 @@
 // mixer binding; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
 // command-line items of this start and of later starts; MainLists.cpp the roles of the lists
 // (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
-// record; MainTransport.cpp the transport actions and what happens when an item is to play.
+// record; MainTransport.cpp the transport actions and what happens when an item is to play;
+// MainRemote.cpp what the remote-control commands reach of the window.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -19,6 +20,7 @@
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
 #include "shell/Preferences.h"
+#include "shell/RemoteCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -45,7 +47,10 @@ enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
-class TfrmMain : public QMainWindow, public SettingsHost, public MainPlayHost {
+class TfrmMain : public QMainWindow,
+                 public SettingsHost,
+                 public MainPlayHost,
+                 public RemoteCommandHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -79,7 +84,7 @@ public:
     TPlayList* GetBrowserPL() override;
     TPlayList* GetActivePL();
     TPlayList* GetPlayingOrActivePL();
-    TPlayList* PlayingDefaultPL();
+    TPlayList* PlayingDefaultPL() override;
     TPlayList* GetDefaultPL(bool ForPlayList);
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
@@ -138,7 +143,7 @@ public:
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
     // The list whose item plays; null when none.
-    TPlayList* PlayingPL() const;
+    TPlayList* PlayingPL() const override;
 
     // What the play coordination asks of the window.
     TPlayList* RecordedActivePL() override { return ActivePL; }
@@ -148,6 +153,18 @@ public:
     QWidget* MainWindow() override { return this; }
     void ShowCaption(const QString& Caption, const QString& Text) override;
     void SetTimePanel(int Panel, const QString& Text) override;
+
+    // --- Remote control -----------------------------------------------------------------------
+    // What the remote commands (shell/RemoteCommands.h) ask of the window; in MainRemote.cpp.
+    bool RemoteBusy() override;
+    bool PlayErrorPending() override;
+    void SetPlayErrorPending(bool Value) override;
+    bool RunRemoteAction(RemoteAction Action) override;
+    int Volume() override;
+    void SetVolume(int Value) override;
+    QString RootFolder() override;
+    void SetRootFolder(const QString& Folder) override;
+    void QuitProgram() override;
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -175,6 +192,8 @@ public:
     std::unique_ptr<MainPlay> Play;
     std::unique_ptr<TCDDB2> CDDB;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
+    // The commands the server's requests run.
+    RemoteCommands Remote{*this};
     std::unique_ptr<TMidiMixer> Mixer;
     TCPLList CPLList;
 

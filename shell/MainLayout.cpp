@@ -151,6 +151,8 @@ void TfrmMain::CreateBars() {
     tbVolume->setOrientation(Qt::Horizontal);
     tbVolume->setFixedWidth(110);
     tbVolume->setToolTip(QStringLiteral("Volume"));
+    // The mixer's range; remote clients read and set the volume on this scale.
+    tbVolume->setRange(0, 65535);
     VolumeBar->addWidget(tbVolume);
     sbMute = new QToolButton(VolumeBar);
     sbMute->setObjectName(QStringLiteral("sbMute"));

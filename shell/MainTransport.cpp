@@ -6,7 +6,6 @@
 #include "platform/ActionList.h"
 #include "playback/Player.h"
 #include "shell/CommandLine.h"
-#include "shell/HTTPAuto.h"
 
 void TfrmMain::UpdateTransportActions() {
     if (!Play) return;
@@ -55,9 +54,4 @@ void TfrmMain::PlayerErrorDisplayChange(QObject* Sender) {
 
 void TfrmMain::PlayerRateChange(QObject* Sender) {
     Play->PlayerRateChange(Sender);
-}
-
-void TfrmMain::HTTPAutoServerAction(THTTPAutoServer*, HTTPAutoRequest& Request) {
-    Request.Fail(QStringLiteral("\"") + RemoteEscape(Request.Command) +
-                 QStringLiteral("\" is not supported."));
 }
