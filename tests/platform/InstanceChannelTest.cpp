@@ -277,8 +277,15 @@ TEST_F(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
     // A sender of another user is not heard.
     Starter raw({QStringLiteral("--as-uid"), nobody, QStringLiteral("--raw"), Path(),
                  QStringLiteral("/play")});
-    EXPECT_EQ(raw.Finish(), 0);
-    EXPECT_EQ(raw.Lines(), QStringList{QStringLiteral("answer ")});
+    // The instance drops the connection as soon as it sees the peer: the sender either wrote
+    // before that and reads no answer, or finds the connection already gone. Either way it is
+    // never answered.
+    const int rawResult = raw.Finish();
+    if (rawResult == 0)
+        EXPECT_EQ(raw.Lines(), QStringList{QStringLiteral("answer ")});
+    else
+        EXPECT_EQ(raw.Lines(), QStringList{QStringLiteral("failed: cannot send")})
+            << "exit code " << rawResult;
     // And a sender does not hand its items to another user's instance.
     Starter later({QStringLiteral("--as-uid"), nobody, Path(), QStringLiteral("/play")});
     EXPECT_EQ(later.Finish(), 3);
