@@ -44,3 +44,26 @@ bool SpeedButton::eventFilter(QObject* Watched, QEvent* Event) {
     }
     return QToolButton::eventFilter(Watched, Event);
 }
+
+// The resources live in the base library; a static build would drop them without this.
+static void InitGlyphResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(glyphs);
+        return true;
+    }();
+    (void)done;
+}
+
+QPixmap LoadGlyph(const QString& Name) {
+    InitGlyphResources();
+    return QPixmap(QStringLiteral(":/glyphs/") + Name);
+}
+
+TTimerSpeedButton::TTimerSpeedButton(QWidget* Parent) : SpeedButton(Parent) {
+    setAutoRepeatDelay(400);
+    setAutoRepeatInterval(100);
+}
+
+void TTimerSpeedButton::SetAllowTimer(bool Value) {
+    setAutoRepeat(Value);
+}

@@ -2,6 +2,7 @@
 // A flat button that takes no keyboard focus, like the small buttons of tool bars and status
 // bars, and that can drop a menu down under itself.
 
+#include <QPixmap>
 #include <QToolButton>
 
 class QMenu;
@@ -29,3 +30,18 @@ protected:
 private:
     bool FMenuOpen = false;
 };
+
+// A speed button that, while AllowTimer is set, repeats its click for as long as it is held
+// down: the first repeat after a pause, then one every tenth of a second.
+class TTimerSpeedButton : public SpeedButton {
+    Q_OBJECT
+public:
+    explicit TTimerSpeedButton(QWidget* Parent = nullptr);
+
+    bool AllowTimer() const { return autoRepeat(); }
+    void SetAllowTimer(bool Value);
+};
+
+// A glyph of the shared controls by its resource name ("UP", "MOVEUP", ...); an empty picture
+// for a name that has none.
+QPixmap LoadGlyph(const QString& Name);

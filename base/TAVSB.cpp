@@ -8,15 +8,6 @@
 #include <QMouseEvent>
 #include <utility>
 
-// The resources live in the base library; a static build would drop them without this.
-static void InitGlyphResources() {
-    static const bool done = [] {
-        Q_INIT_RESOURCE(glyphs);
-        return true;
-    }();
-    (void)done;
-}
-
 namespace {
 
 struct StateTexts {
@@ -148,7 +139,6 @@ void TTAVSpeedButton::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TTAVSpeedButton::LoadGlyph(const QString& Name) {
-    InitGlyphResources();
-    setIcon(QPixmap(QStringLiteral(":/glyphs/") + Name));
+    setIcon(::LoadGlyph(Name));
     FGlyphName = Name;
 }

@@ -32,10 +32,14 @@ void TApplication::HandleException() {
 
 void TApplication::Terminate() {
     FTerminated = true;
-    quit();
+    // Not quit(): that first closes every window, and a window's close may ask questions, save
+    // or refuse. Ending the run at once leaves all of that out.
+    exit(0);
 }
 
-TApplication* Application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
+TApplication* Application() {
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
 
 void ShowExceptionBox(const QString& message) {
     MessageBoxRequest request;

@@ -1,14 +1,281 @@
 #include "shell/Main.h"
 
-#include <QLabel>
+#include "base/DSAMsg.h"
+#include "base/Tilemap.h"
+#include "base/ZRCustomListView.h"
+#include "base/ZRTools.h"
+#include "base/ZRTrackB.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/Registry.h"
+#include "platform/TMSMediaPlayer.h"
+#include "playback/CDDB2.h"
+#include "playback/Player.h"
+#include "playback/cmpMidiMixer.h"
+#include "shell/CommandLine.h"
+#include "shell/HTTPAuto.h"
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Tavelin"));
-    auto* placeholder = new QLabel(tr("Tavelin"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
-    resize(640, 420);
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfrmMain> frmMain;
+QPointer<QWidget> frmMP;
+
+namespace {
+
+const QString kAppName = QStringLiteral("Tavelin");
+const QString kAppVer = QStringLiteral("5.0");
+const QString kCDDBSection = QStringLiteral("CDDB");
+// The identity of this program with the CD-database service; settings, so that an account of
+// one's own can replace them.
+const QString kDefaultCDDBClientID = QStringLiteral("6053224");
+const QString kDefaultCDDBClientKey = QStringLiteral("5E3B8F0A1C2D4E6F708192A3B4C5D6E7");
+
+// The folder of the program's own data: the CD database text lives there.
+QString ProgramDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Orsvik/Tavelin/");
 }
 
-TfrmMain::~TfrmMain() = default;
+} // namespace
+
+QString ReadProgramSetting(const QString& Section, const QString& Name, const QString& Default) {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kRegistryRoot + u'\\' + Section) || !registry.ValueExists(Name))
+        return Default;
+    return registry.ReadString(Name);
+}
+
+TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
+    : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
+      FCommandLine(std::move(CommandLine)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kAppName);
+    resize(760, 520);
+    try {
+        FormCreate();
+    } catch (...) {
+        // What was built goes in the same order as at the end of a run.
+        FormDestroy();
+        throw;
+    }
+    frmMain = this;
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate() {
+    CreateCDDatabase();
+    FPlayer = std::make_unique<TPlayer>(this);
+    CreateActions();
+    CreatePanes();
+    CPLList.Add(CompoundPlayList);
+    CPLList.Add(CompoundBrowser);
+    CreateCDDB();
+    CreateHTTPAutoServer();
+    for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
+        pane->SetRegKey(kRegistryRoot);
+        if (TPlayList* list = pane->PlayList()) {
+            list->AppName = kAppName;
+            list->AppVer = kAppVer;
+        }
+    }
+    FStarting = true;
+    SetActivePL(CompoundBrowser->PlayList());
+    SetActiveCompound(CompoundBrowser);
+    CompoundBrowser->PlayList()->SetFilter(kMediaFilterList);
+    HelpFile = GetHelpFileName(QCoreApplication::applicationFilePath());
+    UpdateCaption();
+    DividerRatio = 16777215;
+    DSADefaultStorage() = kRegistryRoot + QStringLiteral("\\MsgBox");
+    CompoundPlayList->PlayList()->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
+    CompoundBrowser->PlayList()->SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcDate}));
+    CreateBars();
+    // The design's shortcuts are the defaults of the stored ones, item by item.
+    DefaultShortCuts.clear();
+    Prefs.ShortCuts.clear();
+    ForEachMenuItem([this](QAction* Item, int) {
+        DefaultShortCuts.push_back(KeySequenceToShortCut(Item->shortcut()));
+        Prefs.ShortCuts.push_back({DefaultShortCuts.back(), Item->objectName()});
+    });
+    // The short part of an action's hint is its tool tip, the long part what the status bar
+    // shows.
+    for (TAction* action : findChildren<TAction*>()) {
+        const QString stored = action->statusTip();
+        action->setToolTip(StripAmpersands(action->text()));
+        action->setStatusTip(stored.isEmpty() ? action->toolTip() : stored);
+    }
+    ChooseFileBackEnd();
+    // The mixer opens when the window first shows.
+    Mixer = std::make_unique<TMidiMixer>();
+    Mixer->SetActive(false);
+    Mixer->SetOnControlChange(
+        [this](QObject*, TMixerControlType Control) { MixerControlChange(Control); });
+    Mixer->Loaded();
+}
+
+void TfrmMain::CreateCDDatabase() {
+    CDDBFileName = ProgramDataFolder() + QStringLiteral("CDDB.INI");
+    try {
+        if (!QFileInfo::exists(CDDBFileName)) {
+            QDir().mkpath(ProgramDataFolder());
+            QSaveFile created(CDDBFileName);
+            if (!created.open(QIODevice::WriteOnly) || !created.commit())
+                throw EFCreateError(
+                    QStringLiteral("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(CDDBFileName), created.errorString()));
+        }
+        QFile file(CDDBFileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
+        QTextStream in(&file);
+        QStringList lines;
+        while (!in.atEnd())
+            lines.append(in.readLine());
+        if (file.error() != QFileDevice::NoError)
+            throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
+        CDDatabase = lines;
+    } catch (const Exception& e) {
+        // The program runs without disc names rather than not at all.
+        CDDatabase.clear();
+        MessageDlg(e.Message(), mtError, mbOK);
+    }
+}
+
+void TfrmMain::CreateCDDB() {
+    try {
+        CDDB = std::make_unique<TCDDB2>();
+        CDDB->AppName = kAppName;
+        CDDB->SetClientID(
+            ReadProgramSetting(kCDDBSection, QStringLiteral("ClientID"), kDefaultCDDBClientID));
+        CDDB->SetClientKey(
+            ReadProgramSetting(kCDDBSection, QStringLiteral("ClientKey"), kDefaultCDDBClientKey));
+        CDDB->SetVersion(kAppVer);
+        CDDB->SetOption(0);
+        CDDB->SetDeviceID(FPlayer->GetCDDeviceID());
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
+    }
+}
+
+void TfrmMain::CreateHTTPAutoServer() {
+    try {
+        HTTPAutoServer = std::make_unique<THTTPAutoServer>();
+        HTTPAutoServer->OnAction = [this](THTTPAutoServer* Sender, HTTPAutoRequest& Request) {
+            HTTPAutoServerAction(Sender, Request);
+        };
+        HTTPAutoServer->QueryBusy = [this] { return Play && Play->RemoteBusy; };
+        HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
+    } catch (const Exception& e) {
+        HTTPAutoServer.reset();
+        MessageDlg(e.Message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        HTTPAutoServer.reset();
+        MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
+    }
+}
+
+void TfrmMain::ChooseFileBackEnd() {
+    FVideoControl = nullptr;
+    if (IsMediaPlayerControlInstalled()) {
+        try {
+            // The video window proper comes with its own look; until then a plain window holds
+            // the control, which draws the video.
+            auto* window = new QWidget(this, Qt::Window);
+            window->setObjectName(QStringLiteral("frmMP"));
+            window->setWindowTitle(QStringLiteral("Tavelin Video"));
+            window->resize(200, 200);
+            auto* layout = new QVBoxLayout(window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            FVideoControl = new TMSMediaPlayer(window);
+            layout->addWidget(FVideoControl);
+            frmMP = window;
+            connect(window, &QObject::destroyed, this, [this] {
+                // The control goes with its window; the player must not keep it.
+                FVideoControl = nullptr;
+                if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
+            });
+        } catch (...) {
+            FPlayer->SetMSMediaPlayer(nullptr);
+            delete frmMP.data();
+            FVideoControl = nullptr;
+        }
+    }
+    if (FVideoControl)
+        FPlayer->SetMSMediaPlayer(FVideoControl);
+    else
+        FPlayer->CreateMCIFilePlayer();
+}
+
+void TfrmMain::FormDestroy() {
+    FDestroying = true;
+    if (frmMain == this) frmMain = nullptr;
+    CDDatabase.clear();
+    // The panes go first so that no list calls into a half-destroyed window.
+    ActiveCompound = nullptr;
+    OtherCompound = nullptr;
+    CPLList.Clear();
+    CompoundPlayList = nullptr;
+    CompoundBrowser = nullptr;
+    if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
+    Play.reset();
+    FPlayer.reset();
+    CDDB.reset();
+    HTTPAutoServer.reset();
+    Mixer.reset();
+    Prefs.ShortCuts.clear();
+    DefaultShortCuts.clear();
+    delete frmMP.data();
+}
+
+void TfrmMain::StopServer() {
+    if (!HTTPAutoServer) return;
+    try {
+        HTTPAutoServer->SetActive(false);
+    } catch (...) {
+        // Stopping only closes sockets and joins threads; nothing is left to report.
+    }
+}
+
+void TfrmMain::FileExitExecute() {
+    if (TApplication* app = Application())
+        app->Terminate();
+    else
+        QCoreApplication::quit();
+}
+
+QString TfrmMain::GetLogFileName(bool ErrorLog) {
+    TPlayList* list = GetDefaultListPL();
+    return list ? PlayListLogFileName(list->FileName(), ErrorLog) : QString();
+}
+
+void SetQuickSelect(bool On, TZRCustomListView* ListView) {
+    if (!ListView) return;
+    ListView->SetHotTrack(On);
+    for (QAbstractItemView* view : ListView->findChildren<QAbstractItemView*>()) {
+        if (On)
+            view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            view->viewport()->unsetCursor();
+    }
+    ListView->SetupInfoTips();
+}

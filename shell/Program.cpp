@@ -3,15 +3,45 @@
 #include "platform/Application.h"
 #include "platform/BuildConfig.h"
 #include "platform/Dialogs.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Registry.h"
+#include "shell/CommandLine.h"
 #include "shell/Main.h"
+#include "shell/MainSettings.h"
+#include "shell/Splash.h"
+#include "shell/StartUp.h"
 
+#include <QDir>
 #include <QTimer>
+#include <memory>
+
+namespace {
+
+// The warning of a too old widget library needs an application object of its own, since the
+// program's is never made then.
+void WarnOfOldControls(int& argc, char** argv) {
+    QApplication app(argc, argv);
+    ShowCommonControlsWarning();
+}
+
+} // namespace
 
 int RunTavelin(int argc, char** argv) {
+    QStringList params;
+    for (int i = 1; i < argc; ++i)
+        params.append(QString::fromLocal8Bit(argv[i]));
+
+    // The instance check and the library test, before any application object exists; the test
+    // runs also when another instance took the parameters.
+    InstanceChannel channel;
+    const int handOver = AlreadyRunning(channel, params, QDir::currentPath());
+    const bool tooOld = CommonControlsTooOld();
+    if (tooOld) WarnOfOldControls(argc, argv);
+    if (handOver >= 0) return handOver;
+    if (tooOld) return 1;
+
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavelin"));
     QApplication::setOrganizationName(QStringLiteral("Orsvik"));
     QApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
 
@@ -22,13 +52,41 @@ int RunTavelin(int argc, char** argv) {
             qApp, [message] { MessageDlg(message, mtWarning, mbOK); }, Qt::QueuedConnection);
     });
 
-    TfrmMain frmMain;
-    app.SetMainForm(&frmMain);
-    frmMain.show();
+    const bool splash = ShowSplashScreen(params);
+    if (splash) {
+        frmSplash = new TfrmSplash;
+        frmSplash->ShowNow();
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavelin"));
+    std::unique_ptr<TfrmMain> main;
+    try {
+        main = std::make_unique<TfrmMain>(params);
+    } catch (...) {
+        delete frmSplash.data();
+        app.HandleException();
+        return 1;
+    }
+    app.SetMainForm(main.get());
+    if (splash) {
+        frmSplash->hide();
+        delete frmSplash.data();
+    }
+
+    channel.OnItems = [&main](const QStringList& Items) {
+        GuardHandler([&] { main->WMOnceOnly(Items); });
+    };
+    main->show();
+    channel.Listen();
     // For scripted runs: quit by itself after the given number of milliseconds.
     if (const int quitAfter = qEnvironmentVariableIntValue("TAVELIN_QUIT_AFTER_MS"); quitAfter > 0)
         QTimer::singleShot(quitAfter, &app, &TApplication::Terminate);
     const int result = app.exec();
+
+    // The remote-control server's threads may wait for this thread: they end first, then
+    // everything the window owns (the player's and the mixer's threads with their owners).
+    main->StopServer();
+    channel.OnItems = nullptr;
+    main.reset();
     RegistryStore::Instance().Flush();
     QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     return result;

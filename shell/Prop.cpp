@@ -360,7 +360,7 @@ void TfrmProp::FormCreate(TPlayList* ActiveList) {
     PageControl->setCurrentWidget(tsGeneral);
     const auto makeButton = [this](const QString& Glyph) {
         auto* button = new SpeedButton(this);
-        button->setIcon(QIcon(QPixmap(QStringLiteral(":/glyphs/") + Glyph)));
+        button->setIcon(QIcon(LoadGlyph(Glyph)));
         button->setIconSize(QSize(9, 9));
         button->resize(kSpeedButtonWidth, kSpeedButtonHeight);
         button->setAutoRepeat(true);

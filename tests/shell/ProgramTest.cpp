@@ -1,30 +1,138 @@
+// The program as a process: it starts, shows its window and ends; a later start hands its
+// command line over and ends without a window; ending the run at once leaves the settings file as
+// it was; a too old widget library is reported with the download page.
 #include "shell/Main.h"
 
+#include "platform/Registry.h"
+#include "shell/StartUp.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Program, MainWindowIsTitledTavelin) {
-    TfrmMain frmMain;
-    EXPECT_EQ(frmMain.windowTitle(), u"Tavelin");
-    EXPECT_EQ(frmMain.objectName(), u"frmMain");
+QByteArray FileHash(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-TEST(Program, StartsShowsItsWindowAndQuitsCleanly) {
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Runtime.isValid()); }
+
+    // The program's environment: offscreen, this test's settings and runtime folders.
+    QProcessEnvironment Environment(int QuitAfterMs) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.ConfigHome());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Home.DataHome());
+        if (QuitAfterMs > 0)
+            env.insert(QStringLiteral("TAVELIN_QUIT_AFTER_MS"), QString::number(QuitAfterMs));
+        return env;
+    }
+
+    static bool Finish(QProcess& Program, int TimeoutMs = 60000) {
+        return tavtest::WaitFor([&] { return Program.state() == QProcess::NotRunning; }, TimeoutMs);
+    }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Runtime;
+};
+
+TEST_F(ProgramTest, StartsShowsItsWindowAndQuitsCleanly) {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TAVELIN_QUIT_AFTER_MS"), QStringLiteral("300"));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(Environment(300));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(TAVELIN_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(Finish(program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+}
+
+TEST_F(ProgramTest, ALaterStartHandsOverAndEndsWithoutAWindow) {
+    QProcess first;
+    first.setProcessEnvironment(Environment(60000));
+    first.start(QStringLiteral(TAVELIN_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first start is the instance once its socket is there.
+    ASSERT_TRUE(tavtest::WaitFor(
+        [&] { return QFileInfo::exists(Runtime.filePath(QStringLiteral("tavelin-instance"))); },
+        30000));
+    // The later start has no time limit: it ends only by handing over, never as an instance.
+    QProcess later;
+    later.setProcessEnvironment(Environment(0));
+    later.start(QStringLiteral(TAVELIN_PROGRAM), {QStringLiteral("missing.mp3")});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    const bool ended = Finish(later);
+    if (!ended) later.kill();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    Finish(first, 20000);
+}
+
+TEST_F(ProgramTest, EndingTheRunAtOnceSavesNoSettings) {
+    const auto runUntilExit = [this] {
+        QProcess program;
+        program.setProcessEnvironment(Environment(1500));
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TAVELIN_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(Finish(program));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    };
+    // The first run of a user finds nothing stored and stores no preference.
+    runUntilExit();
+    const QString settings = Home.ConfigHome() + QStringLiteral("/Orsvik/Tavelin/registry.json");
+    QFile stored(settings);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stored.readAll().contains("\"General\""));
+    // A later run leaves the file as it found it, byte for byte.
+    const QByteArray before = FileHash(settings);
+    runUntilExit();
+    EXPECT_EQ(FileHash(settings), before);
+}
+
+TEST_F(ProgramTest, ATooOldWidgetLibraryOffersTheDownloadPage) {
+    EXPECT_FALSE(CommonControlsTooOld());
+    qputenv("TAVELIN_CONTROLS_VERSION", "4.70");
+    EXPECT_TRUE(CommonControlsTooOld());
+    qputenv("TAVELIN_CONTROLS_VERSION", "4.71");
+    EXPECT_FALSE(CommonControlsTooOld());
+    qunsetenv("TAVELIN_CONTROLS_VERSION");
+
+    const QString address = CommonControlsUpdateAddress();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("https://")));
+    const QString text = CommonControlsText(address);
+    // A line may end in the blank it was broken at.
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        EXPECT_LE(line.trimmed().size(), 85) << line.toStdString();
+    EXPECT_EQ(text.split(QStringLiteral("\r\n\r\n")).size(), 6);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Would you like to go to the download site now?")));
+
+    tavtest::UrlCatcher urls({QStringLiteral("https")});
+    {
+        tavtest::MessageBoxRecorder boxes({mrNo});
+        ShowCommonControlsWarning();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes().front().Type, mtWarning);
+        EXPECT_EQ(boxes.Texts().front(), text);
+    }
+    EXPECT_TRUE(urls.urls.isEmpty());
+    tavtest::MessageBoxRecorder boxes({mrYes});
+    ShowCommonControlsWarning();
+    EXPECT_EQ(urls.urls, QList<QUrl>{QUrl(address)});
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// Closing the main window as a window: every list may refuse, then what plays from a CD stops
+// when the user wants that, and the settings are saved. File > Exit ends the program without any
+// of this (Main.cpp).
+#include "shell/Main.h"
+
+#include "catalogue/PlayList.h"
+#include "platform/Application.h"
+#include "platform/TMSMediaPlayer.h"
+#include "playback/Player.h"
+
+#include <QCloseEvent>
+
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+    bool mayClose = false;
+    GuardHandler([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    // Closing the main window ends the run, also while other windows of the program are open.
+    FileExitExecute();
+}
+
+bool TfrmMain::FormCloseQuery() {
+    for (TPlayList* list : CPLList.Lists())
+        if (!list->QuerySave()) return false;
+    if (FVideoControl) {
+        FVideoControl->OnError = nullptr;
+        FVideoControl->OnWarning = nullptr;
+        FVideoControl->OnPlayStateChange = nullptr;
+    }
+    if (Play) Play->Timer->stop();
+    if (Prefs.StopPlayingOnExit && PlayingPL() && FPlayer) {
+        const TTAVObject* playing = PlayingPL()->GetList()->PlayingObject();
+        if (playing && playing->Kind == mtCDTrack && FPlayer->GetPlayState() == psPlaying) {
+            FPlayer->DisableEvents();
+            FPlayer->Stop();
+        }
+    }
+    SaveSettings();
+    return true;
+}

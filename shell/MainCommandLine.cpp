@@ -1,0 +1,58 @@
+// Command-line items: those of this start, treated on the first showing, and those a later start
+// hands over.
+#include "shell/Main.h"
+
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Dialogs.h"
+#include "shell/CommandLine.h"
+
+#include <QFileInfo>
+
+void TfrmMain::WMOnceOnly(const QStringList& Items) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    const int count = static_cast<int>(Items.size());
+    for (int i = 0; i < count; ++i)
+        ProcessCommandLineItem(Items[i], i + 1, count);
+}
+
+void TfrmMain::ProcessCommandLineItem(const QString& Text, int, int) {
+    if (IsSwitchItem(Text))
+        ExecuteSwitch(Text);
+    else
+        OpenFileArgument(Text);
+}
+
+void TfrmMain::ExecuteSwitch(const QString& Text) {
+    const CommandLineSwitch which = SwitchOf(Text);
+    if (TAction* action = SwitchAction(which)) {
+        RunAction(*action);
+        return;
+    }
+    if (which == CommandLineSwitch::PlayCD) {
+        TPlayList* list = GetDefaultCDBrowser();
+        list->OpenCD();
+        list->PlayItem(0, true);
+        return;
+    }
+    MessageDlg(UsageText(), mtInformation, mbOK);
+}
+
+void TfrmMain::OpenFileArgument(const QString& FileName) {
+    const QFileInfo info(FileName);
+    if (!info.exists() || info.isDir()) return;
+    if (IsPlayListFileName(FileName)) {
+        GetDefaultListPL()->LoadFromFile(FileName);
+        return;
+    }
+    TPlayList* list = GetDefaultFolderPL();
+    if (list->SelectFile(FileName)) {
+        // The list becomes the active one also while the window is not the active window, when
+        // the focus itself cannot move.
+        list->setFocus();
+        CPLEnter(PaneOf(list));
+        RunAction(*AudioPlay);
+    }
+}

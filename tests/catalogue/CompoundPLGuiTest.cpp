@@ -1,0 +1,358 @@
+// The play-list pane over real folders of media and real play-list files: where its children
+// lie, what its header says, which buttons it enables where, and how its events reach a host.
+#include "catalogue/PlayList.h"
+
+#include "base/LnkLabel.h"
+#include "base/SpeedButton.h"
+#include "catalogue/Entry.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using tavtest::WaitFor;
+
+namespace {
+
+const QString kRegKey = QStringLiteral("Software\\Orsvik\\Tavelin");
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class PaneFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        // A folder of real media: a subfolder and three one-second tones.
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(Q("Live")));
+        for (const char* name : {"one", "two", "three"})
+            ASSERT_FALSE(tavtest::MakeMediaFile(Dir.path(), Q("wav"), Q(name)).isEmpty());
+        Pane = std::make_unique<TCompoundPL>();
+        Pane->SetRegKey(kRegKey);
+        Pane->SetOnGetCDDBData(Pane.get(), [this](QObject*, QStringList*& SL) { SL = &CDText; });
+        Pane->OnChangeButtonStatus.Set(
+            Pane.get(), [this](QObject* Sender) { ButtonReports.push_back(Sender); });
+        Pane->resize(480, 320);
+        Pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Pane.get()));
+    }
+
+    TPlayList& List() { return *Pane->PlayList(); }
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    QString WriteList(const QString& name, const QStringList& files) {
+        QStringList lines;
+        for (const QString& file : files)
+            lines << TTAVEntry::MakeFileLine(Path(file), -1, false);
+        QFile out(Path(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write((lines.join(Q("\r\n")) + Q("\r\n")).toUtf8());
+        return out.fileName();
+    }
+    // Focuses row Index (-1: none) and selects exactly the rows of Selected.
+    void Select(int Index, std::initializer_list<int> Selected) {
+        List().SelectNone();
+        for (int row : Selected)
+            List().SetItemSelected(row, true);
+        List().SetItemIndex(Index);
+        Pane->UpdateButtons();
+        Pane->UpdateHeader();
+    }
+    // Up, new folder, move up, move down, remove.
+    std::vector<bool> Buttons() const {
+        return {Pane->UpButton()->isEnabled(), Pane->NewFolderButton()->isEnabled(),
+                Pane->MoveUpButton()->isEnabled(), Pane->MoveDownButton()->isEnabled(),
+                Pane->RemoveButton()->isEnabled()};
+    }
+
+    QTemporaryDir Dir;
+    QStringList CDText;
+    std::vector<QObject*> ButtonReports;
+    std::unique_ptr<TCompoundPL> Pane;
+};
+
+// --- Layout ------------------------------------------------------------------------------------
+
+TEST_F(PaneFixture, ChildrenFillThePaneAndTheButtonRowEndsAtItsRightEdge) {
+    for (const QSize size : {QSize(480, 320), QSize(300, 500), QSize(200, 200)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        Pane->resize(size);
+        const QRect header = Pane->Header()->geometry();
+        const QRect combo = Pane->ComboBox()->geometry();
+        const int bw = Pane->UpButton()->width();
+        EXPECT_EQ(header.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(header.width(), size.width());
+        EXPECT_GT(header.height(), 0);
+        EXPECT_EQ(combo.topLeft(), QPoint(0, header.height()));
+        EXPECT_EQ(combo.width(), size.width() - 5 * bw - 12);
+
+        // Up and new folder together, 4 pixels, move down and move up, 4 pixels, remove.
+        const std::vector<std::pair<QWidget*, int>> row = {
+            {Pane->UpButton(), combo.right() + 1 + 4},
+            {Pane->NewFolderButton(), combo.right() + 1 + 4 + bw},
+            {Pane->MoveDownButton(), combo.right() + 1 + 8 + 2 * bw},
+            {Pane->MoveUpButton(), combo.right() + 1 + 8 + 3 * bw},
+            {Pane->RemoveButton(), combo.right() + 1 + 12 + 4 * bw},
+        };
+        for (const auto& [button, left] : row) {
+            EXPECT_EQ(button->pos(), QPoint(left, combo.top()))
+                << button->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible());
+        }
+        EXPECT_EQ(Pane->RemoveButton()->geometry().right() + 1, size.width());
+
+        const QRect list = Pane->PlayList()->geometry();
+        EXPECT_EQ(list.topLeft(), QPoint(0, combo.bottom() + 1 + 4));
+        EXPECT_EQ(list.width(), size.width());
+        EXPECT_EQ(list.bottom() + 1, size.height());
+    }
+}
+
+TEST_F(PaneFixture, ButtonsCarryTheirHintsGlyphsAndRepeat) {
+    const std::vector<std::pair<QAbstractButton*, const char*>> buttons = {
+        {Pane->UpButton(), "Move up one level"},
+        {Pane->NewFolderButton(), "Create new folder"},
+        {Pane->MoveUpButton(), "Move selected items up"},
+        {Pane->MoveDownButton(), "Move selected items down"},
+        {Pane->RemoveButton(), "Remove selected items"},
+    };
+    for (const auto& [button, hint] : buttons) {
+        EXPECT_EQ(button->toolTip(), Q(hint));
+        EXPECT_FALSE(button->icon().isNull()) << hint;
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << hint;
+    }
+    EXPECT_TRUE(Pane->MoveUpButton()->AllowTimer());
+    EXPECT_TRUE(Pane->MoveDownButton()->AllowTimer());
+    EXPECT_FALSE(Pane->UpButton()->autoRepeat());
+    EXPECT_FALSE(Pane->RemoveButton()->autoRepeat());
+
+    // Held down, a move button clicks again and again until it is let go.
+    TTimerSpeedButton* button = Pane->MoveDownButton();
+    button->setEnabled(true);
+    int clicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, button, [&] { ++clicks; });
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return clicks >= 3; }, 5000));
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+// --- Header and buttons
+// ---------------------------------------------------------------------------
+
+TEST_F(PaneFixture, AFolderCountsItsEntriesAndEnablesWhatCanAct) {
+    List().OpenFolder(Dir.path());
+    ASSERT_EQ(List().GetLocation(), lkFolder);
+    ASSERT_EQ(List().GetCount(), 4); // Live, one, three, two
+
+    struct Case {
+        int Focus;
+        std::initializer_list<int> Selected;
+        const char* Header;
+        std::vector<bool> Buttons; // up, new folder, move up, move down, remove
+    };
+    const Case cases[] = {
+        {-1, {}, "Browser: 0 of 4, 0 selected", {true, true, false, false, false}},
+        {0, {0}, "Browser: 1 of 4, 1 selected", {true, true, false, true, false}},
+        {2, {1, 2}, "Browser: 3 of 4, 2 selected", {true, true, true, true, false}},
+        // With the focus on the last entry nothing moves down, whatever else is selected.
+        {3, {1, 3}, "Browser: 4 of 4, 2 selected", {true, true, true, false, false}},
+        // A focus without a selection moves nothing.
+        {2, {}, "Browser: 3 of 4, 0 selected", {true, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Header);
+        Select(c.Focus, c.Selected);
+        EXPECT_EQ(Pane->Header()->Caption(), Q(c.Header));
+        EXPECT_EQ(Buttons(), c.Buttons);
+    }
+
+    Pane->SetActive(true);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("<B>Browser:</B> 3 of 4, 0 selected"));
+    Pane->SetActive(false);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Browser: 3 of 4, 0 selected"));
+}
+
+TEST_F(PaneFixture, APlayListCanRemoveAndAnEmptyOneCanDoNothing) {
+    const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
+    List().LoadFromFile(file);
+    ASSERT_EQ(List().GetLocation(), lkPlayList);
+    Pane->SetActive(true);
+
+    Select(1, {1});
+    EXPECT_EQ(Pane->Header()->Caption(), Q("<B>Play List:</B> 2 of 3, 1 selected"));
+    EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, true, true, true}));
+
+    List().NewPlayList(true);
+    ASSERT_EQ(List().GetLocation(), lkPlayList);
+    Pane->UpdateButtons();
+    EXPECT_EQ(Pane->Header()->Caption(), Q("<B>Play List:</B> 0 of 0, 0 selected"));
+    EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false, false, false}));
+}
+
+TEST_F(PaneFixture, VirtualLocationsMoveNothingAndOnlyTheRootHasNoUp) {
+    List().SetLocation(lkRoot);
+    ASSERT_GE(List().GetCount(), 3);
+    Select(1, {0, 1});
+    EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(Pane->Header()->Caption(),
+              QStringLiteral("Browser: 2 of %1, 2 selected").arg(List().GetCount()));
+
+    List().OpenLocationEntry(1); // Play Lists
+    ASSERT_EQ(List().GetLocation(), lkPlayLists);
+    Select(0, {0, 1});
+    EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false, false, false}));
+}
+
+// The list's own changes reach the header and the host's button handler without the host
+// asking: the pane rewrites its header on every info change of the list.
+TEST_F(PaneFixture, TheListsChangesRewriteTheHeaderAndReportTheButtons) {
+    List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitFor([&] { return Pane->Header()->Caption().contains(Q("of 4")); }, 5000));
+    ButtonReports.clear();
+    // The user clicks the third entry.
+    QAbstractItemView* view = List().ActiveView();
+    const QRect row = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(WaitFor([&] { return !ButtonReports.empty(); }, 5000));
+    EXPECT_EQ(ButtonReports.back(), Pane.get());
+    EXPECT_TRUE(Pane->MoveUpButton()->isEnabled());
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Browser: 3 of 4, 1 selected"));
+}
+
+TEST_F(PaneFixture, TheUpButtonGoesToTheParentFolder) {
+    const QString live = Path(Q("Live"));
+    List().OpenFolder(live);
+    ASSERT_EQ(List().GetCount(), 0);
+    QTest::mouseClick(Pane->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(QDir(List().FileName()).canonicalPath(), QDir(Dir.path()).canonicalPath());
+    EXPECT_EQ(List().GetCount(), 4);
+    EXPECT_EQ(Pane->Header()->Caption(), QStringLiteral("Browser: %1 of 4, %2 selected")
+                                             .arg(List().GetItemIndex() + 1)
+                                             .arg(List().SelCount()));
+}
+
+// --- Forwarded properties and events
+// --------------------------------------------------------------
+
+TEST_F(PaneFixture, PropertiesAndEventsReachTheListAndTheComboBox) {
+    EXPECT_EQ(List().RegKey(), kRegKey);
+    EXPECT_EQ(Pane->ComboBox()->RegKey(), kRegKey);
+    EXPECT_TRUE(List().OnGetCDDBData.Assigned());
+    EXPECT_TRUE(Pane->ComboBox()->OnGetCDDBData().Assigned());
+
+    Pane->SetPlayMode(TPlayModes());
+    EXPECT_EQ(List().PlayMode, TPlayModes());
+    Pane->SetPlayMode(PlayModes({pmAutoPlay}));
+    EXPECT_EQ(Pane->PlayMode(), PlayModes({pmAutoPlay}));
+
+    bool askedForDisc = false;
+    Pane->SetOnGetCDInfo(nullptr, [&](QObject*, int& CDID, int& Tracks) {
+        askedForDisc = true;
+        CDID = -1;
+        Tracks = 0;
+    });
+    EXPECT_TRUE(Pane->ComboBox()->OnGetCDInfo().Assigned());
+    int cdid = 0, tracks = 0;
+    Pane->OnGetCDInfo()(nullptr, cdid, tracks);
+    EXPECT_TRUE(askedForDisc);
+
+    // Playing an entry names it to the host through the pane's binding, the list as sender.
+    QObject* sender = nullptr;
+    QString played;
+    Pane->SetOnPlayItem(nullptr, [&](QObject* Sender, TTAVObject* Item) {
+        sender = Sender;
+        played = Item->FileName;
+    });
+    Pane->SetFileName(Dir.path());
+    List().OpenFolder(Dir.path());
+    const int row = 1; // one.wav
+    List().PlayItem(row, false);
+    EXPECT_EQ(sender, Pane->PlayList());
+    EXPECT_EQ(QFileInfo(played).fileName(), Q("one.wav"));
+    EXPECT_EQ(QDir(Pane->FileName()).canonicalPath(), QDir(Dir.path()).canonicalPath());
+}
+
+TEST_F(PaneFixture, EitherChildTakingTheFocusEntersThePane) {
+    Pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Pane.get()));
+    int entered = 0;
+    Pane->OnEnter.Set(Pane.get(), [&](QObject* Sender) {
+        EXPECT_EQ(Sender, Pane.get());
+        ++entered;
+    });
+    // Whichever of the two has the focus first, going to the other enters the pane again.
+    for (int round = 1; round <= 2; ++round) {
+        List().ActiveView()->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return List().ActiveView()->hasFocus(); }, 5000));
+        Pane->ComboBox()->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return Pane->ComboBox()->hasFocus(); }, 5000));
+        EXPECT_EQ(entered, 2 * round) << round;
+    }
+}
+
+TEST_F(PaneFixture, TheContextMenuOpensOverTheListAfterTheHostWasTold) {
+    List().OpenFolder(Dir.path());
+    QMenu menu;
+    menu.addAction(Q("Play"));
+    Pane->SetPopupMenu(&menu);
+    std::vector<QPoint> told;
+    Pane->OnContextPopup.Set(Pane.get(), [&](QObject* Sender, const QPoint& Pos) {
+        EXPECT_EQ(Sender, Pane.get());
+        EXPECT_FALSE(menu.isVisible()) << "the host is told before the menu shows";
+        told.push_back(Pos);
+    });
+    bool shown = false;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+        shown = true;
+        QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+
+    QWidget* viewport = List().ActiveView()->viewport();
+    const QPoint local(20, 10);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+    QApplication::sendEvent(viewport, &byMouse);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], viewport->mapToGlobal(local));
+    EXPECT_TRUE(shown);
+
+    // From the keyboard the menu opens at the focused row.
+    shown = false;
+    Select(2, {2});
+    QAbstractItemView* view = List().ActiveView();
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), view->mapToGlobal(QPoint()));
+    QApplication::sendEvent(view, &byKey);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], viewport->mapToGlobal(view->visualRect(view->currentIndex()).bottomLeft()));
+    EXPECT_TRUE(shown);
+
+    // Without a menu the host is still told: it may show one of its own.
+    Pane->SetPopupMenu(nullptr);
+    QApplication::sendEvent(viewport, &byMouse);
+    EXPECT_EQ(told.size(), 3u);
+}
+
+// A host's handlers stay bound to the host; the pane going first takes its children along
+// without calling into anything of them afterwards.
+TEST_F(PaneFixture, DestroyingThePaneTakesItsChildrenAlong) {
+    List().OpenFolder(Dir.path());
+    QPointer<TPlayList> list = Pane->PlayList();
+    QPointer<TPLComboBox> combo = Pane->ComboBox();
+    QPointer<TLinkLabel> header = Pane->Header();
+    Pane.reset();
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(combo.isNull());
+    EXPECT_TRUE(header.isNull());
+}
+
+} // namespace

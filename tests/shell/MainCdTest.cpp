@@ -1,0 +1,58 @@
+// "/playcd" on the command line, with a disc image standing for the CD drive: the folder browser
+// shows the disc and plays its first track; a "/next" after it moves on to the second.
+#include "shell/Main.h"
+
+#include "catalogue/PlayList.h"
+#include "platform/CdDrive.h"
+#include "platform/CdDrives.h"
+#include "platform/Registry.h"
+#include "playback/Player.h"
+#include "tests/support/CdImageFixture.h"
+#include "tests/support/SoundCheck.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(MainCd, PlayCDShowsTheDiscAndPlaysItsFirstTrackThenNextMovesOn) {
+    tavtest::ScopedNullSink sink;
+    ASSERT_TRUE(sink.Ok()) << "no sound server: start it with scripts/pulse-env";
+    tavtest::ScopedXdgHome home;
+    TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+        .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                     QStringLiteral("0"));
+    const tavtest::CdImage& disc = tavtest::ThreeToneDisc();
+    SetCdImageFileName(disc.Cue);
+    {
+        auto main = std::make_unique<TfrmMain>(QStringList{QStringLiteral("/playcd")});
+        bool done = false;
+        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        main->show();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        // The browser shows a folder and the play-list pane a play list: the disc goes to the
+        // browser.
+        TPlayList* browser = main->GetBrowserPL();
+        EXPECT_EQ(browser->GetLocation(), lkCD);
+        EXPECT_EQ(browser->GetCount(), 3);
+        EXPECT_EQ(main->PlayingPL(), browser);
+        ASSERT_TRUE(
+            tavtest::WaitFor([&] { return main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+        ASSERT_NE(main->FPlayer->TAVObject(), nullptr);
+        EXPECT_EQ(main->FPlayer->TAVObject()->Track, 1);
+
+        main->WMOnceOnly({QStringLiteral("/next")});
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] {
+                return main->FPlayer->TAVObject() && main->FPlayer->TAVObject()->Track == 2 &&
+                       main->FPlayer->GetPlayState() == psPlaying;
+            },
+            20000));
+        main->FPlayer->Stop();
+    }
+    CdDrive(disc.Cue).CloseDoor();
+    ResetCdImageFileName();
+}
+
+} // namespace

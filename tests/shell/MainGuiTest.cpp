@@ -1,0 +1,278 @@
+// The main window's life on the real settings store (a private XDG home per test): what creation
+// builds, the first showing, closing with a changed play list, the settings through a whole life
+// and into the next window, the welcome screen, and a stale background picture.
+#include "shell/Main.h"
+
+#include "base/Tilemap.h"
+#include "base/ZRTrackB.h"
+#include "catalogue/PlayList.h"
+#include "catalogue/PlayListFile.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "playback/Player.h"
+#include "playback/cmpMidiMixer.h"
+#include "shell/HTTPAuto.h"
+#include "shell/Tips.h"
+#include "shell/Welcome.h"
+#include "tests/support/NetSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+
+QByteArray FileHash(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        SetStored(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                  QStringLiteral("0"));
+    }
+
+    static void SetStored(const QString& Section, const QString& Name, const QString& Value) {
+        TRegIniFile(kPreferences).WriteString(Section, Name, Value);
+    }
+
+    // A main window as the program makes it, shown until its first showing is done.
+    std::unique_ptr<TfrmMain> Open(QStringList CommandLine = {}) {
+        auto main = std::make_unique<TfrmMain>(std::move(CommandLine));
+        bool done = false;
+        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        main->show();
+        EXPECT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        return main;
+    }
+
+    QString SettingsFile() const {
+        return Home.ConfigHome() + QStringLiteral("/Orsvik/Tavelin/registry.json");
+    }
+
+    // A play list of two files in the play-list pane, changed since it was loaded.
+    QString ChangedList(TfrmMain& Main) {
+        const QString a = Folder.filePath(QStringLiteral("a.wav")),
+                      b = Folder.filePath(QStringLiteral("b.wav"));
+        for (const QString& f : {a, b})
+            EXPECT_TRUE(QFile(f).open(QIODevice::WriteOnly));
+        TPlayList maker;
+        maker.GetList()->AddObject(mtFile, -1, false, a, 0, 0);
+        const QString path = Folder.filePath(QStringLiteral("list.tav"));
+        WritePlayListFile(path, maker.GetList()->Items());
+        TPlayList* list = Main.GetPlayListPL();
+        list->LoadFromFile(path);
+        list->GetList()->AddObject(mtFile, -1, false, b, 0, 0);
+        list->GetList()->Modified = true;
+        return path;
+    }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Folder;
+};
+
+TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
+    TfrmMain main;
+    EXPECT_EQ(main.objectName(), u"frmMain");
+    EXPECT_EQ(main.windowTitle(), u"Tavelin");
+    ASSERT_NE(main.GetPlayListPL(), nullptr);
+    ASSERT_NE(main.GetBrowserPL(), nullptr);
+    EXPECT_EQ(main.CPLList.Count(), 2);
+    EXPECT_EQ(main.CPLList.GetItem(0), main.CompoundPlayList);
+    EXPECT_EQ(main.CPLList.GetItem(1), main.CompoundBrowser);
+    EXPECT_EQ(main.GetActivePL(), main.GetBrowserPL());
+    EXPECT_EQ(main.ActiveCompound, main.CompoundBrowser);
+    EXPECT_EQ(main.OtherCompound, main.CompoundPlayList);
+    EXPECT_EQ(main.OtherPL, main.GetPlayListPL());
+    EXPECT_TRUE(main.CompoundBrowser->Active());
+    EXPECT_FALSE(main.CompoundPlayList->Active());
+    EXPECT_EQ(main.PlayingPL(), nullptr);
+    EXPECT_TRUE(main.Starting());
+    EXPECT_EQ(main.DividerRatio, 16777215);
+    EXPECT_EQ(main.GetBrowserPL()->Filter(), kMediaFilterList);
+    EXPECT_EQ(main.GetPlayListPL()->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
+    EXPECT_EQ(main.GetBrowserPL()->VisibleColumns(), PLColumns({vcName, vcSize, vcType, vcDate}));
+    EXPECT_EQ(main.GetPlayListPL()->AppName, u"Tavelin");
+    EXPECT_EQ(main.GetBrowserPL()->AppVer, u"5.0");
+    EXPECT_NE(main.HTTPAutoServer, nullptr);
+    EXPECT_NE(main.CDDB, nullptr);
+    // The CD database text's file is made empty when it is missing.
+    EXPECT_TRUE(QFileInfo(main.CDDBFileName).isFile());
+    EXPECT_TRUE(main.CDDatabase.isEmpty());
+    // Hints: the caption without "&" is the tool tip, the stored text what the status bar shows.
+    EXPECT_EQ(main.AudioPlay->toolTip(), u"Play");
+    EXPECT_EQ(main.AudioPlay->statusTip(), u"Play the selected item");
+    EXPECT_EQ(main.FileExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    // The stored shortcuts start as the design's, item by item of the main menu.
+    ASSERT_EQ(main.Prefs.ShortCuts.size(), main.DefaultShortCuts.size());
+    QStringList names;
+    for (const TKeyboardShortCut& s : main.Prefs.ShortCuts)
+        names << s.Name;
+    EXPECT_TRUE(names.contains(QStringLiteral("AudioNext")));
+    // The transport actions wait for something to play.
+    EXPECT_FALSE(main.AudioPlay->isEnabled());
+    EXPECT_FALSE(main.AudioStop->isEnabled());
+}
+
+TEST_F(MainWindowTest, ACDDatabaseFileThatCannotBeReadIsNamedAndTheProgramRunsWithout) {
+    const QString file = Home.DataHome() + QStringLiteral("/Orsvik/Tavelin/CDDB.INI");
+    ASSERT_TRUE(QDir().mkpath(file));
+    tavtest::MessageBoxRecorder boxes;
+    TfrmMain main;
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes().front().Type, mtError);
+    EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("CDDB.INI")))
+        << boxes.Texts().front().toStdString();
+    EXPECT_TRUE(main.CDDatabase.isEmpty());
+    EXPECT_NE(main.GetBrowserPL(), nullptr);
+    EXPECT_NE(main.FPlayer, nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingAsksEveryChangedListCancelKeepsAll) {
+    auto main = Open();
+    const QString list = ChangedList(*main);
+    const QByteArray before = FileHash(list);
+    const QByteArray settings = FileHash(SettingsFile());
+    {
+        tavtest::MessageBoxRecorder boxes({mrCancel});
+        EXPECT_FALSE(main->close());
+        ASSERT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("Would you like to save changes made to list?")});
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->GetPlayListPL()->GetList()->Modified);
+    EXPECT_EQ(FileHash(list), before);
+    EXPECT_EQ(FileHash(SettingsFile()), settings);
+
+    // No: nothing saved to the list, but the window closes and the settings are saved.
+    tavtest::MessageBoxRecorder boxes({mrNo});
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(FileHash(list), before);
+    EXPECT_TRUE(TRegistry().KeyExists(kPreferences + QStringLiteral("\\General")));
+}
+
+TEST_F(MainWindowTest, ClosingWithYesSavesTheListThenCloses) {
+    auto main = Open();
+    const QString list = ChangedList(*main);
+    tavtest::MessageBoxRecorder boxes({mrYes});
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(ReadPlayListFile(list).size(), 2);
+}
+
+TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
+    {
+        auto main = Open();
+        EXPECT_FALSE(main->Starting());
+        main->Prefs.GridLines = true;
+        main->Prefs.IntervalValue = 1500;
+        main->Prefs.StackHorisontally = true;
+        main->GetBrowserPL()->OpenFolder(Folder.path());
+        main->SetActivePL(main->GetPlayListPL());
+        main->CPLEnter(main->CompoundPlayList);
+        EXPECT_TRUE(main->close());
+    }
+    auto next = Open();
+    EXPECT_TRUE(next->Prefs.GridLines);
+    EXPECT_EQ(next->Prefs.IntervalValue, 1500);
+    EXPECT_TRUE(next->Prefs.StackHorisontally);
+    EXPECT_EQ(next->Container->orientation(), Qt::Vertical);
+    EXPECT_EQ(next->GetBrowserPL()->FileName(), Folder.path());
+    EXPECT_TRUE(next->Prefs.PlayListActive);
+    EXPECT_EQ(next->GetActivePL(), next->GetPlayListPL());
+}
+
+TEST_F(MainWindowTest, TheWelcomeScreenShowsOnTheFirstShowingOnly) {
+    SetStored(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"), QStringLiteral("1"));
+    std::unique_ptr<TfrmMain> main;
+    {
+        tavtest::DialogAnswerer answers({[](QDialog& Dialog) { Dialog.accept(); }});
+        main = Open();
+        EXPECT_EQ(answers.Shown(), QStringList{QStringLiteral("frmWelcome")});
+    }
+    EXPECT_EQ(frmWelcome, nullptr);
+    // Hidden (to the tray) and shown again: no welcome, no command line, no new start.
+    main->hide();
+    main->show();
+    tavtest::DialogAnswerer none;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(none.Shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
+    const QString gone = Folder.filePath(QStringLiteral("gone.jpg"));
+    SetStored(QStringLiteral("Backgrounds"), QStringLiteral("Main"), gone);
+    TPlayList maker;
+    const QString list = Folder.filePath(QStringLiteral("list.tav"));
+    WritePlayListFile(list, maker.GetList()->Items());
+    tavtest::MessageBoxRecorder boxes;
+    // The command line opens a play list all the same.
+    auto main = Open({list});
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("gone.jpg")))
+        << boxes.Texts().front().toStdString();
+    EXPECT_FALSE(main->Starting());
+    EXPECT_EQ(main->GetPlayListPL()->LoadedFile, list);
+    // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
+    EXPECT_TRUE(main->Mixer->Active());
+    EXPECT_TRUE(main->tbVolume->maximum() > 0 || !main->tbVolume->isEnabled());
+}
+
+TEST_F(MainWindowTest, EndingWhileARemoteRequestWaitsForTheWindowIsClean) {
+    const int port = tavtest::FreeTcpPort();
+    SetStored(QStringLiteral("Internet Control"), QStringLiteral("Port"), QString::number(port));
+    SetStored(QStringLiteral("Internet Control"), QStringLiteral("AutoStart"), QStringLiteral("1"));
+    auto main = Open();
+    ASSERT_TRUE(main->HTTPAutoServer->Active());
+    // A client whose command waits for this thread, which does not turn meanwhile.
+    std::atomic<bool> sent = false;
+    std::string answer;
+    std::thread client([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const char request[] = "GET /Version HTTP/1.0\r\n\r\n";
+            ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+            sent = true;
+            char byte;
+            while (::recv(fd, &byte, 1, 0) == 1)
+                answer += byte;
+        }
+        sent = true;
+        ::close(fd);
+    });
+    while (!sent)
+        std::this_thread::yield();
+    // The listener and its threads end first; the request still waiting is refused, not run.
+    main->StopServer();
+    main.reset();
+    client.join();
+    EXPECT_EQ(answer.find("Version"), std::string::npos);
+}
+
+} // namespace

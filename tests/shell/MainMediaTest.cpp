@@ -1,0 +1,212 @@
+// A later start of the real program hands its command line to this test's main window, which is
+// the instance: play lists open in the play-list pane, a sound file is selected in the browser and
+// plays, switches run their actions, an unknown switch holds the later start until its box is
+// answered, and the later start ends with status 0 without a window of its own.
+#include "shell/Main.h"
+
+#include "catalogue/PlayList.h"
+#include "catalogue/PlayListFile.h"
+#include "platform/ActionList.h"
+#include "platform/InstanceChannel.h"
+#include "platform/Registry.h"
+#include "playback/Player.h"
+#include "shell/CommandLine.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MainHandOverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAVTEST_NEED_NULL_SINK();
+        ASSERT_TRUE(Runtime.isValid() && Media.isValid());
+        FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", Runtime.path().toLocal8Bit());
+        // The welcome screen is another test's matter.
+        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Channel = std::make_unique<InstanceChannel>();
+        ASSERT_EQ(Channel->ClaimOrHandOver({}), InstanceChannel::Claim::First);
+        Main = std::make_unique<TfrmMain>();
+        bool shown = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
+        Main->show();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return shown; }, 30000));
+        Channel->OnItems = [this](const QStringList& Items) {
+            Treated.append(Items);
+            Main->WMOnceOnly(Items);
+        };
+        Channel->Listen();
+        Song = tavtest::MakeWav(Media.filePath(QStringLiteral("song.wav")), 3);
+        ASSERT_FALSE(Song.isEmpty());
+    }
+
+    void TearDown() override {
+        if (Main && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        Main.reset();
+        Channel.reset();
+        qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+    }
+
+    // Starts the program with Arguments from Folder and waits for its end while this window
+    // goes on working; answers its exit code, -1 when it did not end.
+    int StartLater(const QStringList& Arguments, const QString& Folder = QString()) {
+        QProcess later;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Should the hand-over fail, the start would become an instance: it must not stay.
+        env.insert(QStringLiteral("TAVELIN_QUIT_AFTER_MS"), QStringLiteral("15000"));
+        later.setProcessEnvironment(env);
+        later.setWorkingDirectory(Folder.isEmpty() ? Media.path() : Folder);
+        later.start(QStringLiteral(TAVELIN_PROGRAM), Arguments);
+        if (!later.waitForStarted(10000)) return -1;
+        Later = &later;
+        const bool ended =
+            tavtest::WaitFor([&] { return later.state() == QProcess::NotRunning; }, 60000);
+        Later = nullptr;
+        LaterErrors = QString::fromLocal8Bit(later.readAllStandardError());
+        if (!ended) {
+            later.kill();
+            later.waitForFinished();
+            return -1;
+        }
+        return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
+    }
+
+    QString WriteList(const QString& Name, const QStringList& Files) {
+        const QString path = Media.filePath(Name);
+        if (IsM3UFileName(path)) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Files.join(u'\n').toUtf8() + '\n');
+            return path;
+        }
+        TPlayList maker;
+        for (const QString& f : Files)
+            maker.GetList()->AddObject(mtFile, -1, false, f, 0, 0);
+        WritePlayListFile(path, maker.GetList()->Items());
+        return path;
+    }
+
+    QTemporaryDir Runtime;
+    QTemporaryDir Media;
+    tavtest::ScopedXdgHome Home;
+    std::unique_ptr<InstanceChannel> Channel;
+    std::unique_ptr<TfrmMain> Main;
+    QStringList Treated;
+    QString Song;
+    QProcess* Later = nullptr;
+    QString LaterErrors;
+
+private:
+    QByteArray FOldRuntime;
+};
+
+TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
+    const QString list = WriteList(QStringLiteral("party.tav"), {Song});
+    // Relative names: the later start makes them absolute against its own working folder.
+    ASSERT_EQ(StartLater({QStringLiteral("party.tav"), QStringLiteral("song.wav")}), 0)
+        << LaterErrors.toStdString();
+    EXPECT_EQ(Treated, (QStringList{list, Song}));
+    TPlayList* playList = Main->GetPlayListPL();
+    TPlayList* browser = Main->GetBrowserPL();
+    EXPECT_EQ(playList->LoadedFile, list);
+    EXPECT_EQ(playList->GetCount(), 1);
+    EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
+    ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
+    EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
+    // The browser became the active list and its selected file plays.
+    EXPECT_EQ(Main->GetActivePL(), browser);
+    EXPECT_EQ(Main->PlayingPL(), browser);
+    ASSERT_TRUE(
+        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
+    EXPECT_EQ(Main->FPlayer->TAVObject()->FileName, Song);
+
+    // "/STOP" in capitals runs the Stop action.
+    ASSERT_EQ(StartLater({QStringLiteral("/STOP")}), 0);
+    EXPECT_TRUE(
+        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000));
+}
+
+TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
+    const QString list = WriteList(QStringLiteral("MIX.M3U"), {Song, Song});
+    ASSERT_EQ(StartLater({QStringLiteral("MIX.M3U")}), 0);
+    EXPECT_EQ(Main->GetPlayListPL()->LoadedFile, list);
+    EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
+
+    // A missing file does nothing and shows nothing; no parameters only bring the window up.
+    const QString browsed = Main->GetBrowserPL()->FileName();
+    ASSERT_EQ(StartLater({QStringLiteral("gone.wav")}), 0);
+    ASSERT_EQ(StartLater({}), 0);
+    EXPECT_EQ(Treated, (QStringList{list, Media.filePath(QStringLiteral("gone.wav"))}));
+    EXPECT_EQ(Main->GetBrowserPL()->FileName(), browsed);
+    EXPECT_EQ(Main->PlayingPL(), nullptr);
+}
+
+TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
+    // Nothing plays: "/stop" and "/next" find their actions disabled and do nothing.
+    ASSERT_EQ(StartLater({QStringLiteral("/stop"), QStringLiteral("/next")}), 0);
+    EXPECT_EQ(Main->PlayingPL(), nullptr);
+    EXPECT_FALSE(Main->Play->UserStopped);
+
+    // "/PLAY" plays the focused item of the active list.
+    Main->GetBrowserPL()->SelectFile(Song);
+    ASSERT_EQ(StartLater({QStringLiteral("/PLAY")}), 0);
+    EXPECT_EQ(Main->PlayingPL(), Main->GetBrowserPL());
+    EXPECT_TRUE(
+        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+}
+
+TEST_F(MainHandOverTest, AnUnknownSwitchHoldsTheLaterStartUntilTheUsageBoxIsAnswered) {
+    QStringList texts;
+    bool laterWaited = false;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& Request) {
+        texts.append(Request.Text);
+        laterWaited = Later && Later->state() == QProcess::Running;
+        return static_cast<int>(mrOk);
+    });
+    const int status = StartLater({QStringLiteral("/bogus")});
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(texts, QStringList{UsageText()});
+    EXPECT_TRUE(laterWaited);
+}
+
+TEST_F(MainHandOverTest, ANameWithALineFeedStaysOneItem) {
+    const QString odd = Media.filePath(QStringLiteral("two\nlines.wav"));
+    ASSERT_TRUE(QFile::copy(Song, odd));
+    ASSERT_EQ(StartLater({QStringLiteral("two\nlines.wav")}), 0);
+    EXPECT_EQ(Treated, QStringList{odd});
+    TPlayList* browser = Main->GetBrowserPL();
+    ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
+    EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, odd);
+    Main->FPlayer->Stop();
+}
+
+TEST_F(MainHandOverTest, ItemsBeyondTheBoundAreNamedOnStandardErrorAndNotTreated) {
+    // Five long names: only the first of them fit in 255 characters with their CR LFs.
+    QStringList names;
+    for (int i = 0; i < 5; ++i)
+        names.append(Media.filePath(QStringLiteral("%1.wav").arg(QString(60, QChar(u'a' + i)))));
+    const QStringList all = QStringList{QStringLiteral("/stop")} + names;
+    ASSERT_EQ(StartLater(all), 0);
+    const FittedItems fitted = InstanceChannel::FitItems(all);
+    ASSERT_FALSE(fitted.Left.isEmpty());
+    EXPECT_EQ(Treated, fitted.Sent);
+    for (const QString& left : fitted.Left)
+        EXPECT_TRUE(LaterErrors.contains(left)) << LaterErrors.toStdString();
+}
+
+} // namespace
