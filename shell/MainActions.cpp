@@ -110,7 +110,8 @@ const ActionRow kMainRows[] = {
      "mitContents"},
     {"HelpTutorials", "&Tutorials", kNoKey, "", "mitTutorials"},
     {"HelpWeb", "&Tavelin on the Web", kNoKey, "Visit us on the Web", "mitWeb"},
-    {"HelpCDDB", "CDDB - the #1 CD Info Source", kNoKey, "Visit CDDB Inc on the Web", "mitCDDB"},
+    {"HelpCDDB", "CDDB - the #1 CD Info Source", kNoKey, "Visit CDDB Inc on the Web",
+     "mitHelpCDDB"},
     {"HelpEmail", "&E-mail Us", kNoKey, "Send us an e-mail", "mitEmail"},
     {"HelpAbout", "&About...", kNoKey, "Display information about this program", "mitAbout"},
 };

@@ -325,6 +325,8 @@ void TfrmMain::BindActionHandlers() {
             if (action->OnExecute) continue;
             action->OnExecute = [Family, Target, Apply, Check](TAction* Sender) {
                 TPlayList* list = Target();
+                // A pop-up menu whose list has gone does nothing.
+                if (!list) return;
                 Apply(list, Tag(Sender));
                 Check(list, Family);
             };
@@ -337,10 +339,13 @@ void TfrmMain::BindActionHandlers() {
         }
     };
     const auto popup = [this]() -> TPlayList* { return PopupPL.data(); };
+    // The main families always have a list: the roles raise when there is none.
     const auto activeList = [this] { return GetActivePL(); };
     // The custom filter has a dialog of its own.
     const auto customFilter = [](std::function<TPlayList*()> Target) {
-        return [Target](TAction*) { ShowCustomFilter(Target()); };
+        return [Target](TAction*) {
+            if (TPlayList* list = Target()) ShowCustomFilter(list);
+        };
     };
     static_cast<TAction*>(MainFamilies.Filters[kFilterMax])->OnExecute =
         customFilter([this] { return GetDefaultFolderPL(); });
