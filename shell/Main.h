@@ -206,6 +206,8 @@ public:
     void MenuOpening(QMenu* Menu);
     // The pop-up menu opens on Pane (nullptr: elsewhere).
     void PopupMenuPopup(TCompoundPL* Pane);
+    // The rate button's menu opens: its items need the media player control.
+    void RatePopupMenuPopup();
     // Frees the items built at run time (a non-zero tag), from the last to the first.
     void ClearTaggedItems(QMenu* Menu);
     void RebuildWindowMenu();

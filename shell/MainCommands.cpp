@@ -613,6 +613,19 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
     pmitProperties->setEnabled(GetEnabledStatus(FindAction(QStringLiteral("FileProperties"))));
 }
 
+void TfrmMain::RatePopupMenuPopup() {
+    if (!Play || !Play->RatePopupMenu || !FPlayer) return;
+    // Only the media player control plays at another rate.
+    const bool control = FPlayer->HasDirectShow();
+    const double rate = control ? FPlayer->GetRate() : 0.0;
+    for (QAction* item : Play->RatePopupMenu->actions()) {
+        item->setCheckable(true);
+        item->setEnabled(control);
+        item->setChecked(control && item->isVisible() &&
+                         qFuzzyCompare(rate, ActionTag(item) / 100.0));
+    }
+}
+
 void TfrmMain::ClearTaggedItems(QMenu* Menu) {
     const QList<QAction*> items = Menu->actions();
     for (auto it = items.rbegin(); it != items.rend(); ++it)

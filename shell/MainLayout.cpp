@@ -42,6 +42,8 @@ void TfrmMain::CreateActions() {
     for (QMenu* menu : menus)
         connect(menu, &QMenu::aboutToShow, this,
                 [this, menu] { GuardHandler([this, menu] { MenuOpening(menu); }); });
+    connect(Play->RatePopupMenu, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { RatePopupMenuPopup(); }); });
     // The actions' states follow the program while no menu is open, for the tool bars.
     FIdleTimer = new QTimer(this);
     FIdleTimer->setInterval(250);

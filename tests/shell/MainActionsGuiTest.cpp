@@ -320,6 +320,26 @@ TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
     EXPECT_TRUE(Main->MainFamilies.Filters[0]->isChecked());
 }
 
+TEST_F(MainActionsTest, TheRateMenuNeedsTheMediaPlayerControl) {
+    QMenu* menu = Main->Play->RatePopupMenu;
+    EXPECT_EQ(Items(menu), (QStringList{"200%", "150%", "100%", "75%", "50%"}));
+    Main->RatePopupMenuPopup();
+    const bool control = Main->FPlayer->HasDirectShow();
+    for (QAction* item : menu->actions()) {
+        EXPECT_EQ(item->isEnabled(), control) << item->text().toStdString();
+        // At the normal rate only 100% is checked; without the control nothing is.
+        EXPECT_EQ(item->isChecked(), control && item->text() == u"100%")
+            << item->text().toStdString();
+    }
+    // Without the control (the file player) every item is off.
+    Main->FPlayer->SetMSMediaPlayer(nullptr);
+    Main->RatePopupMenuPopup();
+    for (QAction* item : menu->actions()) {
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_FALSE(item->isChecked());
+    }
+}
+
 // --- Shortcuts -----------------------------------------------------------------------------
 
 TEST_F(MainActionsTest, DefaultShortcutsAndTheStoredNamesOfTheMenuWalk) {
@@ -403,7 +423,23 @@ TEST_F(MainActionsTest, KeysTypedInALineEditRunNoShortcutOfTheWindow) {
     EXPECT_EQ(browser->SelCount(), 0);
     // The editor got the key: its text is all selected.
     EXPECT_EQ(editor->selectedText(), u"typed");
+
+    // Shift+Del while a name is edited deletes nothing and does not reach the editor either
+    // (which would cut the selected text); over the focused list it deletes without undo.
+    std::vector<std::pair<TPlayList*, bool>> deletes;
+    Routes().DeleteSelected = [&](TPlayList* List, bool AllowUndo) {
+        deletes.emplace_back(List, AllowUndo);
+    };
+    QTest::keyClick(Main->windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(editor->text(), u"typed");
+    EXPECT_TRUE(deletes.empty());
     delete editor;
+    browser->setFocus();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return browser->hasFocus(); }, 5000));
+    QTest::keyClick(Main->windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].first, browser);
+    EXPECT_FALSE(deletes[0].second);
 }
 
 // --- Enabled states ------------------------------------------------------------------------
