@@ -51,7 +51,7 @@ int BarFromRate(double Rate) {
 // --- Actions -----------------------------------------------------------------------------------
 
 void MainPlay::CreateActions() {
-    struct Spec {
+    struct ActionDesign {
         TAction** Field;
         const char* Name;
         const char* Caption;
@@ -61,7 +61,7 @@ void MainPlay::CreateActions() {
         bool Enabled;
         bool Checkable;
     };
-    const Spec specs[] = {
+    const ActionDesign designs[] = {
         {&AudioPlay, "AudioPlay", "&Play", QKeySequence(Qt::CTRL | Qt::Key_P),
          "Play the selected item", &MainPlay::AudioPlayExecute, false, false},
         {&AudioPause, "AudioPause", "P&ause", QKeySequence(Qt::CTRL | Qt::Key_U),
@@ -80,17 +80,17 @@ void MainPlay::CreateActions() {
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), "Stop after playing the current item",
          &MainPlay::SetPopupShowExecute, true, true},
     };
-    for (const Spec& spec : specs) {
-        auto* action = new TAction(QString::fromLatin1(spec.Caption), this);
-        action->setObjectName(QString::fromLatin1(spec.Name));
-        action->setShortcut(spec.Key);
-        action->setEnabled(spec.Enabled);
-        action->setCheckable(spec.Checkable);
-        action->setProperty(kLongHint, QString::fromLatin1(spec.Hint));
+    for (const ActionDesign& design : designs) {
+        auto* action = new TAction(QString::fromLatin1(design.Caption), this);
+        action->setObjectName(QString::fromLatin1(design.Name));
+        action->setShortcut(design.Key);
+        action->setEnabled(design.Enabled);
+        action->setCheckable(design.Checkable);
+        action->setProperty(kLongHint, QString::fromLatin1(design.Hint));
         SetActionHint(action, QString());
-        const auto handler = spec.Handler;
+        const auto handler = design.Handler;
         action->OnExecute = [this, handler](TAction*) { (this->*handler)(); };
-        *spec.Field = action;
+        *design.Field = action;
     }
     AudioPlay->OnUpdate = [this](TAction*) { AudioPlayUpdate(); };
     // The Play action is brought up to date whenever the program has nothing else to do, as the
