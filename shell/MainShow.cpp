@@ -76,7 +76,14 @@ void TfrmMain::FormShown() {
 
 void TfrmMain::BindMixer() {
     const QSignalBlocker quiet(tbVolume);
-    Mixer->SetActive(true);
+    try {
+        Mixer->SetActive(true);
+    } catch (...) {
+        // Without a mixer neither control can do anything; the failure is still reported.
+        tbVolume->setEnabled(false);
+        sbMute->setEnabled(false);
+        throw;
+    }
     if (Mixer->IsAvailable(mcMasterVolume)) {
         tbVolume->setEnabled(true);
         tbVolume->setRange(Mixer->GetMinimum(mcMasterVolume), Mixer->GetMaximum(mcMasterVolume));

@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -238,6 +239,26 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
     EXPECT_TRUE(main->Mixer->Active());
     EXPECT_TRUE(main->tbVolume->maximum() > 0 || !main->tbVolume->isEnabled());
+}
+
+TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoesOn) {
+    const QByteArray old = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QFile::encodeName(Folder.filePath(QStringLiteral("no-server"))));
+    TPlayList maker;
+    const QString list = Folder.filePath(QStringLiteral("list.tav"));
+    WritePlayListFile(list, maker.GetList()->Items());
+    tavtest::MessageBoxRecorder boxes;
+    auto main = Open({list});
+    if (old.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", old);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("mixer")))
+        << boxes.Texts().front().toStdString();
+    EXPECT_FALSE(main->tbVolume->isEnabled());
+    EXPECT_FALSE(main->sbMute->isEnabled());
+    EXPECT_EQ(main->GetPlayListPL()->LoadedFile, list);
 }
 
 TEST_F(MainWindowTest, EndingWhileARemoteRequestWaitsForTheWindowIsClean) {
