@@ -170,10 +170,9 @@ const ModeRow kLoopModes[] = {
      "Loop Item &Forever", "Continuously play the current item"},
 };
 
-QMenu* AddMenu(QWidget* Parent, QMenuBar* Bar, QMenu* Into, const QString& Caption,
-               const char* Name) {
+// A menu of the bar, or a submenu of Into, named Name (the name its stored shortcut goes by).
+QMenu* AddMenu(QMenuBar* Bar, QMenu* Into, const QString& Caption, const char* Name) {
     QMenu* menu = Bar ? Bar->addMenu(Caption) : Into->addMenu(Caption);
-    (void)Parent;
     menu->setObjectName(QString::fromLatin1(Name));
     menu->menuAction()->setObjectName(QString::fromLatin1(Name));
     return menu;
@@ -299,7 +298,7 @@ void TfrmMain::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    mitFile = AddMenu(this, bar, nullptr, QStringLiteral("&File"), "mitFile");
+    mitFile = AddMenu(bar, nullptr, QStringLiteral("&File"), "mitFile");
     mitFile->addActions({act("FileNew"), act("FileOpen"), act("FileSave"), act("FileSaveAs")});
     mitFile->addSeparator();
     mitFile->addActions({act("FileDelete"), act("FileRename"), act("FileRefresh"),
@@ -309,7 +308,7 @@ void TfrmMain::CreateMenus() {
     mitFile->addSeparator();
     mitFile->addActions({FileExit, act("FileClose")});
 
-    mitEdit = AddMenu(this, bar, nullptr, QStringLiteral("&Edit"), "mitEdit");
+    mitEdit = AddMenu(bar, nullptr, QStringLiteral("&Edit"), "mitEdit");
     mitEdit->addActions({act("EditCut"), act("EditCopy"), act("EditPaste")});
     mitEdit->addSeparator();
     mitEdit->addActions(
@@ -317,14 +316,14 @@ void TfrmMain::CreateMenus() {
     mitEdit->addSeparator();
     mitEdit->addAction(act("EditPreferences"));
 
-    mitView = AddMenu(this, bar, nullptr, QStringLiteral("&View"), "mitView");
+    mitView = AddMenu(bar, nullptr, QStringLiteral("&View"), "mitView");
     mitView->addActions({act("ViewLeftWindow"), act("ViewRightWindow"), act("ViewTips")});
     mitView->addSeparator();
     mitView->addActions({act("ViewFloatingPalette"), act("ViewMixer"), act("ViewMMProperties"),
                          act("ViewLogFiles")});
     mitView->addSeparator();
     mitView->addAction(act("ViewCD"));
-    mitCDDB = AddMenu(this, nullptr, mitView, QStringLiteral("Internet C&DDB"), "mitCDDB");
+    mitCDDB = AddMenu(nullptr, mitView, QStringLiteral("Internet C&DDB"), "mitCDDB");
     mitCDDB->menuAction()->setStatusTip(QStringLiteral("Access Internet CDDB features"));
     mitCDDB->addActions({act("ViewCDDBGetCDInfoFromCDDB"), act("ViewCDDBSubmitCDInfoToCDDB")});
     mitCDDB->addSeparator();
@@ -345,24 +344,24 @@ void TfrmMain::CreateMenus() {
         Menu->addActions(Actions.mid(8, 6));
     };
     mitShowFilesofType =
-        AddMenu(this, nullptr, mitView, QStringLiteral("Fil&es of Type"), "mitShowFilesofType");
+        AddMenu(nullptr, mitView, QStringLiteral("Fil&es of Type"), "mitShowFilesofType");
     addFilters(mitShowFilesofType, MainFamilies.Filters);
-    mitColumns = AddMenu(this, nullptr, mitView, QStringLiteral("C&olumns"), "mitColumns");
+    mitColumns = AddMenu(nullptr, mitView, QStringLiteral("C&olumns"), "mitColumns");
     addColumns(mitColumns, MainFamilies.Columns);
-    mitViewStyle = AddMenu(this, nullptr, mitView, QStringLiteral("&View Style"), "mitViewStyle");
+    mitViewStyle = AddMenu(nullptr, mitView, QStringLiteral("&View Style"), "mitViewStyle");
     mitViewStyle->addActions(MainFamilies.ViewStyles);
     mitView->addSeparator();
     mitView->addAction(act("ViewQuickSelect"));
     mitView->addSeparator();
-    mitToolbars = AddMenu(this, nullptr, mitView, QStringLiteral("&Toolbars"), "mitToolbars");
+    mitToolbars = AddMenu(nullptr, mitView, QStringLiteral("&Toolbars"), "mitToolbars");
 
-    mitOrganize = AddMenu(this, bar, nullptr, QStringLiteral("&Organize"), "mitOrganize");
+    mitOrganize = AddMenu(bar, nullptr, QStringLiteral("&Organize"), "mitOrganize");
     mitOrganize->addActions({act("OrganizeMoveUp"), act("OrganizeMoveDown")});
     mitOrganize->addSeparator();
     mitOrganize->addActions(
         {act("OrganizeRemoveDuplicateItems"), act("OrganizeRemoveNonExistentItems")});
     mitOrganize->addSeparator();
-    QMenu* sortBy = AddMenu(this, nullptr, mitOrganize, QStringLiteral("Sort &By"), "mitSortBy");
+    QMenu* sortBy = AddMenu(nullptr, mitOrganize, QStringLiteral("Sort &By"), "mitSortBy");
     addColumns(sortBy, MainFamilies.Sort);
     mitOrganize->addAction(MainFamilies.Sort[kSortMax]);
     mitOrganize->addSeparator();
@@ -370,7 +369,7 @@ void TfrmMain::CreateMenus() {
     mitOrganize->addSeparator();
     mitOrganize->addAction(act("OrganizeShowFolderOfThisFile"));
 
-    mitAudio = AddMenu(this, bar, nullptr, QStringLiteral("&Audio"), "mitAudio");
+    mitAudio = AddMenu(bar, nullptr, QStringLiteral("&Audio"), "mitAudio");
     mitAudio->addActions({act("AudioOpenLocation"), act("AudioSaveMediaAs")});
     mitAudio->addSeparator();
     mitAudio->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
@@ -383,12 +382,12 @@ void TfrmMain::CreateMenus() {
     mitAudio->addSeparator();
     mitAudio->addAction(Play->AudioBreakAfterThisItem);
 
-    mitFavorites = AddMenu(this, bar, nullptr, QStringLiteral("Favo&rites"), "mitFavorites");
+    mitFavorites = AddMenu(bar, nullptr, QStringLiteral("Favo&rites"), "mitFavorites");
     // The leading blank keeps the menu's accelerator apart from the item captions below it.
-    mitWindow = AddMenu(this, bar, nullptr, QStringLiteral(" &Window"), "mitWindow");
+    mitWindow = AddMenu(bar, nullptr, QStringLiteral(" &Window"), "mitWindow");
     mitWindow->addActions({act("WindowNewWindow"), act("WindowCloseAll")});
 
-    mitHelp = AddMenu(this, bar, nullptr, QStringLiteral("&Help"), "mitHelp");
+    mitHelp = AddMenu(bar, nullptr, QStringLiteral("&Help"), "mitHelp");
     mitHelp->addActions({act("HelpContents"), act("HelpTutorials")});
     mitHelp->addSeparator();
     mitHelp->addActions({act("HelpWeb"), act("HelpCDDB"), act("HelpEmail")});
@@ -432,26 +431,24 @@ void TfrmMain::CreatePopupMenu(
     PopupMenu->addSeparator();
     PopupMenu->addActions(PopupFamilies.LoopModes);
     PopupMenu->addSeparator();
-    pmitShow = AddMenu(this, nullptr, PopupMenu, QStringLiteral("&Show"), "pmitShow");
+    pmitShow = AddMenu(nullptr, PopupMenu, QStringLiteral("&Show"), "pmitShow");
     AddFilters(pmitShow, PopupFamilies.Filters);
-    pmitColumns = AddMenu(this, nullptr, PopupMenu, QStringLiteral("&Columns"), "pmitColumns");
+    pmitColumns = AddMenu(nullptr, PopupMenu, QStringLiteral("&Columns"), "pmitColumns");
     pmitColumns->addActions(PopupFamilies.Columns.mid(0, 8));
     pmitColumns->addSeparator()->setEnabled(false);
     pmitColumns->addActions(PopupFamilies.Columns.mid(8, 6));
-    QMenu* sortBy = AddMenu(this, nullptr, PopupMenu, QStringLiteral("Sort &By"), "pmitSortBy");
+    QMenu* sortBy = AddMenu(nullptr, PopupMenu, QStringLiteral("Sort &By"), "pmitSortBy");
     sortBy->addActions(PopupFamilies.Sort.mid(0, 8));
     sortBy->addSeparator();
     sortBy->addActions(PopupFamilies.Sort.mid(8, 6));
     sortBy->addSeparator();
     sortBy->addAction(PopupFamilies.Sort[kSortMax]);
-    QMenu* selection =
-        AddMenu(this, nullptr, PopupMenu, QStringLiteral("Selec&tion"), "pmitSelection");
+    QMenu* selection = AddMenu(nullptr, PopupMenu, QStringLiteral("Selec&tion"), "pmitSelection");
     pmitSelectAll = selection->addAction(QStringLiteral("&Select All"));
     pmitSelectAll->setObjectName(QStringLiteral("pmitSelectAll"));
     pmitInvertSelection = selection->addAction(QStringLiteral("&Invert Selection"));
     pmitInvertSelection->setObjectName(QStringLiteral("pmitInvertSelection"));
-    QMenu* viewStyle =
-        AddMenu(this, nullptr, PopupMenu, QStringLiteral("&View Style"), "pmitViewStyle");
+    QMenu* viewStyle = AddMenu(nullptr, PopupMenu, QStringLiteral("&View Style"), "pmitViewStyle");
     viewStyle->addActions(PopupFamilies.ViewStyles);
     PopupMenu->addSeparator();
     pmitHideWindow = item("pmitHideWindow", QStringLiteral("&Hide Window"));

@@ -113,9 +113,6 @@ void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
 
 void TfrmMain::BindActionHandlers() {
     ListCommands& r = Routes();
-    const auto active = [this]() -> TPlayList* {
-        return ActivePL ? ActivePL.data() : GetPlayListPL();
-    };
 
     // File.
     OnAction("FileNew", [this] { GetDefaultListPL()->NewPlayList(false); });
@@ -242,7 +239,7 @@ void TfrmMain::BindActionHandlers() {
         [this] {
             if (!Prefs.Mixer.isEmpty()) ExecuteFile(Prefs.Mixer);
         },
-        [this] { return FMixerActionEnabled || !Prefs.Mixer.isEmpty(); });
+        [this] { return FMixerActionEnabled; });
     // The desktop's sound settings have no fixed program on this system; the Mixer preference
     // names the one the user wants.
     OnAction("ViewMMProperties", nullptr, [] { return false; });
@@ -351,7 +348,6 @@ void TfrmMain::BindActionHandlers() {
         customFilter([this] { return GetDefaultFolderPL(); });
     static_cast<TAction*>(PopupFamilies.Filters[kFilterMax])->OnExecute = customFilter(popup);
     const auto sortEnabled = [&r] { return routed(r.SortByColumn); };
-    (void)active;
 
     bindFamily(MainFamilies.Columns, activeList, &TPLActionHelper::ToggleColumn,
                &TPLActionHelper::CheckColumnActions);

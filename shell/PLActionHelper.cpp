@@ -8,11 +8,6 @@
 
 #include <QAction>
 
-ListCommands& Routes() {
-    static ListCommands table;
-    return table;
-}
-
 namespace {
 
 void CheckArray(const TPlayList* List, const QList<QAction*>& Actions, int Maximum) {
