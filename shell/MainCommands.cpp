@@ -491,6 +491,8 @@ bool TfrmMain::GetEnabledStatus(QAction* Action) {
 }
 
 void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
+    // Previous and Next follow the playing list, whichever pane it is in.
+    UpdateTransportActions();
     if (!ActivePL) return;
     for (const char* name : {"EditAddToLeftWindow", "EditAddAllToLeftWindow",
                              "EditAddToRightWindow", "EditAddAllToRightWindow"})
@@ -500,7 +502,6 @@ void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
             ->setEnabled(Routes().MoveSelectionUp && Sender->MoveUpButton()->isEnabled());
         FindAction(QStringLiteral("OrganizeMoveDown"))
             ->setEnabled(Routes().MoveSelectionDown && Sender->MoveDownButton()->isEnabled());
-        UpdateTransportActions();
         TAction* showFolder = FindAction(QStringLiteral("OrganizeShowFolderOfThisFile"));
         showFolder->setEnabled(GetEnabledStatus(showFolder));
         FindAction(QStringLiteral("FileSave"))->Update();
