@@ -2,6 +2,7 @@
 
 #include "base/LnkLabel.h"
 #include "base/SpeedButton.h"
+#include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/Application.h"
 
@@ -28,8 +29,7 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
     FHeader = new TLinkLabel(this);
     FHeader->setObjectName(QStringLiteral("Header"));
     FHeader->SetTransparent(true);
-    // One line of text; the header keeps that height, whatever its text.
-    FHeader->resize(width(), QFontMetrics(FHeader->font()).height() + 1);
+    FitHeader();
 
     FComboBox = new TPLComboBox(this);
     FComboBox->setObjectName(QStringLiteral("ComboBox"));
@@ -47,10 +47,9 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
     const auto setUp = [this](SpeedButton* Button, const char* Name, const QString& Hint,
                               const QString& Glyph, void (TCompoundPL::*Click)()) {
         Button->setObjectName(QLatin1String(Name));
-        // The short part of the hint, with an empty long part.
-        Button->setToolTip(Hint);
-        Button->setStatusTip(QString());
-        Button->setAccessibleName(Hint);
+        Button->setToolTip(GetShortHint(Hint));
+        Button->setStatusTip(GetLongHint(Hint));
+        Button->setAccessibleName(GetShortHint(Hint));
         const QPixmap glyph = LoadGlyph(Glyph);
         Button->setIcon(QIcon(glyph));
         Button->setIconSize(glyph.size());
@@ -59,21 +58,21 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
                 [this, Click] { GuardHandler([this, Click] { (this->*Click)(); }); });
     };
     FUpButton = new SpeedButton(this);
-    setUp(FUpButton, "UpButton", QStringLiteral("Move up one level"), QStringLiteral("UP"),
+    setUp(FUpButton, "UpButton", QStringLiteral("Move up one level|"), QStringLiteral("UP"),
           &TCompoundPL::UpButtonClick);
     FNewFolderButton = new SpeedButton(this);
-    setUp(FNewFolderButton, "NewFolderButton", QStringLiteral("Create new folder"),
+    setUp(FNewFolderButton, "NewFolderButton", QStringLiteral("Create new folder|"),
           QStringLiteral("NEWFOLDER"), &TCompoundPL::NewFolderButtonClick);
     FMoveUpButton = new TTimerSpeedButton(this);
     FMoveUpButton->SetAllowTimer(true);
-    setUp(FMoveUpButton, "MoveUpButton", QStringLiteral("Move selected items up"),
+    setUp(FMoveUpButton, "MoveUpButton", QStringLiteral("Move selected items up|"),
           QStringLiteral("MOVEUP"), &TCompoundPL::MoveUpButtonClick);
     FMoveDownButton = new TTimerSpeedButton(this);
     FMoveDownButton->SetAllowTimer(true);
-    setUp(FMoveDownButton, "MoveDownButton", QStringLiteral("Move selected items down"),
+    setUp(FMoveDownButton, "MoveDownButton", QStringLiteral("Move selected items down|"),
           QStringLiteral("MOVEDOWN"), &TCompoundPL::MoveDownButtonClick);
     FRemoveButton = new SpeedButton(this);
-    setUp(FRemoveButton, "RemoveButton", QStringLiteral("Remove selected items"),
+    setUp(FRemoveButton, "RemoveButton", QStringLiteral("Remove selected items|"),
           QStringLiteral("REMOVE"), &TCompoundPL::RemoveButtonClick);
 
     // The combo box, its in-place editor or its drop-down taking the focus enters the pane.
@@ -114,6 +113,18 @@ void TCompoundPL::CreateWnd() {
     Resize();
     UpdateHeader();
     UpdateButtons();
+}
+
+// One line of text; the header keeps that height, whatever its text.
+void TCompoundPL::FitHeader() {
+    if (FHeader) FHeader->resize(width(), QFontMetrics(FHeader->font()).height() + 1);
+}
+
+void TCompoundPL::changeEvent(QEvent* Event) {
+    TTransparentContainer::changeEvent(Event);
+    if (Event->type() != QEvent::FontChange) return;
+    FitHeader();
+    Resize();
 }
 
 void TCompoundPL::Resize() {
@@ -217,31 +228,21 @@ void TCompoundPL::UpButtonClick() {
     if (FPlayList) FPlayList->UpOneLevel();
 }
 
-// Until the list's editing commands are in, the buttons that run them do nothing.
-template <typename Command> static void RunEdit(TPlayList* List, Command Run) {
-    if constexpr (requires { Run(*List); }) {
-        if (List) Run(*List);
-    } else {
-        (void)List;
-        (void)Run;
-    }
-}
-
 void TCompoundPL::NewFolderButtonClick() {
-    RunEdit(FPlayList, [](auto& L) -> decltype(L.NewFolder()) { L.NewFolder(); });
+    if (FPlayList) FPlayList->NewFolder();
 }
 
 void TCompoundPL::MoveUpButtonClick() {
-    RunEdit(FPlayList, [](auto& L) -> decltype(L.MoveSelectionUp()) { L.MoveSelectionUp(); });
+    if (FPlayList) FPlayList->MoveSelectionUp();
 }
 
 void TCompoundPL::MoveDownButtonClick() {
-    RunEdit(FPlayList, [](auto& L) -> decltype(L.MoveSelectionDown()) { L.MoveSelectionDown(); });
+    if (FPlayList) FPlayList->MoveSelectionDown();
 }
 
+// The selected entries only, and only in a play list.
 void TCompoundPL::RemoveButtonClick() {
-    RunEdit(FPlayList,
-            [](auto& L) -> decltype(L.RemoveItems(false, false)) { L.RemoveItems(false, false); });
+    if (FPlayList) FPlayList->RemoveItems(false, false);
 }
 
 // --- Context menu -------------------------------------------------------------------------------

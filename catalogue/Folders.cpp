@@ -84,13 +84,12 @@ QString RegistryCaption(const QString& Entry, bool IsFile) {
     return IsFile ? name.left(name.size() - ExtractFileExt(name).size()) : name;
 }
 
-// A play-list name that would leave its folder or name no file.
-bool IsBadPlayListName(const QString& Name) {
+} // namespace
+
+bool IsBadNameComponent(const QString& Name) {
     return Name.isEmpty() || Name == u"." || Name == u".." || Name.contains(u'/') ||
            Name.contains(QChar(0));
 }
-
-} // namespace
 
 void RenameInRegistryLists(const QString& RegKey, const QString& OldPath, const QString& NewPath) {
     if (RegKey.isEmpty() || OldPath.isEmpty()) return;
@@ -306,7 +305,7 @@ void TLocationList::Rename(int Index, const QString& NewName, QString& NewPath) 
 void TLocationList::RenamePlayList(int Index, const QString& NewName, QString& NewPath) {
     // The new name goes between the folder and the extension; anything that would put the file
     // (and its logs) into another folder is refused.
-    if (IsBadPlayListName(NewName)) {
+    if (IsBadNameComponent(NewName)) {
         MessageDlg(QStringLiteral("\"%1\" cannot be the name of a play list. A name must not be "
                                   "empty, contain \"/\", or be \".\" or \"..\".")
                        .arg(NewName),

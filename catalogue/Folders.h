@@ -63,6 +63,9 @@ int GetDesktopIconIndex();
 // after it.
 QString LocationRootOf(const QString& Path);
 
+// A name that cannot be one component of a path: empty, ".", "..", or holding "/" or NUL.
+bool IsBadNameComponent(const QString& Name);
+
 // Raised for a location that an operation does not support; the message is the detail alone.
 class EFolderError : public Exception {
 public:

@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeView>
 #include <typeinfo>
 
 namespace {
@@ -82,6 +84,10 @@ TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
     SetViewStyle(vsReport);
     SetMultiSelect(true);
     SetDragMode(dmAutomatic);
+    // F2 names the focused item in place, as in a file manager (TPlayList::Edit renames).
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
+                                    static_cast<QAbstractItemView*>(IconView())})
+        view->setEditTriggers(QAbstractItemView::EditKeyPressed);
     setFocusPolicy(Qt::StrongFocus);
     SetSortAscending(true);
 
@@ -173,8 +179,8 @@ bool TPlayList::IsMediaLocation() const {
 }
 
 void TPlayList::ListDeleted(TTAVObject* Item) {
-    RemoveAll(FPlayedList.get(), Item);
-    RemoveAll(FBeforeList.get(), Item);
+    ::RemoveAll(FPlayedList.get(), Item);
+    ::RemoveAll(FBeforeList.get(), Item);
     if (!Removing) DoChangeButtonStatus();
 }
 

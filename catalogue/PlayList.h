@@ -16,6 +16,9 @@
 // lists and the remembered focus; PlayListOrder.cpp the play order and the played marks; PlayListLength.cpp
 // lengths and the position in the whole list.
 //
+// Editing: PlayListEdit.cpp sorts, adds, moves, removes and drags items; PlayListFileOps.cpp
+// holds the clipboard, renaming, new folders and the file operations on the selected items.
+//
 // Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
 // when it is painted, and follows the shown item list row by row, so focus and selection stay on
 // their items when rows come and go. Changes made inside the item list's own update bracket
@@ -60,7 +63,9 @@
 #include <memory>
 #include <vector>
 
+class FileMask;
 class PlayListModel;
+class QMimeData;
 class QFileSystemWatcher;
 class QTimer;
 class TID3Info;
@@ -315,6 +320,9 @@ public:
     void ListFolder();
     // Shows the tracks of the disc in the drive; "Please insert a CD first." without one.
     void OpenCD();
+    // Asks the host for the disc in the drive: its identity in CDID, or "Please insert a CD
+    // first." and False (CDID -1) when there is none. The box may run the event loop.
+    bool DiscInDrive(int& CDID);
     // Lists the tracks of the disc CDID (of the disc in the drive when the CD text database does
     // not know CDID), measured once through the host. Nothing without a CD text database.
     void ListCD();
@@ -342,7 +350,9 @@ public:
     // --- Play-list files --------------------------------------------------------------------
     // Replaces the contents by the items of the play-list file (own format or M3U, by its
     // extension), without the save question; a missing or unreadable file shows an error box
-    // and leaves an empty play list of that name. Nothing for an empty FileName.
+    // and leaves an empty play list of that name. Nothing for an empty FileName. The list shows
+    // a plain play list, or a favourite one when it stood at a favourite play list and the file
+    // is one of its favourites.
     void LoadFromFile(const QString& FileName);
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play
@@ -505,16 +515,109 @@ public:
     // header. Raises EInOutError when the log cannot be written.
     void WriteLog(TTAVObject* Item, bool IsError);
 
-    // --- File operations on the selection (PlayListFileOp.cpp) -------------------------------
-    // Deletes (0), moves (1) or copies (2) the files and folders of the selected items, in list
-    // order (CD tracks are left out), through the desktop's file operations with their
-    // confirmations and progress; Dest is the folder that receives them. A playing file that
-    // moves is let go first (OnStopPlaybackAndReleaseFileHandle) and taken again afterwards
-    // (OnResumePlaybackAndLockFile) from its new place, or from the old one when the move did not
-    // complete, also when the operation raised. After a delete or move that succeeded the
-    // selected items leave the list; when the playing file moved into a folder that Target shows
-    // and Target holds it, the playing mark follows it there. True when everything asked was
-    // done. EPlayListError in a virtual location and for an unknown FileOp.
+    // --- Editing: sorting, adding, moving and removing items (PlayListEdit.cpp) ----------------
+    // Each command refuses (does nothing) while any list is busy. Long ones report their status
+    // and pump; loops over a list hold references to its items and check again after each pump.
+
+    // Sorts the items by Column (0..13; 14 shuffles). Every sort of any list flips the one
+    // direction that all lists share before it sorts. Selection and focus stay at their indices.
+    void SortByColumn(int Column);
+    // Copies all items, or the selected ones, of Source into this play list before Index (-1 and
+    // any index past the end append), in Source's order. A folder item adds the files of its tree
+    // that match Source's filter, always at the end. Nothing outside a play-list location or from
+    // an empty Source; EPlayListError when Source has no selected item and All is False.
+    void AddItemsFromPL(TPlayList* Source, bool All, int Index);
+    // Adds each path in order (a folder: the matching files of its tree, at the end; a file: one
+    // item); only in a play-list location. Paths that are neither, or relative, are passed over.
+    void AddFiles(const QStringList& Files, int Index);
+    void AddPath(const QString& Path, int Index, bool Update);
+    // Adds the files of Folder's tree that match Filter ("*.mp3;*.wav;") until the list is full.
+    void AddFolder(const QString& Folder, const QString& Filter, int Index);
+    // Files := the files of the tree below the folder part of Path that match the masks after its
+    // last "/" ("/music/*.mp3;*.wav"), grouped by mask, each folder's own files before those of its
+    // subfolders. Hidden files count; links to folders are not followed; the search stops at
+    // kMaxCreatedItems files and when Esc cancels it (status 1).
+    void FindFiles(const QString& Path, QStringList* Files);
+    // Moves every selected item one place; the focus ends on the last item moved. Nothing while a
+    // name is being edited, in a virtual location, or when the selection touches the end.
+    void MoveSelectionUp();
+    void MoveSelectionDown();
+    // Removes the selected items, or every item; only in a play list unless Force.
+    void RemoveItems(bool All, bool Force);
+    void RemoveAll();
+    // Selects and focuses only item Index and removes it; False for an invalid index.
+    bool RemoveItem(int Index);
+    // Keeps the first of the items that are equal by file name, CD identity and track.
+    void RemoveDuplicates();
+    // Removes the file items whose files do not exist; CD tracks and folders stay.
+    void RemoveMissingFiles();
+    void SetRemoving(bool Value);
+
+    // Dragging. A drag from a list carries its selection's identity in kItemsMimeType (naming
+    // the list it comes from, within this process) and the files as "text/uri-list", so that file
+    // managers take them too. The list's views hand every drag event to DragOver and DragDrop;
+    // a host may call them itself with its own event's data and position (in the shown view's
+    // viewport).
+    static const QString kItemsMimeType;
+    // What a drag of the selected items carries; nullptr when nothing is selected.
+    QMimeData* DragData() const;
+    // The list Data was dragged from, when it is one of this process's lists that still exists.
+    static TPlayList* DragSourceList(const QMimeData* Data);
+    // The absolute local paths of a file drop ("text/uri-list"), in order.
+    static QStringList DroppedFiles(const QMimeData* Data);
+    // Whether Data may be dropped at (X, Y): items of a list as CanDrop says, files only onto a
+    // play list.
+    bool CanDropData(const QMimeData* Data, int X, int Y) const;
+    // The edge scrolling, then Accept := CanDropData; the row a drop would land on is marked.
+    void DragOver(QObject* Source, const QMimeData* Data, QPoint Pos, TDragState State,
+                  bool& Accept) override;
+    // Drops Data at Pos: items onto a folder item move their files into it; within one list they
+    // are rearranged before the item dropped on; into a play list they are copied before it (at
+    // the end on empty space); between folder views their files move; files are added to a play
+    // list at its end.
+    void DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos) override;
+
+    // --- Editing: clipboard, renaming, new folders and file operations (PlayListFileOps.cpp) ----
+    // The clipboard holds the selected items as play-list lines, one per item, each ending in
+    // CR LF; a cut in a folder view starts with the line "%FileOp=Cut%". A paste into a folder
+    // moves files only when kCutMimeType marks the text as this program's own cut, and only after
+    // the user confirmed the list of files.
+    static const QString kCutMimeType;
+    void CopyToClipboard(bool Cut);
+    // A cut removes the items from a play list at once; in a folder view it only marks them
+    // until a paste moves their files.
+    void CutToClipboard();
+    // Inserts the lines at the focused item of a play list (appends without one), or copies (or
+    // after a cut, moves) their files into the shown folder.
+    void PasteFromClipboard();
+    // Starts editing the name of item Index in place; the end of the edit renames it (Edit).
+    void EditCaption(int Index);
+    // Whether item Index's name can be edited in place.
+    bool CanEdit(int Index) const;
+    // The end of an in-place edit: renames the entry of a virtual location, a CD track, or the
+    // file or folder of item Index (keeping a file's extension when NewName has no "."). A name
+    // must be one path component. The playing file is released around the rename and resumed
+    // on its new path (its old one when the rename failed).
+    void Edit(int Index, const QString& NewName);
+    // Makes the first free "New Folder" in the shown folder, adds it at the end and starts
+    // editing its name.
+    void NewFolder();
+    // The first free name among "New Folder", "New Folder 2" .. "New Folder 100" (a full path);
+    // EPlayListError when all are taken.
+    QString GetNewFolderName();
+    // Deletes the selected entries of a virtual location, refuses in a CD, else deletes the
+    // selected files (to the trash with AllowUndo). In a play list the files to delete are
+    // named in a confirmation first.
+    void DeleteSelected(bool AllowUndo);
+    // FileOp 0 deletes, 1 moves, 2 copies the files and folders of the selected items, in list
+    // order (CD tracks are left out), into the folder Dest, through the desktop's file operations
+    // with their confirmations and progress. A playing file that moves is let go first
+    // (OnStopPlaybackAndReleaseFileHandle) and taken again afterwards (OnResumePlaybackAndLockFile)
+    // from its new place, or from the old one when the move did not complete, also when the
+    // operation raised. After a delete or move that succeeded the selected items leave the list;
+    // when the playing file moved into the folder Target shows, Target reads its folder again and
+    // the playing mark follows the file there. True when everything asked was done;
+    // EPlayListError in a virtual location and for an unknown FileOp.
     bool PerformFileOpOnSelection(int FileOp, const QString& Dest, TPlayList* Target,
                                   bool AllowUndo);
     void CopySelectionTo(const QString& Dest, TPlayList* Target);
@@ -662,6 +765,8 @@ protected:
     // the mark.
     void DblClick() override;
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    // Editing: a click on a column header sorts by that column.
+    void ColClick(int Column) override;
 
 private:
     void ItemGetPlayed(TTAVObject* Sender, bool& Played);
@@ -747,6 +852,30 @@ private:
     // Gathers the folder monitor's notifications, and waits while a list is busy or a file
     // operation runs.
     QTimer* FFolderTimer = nullptr;
+
+    // --- Editing ----------------------------------------------------------------------------
+    // Drops items of Source at row Target (-1: empty space).
+    void DropItems(TPlayList* Source, int Target);
+    // Deletes the items at Rows (in ascending order), reporting the button status once.
+    void DeleteRows(const std::vector<int>& Rows);
+    // Moves every selected item Step (1 or -1) places, unless one is at the end it moves to.
+    void MoveSelection(int Step);
+    // Moves the selected items of this list before row Target, keeping their order.
+    void RearrangeItems(int Target);
+    // The folder search of FindFiles below one folder; false once it must stop.
+    bool SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files);
+    // PerformFileOpOnSelection; NoConfirmation when the user has confirmed the names already.
+    bool RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bool AllowUndo,
+                   bool NoConfirmation);
+    void RenameFile(int Index, const QString& NewName);
+    void RenameTrack(int Index, const QString& NewName);
+    // The files and folders of the selected items, in index order; Items, when given, receives
+    // the items themselves.
+    QStringList SelectedFileNames(std::vector<TTAVObjectRef>* Items = nullptr) const;
+    // The row whose drop mark shows where a drop would land; -1 for none.
+    int FDropRow = -1;
+    // Names the list in its drags (0 until its first drag).
+    mutable quint64 FDragSerial = 0;
 };
 
 // The file size as the Size column shows it: whole kilobytes and " kB", at least 1 kB for a
@@ -886,8 +1015,12 @@ protected:
     void CreateWnd() override;
     void Resize() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // A new font gives the header the height of a line of it.
+    void changeEvent(QEvent* Event) override;
 
 private:
+    // The header's height: one line of its font.
+    void FitHeader();
     // The list's OnInfoChange.
     void InfoChange();
     void DoEnter();

@@ -1,6 +1,7 @@
 #include "catalogue/PlayListModel.h"
 
 #include "catalogue/PlayList.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -41,9 +42,45 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
         }
         return icon;
     }
+    case Qt::EditRole:
+        return FOwner->OwnerDataFetch(row, index.column(), Qt::DisplayRole);
     default:
         return FOwner->OwnerDataFetch(row, index.column(), role);
     }
+}
+
+Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = ColumnListModel::flags(index);
+    if (flags != Qt::NoItemFlags && index.column() == vcName && index.row() < FRowCount &&
+        FOwner->CanEdit(index.row()))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool PlayListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this ||
+        index.column() != vcName || index.row() >= FRowCount)
+        return false;
+    const QString text = value.toString();
+    // An edit that leaves the name as it was renames nothing.
+    if (text == data(index, Qt::DisplayRole).toString()) return false;
+    // Exceptions stop here: the view that calls this is not written for them.
+    GuardHandler([&] { FOwner->Edit(index.row(), text); });
+    return true;
+}
+
+QStringList PlayListModel::mimeTypes() const {
+    return {TPlayList::kItemsMimeType, QStringLiteral("text/uri-list")};
+}
+
+QMimeData* PlayListModel::mimeData(const QModelIndexList&) const {
+    return FOwner->DragData();
+}
+
+// Our lists decide themselves what a drop does; a file manager that takes the files only copies
+// them, so that dragging items out of a list never takes the files away.
+Qt::DropActions PlayListModel::supportedDragActions() const {
+    return Qt::CopyAction;
 }
 
 QModelIndexList PlayListModel::match(const QModelIndex& start, int role, const QVariant& value,

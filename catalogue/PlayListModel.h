@@ -32,6 +32,14 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The name of a row can be edited in place where the list allows it (TPlayList::CanEdit);
+    // the new text goes to the list, which renames what the row stands for.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A drag carries the list's selection (TPlayList::DragData), whichever rows are asked for.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
     // The view's incremental search: a case-insensitive prefix search of the captions from
     // Start on, through the list (TPlayList::OwnerDataFind); at most one hit.
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,

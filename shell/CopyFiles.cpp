@@ -245,6 +245,9 @@ void TfrmCopyFiles::PanelResize() {
             QResizeEvent resized(label->size(), old);
             QCoreApplication::sendEvent(label, &resized);
         }
+        // A text that stays on one line leaves the label's height alone: it gets one line's.
+        const int needed = label->Layout().AutoHeight();
+        label->resize(width, needed > 0 ? needed : label->fontMetrics().height() + 1);
     }
     CopyFilesMeasures measures;
     measures.ClientSize = size();

@@ -41,9 +41,8 @@ struct ListCommands {
     std::function<void()> SavePlayList;
     // The floating palette.
     std::function<void()> ShowFloatingPalette;
-    // Fill Out Empty Tags and Calculate Total Length on the active list.
+    // Fill Out Empty Tags on the active list.
     std::function<void(TPlayList*)> FillOutEmptyTags;
-    std::function<void(TPlayList*)> CalculateTotalLength;
     // The tips window.
     std::function<void()> ToggleTips;
     std::function<bool()> TipsVisible;

@@ -84,6 +84,7 @@ void TfrmMain::FormCreate() {
     CreateCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
+    CreateStatus();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);

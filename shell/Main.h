@@ -17,6 +17,7 @@
 #include "shell/CPLList.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
+#include "shell/MainStatus.h"
 #include "shell/Preferences.h"
 
 #include <QMainWindow>
@@ -149,6 +150,7 @@ public:
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
     void ShowCaption(const QString& Caption, const QString& Text) override;
+    void SetTimePanel(int Panel, const QString& Text) override;
 
     // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
     // Every command of the main menu, tool bars and tray; and those of the lists' pop-up menu.
@@ -258,6 +260,8 @@ public:
     QToolBar* RateBar = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
+    // The status bar, the caption and the playing item's display text (a child of the window).
+    QPointer<MainStatus> Status;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -296,6 +300,7 @@ private:
     // The default lists, or nullptr when there is no list at all yet.
     TPlayList* DefaultListOrNull();
     TPlayList* DefaultFolderOrNull();
+    void CreateStatus();
     void CreatePanes();
     void CreateBars();
     void CreateCDDB();

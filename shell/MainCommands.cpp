@@ -266,9 +266,9 @@ void TfrmMain::BindActionHandlers() {
     OnAction(
         "OrganizeRemoveNonExistentItems", [this, &r] { r.RemoveMissingFiles(GetDefaultListPL()); },
         [&r, removeUpdate] { return removeUpdate(r.RemoveMissingFiles); });
-    OnAction(
-        "OrganizeCalculateTotalLength", [this, &r] { r.CalculateTotalLength(GetActivePL()); },
-        [&r] { return routed(r.CalculateTotalLength); });
+    OnAction("OrganizeCalculateTotalLength", [this] {
+        if (Status) Status->OrganizeCalculateTotalLengthExecute();
+    });
     OnAction(
         "OrganizeFillOutEmptyTags", [this, &r] { r.FillOutEmptyTags(GetActivePL()); },
         [&r] { return routed(r.FillOutEmptyTags); });

@@ -9,12 +9,14 @@
 #include "platform/Application.h"
 #include "playback/Player.h"
 #include "shell/MenuShortCuts.h"
+#include "shell/MainStatus.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTimer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,7 +78,29 @@ void TfrmMain::CreatePanes() {
     BindPane(CompoundBrowser);
 }
 
+void TfrmMain::CreateStatus() {
+    Status = new MainStatus(this, *FPlayer, Prefs);
+    Status->GetPlayingPL = [this] { return PlayingPL(); };
+    Status->GetActivePL = [this] { return GetActivePL(); };
+    Status->RunStopAction = [this] { RunAction(*AudioStop); };
+    Status->RunPlayAction = [this] { RunAction(*AudioPlay); };
+    Status->RunPositionTimer = [this] { Play->TimerTimer(); };
+    Status->SetPositionBar(Play->tbrPosition);
+    Status->SetPositionLabel(Play->lblPosition);
+    // The panels fill the bar; hints never reach QStatusBar's own message, as the status
+    // display takes them from the window first.
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBarHolder"));
+    bar->setSizeGripEnabled(false);
+    bar->addPermanentWidget(Status->StatusBar, 1);
+    setStatusBar(bar);
+}
+
 void TfrmMain::BindPane(TCompoundPL* Pane) {
+    Pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus State, const QString& Info,
+                                         int Progress, bool ShowMsg) {
+        if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+    });
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
     Pane->OnChangeButtonStatus.Set(
@@ -105,6 +129,7 @@ void TfrmMain::CreateBars() {
     PositionBar->setObjectName(QStringLiteral("tbPosition"));
     Play->tbrPosition->setFixedWidth(160);
     PositionBar->addWidget(Play->tbrPosition);
+    PositionBar->addWidget(Status->mpcPercent);
     PositionBar->addWidget(Play->lblPosition);
 
     VolumeBar = addToolBar(QStringLiteral("Volume"));

@@ -4,6 +4,7 @@
 
 #include "base/TAVError.h"
 #include "catalogue/PlayList.h"
+#include "shell/MainStatus.h"
 
 TPlayList* TfrmMain::GetPlayListPL() {
     return CompoundPlayList ? CompoundPlayList->PlayList() : nullptr;
@@ -78,6 +79,8 @@ void TfrmMain::SetActivePL(TPlayList* List) {
         OtherPL = GetPlayListPL();
     ActivePL = List;
     UpdateTransportActions();
+    // The scope buttons show the options of the list they now act on.
+    if (Status) Status->RefreshCounterButtons();
 }
 
 void TfrmMain::SetActiveCompound(TCompoundPL* Pane) {

@@ -7,6 +7,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "shell/HTTPAuto.h"
+#include "shell/MainStatus.h"
 #include "shell/TipCtrl.h"
 #include "shell/Tips.h"
 
@@ -103,16 +104,21 @@ void TfrmMain::SetServerActive(bool Active) {
 }
 
 void TfrmMain::UpdateCaption() {
-    if (Play)
-        Play->UpdateCaption();
-    else
-        setWindowTitle(QStringLiteral("Tavelin"));
+    if (!Status) return;
+    Status->UpdateCaption();
+    DisplayText = Status->DisplayText;
 }
 
-// The display text's template and the tray's hint come with the status bar and the tray.
-void TfrmMain::ShowCaption(const QString& Caption, const QString& Text) {
-    DisplayText = Text;
-    setWindowTitle(Caption);
+// The play coordination's caption: while something plays the display string makes the display
+// text; otherwise a text handed over (the pause between items) stands as it is.
+void TfrmMain::ShowCaption(const QString&, const QString& Text) {
+    if (!Status) return;
+    Status->UpdateCaption(FPlayer && FPlayer->IsPlaying() ? QString() : Text);
+    DisplayText = Status->DisplayText;
+}
+
+void TfrmMain::SetTimePanel(int Panel, const QString& Text) {
+    if (Status) Status->StatusBar->SetPanelText(Panel, Text);
 }
 
 void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {

@@ -258,7 +258,6 @@ void TfrmPref::FormCreate() {
     for (const char* top : {"General", "Appearance", "Play List"})
         if (QTreeWidgetItem* node = TreeView->IndexOf(QString::fromUtf8(top)))
             node->setExpanded(true);
-    ConflictAnswered = false;
     fnePlayList->Filter = FHost.OpenPlayListFilter();
     SetupPLComboBox();
     // The box builds its items anew when it is first polished; done now, that cannot happen when

@@ -22,10 +22,13 @@
 // The main window opens the dialog through ShowPreferences and answers what the dialog reaches
 // beyond itself through PreferencesHost. One dialog exists at a time, reached through frmPref.
 
+#include "base/ShortCuts.h"
 #include "platform/Classes.h"
 #include "shell/Preferences.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -51,12 +54,12 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TCDDB2;
 class TGraphicChanger;
 class THTTPAutoServer;
 class TLinkLabel;
+class ShortCutEditor;
 class TPLComboBox;
 class TTiledBitmap;
 class TZRTrackBar;
@@ -88,6 +91,10 @@ public:
     }
     // The program the desktop is to start for associated files; "" for the running program.
     virtual QString ProgramPath() { return QString(); }
+    // The main menu's items (a menu bar's actions) and the design-time shortcut of each counted
+    // one, for the shortcut page.
+    virtual QList<QAction*> MenuItems() { return {}; }
+    virtual std::vector<TShortCut> DefaultShortCuts() { return {}; }
 
 protected:
     ~PreferencesHost() = default;
@@ -109,10 +116,6 @@ public:
     TPreferences PrefsBackup;
     // Apply (or "&Start Server") has been pressed since the dialog was created.
     bool Applied = false;
-    // For the shortcut page: the conflict question was answered, and the node whose conflicts
-    // the list shows.
-    bool ConflictAnswered = false;
-    QTreeWidgetItem* LastConflictNode = nullptr;
 
     // Moves every setting the dialog shows between the record and the controls: false shows the
     // record, true stores the controls into it.
@@ -212,9 +215,9 @@ public:
     QCheckBox* cbxShowAllExts = nullptr;
     QPushButton* btnCheckAll = nullptr;
     QPushButton* btnCheckNone = nullptr;
-    // General, Shortcuts: the menu items and their shortcuts as the record holds them.
+    // General, Shortcuts: the shortcut editor fills the page.
     QWidget* tsShortCuts = nullptr;
-    QTreeWidget* tvShortCuts = nullptr;
+    ShortCutEditor* ShortCutEdit = nullptr;
     // Appearance
     QCheckBox* cbxFlatButtons = nullptr;
     // Appearance, Backgrounds

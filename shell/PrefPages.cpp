@@ -12,6 +12,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/Application.h"
 #include "platform/Help.h"
+#include "shell/ShortCutEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 namespace {
 
@@ -231,19 +231,9 @@ void TfrmPref::BuildGeneralPages() {
                             "changes using the Cancel button."),
              "lblFileTypesNote");
     }
-    {
-        tsShortCuts = AddPage(QStringLiteral("General, Shortcuts"));
-        Column page(tsShortCuts, 0, 0, kPageWidth);
-        Text(page,
-             QStringLiteral("The shortcuts of the main menu's items. The <B>Edit</B> menu's "
-                            "<B>Preferences</B> item, for example, opens this dialog."),
-             "lblShortCuts");
-        tvShortCuts =
-            page.Place(Named(new QTreeWidget(tsShortCuts), "tvShortCuts"), 337 - page.Y());
-        tvShortCuts->setHeaderLabels({QStringLiteral("Menu Item"), QStringLiteral("Shortcut")});
-        tvShortCuts->setRootIsDecorated(false);
-        tvShortCuts->setColumnWidth(0, 130);
-    }
+    tsShortCuts = AddPage(QStringLiteral("General, Shortcuts"));
+    ShortCutEdit = Named(new ShortCutEditor(tsShortCuts), "ShortCutEdit");
+    ShortCutEdit->move(0, 0);
 }
 
 void TfrmPref::BuildAppearancePages() {
@@ -703,7 +693,6 @@ void TfrmPref::SetHelpContexts() {
         {cbxShowAllExts, 1503},
         {btnCheckAll, 1504},
         {btnCheckNone, 1505},
-        {tvShortCuts, 301},
     };
     for (const auto& [control, number] : numbers) {
         SetHelpContext(control, number);

@@ -1,23 +1,13 @@
-// The preferences dialog's page of menu shortcuts: each counted menu item of the record with the
-// keys that choose it. The list shows the record; it changes nothing in it.
+// The preferences dialog's page of menu shortcuts: the shortcut editor over the main menu. Its
+// edits reach the settings record only when the dialog stores.
 #include "shell/Pref.h"
 
-#include "base/ShortCuts.h"
-
-#include <QKeySequence>
-#include <QTreeWidget>
+#include "shell/ShortCutEditor.h"
 
 void TfrmPref::BuildShortCutTree() {
-    tvShortCuts->clear();
+    ShortCutEdit->BuildShortCutTree(FHost.MenuItems(), FHost.DefaultShortCuts());
 }
 
 void TfrmPref::ProcessShortCuts(bool Save) {
-    // Storing leaves the record's shortcuts as they are: nothing on the page edits them.
-    if (Save) return;
-    tvShortCuts->clear();
-    for (const TKeyboardShortCut& element : FHost.Prefs().ShortCuts) {
-        const QString keys =
-            ShortCutToKeySequence(element.ShortCut).toString(QKeySequence::NativeText);
-        new QTreeWidgetItem(tvShortCuts, {element.Name, keys});
-    }
+    ShortCutEdit->ProcessShortCuts(Save, FHost.Prefs().ShortCuts);
 }

@@ -359,13 +359,11 @@ void TfrmProp::FormCreate(TPlayList* ActiveList) {
     ShowItem(List->GetItemIndex());
     PageControl->setCurrentWidget(tsGeneral);
     const auto makeButton = [this](const QString& Glyph) {
-        auto* button = new SpeedButton(this);
+        auto* button = new TTimerSpeedButton(this);
         button->setIcon(QIcon(LoadGlyph(Glyph)));
         button->setIconSize(QSize(9, 9));
         button->resize(kSpeedButtonWidth, kSpeedButtonHeight);
-        button->setAutoRepeat(true);
-        button->setAutoRepeatDelay(400);
-        button->setAutoRepeatInterval(100);
+        button->SetAllowTimer(true);
         button->show();
         return button;
     };

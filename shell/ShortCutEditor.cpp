@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -112,8 +113,11 @@ ShortCutEditor::ShortCutEditor(QWidget* Parent) : QWidget(Parent) {
         this, QRect(0, 0, 241, 70));
     ShortCutInfo->setWordWrap(true);
     ShortCutInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The text speaks of "&Shortcut" as it is written on the label below; it is no mnemonic.
-    ShortCutInfo->setTextFormat(Qt::PlainText);
+    // The text names the box by its label, with the label's underlined letter; it is no
+    // mnemonic of its own.
+    ShortCutInfo->setTextFormat(Qt::RichText);
+    ShortCutInfo->setText(ShortCutInfo->text().toHtmlEscaped().replace(
+        QStringLiteral("&amp;Shortcut"), QStringLiteral("<u>S</u>hortcut")));
 
     MenuItemsLabel = MakeLabel(QStringLiteral("MenuItemsLabel"), QStringLiteral("&Menu Items:"),
                                this, QRect(0, 80, 241, 16));
@@ -146,6 +150,8 @@ ShortCutEditor::ShortCutEditor(QWidget* Parent) : QWidget(Parent) {
         MakeButton(QStringLiteral("btnRestoreAllShortCuts"), QStringLiteral("R&eset All Shortcuts"),
                    QStringLiteral("Reset all shortcuts to their default values"), this,
                    QRect(124, 315, 117, 22));
+
+    PlaceControls();
 
     SetHelpContext(tvShortCuts, 301);
     SetHelpContext(HotKey, 302);
@@ -359,6 +365,20 @@ void ShortCutEditor::tvShortCutsChange(QTreeWidgetItem* Node) {
     }
     HotKey->SetHotKey(NodeShortCut(Node));
     UpdateConflicts(false);
+}
+
+void ShortCutEditor::PlaceControls() {
+    // The explanation gets the lines its font needs; the tree gives up what it takes, so that
+    // the page keeps its size.
+    const int extra = std::clamp(ShortCutInfo->heightForWidth(241) - 70, 0, 129 - 40);
+    ShortCutInfo->setGeometry(0, 0, 241, 70 + extra);
+    MenuItemsLabel->setGeometry(0, 80 + extra, 241, 16);
+    tvShortCuts->setGeometry(0, 96 + extra, 241, 129 - extra);
+}
+
+void ShortCutEditor::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange) PlaceControls();
 }
 
 bool ShortCutEditor::eventFilter(QObject* Watched, QEvent* Event) {

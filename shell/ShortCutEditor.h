@@ -124,8 +124,10 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
+    void PlaceControls();
     // An answer to the clash question: for which node, shortcut and other nodes it was given.
     struct Answer {
         TShortCut ShortCut = scNone;

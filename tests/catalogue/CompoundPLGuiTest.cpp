@@ -119,6 +119,19 @@ TEST_F(PaneFixture, ChildrenFillThePaneAndTheButtonRowEndsAtItsRightEdge) {
     }
 }
 
+TEST_F(PaneFixture, ALargerFontMakesTheHeaderTallerAndMovesTheRestDown) {
+    const int before = Pane->Header()->height();
+    QFont font = Pane->font();
+    font.setPointSize(font.pointSize() * 2);
+    Pane->setFont(font);
+    const int after = Pane->Header()->height();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(after, QFontMetrics(Pane->Header()->font()).height() + 1);
+    EXPECT_EQ(Pane->ComboBox()->y(), after);
+    EXPECT_EQ(Pane->UpButton()->y(), after);
+    EXPECT_EQ(Pane->PlayList()->geometry().bottom() + 1, Pane->height());
+}
+
 TEST_F(PaneFixture, ButtonsCarryTheirHintsGlyphsAndRepeat) {
     const std::vector<std::pair<QAbstractButton*, const char*>> buttons = {
         {Pane->UpButton(), "Move up one level"},
@@ -240,6 +253,37 @@ TEST_F(PaneFixture, TheUpButtonGoesToTheParentFolder) {
     EXPECT_EQ(Pane->Header()->Caption(), QStringLiteral("Browser: %1 of 4, %2 selected")
                                              .arg(List().GetItemIndex() + 1)
                                              .arg(List().SelCount()));
+}
+
+// In a play list the move buttons move the selection and remove takes it out of the list (not
+// off the disk); in a folder the new-folder button makes one.
+TEST_F(PaneFixture, TheButtonsRunTheirCommands) {
+    const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
+    List().LoadFromFile(file);
+    const auto names = [this] {
+        QStringList result;
+        for (int i = 0; i < List().GetList()->Count(); ++i)
+            result << QFileInfo(List().GetList()->GetItem(i)->FileName).fileName();
+        return result;
+    };
+    Select(0, {0});
+    QTest::mouseClick(Pane->MoveDownButton(), Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"two.wav", "one.wav", "three.wav"}));
+    EXPECT_EQ(List().GetItemIndex(), 1);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 2 of 3, 1 selected"));
+    QTest::mouseClick(Pane->MoveUpButton(), Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"one.wav", "two.wav", "three.wav"}));
+    EXPECT_FALSE(Pane->MoveUpButton()->isEnabled()) << "the focus is on the first entry again";
+
+    Select(1, {1});
+    QTest::mouseClick(Pane->RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"one.wav", "three.wav"}));
+    EXPECT_TRUE(QFileInfo::exists(Path(Q("two.wav"))));
+
+    List().OpenFolder(Dir.path());
+    ASSERT_TRUE(Pane->NewFolderButton()->isEnabled());
+    QTest::mouseClick(Pane->NewFolderButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(Path(Q("New Folder"))).isDir());
 }
 
 // --- Forwarded properties and events

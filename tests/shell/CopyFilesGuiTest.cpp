@@ -216,6 +216,35 @@ TEST_F(CopyFilesTest, ThePlayingFileIsLetGoAndTakenAgain) {
     EXPECT_EQ(Active->GetList()->Count(), 0);
 }
 
+TEST_F(CopyFilesTest, ThePlayingMarkFollowsTheFileIntoTheReceivingList) {
+    // Moving onto a folder of another list (as a drop does): when that list holds the moved
+    // file, it becomes the playing list's item there.
+    const QString playing = MakeFile(QStringLiteral("playing.mp3"), "now");
+    Add(mtFile, playing);
+    Add(mtFile, MakeFile(QStringLiteral("other.mp3")));
+    Active->UpdateItems();
+    Active->GetList()->SetItemIndex(0);
+    const QString moved = Path(QStringLiteral("dest/playing.mp3"));
+    TPlayList target;
+    target.GetLocationList()->SetLocation(lkPlayList);
+    ASSERT_TRUE(target.GetList()->AddObject(mtFile, -1, false, Path("dest/x.mp3"), 0, 0));
+    ASSERT_TRUE(target.GetList()->AddObject(mtFile, -1, false, moved, 0, 0));
+    target.UpdateItems();
+    Active->SetItemSelected(0, true);
+    MessageBoxRecorder boxes;
+    EXPECT_TRUE(Active->PerformFileOpOnSelection(1, Path(QStringLiteral("dest")), &target, true));
+    EXPECT_EQ(Bytes(moved), QByteArray("now"));
+    EXPECT_EQ(Active->GetList()->Count(), 1);
+    EXPECT_EQ(Active->GetList()->ItemIndex(), -1);
+    EXPECT_EQ(target.GetList()->ItemIndex(), 1);
+
+    // A virtual location has no files to move.
+    TPlayList desktop;
+    desktop.GetLocationList()->SetLocation(lkRoot);
+    EXPECT_THROW(desktop.PerformFileOpOnSelection(2, Path(QStringLiteral("dest")), nullptr, true),
+                 EPlayListError);
+}
+
 TEST_F(CopyFilesTest, TypedFoldersAreMadeOneLevelDownOrRefused) {
     const QString file = MakeFile(QStringLiteral("x.mp3"));
     Add(mtFile, file);

@@ -133,11 +133,13 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
     ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
     EXPECT_EQ(Main->FPlayer->TAVObject()->FileName, Song);
+    EXPECT_EQ(Main->windowTitle(), "song - Tavelin");
 
     // "/STOP" in capitals runs the Stop action.
     ASSERT_EQ(StartLater({QStringLiteral("/STOP")}), 0);
     EXPECT_TRUE(
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000));
+    EXPECT_EQ(Main->windowTitle(), "Tavelin");
 }
 
 TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {

@@ -20,6 +20,8 @@
 #include "playback/CDDB2.h"
 #include "shell/HTTPAuto.h"
 #include "shell/MainSettings.h"
+#include "shell/MenuShortCuts.h"
+#include "shell/ShortCutEditor.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
@@ -35,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,6 +65,22 @@ QString Picture(const char* name) {
 // as a copy; the server gets the applied port and password, as the settings give them.
 class PrefHost : public PreferencesHost {
 public:
+    // A main menu of three counted items: File, and Open and Exit in it.
+    PrefHost() {
+        QMenu* file = Bar.addMenu(QStringLiteral("&File"));
+        file->menuAction()->setObjectName(QStringLiteral("mitFile"));
+        for (const char* name : {"mitOpen", "mitExit"})
+            file->addAction(QString::fromLatin1(name))->setObjectName(QString::fromLatin1(name));
+        std::vector<TKeyboardShortCut> names;
+        BuildShortCutArrays(Bar.actions(), names, Defaults);
+    }
+    // The record, whose shortcuts the menu items then carry, as applying it gives them.
+    void SetRecord(const TPreferences& record) {
+        Record = record;
+        ApplyMenuShortCuts(Bar.actions(), Record.ShortCuts);
+    }
+    QList<QAction*> MenuItems() override { return Bar.actions(); }
+    std::vector<TShortCut> DefaultShortCuts() override { return Defaults; }
     TPreferences& Prefs() override { return Record; }
     void ApplySettings() override {
         Applications.push_back(Record);
@@ -74,6 +94,8 @@ public:
     void RepaintPanes() override { ++Repaints; }
     QString ProgramPath() override { return kProgram; }
 
+    QMenuBar Bar;
+    std::vector<TShortCut> Defaults;
     TPreferences Record;
     std::vector<TPreferences> Applications;
     THTTPAutoServer* Server = nullptr;
@@ -130,7 +152,9 @@ TPreferences Unusual() {
     p.LogPlayOps = true;
     p.LogErrors = false;
     p.DisplayString = QStringLiteral("%artist%: %title%");
-    p.ShortCuts = {{0x4050, QStringLiteral("mitOpen")}, {0x8073, QStringLiteral("mitExit")}};
+    p.ShortCuts = {{scNone, QStringLiteral("mitFile")},
+                   {scCtrl | 'P', QStringLiteral("mitOpen")},
+                   {scAlt | 0x73, QStringLiteral("mitExit")}};
     // Members no control shows.
     p.RootFolder = QStringLiteral("/srv/music/");
     p.CurrentTip = 7;
@@ -141,7 +165,7 @@ TPreferences Unusual() {
 
 class PrefTest : public ::testing::Test {
 protected:
-    void SetUp() override { Host.Record = Unusual(); }
+    void SetUp() override { Host.SetRecord(Unusual()); }
     void TearDown() override {
         if (Dialog) Dialog->close();
     }
@@ -214,9 +238,9 @@ TEST_F(PrefTest, EveryControlShowsItsMemberAndOKWithoutAChangeStoresTheSameRecor
     EXPECT_EQ(d.edtPassword->text(), QStringLiteral("s3cret"));
     EXPECT_EQ(d.edtPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(d.edtDisplayString->text(), before.DisplayString);
-    ASSERT_EQ(d.tvShortCuts->topLevelItemCount(), 2);
-    EXPECT_EQ(d.tvShortCuts->topLevelItem(0)->text(0), QStringLiteral("mitOpen"));
-    EXPECT_FALSE(d.tvShortCuts->topLevelItem(0)->text(1).isEmpty());
+    ASSERT_EQ(d.ShortCutEdit->NodeCount(), 3);
+    EXPECT_EQ(d.ShortCutEdit->NodeAt(1)->text(0), QStringLiteral("mitOpen"));
+    EXPECT_EQ(ShortCutEditor::NodeShortCut(d.ShortCutEdit->NodeAt(1)), scCtrl | 'P');
 
     // Every page visited, as a user looking around would, changes nothing either (the CD-database
     // page says that its client is missing).
@@ -384,7 +408,7 @@ TEST_F(PrefTest, EachControlStoresWhatItShowsIntoItsMember) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Host.Record = Unusual();
+        Host.SetRecord(Unusual());
         Host.Applications.clear();
         TfrmPref& d = Open();
         c.edit(d);
@@ -396,6 +420,22 @@ TEST_F(PrefTest, EachControlStoresWhatItShowsIntoItsMember) {
         EXPECT_EQ(Host.Record.ShortCuts, Unusual().ShortCuts);
         EXPECT_EQ(Host.Record.DefaultPlayList, Unusual().DefaultPlayList);
     }
+}
+
+TEST_F(PrefTest, AShortcutChangedOnItsPageIsStoredOnlyByOKOrApply) {
+    constexpr TShortCut kCtrlQ = scCtrl | 'Q';
+    TfrmPref& d = Open(QStringLiteral("Shortcuts"));
+    ShortCutEditor::SetNodeShortCut(d.ShortCutEdit->NodeAt(2), kCtrlQ);
+    QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(Host.Record.ShortCuts, Unusual().ShortCuts);
+
+    TfrmPref& again = Open(QStringLiteral("Shortcuts"));
+    ShortCutEditor::SetNodeShortCut(again.ShortCutEdit->NodeAt(2), kCtrlQ);
+    QTest::mouseClick(again.btnOK, Qt::LeftButton);
+    ASSERT_EQ(Host.Record.ShortCuts.size(), 3u);
+    EXPECT_EQ(Host.Record.ShortCuts[2].ShortCut, kCtrlQ);
+    EXPECT_EQ(Host.Record.ShortCuts[2].Name, QStringLiteral("mitExit"));
+    EXPECT_EQ(Host.Record.ShortCuts[1].ShortCut, scCtrl | 'P');
 }
 
 TEST_F(PrefTest, NoTickedStartUpButtonKeepsTheMemberAndTheOthersAreUntickedOnShowing) {
@@ -427,7 +467,7 @@ TEST_F(PrefTest, ApplyThenAnyOtherCloseGivesBackTheOpeningRecordAndKeepsTheRemot
     };
     for (const auto& [name, close] : closes) {
         SCOPED_TRACE(name);
-        Host.Record = Unusual();
+        Host.SetRecord(Unusual());
         Host.Applications.clear();
         Host.Repaints = 0;
         const TPreferences opening = Host.Record;
@@ -505,7 +545,7 @@ TEST_F(PrefTest, InputTheRecordCannotTakeIsRefusedWithABoxAndNothingIsStored) {
     };
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);
-        Host.Record = Unusual();
+        Host.SetRecord(Unusual());
         Host.Applications.clear();
         const TPreferences before = Host.Record;
         TfrmPref& d = Open();
@@ -696,14 +736,22 @@ TEST_F(PrefTest, FlushCacheAsksFirstAndThenStaysOffForTheRestOfTheDialog) {
 TEST_F(PrefTest, EveryControlCarriesItsHelpNumberAndWhatsThisShowsIt) {
     TfrmPref& d = Open();
     const std::pair<QWidget*, int> samples[] = {
-        {d.TreeView, 1},         {d.btnOK, 2},
-        {d.btnApply, 4},         {d.cbxTips, 102},
-        {d.fneMixer, 103},       {d.tbrBlue, 601},
-        {d.speInterval, 706},    {d.PLComboBox, 801},
-        {d.cbtnPlayed, 903},     {d.cbxAssociateCDs, 1501},
-        {d.lbxExt, 1502},        {d.spePort, 1601},
-        {d.btnStopServer, 1605}, {d.edtDisplayString, 1401},
-        {d.tvShortCuts, 301},
+        {d.TreeView, 1},
+        {d.btnOK, 2},
+        {d.btnApply, 4},
+        {d.cbxTips, 102},
+        {d.fneMixer, 103},
+        {d.tbrBlue, 601},
+        {d.speInterval, 706},
+        {d.PLComboBox, 801},
+        {d.cbtnPlayed, 903},
+        {d.cbxAssociateCDs, 1501},
+        {d.lbxExt, 1502},
+        {d.spePort, 1601},
+        {d.btnStopServer, 1605},
+        {d.edtDisplayString, 1401},
+        {d.ShortCutEdit->tvShortCuts, 301},
+        {d.ShortCutEdit->btnRestoreAllShortCuts, 305},
     };
     for (const auto& [control, number] : samples)
         EXPECT_EQ(GetHelpContext(control), number) << control->objectName().toStdString();

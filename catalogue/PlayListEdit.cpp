@@ -1,0 +1,511 @@
+// Editing a list's items: sorting, adding items of another list, files and folder trees, moving
+// the selection, removing items, and dragging items within a list and between lists.
+#include "catalogue/PlayList.h"
+
+#include "base/ZRTools.h"
+#include "catalogue/Entry.h"
+#include "catalogue/PlayListModel.h"
+#include "platform/FileMask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+const QString TPlayList::kItemsMimeType = QStringLiteral("application/x-tavelin-list-items");
+
+namespace {
+
+// Adding shows its status text from this many items on; removing and rearranging from the other.
+constexpr int kAddingMsgThreshold = 30;
+constexpr int kRemovingMsgThreshold = 100;
+
+// The lists that have started a drag, by the serial number their drags carry.
+QHash<quint64, QPointer<TPlayList>>& DragLists() {
+    static QHash<quint64, QPointer<TPlayList>> lists;
+    return lists;
+}
+
+struct ContentKey {
+    QString FileName;
+    int CDID;
+    int Track;
+    bool operator==(const ContentKey&) const = default;
+};
+
+size_t qHash(const ContentKey& Key, size_t Seed = 0) {
+    return qHashMulti(Seed, Key.FileName, Key.CDID, Key.Track);
+}
+
+} // namespace
+
+// --- Sorting ---------------------------------------------------------------------------------
+
+void TPlayList::SortByColumn(int Column) {
+    if (AnyListBusy() || Column < 0 || Column > kShuffleColumn) return;
+    const QPointer<TPlayList> self(this);
+    SetStatus({.Status = stSorting, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    if (!self) Abort();
+    const auto ready = qScopeGuard([self] {
+        if (self) self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    });
+    SetSortAscending(!SortAscending());
+    GetList()->SetSort(Column, SortAscending());
+    if (!self) Abort();
+    RepaintView();
+}
+
+void TPlayList::ColClick(int Column) {
+    const QPointer<TPlayList> self(this);
+    TColumnPlayList::ColClick(Column);
+    if (self) SortByColumn(Column);
+}
+
+// --- Adding ----------------------------------------------------------------------------------
+
+void TPlayList::AddItemsFromPL(TPlayList* Source, bool All, int Index) {
+    if (AnyListBusy() || !Source || Source->IsVirtual() || Source->GetCount() == 0 ||
+        !IsPlayListLocation(GetLocation()))
+        return;
+    const QPointer<TPlayList> self(this);
+    const QPointer<TPlayList> source(Source);
+    // What is added is chosen now and held: the source may change while events are pumped.
+    std::vector<TTAVObjectRef> items;
+    const TTAVList* from = Source->GetList();
+    for (int i = 0; i < from->Count(); ++i)
+        if (All || Source->ItemSelected(i)) items.emplace_back(from->GetItem(i));
+    const int total = static_cast<int>(items.size());
+    const bool showMsg = total > kAddingMsgThreshold;
+    TTAVList* list = GetList();
+    if (Index > list->Count()) Index = -1;
+    SetStatus({.Status = stAdding, .Info = QString(), .Progress = -1, .ShowMsg = showMsg});
+    if (!self) Abort();
+    list->BeginUpdate();
+    const auto finish = qScopeGuard([self, source, list] {
+        if (!self) return;
+        self->SetFetchSuspended(false);
+        self->FCancelRequested = false;
+        self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+        if (!self) return;
+        list->EndUpdate();
+        if (source) {
+            const FetchSuspension suspension(source);
+            source->ClearItemMarks();
+        }
+        self->UpdateItems();
+    });
+    SetFetchSuspended(true);
+    if (!All && items.empty())
+        throw EPlayListError(
+            QStringLiteral("TPlayList.AddItemsFromPL -> AddItem: Source.SelCount equals zero"));
+    // Inserting each at the same place from the last to the first keeps the source's order.
+    const bool append = Index < 0;
+    int added = 0;
+    for (int n = 0; n < total; ++n) {
+        TTAVObject* item = items[static_cast<size_t>(append ? n : total - 1 - n)].get();
+        if (item->Kind == mtFolder) {
+            AddFolder(item->FileName, source ? source->Filter() : Filter(), -1);
+        } else {
+            // Pumps may have shortened the list: the place is kept within it.
+            const int at = append || Index >= list->Count() ? -1 : Index;
+            list->AddObjectFrom(item, at);
+        }
+        ++added;
+        SetStatus({.Status = stAdding,
+                   .Info = QString(),
+                   .Progress = static_cast<int>(std::lround(added * 100.0 / total)),
+                   .ShowMsg = showMsg});
+        if (!self) Abort();
+    }
+}
+
+void TPlayList::AddFiles(const QStringList& Files, int Index) {
+    if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
+    const QPointer<TPlayList> self(this);
+    const auto finish = qScopeGuard([self] {
+        if (!self) return;
+        self->FCancelRequested = false;
+        self->UpdateItems();
+    });
+    int at = Index;
+    for (const QString& path : Files) {
+        const int before = GetList()->Count();
+        AddPath(path, at, false);
+        if (!self) Abort();
+        // The next file goes after this one, so that the files keep their order.
+        if (at >= 0 && QFileInfo(path).isFile()) at += GetList()->Count() - before;
+    }
+}
+
+void TPlayList::AddPath(const QString& Path, int Index, bool Update) {
+    if (!IsPlayListLocation(GetLocation()) || !QDir::isAbsolutePath(Path)) return;
+    const QFileInfo info(Path);
+    if (info.isDir()) {
+        AddFolder(Path, Filter(), -1);
+    } else if (info.exists()) {
+        TTAVList* list = GetList();
+        list->AddObject(mtFile, -1, false, Path, -1, -1, Index > list->Count() ? -1 : Index);
+    }
+    if (Update) UpdateItems();
+}
+
+void TPlayList::AddFolder(const QString& Folder, const QString& Filter, int Index) {
+    const QPointer<TPlayList> self(this);
+    QStringList files;
+    FindFiles(IncludeTrailingBackslash(Folder) + Filter, &files);
+    if (!self) Abort();
+    TTAVList* list = GetList();
+    for (const QString& file : std::as_const(files)) {
+        if (list->Count() >= kMaxCreatedItems) break;
+        list->AddObject(mtFile, -1, false, file, -1, -1, Index > list->Count() ? -1 : Index);
+    }
+}
+
+void TPlayList::FindFiles(const QString& Path, QStringList* Files) {
+    if (!Files) return;
+    const QPointer<TPlayList> self(this);
+    SetStatus({.Status = stSearching, .Info = QString(), .Progress = -1});
+    if (!self) Abort();
+    const auto ready = qScopeGuard([self] {
+        if (self) self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    });
+    Files->clear();
+    const qsizetype slash = Path.lastIndexOf(u'/');
+    if (slash < 0) return;
+    const QString folder = IncludeTrailingBackslash(Path.left(slash));
+    for (const QString& pattern : Path.mid(slash + 1).split(u';', Qt::SkipEmptyParts)) {
+        if (FCancelRequested) break;
+        if (!SearchTree(folder, FileMask(pattern.trimmed()), *Files)) break;
+    }
+}
+
+bool TPlayList::SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files) {
+    const QPointer<TPlayList> self(this);
+    SetStatus({.Status = stSearching, .Info = Folder, .Progress = -1});
+    if (!self) Abort();
+    QStringList folders;
+    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        if (FCancelRequested || Files.size() >= kMaxCreatedItems) return false;
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir()) {
+            // A link to a folder can lead back up the tree, or anywhere.
+            if (!info.isSymLink()) folders.append(info.fileName());
+        } else if (Mask.Matches(info.fileName())) {
+            Files.append(Folder + info.fileName());
+        }
+    }
+    for (const QString& name : std::as_const(folders)) {
+        if (FCancelRequested) return false;
+        if (!SearchTree(Folder + name + u'/', Mask, Files)) return false;
+    }
+    return true;
+}
+
+// --- Moving the selection --------------------------------------------------------------------
+
+void TPlayList::MoveSelectionDown() {
+    MoveSelection(1);
+}
+
+void TPlayList::MoveSelectionUp() {
+    MoveSelection(-1);
+}
+
+void TPlayList::MoveSelection(int Step) {
+    if (AnyListBusy() || IsEditing() || IsVirtual()) return;
+    TTAVList* list = GetList();
+    const int count = list->Count();
+    int focus = GetItemIndex();
+    bool moved = false;
+    {
+        const FetchSuspension suspension(this);
+        // From the end the items move towards, so that no item moves twice.
+        for (int k = 0; k < count; ++k) {
+            const int i = Step > 0 ? count - 1 - k : k;
+            if (!ItemSelected(i)) continue;
+            if (i + Step < 0 || i + Step >= count) break;
+            list->Move(i, i + Step);
+            SetItemSelected(i, false);
+            SetItemSelected(i + Step, true);
+            focus = i;
+            moved = true;
+        }
+    }
+    UpdateItems();
+    if (moved) SetItemIndex(focus + Step);
+    DoInfoChange();
+    DoChangeButtonStatus();
+}
+
+// --- Removing --------------------------------------------------------------------------------
+
+void TPlayList::SetRemoving(bool Value) {
+    Removing = Value;
+    if (!Value) DoChangeButtonStatus();
+}
+
+void TPlayList::RemoveItems(bool All, bool Force) {
+    if (AnyListBusy() || IsVirtual()) return;
+    TTAVList* list = GetList();
+    const int selected = SelCount();
+    if (!(Force || IsPlayListLocation(GetLocation())) || !(All || selected > 0) ||
+        list->Count() == 0)
+        return;
+    const QPointer<TPlayList> self(this);
+    const bool showMsg =
+        All ? list->Count() > kRemovingMsgThreshold : selected > kRemovingMsgThreshold;
+    SetStatus({.Status = stRemoving, .Info = QString(), .Progress = -1, .ShowMsg = showMsg});
+    if (!self) Abort();
+    list->BeginUpdate();
+    SetRemoving(true);
+    SetFetchSuspended(true);
+    const auto finish = qScopeGuard([self, list] {
+        if (!self) return;
+        self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+        if (!self) return;
+        list->EndUpdate();
+        self->SetFetchSuspended(false);
+        self->SetRemoving(false);
+        self->UpdateItems();
+    });
+    // Inside the item list's bracket the view keeps its rows, so the selection states still
+    // describe the rows as they were; going from the end, no deletion moves an unvisited row.
+    if (All || selected > 1) {
+        const int count = list->Count();
+        for (int n = count - 1; n >= 0; --n) {
+            if (n < list->Count() && (All || ItemSelected(n))) list->Delete(n);
+            SetStatus({.Status = stRemoving,
+                       .Info = QString(),
+                       .Progress = 100 - Progress(n, count),
+                       .ShowMsg = showMsg});
+            if (!self) Abort();
+        }
+        SelectNone();
+    } else {
+        for (int n = 0; n < list->Count(); ++n)
+            if (ItemSelected(n)) {
+                list->Delete(n);
+                break;
+            }
+    }
+}
+
+void TPlayList::RemoveAll() {
+    RemoveItems(true, false);
+}
+
+bool TPlayList::RemoveItem(int Index) {
+    if (IsVirtual() || !IsValidIndex(Index) || Index >= ListModel()->ItemCount()) return false;
+    {
+        const FetchSuspension suspension(this);
+        SelectNone();
+        SetItemSelected(Index, true);
+        SetItemIndex(Index);
+    }
+    RemoveItems(false, false);
+    return true;
+}
+
+void TPlayList::RemoveDuplicates() {
+    if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
+    const TTAVList* list = GetList();
+    // An item goes when an equal one stands before it, so the first of each kind stays.
+    std::vector<int> duplicates;
+    QSet<ContentKey> seen;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TTAVObject* item = list->GetItem(i);
+        const ContentKey key{item->FileName, item->CDID, item->Track};
+        if (seen.contains(key))
+            duplicates.push_back(i);
+        else
+            seen.insert(key);
+    }
+    DeleteRows(duplicates);
+}
+
+void TPlayList::RemoveMissingFiles() {
+    if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
+    const TTAVList* list = GetList();
+    std::vector<int> missing;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TTAVObject* item = list->GetItem(i);
+        if (item->Kind == mtFile && !QFileInfo::exists(item->FileName)) missing.push_back(i);
+    }
+    DeleteRows(missing);
+}
+
+void TPlayList::DeleteRows(const std::vector<int>& Rows) {
+    TTAVList* list = GetList();
+    SetRemoving(true);
+    const QPointer<TPlayList> self(this);
+    const auto finish = qScopeGuard([self] {
+        if (!self) return;
+        self->SetRemoving(false);
+        self->UpdateItems();
+    });
+    for (auto n = Rows.rbegin(); n != Rows.rend(); ++n)
+        list->Delete(*n);
+}
+
+// --- Dragging --------------------------------------------------------------------------------
+
+QMimeData* TPlayList::DragData() const {
+    if (SelCount() == 0) return nullptr;
+    if (FDragSerial == 0) {
+        static quint64 next = 0;
+        FDragSerial = ++next;
+        DragLists().insert(FDragSerial, const_cast<TPlayList*>(this));
+    }
+    auto* data = new QMimeData;
+    data->setData(
+        kItemsMimeType,
+        QStringLiteral("%1 %2").arg(QCoreApplication::applicationPid()).arg(FDragSerial).toUtf8());
+    QList<QUrl> urls;
+    if (!IsVirtual()) {
+        const TTAVList* list = GetList();
+        for (int i = 0; i < list->Count(); ++i) {
+            const TTAVObject* item = list->GetItem(i);
+            if (ItemSelected(i) && item->Kind != mtCDTrack && !item->FileName.isEmpty())
+                urls.append(QUrl::fromLocalFile(item->FileName));
+        }
+    }
+    if (!urls.isEmpty()) data->setUrls(urls);
+    return data;
+}
+
+TPlayList* TPlayList::DragSourceList(const QMimeData* Data) {
+    if (!Data || !Data->hasFormat(kItemsMimeType)) return nullptr;
+    const QStringList parts =
+        QString::fromUtf8(Data->data(kItemsMimeType)).split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
+        return nullptr;
+    return DragLists().value(parts[1].toULongLong()).data();
+}
+
+QStringList TPlayList::DroppedFiles(const QMimeData* Data) {
+    QStringList files;
+    if (!Data || !Data->hasUrls()) return files;
+    for (const QUrl& url : Data->urls()) {
+        const QString path = url.toLocalFile();
+        if (url.isLocalFile() && QDir::isAbsolutePath(path)) files.append(path);
+    }
+    return files;
+}
+
+bool TPlayList::CanDropData(const QMimeData* Data, int X, int Y) const {
+    if (!Data) return false;
+    // Items of another run of the program come as the files they name.
+    if (TPlayList* source = DragSourceList(Data)) return CanDrop(source, X, Y);
+    return IsPlayListLocation(GetLocation()) && !DroppedFiles(Data).isEmpty();
+}
+
+void TPlayList::DragOver(QObject* Source, const QMimeData* Data, QPoint Pos, TDragState State,
+                         bool& Accept) {
+    TColumnPlayList::DragOver(Source, Data, Pos, State, Accept);
+    int row = -1;
+    if (State != dsDragLeave && Data) {
+        Accept = CanDropData(Data, Pos.x(), Pos.y());
+        int column = -1;
+        if (Accept && DragSourceList(Data)) SubItemHitTest(Pos.x(), Pos.y(), row, column);
+    }
+    if (row == FDropRow) return;
+    if (FDropRow >= 0 && FDropRow < ListModel()->ItemCount()) SetItemDropHilited(FDropRow, false);
+    FDropRow = row;
+    if (row >= 0) SetItemDropHilited(row, true);
+}
+
+void TPlayList::DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos) {
+    const QPointer<TPlayList> self(this);
+    TColumnPlayList::DragDrop(Source, Data, Pos);
+    if (!self) return;
+    if (FDropRow >= 0 && FDropRow < ListModel()->ItemCount()) SetItemDropHilited(FDropRow, false);
+    FDropRow = -1;
+    if (!CanDropData(Data, Pos.x(), Pos.y())) return;
+    if (TPlayList* source = DragSourceList(Data)) {
+        int row = -1;
+        int column = -1;
+        SubItemHitTest(Pos.x(), Pos.y(), row, column);
+        DropItems(source, row);
+    } else {
+        AddFiles(DroppedFiles(Data), -1);
+    }
+}
+
+void TPlayList::DropItems(TPlayList* Source, int Target) {
+    const TLocationKind mine = GetLocation();
+    const bool bothFolders =
+        Source != this && IsFolderLocation(mine) && IsFolderLocation(Source->GetLocation());
+    if (IsValidIndex(Target)) {
+        const TTAVObject* item = GetList()->GetItem(Target);
+        if (item->Kind == mtFolder)
+            Source->MoveSelectionTo(item->FileName, this);
+        else if (Source == this)
+            RearrangeItems(Target);
+        else if (IsPlayListLocation(mine))
+            AddItemsFromPL(Source, false, Target);
+        else if (bothFolders)
+            Source->MoveSelectionTo(FileName(), this);
+    } else if (IsPlayListLocation(mine)) {
+        AddItemsFromPL(Source, false, -1);
+    } else if (bothFolders) {
+        Source->MoveSelectionTo(FileName(), this);
+    }
+}
+
+void TPlayList::RearrangeItems(int Target) {
+    TTAVList* list = GetList();
+    const int selected = SelCount();
+    if (AnyListBusy() || selected == 0 || list->Count() == 0 || !IsValidIndex(Target) ||
+        ItemSelected(Target))
+        return;
+    const QPointer<TPlayList> self(this);
+    const auto finish = qScopeGuard([self] {
+        if (!self) return;
+        {
+            const FetchSuspension suspension(self);
+            self->ClearItemMarks();
+        }
+        self->UpdateItems();
+        self->DoInfoChange();
+        if (self) self->DoChangeButtonStatus();
+    });
+    SetStatus({.Status = stRearranging,
+               .Info = QString(),
+               .Progress = -1,
+               .ShowMsg = selected > kRemovingMsgThreshold});
+    if (!self) Abort();
+    SetFetchSuspended(true);
+    const auto ready = qScopeGuard([self] {
+        if (!self) return;
+        self->SetFetchSuspended(false);
+        self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    });
+    // Taken out from the bottom up, each held by a reference of its own.
+    const int focus = GetItemIndex();
+    std::vector<TTAVObjectRef> taken;
+    for (int i = list->Count() - 1; i >= 0; --i)
+        if (ItemSelected(i)) {
+            taken.emplace_back(list->GetItem(i));
+            list->Delete(i);
+        }
+    SelectNone();
+    // The place counts rows as they were; the items removed above it shift it up. Items taken
+    // from both sides of the target can put it outside the list, which holds them all anyway.
+    int place = focus < Target ? Target - static_cast<int>(taken.size()) : Target;
+    place = std::clamp(place, 0, list->Count());
+    // The bottom item first, each at the same place, keeps their order.
+    for (const TTAVObjectRef& item : taken)
+        list->Insert(place, item.get());
+    for (int i = 0; i < static_cast<int>(taken.size()); ++i)
+        SetItemSelected(place + i, true);
+}
