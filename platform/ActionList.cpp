@@ -19,7 +19,7 @@ void TAction::Execute() {
 }
 
 void TAction::Triggered() {
-    GuardHandler([this] { Execute(); });
+    GuardHandler([this] { RunAction(*this); });
 }
 
 bool RunAction(TAction& Action) {

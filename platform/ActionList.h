@@ -3,7 +3,7 @@
 // enabled and checked state, shared by every menu item and button that shows it, with an execute
 // handler and an update handler that brings its state up to date.
 //
-// Menus and buttons run an action when the user chooses it. Code that starts a command on its
+// Menus, buttons and shortcuts run an action the same way: update first, execute when enabled. Code that starts a command on its
 // own (a command-line switch, a remote command, a retry) runs it with RunAction, which does what
 // the action list does before a command: the update handler first, and the execute handler only
 // when the action is then enabled. A disabled action does nothing and says nothing.

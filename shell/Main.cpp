@@ -17,6 +17,7 @@
 #include "playback/cmpMidiMixer.h"
 #include "shell/CommandLine.h"
 #include "shell/HTTPAuto.h"
+#include "shell/MenuShortCuts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -112,7 +113,7 @@ void TfrmMain::FormCreate() {
     Prefs.ShortCuts.clear();
     ForEachMenuItem([this](QAction* Item, int) {
         DefaultShortCuts.push_back(KeySequenceToShortCut(Item->shortcut()));
-        Prefs.ShortCuts.push_back({DefaultShortCuts.back(), Item->objectName()});
+        Prefs.ShortCuts.push_back({DefaultShortCuts.back(), MenuItemName(Item)});
     });
     // The short part of an action's hint is its tool tip, the long part what the status bar
     // shows.
@@ -229,6 +230,7 @@ void TfrmMain::ChooseFileBackEnd() {
 
 void TfrmMain::FormDestroy() {
     FDestroying = true;
+    qApp->removeEventFilter(this);
     if (frmMain == this) frmMain = nullptr;
     CDDatabase.clear();
     // The panes go first so that no list calls into a half-destroyed window.

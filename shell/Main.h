@@ -25,10 +25,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QMenu;
+class QKeySequence;
+class QTimer;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -165,6 +168,73 @@ public:
     QString RootFolder() override;
     void SetRootFolder(const QString& Folder) override;
     void QuitProgram() override;
+    // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
+    // Every command of the main menu, tool bars and tray; and those of the lists' pop-up menu.
+    QList<TAction*> MainActionList;
+    QList<TAction*> PopupActionList;
+    // The six families of like actions, each in tag order.
+    struct ActionFamilies {
+        QList<QAction*> Columns, Filters, Sort, ViewStyles, PlayModes, LoopModes;
+    };
+    ActionFamilies MainFamilies;
+    ActionFamilies PopupFamilies;
+    // The action of either list with this object name; nullptr for none.
+    TAction* FindAction(const QString& Name) const;
+    QMenu* mitFile = nullptr;
+    QMenu* mitEdit = nullptr;
+    QMenu* mitView = nullptr;
+    QMenu* mitCDDB = nullptr;
+    QMenu* mitShowFilesofType = nullptr;
+    QMenu* mitColumns = nullptr;
+    QMenu* mitViewStyle = nullptr;
+    QMenu* mitToolbars = nullptr;
+    QMenu* mitOrganize = nullptr;
+    QMenu* mitAudio = nullptr;
+    QMenu* mitFavorites = nullptr;
+    QMenu* mitWindow = nullptr;
+    QMenu* mitHelp = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QMenu* CDDBPopupMenu = nullptr;
+    QAction* pmitOpen = nullptr;
+    QAction* pmitAddToFavorites = nullptr;
+    QAction* pmitSep1 = nullptr;
+    QAction* pmitRemove = nullptr;
+    QAction* pmitRemoveAll = nullptr;
+    QAction* pmitDelete = nullptr;
+    QAction* pmitRename = nullptr;
+    QMenu* pmitShow = nullptr;
+    QMenu* pmitColumns = nullptr;
+    QAction* pmitSelectAll = nullptr;
+    QAction* pmitInvertSelection = nullptr;
+    QAction* pmitHideWindow = nullptr;
+    QAction* pmitProperties = nullptr;
+    // The play-list windows the Window menu lists, in order of creation.
+    std::vector<QPointer<QWidget>> PlayListWindows;
+    // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
+    QString HelpWebAddress;
+    QString HelpEmailAddress;
+
+    // Raises ETAVError for an action outside the four add actions, Show Folder and Properties.
+    bool GetEnabledStatus(QAction* Action);
+    // A pane's buttons changed (or it was entered).
+    void ChangeButtonStatus(TCompoundPL* Sender);
+    // Runs every action's update handler: before a menu opens and when the program is idle.
+    void UpdateAllActions();
+    // What a menu of the main menu or of the pop-up menu does when it opens.
+    void MenuOpening(QMenu* Menu);
+    // The pop-up menu opens on Pane (nullptr: elsewhere).
+    void PopupMenuPopup(TCompoundPL* Pane);
+    // The rate button's menu opens: its items need the media player control.
+    void RatePopupMenuPopup();
+    // Frees the items built at run time (a non-zero tag), from the last to the first.
+    void ClearTaggedItems(QMenu* Menu);
+    void RebuildWindowMenu();
+    void WindowItemClick(const QPointer<QWidget>& Window);
+    void FileSaveAsExecute();
+    void FileDeleteExecute();
+    void EditSelectPlayingItemExecute();
+    // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
+    bool TextEditorHasFocus() const;
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -229,11 +299,25 @@ signals:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Keeps the window's shortcuts away from text editors, and handles Shift+Del.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
     void CreateCDDatabase();
     void CreateActions();
+    void CreateMainActions();
+    void CreateMenus();
+    void CreatePopupMenu(const std::function<void(QMenu*, const QList<QAction*>&)>& AddFilters);
+    void AddToolbarItems();
+    void BindActionHandlers();
+    TAction* NewAction(QList<TAction*>& List, const QString& Name, const QString& Caption,
+                       const QKeySequence& Key, const QString& Hint, int Tag);
+    void OnAction(const char* Name, std::function<void()> Execute,
+                  std::function<bool()> Enabled = {});
+    // The default lists, or nullptr when there is no list at all yet.
+    TPlayList* DefaultListOrNull();
+    TPlayList* DefaultFolderOrNull();
     void CreateStatus();
     void CreatePanes();
     void CreateBars();
@@ -261,6 +345,9 @@ private:
     bool FShownQueued = false;
     TMSMediaPlayer* FVideoControl = nullptr;
     bool FDestroying = false;
+    // The key press after a swallowed Shift+Del is dropped too.
+    bool FSwallowKeyPress = false;
+    QTimer* FIdleTimer = nullptr;
 };
 
 // The main window while it exists.

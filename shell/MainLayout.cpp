@@ -8,42 +8,20 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "playback/Player.h"
+#include "shell/MenuShortCuts.h"
 #include "shell/MainStatus.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-TAction* MakeAction(QWidget* Owner, const char* Name, const QString& Caption,
-                    const QKeySequence& ShortCut, const QString& Hint) {
-    auto* action = new TAction(Caption, Owner);
-    action->setObjectName(QString::fromLatin1(Name));
-    action->setShortcut(ShortCut);
-    action->setStatusTip(Hint);
-    Owner->addAction(action);
-    return action;
-}
-
-void NameMenu(QMenu* Menu, const char* Name) {
-    Menu->setObjectName(QString::fromLatin1(Name));
-    Menu->menuAction()->setObjectName(QString::fromLatin1(Name));
-}
-
-} // namespace
-
 void TfrmMain::CreateActions() {
-    FileExit =
-        MakeAction(this, "FileExit", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4),
-                   QStringLiteral("End your Tavelin session"));
-    FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
-
     // The transport actions belong to the play coordination; the window shows them and makes
     // their shortcuts work.
     Play = std::make_unique<MainPlay>(*FPlayer, Prefs, *this, this);
@@ -57,19 +35,24 @@ void TfrmMain::CreateActions() {
     AudioNext = Play->AudioNext;
     addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject, AudioPrevious, AudioNext,
                 Play->AudioBreakAfterThisItem});
-
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    NameMenu(file, "mitFile");
-    file->addAction(FileExit);
-    QMenu* audio = bar->addMenu(QStringLiteral("&Audio"));
-    NameMenu(audio, "mitAudio");
-    audio->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
-    audio->addSeparator();
-    audio->addActions({AudioPrevious, AudioNext, Play->AudioBreakAfterThisItem});
-    connect(audio, &QMenu::aboutToShow, this,
-            [this] { GuardHandler([this] { Play->UpdateAudioActions(); }); });
+    CreateMainActions();
+    CreateMenus();
+    FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
+    BindActionHandlers();
+    const QList<QMenu*> menus =
+        menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
+    for (QMenu* menu : menus)
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, menu] { GuardHandler([this, menu] { MenuOpening(menu); }); });
+    connect(Play->RatePopupMenu, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { RatePopupMenuPopup(); }); });
+    // The actions' states follow the program while no menu is open, for the tool bars.
+    FIdleTimer = new QTimer(this);
+    FIdleTimer->setInterval(250);
+    connect(FIdleTimer, &QTimer::timeout, this,
+            [this] { GuardHandler([this] { UpdateAllActions(); }); });
+    FIdleTimer->start();
+    qApp->installEventFilter(this);
 }
 
 void TfrmMain::CreatePanes() {
@@ -120,7 +103,12 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     });
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
-    Pane->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdateTransportActions(); });
+    Pane->OnChangeButtonStatus.Set(
+        this, [this](QObject* Sender) { ChangeButtonStatus(qobject_cast<TCompoundPL*>(Sender)); });
+    Pane->SetPopupMenu(PopupMenu);
+    Pane->OnContextPopup.Set(this, [this](QObject* Sender, const QPoint&) {
+        PopupMenuPopup(qobject_cast<TCompoundPL*>(Sender));
+    });
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
     Pane->SetOnGetCDDBData(this, [this](QObject*, QStringList*& List) { List = &CDDatabase; });
@@ -169,17 +157,10 @@ void TfrmMain::CreateBars() {
     RateBar->addWidget(Play->sbRate);
     Play->tbrRate->setFixedWidth(110);
     RateBar->addWidget(Play->tbrRate);
+    AddToolbarItems();
 }
 
 void TfrmMain::ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine) {
-    int number = 0;
-    const std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& Items) {
-        for (QAction* item : Items) {
-            // Separators and items built at run time hold no stored shortcut.
-            if (item->isSeparator() || item->property("tag").toInt() != 0) continue;
-            Routine(item, number++);
-            if (QMenu* sub = item->menu()) walk(sub->actions());
-        }
-    };
-    walk(menuBar()->actions());
+    ::ForEachMenuItem(menuBar()->actions(),
+                      [&](QAction*, QAction* Item, int, int Number) { Routine(Item, Number); });
 }

@@ -1,6 +1,7 @@
 // What the settings reach beyond their record: the panes, the pictures, the bars, the tips and the
 // remote-control server.
 #include "shell/Main.h"
+#include "shell/MenuShortCuts.h"
 
 #include "base/Tilemap.h"
 #include "catalogue/PlayList.h"
@@ -124,7 +125,7 @@ void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {
     ForEachMenuItem([&](QAction* Item, int Number) {
         if (Number >= static_cast<int>(ShortCuts.size())) return;
         const TKeyboardShortCut& element = ShortCuts[static_cast<std::size_t>(Number)];
-        if (element.Name == Item->objectName())
+        if (element.Name == MenuItemName(Item))
             Item->setShortcut(ShortCutToKeySequence(element.ShortCut));
     });
 }

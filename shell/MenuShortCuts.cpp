@@ -28,6 +28,12 @@ void SetMenuItemTag(QAction* Item, int Tag) {
     if (Item) Item->setProperty(kTagProperty, Tag);
 }
 
+QString MenuItemName(const QAction* Item) {
+    if (!Item) return QString();
+    const QVariant name = Item->property("ItemName");
+    return name.isValid() ? name.toString() : Item->objectName();
+}
+
 bool IsSkippedMenuItem(const QAction* Item) {
     return !Item || Item->isSeparator() || Item->text() == QStringLiteral("-") ||
            MenuItemTag(Item) != 0;
@@ -44,7 +50,7 @@ void BuildShortCutArrays(const QList<QAction*>& TopItems, std::vector<TKeyboardS
     ShortCuts.clear();
     Defaults.clear();
     ForEachMenuItem(TopItems, [&](QAction*, QAction* Item, int, int) {
-        ShortCuts.push_back(TKeyboardShortCut{scNone, Item->objectName()});
+        ShortCuts.push_back(TKeyboardShortCut{scNone, MenuItemName(Item)});
         Defaults.push_back(KeySequenceToShortCut(Item->shortcut()));
     });
 }

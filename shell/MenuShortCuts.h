@@ -17,6 +17,9 @@ class QAction;
 // The tag of a menu item: 0 for the items of the menu's design, else set when it is built.
 int MenuItemTag(const QAction* Item);
 void SetMenuItemTag(QAction* Item, int Tag);
+// The name the settings keep an item's shortcut under: its "ItemName" when it has one (an
+// action shown in the menu), else its object name (a submenu).
+QString MenuItemName(const QAction* Item);
 // A separator (also one written as the caption "-") or an item with a non-zero tag.
 bool IsSkippedMenuItem(const QAction* Item);
 

@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     QStringList names;
     for (const TKeyboardShortCut& s : main.Prefs.ShortCuts)
         names << s.Name;
-    EXPECT_TRUE(names.contains(QStringLiteral("AudioNext")));
+    EXPECT_TRUE(names.contains(QStringLiteral("mitNext")));
     // The transport actions wait for something to play.
     EXPECT_FALSE(main.AudioPlay->isEnabled());
     EXPECT_FALSE(main.AudioStop->isEnabled());

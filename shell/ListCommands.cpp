@@ -1,0 +1,6 @@
+#include "shell/ListCommands.h"
+
+ListCommands& Routes() {
+    static ListCommands table;
+    return table;
+}

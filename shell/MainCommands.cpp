@@ -1,0 +1,687 @@
+// The handlers of the main window's actions and their update rules: which list each command acts
+// on, when it is enabled or checked, and what the menus do when they open. Commands that other
+// parts of the program provide go through the routing table (shell/ListCommands.h): while a slot
+// is empty its actions stay disabled.
+#include "shell/Main.h"
+
+#include "base/DSAMsg.h"
+#include "base/SHHelp.h"
+#include "base/SpeedButton.h"
+#include "base/TAVError.h"
+#include "base/ZRTools.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/Registry.h"
+#include "playback/Player.h"
+#include "shell/CopyFiles.h"
+#include "shell/FilterF.h"
+#include "shell/ListCommands.h"
+#include "shell/Log.h"
+#include "shell/MenuShortCuts.h"
+#include "shell/OpenLoc.h"
+#include "shell/PLActionHelper.h"
+#include "shell/Pref.h"
+#include "shell/Prop.h"
+#include "shell/Tips.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+// A slot of the routing table is filled.
+template <typename Slot> bool routed(const Slot& S) {
+    return static_cast<bool>(S);
+}
+
+int Tag(QAction* Action) {
+    return Action->data().toInt();
+}
+
+bool ShowsPlayList(const TPlayList* List) {
+    return List && IsPlayListLocation(List->GetLocation());
+}
+
+bool ShowsFolder(const TPlayList* List) {
+    return List && IsFolderLocation(List->GetLocation());
+}
+
+bool ShowsMedia(const TPlayList* List) {
+    return List && IsMediaLocation(List->GetLocation());
+}
+
+bool HasValidSelection(TPlayList* List) {
+    return List && List->SelCount() > 0 && List->IsValidIndex(List->GetItemIndex());
+}
+
+TTAVObject* SelectedItem(TPlayList* List) {
+    if (!List || !List->IsValidIndex(List->GetItemIndex()) ||
+        IsVirtualLocation(List->GetLocation()))
+        return nullptr;
+    return List->GetList() ? List->GetList()->GetItem(List->GetItemIndex()) : nullptr;
+}
+
+// The save dialog of Save As; "" when the user cancelled.
+QString PromptSavePlayList(const QString& Folder) {
+    QFileDialog dialog(nullptr, QStringLiteral("Save Play List"), Folder,
+                       QStringLiteral("Tavelin Play Lists (*.tav);;M3U Play Lists (*.m3u);;All "
+                                      "Files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("tav"));
+    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+// The preferences dialog's view of the main window.
+class PrefHost : public PreferencesHost {
+public:
+    explicit PrefHost(TfrmMain& Main) : FMain(Main) {}
+    TPreferences& Prefs() override { return FMain.Prefs; }
+    void ApplySettings() override { FMain.ApplySettings(); }
+    THTTPAutoServer* HTTPAutoServer() override { return FMain.HTTPAutoServer.get(); }
+    TCDDB2* CDDB() override { return FMain.CDDB.get(); }
+    void RepaintPanes() override { FMain.RepaintPanes(); }
+    void GetCDDBData(QStringList*& List) override { List = &FMain.CDDatabase; }
+
+private:
+    TfrmMain& FMain;
+};
+
+} // namespace
+
+void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
+                        std::function<bool()> Enabled) {
+    TAction* action = FindAction(QString::fromLatin1(Name));
+    Q_ASSERT(action);
+    if (!action) return;
+    if (Execute) action->OnExecute = [Execute = std::move(Execute)](TAction*) { Execute(); };
+    if (Enabled)
+        action->OnUpdate = [Enabled = std::move(Enabled)](TAction* Sender) {
+            Sender->setEnabled(Enabled());
+        };
+}
+
+void TfrmMain::BindActionHandlers() {
+    ListCommands& r = Routes();
+
+    // File.
+    OnAction("FileNew", [this] { GetDefaultListPL()->NewPlayList(false); });
+    // Opening and saving play lists come with the play-list windows.
+    OnAction(
+        "FileOpen", [&r] { r.OpenPlayListWindow(); },
+        [&r] { return routed(r.OpenPlayListWindow); });
+    OnAction(
+        "FileSave", [&r] { r.SavePlayList(); },
+        [this, &r] { return routed(r.SavePlayList) && ShowsPlayList(DefaultListOrNull()); });
+    OnAction(
+        "FileSaveAs", [this] { FileSaveAsExecute(); },
+        [this] { return ShowsPlayList(DefaultListOrNull()); });
+    OnAction(
+        "FileDelete", [this] { FileDeleteExecute(); }, [&r] { return routed(r.DeleteSelected); });
+    OnAction(
+        "FileRename",
+        [this, &r] {
+            if (TPlayList* list = GetActivePL(); !CPLList.IsEditing())
+                r.EditCaption(list, list->GetItemIndex());
+        },
+        [&r] { return routed(r.EditCaption); });
+    OnAction("FileRefresh", [this] {
+        if (TPlayList* list = GetDefaultFolderPL(); ShowsFolder(list)) list->RefreshLocation(true);
+    });
+    OnAction("FileSearch", [] {
+        MessageDlgDSA(QStringLiteral("Tavelin will now open the standard Windows Search "
+                                     "feature.\r\nWhen you have found the files you're looking "
+                                     "for, simply drag the items \r\nyou're interested in to an "
+                                     "Tavelin Play List."),
+                      mtInformation, mbOK, 0, mrOk);
+        ShowFindFiles(12);
+    });
+    OnAction(
+        "FileProperties",
+        [this] {
+            ExecuteProp(PropHost{GetActivePL(), FPlayer.get(), [this] { UpdateCaption(); }});
+        },
+        [this] {
+            return ActivePL && GetEnabledStatus(FindAction(QStringLiteral("FileProperties")));
+        });
+    const auto copyOrMove = [this](std::uint8_t Mode) {
+        CopyOrMoveSelection(CopyFilesHost{GetActivePL(), OtherPL.data(), kRegistryRoot}, Mode);
+    };
+    OnAction(
+        "FileCopyToFolder", [copyOrMove] { copyOrMove(0); },
+        [this] { return CopyOrMoveSelectionEnabled(ActivePL.data()); });
+    OnAction(
+        "FileMoveToFolder", [copyOrMove] { copyOrMove(1); },
+        [this] { return CopyOrMoveSelectionEnabled(ActivePL.data()); });
+    OnAction("FileClose", [this] {
+        QWidget* window = QApplication::activeWindow();
+        if (window && window != this) window->close();
+    });
+
+    // Edit.
+    OnAction(
+        "EditCut", [this, &r] { r.CutToClipboard(GetActivePL()); },
+        [&r] { return routed(r.CutToClipboard); });
+    OnAction(
+        "EditCopy", [this, &r] { r.CopyToClipboard(GetActivePL()); },
+        [&r] { return routed(r.CopyToClipboard); });
+    OnAction(
+        "EditPaste", [this, &r] { r.PasteFromClipboard(GetActivePL()); },
+        [&r] { return routed(r.PasteFromClipboard); });
+    OnAction("EditSelectAll", [this] { GetActivePL()->SelectAll(); });
+    OnAction("EditInvertSelection", [this] { GetActivePL()->InvertSelection(); });
+    OnAction(
+        "EditSelectPlayingItem", [this] { EditSelectPlayingItemExecute(); },
+        [this] { return PlayingPL() != nullptr; });
+    OnAction("EditPreferences", [this] {
+        PrefHost host(*this);
+        EditPreferencesExecute(host);
+    });
+    const auto add = [this, &r](TPlayList* Target, TPlayList* Source, bool All) {
+        r.AddItemsFromPL(Target, Source, All, -1);
+    };
+    OnAction(
+        "EditAddToLeftWindow", [this, add] { add(GetPlayListPL(), GetBrowserPL(), false); },
+        [this, &r] {
+            return routed(r.AddItemsFromPL) &&
+                   GetEnabledStatus(FindAction(QStringLiteral("EditAddToLeftWindow")));
+        });
+    OnAction(
+        "EditAddAllToLeftWindow", [this, add] { add(GetPlayListPL(), GetBrowserPL(), true); },
+        [this, &r] {
+            return routed(r.AddItemsFromPL) &&
+                   GetEnabledStatus(FindAction(QStringLiteral("EditAddAllToLeftWindow")));
+        });
+    OnAction(
+        "EditAddToRightWindow", [this, add] { add(GetBrowserPL(), GetPlayListPL(), false); },
+        [this, &r] {
+            return routed(r.AddItemsFromPL) &&
+                   GetEnabledStatus(FindAction(QStringLiteral("EditAddToRightWindow")));
+        });
+    OnAction(
+        "EditAddAllToRightWindow", [this, add] { add(GetBrowserPL(), GetPlayListPL(), true); },
+        [this, &r] {
+            return routed(r.AddItemsFromPL) &&
+                   GetEnabledStatus(FindAction(QStringLiteral("EditAddAllToRightWindow")));
+        });
+
+    // View.
+    OnAction("ViewLeftWindow", [this] {
+        Prefs.PlayListVisible = !Prefs.PlayListVisible;
+        UpdatePaneVisibility();
+    });
+    OnAction("ViewRightWindow", [this] {
+        Prefs.BrowserVisible = !Prefs.BrowserVisible;
+        UpdatePaneVisibility();
+    });
+    OnAction("ViewTips", [this] {
+        if (frmTips && frmTips->isVisible())
+            HideTips();
+        else
+            ShowTips();
+    });
+    // The floating palette comes with its own window.
+    OnAction(
+        "ViewFloatingPalette", [&r] { r.ShowFloatingPalette(); },
+        [&r] { return routed(r.ShowFloatingPalette); });
+    OnAction(
+        "ViewMixer",
+        [this] {
+            if (!Prefs.Mixer.isEmpty()) ExecuteFile(Prefs.Mixer);
+        },
+        [this] { return FMixerActionEnabled; });
+    // The desktop's sound settings have no fixed program on this system; the Mixer preference
+    // names the one the user wants.
+    OnAction("ViewMMProperties", nullptr, [] { return false; });
+    OnAction("ViewLogFiles", [this] { ViewLog(GetDefaultListPL(), this); });
+    // The CD commands and the CD database come with the CD glue of the main window.
+    for (const char* name : {"ViewCD", "ViewCDDBGetCDInfoFromCDDB", "ViewCDDBSubmitCDInfoToCDDB",
+                             "ViewCDDBViewCDInfo", "HelpCDDB"})
+        OnAction(name, nullptr, [] { return false; });
+    OnAction("ViewQuickSelect", [this] {
+        const bool on = FindAction(QStringLiteral("ViewQuickSelect"))->isChecked();
+        for (TPlayList* list : PaneLists())
+            SetQuickSelect(on, list);
+    });
+
+    // Organize.
+    OnAction("OrganizeMoveUp", [this, &r] { r.MoveSelectionUp(GetActivePL()); });
+    OnAction("OrganizeMoveDown", [this, &r] { r.MoveSelectionDown(GetActivePL()); });
+    const auto removeUpdate = [this](const auto& Slot) {
+        return static_cast<bool>(Slot) && ShowsPlayList(DefaultListOrNull());
+    };
+    OnAction(
+        "OrganizeRemoveDuplicateItems", [this, &r] { r.RemoveDuplicates(GetDefaultListPL()); },
+        [&r, removeUpdate] { return removeUpdate(r.RemoveDuplicates); });
+    OnAction(
+        "OrganizeRemoveNonExistentItems", [this, &r] { r.RemoveMissingFiles(GetDefaultListPL()); },
+        [&r, removeUpdate] { return removeUpdate(r.RemoveMissingFiles); });
+    OnAction("OrganizeCalculateTotalLength", [this] {
+        if (Status) Status->OrganizeCalculateTotalLengthExecute();
+    });
+    OnAction(
+        "OrganizeFillOutEmptyTags", [this, &r] { r.FillOutEmptyTags(GetActivePL()); },
+        [&r] { return routed(r.FillOutEmptyTags); });
+    OnAction("OrganizeShowFolderOfThisFile", [this] {
+        TAction* self = FindAction(QStringLiteral("OrganizeShowFolderOfThisFile"));
+        if (!GetEnabledStatus(self) || !OtherPL) return;
+        if (TTAVObject* item = SelectedItem(GetActivePL())) OtherPL->SelectFile(item->FileName);
+    });
+
+    // Audio.
+    OnAction("AudioOpenLocation", [this] {
+        OpenLocationHost host;
+        host.RegistryRoot = kRegistryRoot;
+        host.DefaultFolderPL = [this] { return DefaultFolderOrNull(); };
+        host.OpenFolder = [this](const QString& Folder) {
+            GetDefaultFolderPL()->OpenFolder(Folder);
+        };
+        host.PlayItem = [this](TTAVObject* Item) { return PlayLocationItem(*FPlayer, Item); };
+        ExecuteOpenLocation(host);
+    });
+    // Saving the playing file under a new name comes with the list commands' dialogs.
+    OnAction("AudioSaveMediaAs", nullptr, [] { return false; });
+
+    // Window: the play-list windows.
+    OnAction(
+        "WindowNewWindow", [&r] { r.NewPlayListWindow(); },
+        [&r] { return routed(r.NewPlayListWindow); });
+    OnAction(
+        "WindowCloseAll", [&r] { r.CloseAllPlayListWindows(); },
+        [&r] { return routed(r.CloseAllPlayListWindows); });
+
+    // Help.
+    OnAction("HelpContents", [] { HelpContents(); });
+    OnAction("HelpTutorials", [] { HelpContext(20000); });
+    OnAction("HelpWeb", [this] { OpenURL(this, HelpWebAddress); });
+    OnAction("HelpEmail", [this] { OpenURL(this, QStringLiteral("mailto:") + HelpEmailAddress); });
+    // The about box comes with its own window.
+    OnAction(
+        "HelpAbout", [this, &r] { r.ShowAbout(this); }, [&r] { return routed(r.ShowAbout); });
+
+    // The families. Qt has already flipped a checkable action when its handler runs: the handler
+    // applies the tag, then the family is checked again from the list, so nothing is inverted
+    // twice.
+    const auto bindFamily = [this](const QList<QAction*>& Family,
+                                   std::function<TPlayList*()> Target,
+                                   void (*Apply)(TPlayList*, int),
+                                   void (*Check)(const TPlayList*, const QList<QAction*>&),
+                                   std::function<bool()> Enabled = {}) {
+        for (QAction* each : Family) {
+            auto* action = static_cast<TAction*>(each);
+            if (action->OnExecute) continue;
+            action->OnExecute = [Family, Target, Apply, Check](TAction* Sender) {
+                TPlayList* list = Target();
+                // A pop-up menu whose list has gone does nothing.
+                if (!list) return;
+                Apply(list, Tag(Sender));
+                Check(list, Family);
+            };
+            if (Enabled) {
+                const bool fixedOff = !action->isEnabled();
+                action->OnUpdate = [Enabled, fixedOff](TAction* Sender) {
+                    Sender->setEnabled(!fixedOff && Enabled());
+                };
+            }
+        }
+    };
+    const auto popup = [this]() -> TPlayList* { return PopupPL.data(); };
+    // The main families always have a list: the roles raise when there is none.
+    const auto activeList = [this] { return GetActivePL(); };
+    // The custom filter has a dialog of its own.
+    const auto customFilter = [](std::function<TPlayList*()> Target) {
+        return [Target](TAction*) {
+            if (TPlayList* list = Target()) ShowCustomFilter(list);
+        };
+    };
+    static_cast<TAction*>(MainFamilies.Filters[kFilterMax])->OnExecute =
+        customFilter([this] { return GetDefaultFolderPL(); });
+    static_cast<TAction*>(PopupFamilies.Filters[kFilterMax])->OnExecute = customFilter(popup);
+    const auto sortEnabled = [&r] { return routed(r.SortByColumn); };
+
+    bindFamily(MainFamilies.Columns, activeList, &TPLActionHelper::ToggleColumn,
+               &TPLActionHelper::CheckColumnActions);
+    bindFamily(
+        MainFamilies.Filters, [this] { return GetDefaultFolderPL(); }, &TPLActionHelper::SetFilter,
+        &TPLActionHelper::CheckFilterActions);
+    bindFamily(MainFamilies.Sort, activeList, &TPLActionHelper::SortBy,
+               &TPLActionHelper::CheckSortActions, sortEnabled);
+    bindFamily(MainFamilies.ViewStyles, activeList, &TPLActionHelper::SetViewStyle,
+               &TPLActionHelper::CheckViewStyleActions);
+    bindFamily(
+        MainFamilies.PlayModes, [this] { return PlayingDefaultPL(); },
+        &TPLActionHelper::TogglePlayMode, &TPLActionHelper::CheckPlayModeActions);
+    bindFamily(
+        MainFamilies.LoopModes, [this] { return PlayingDefaultPL(); },
+        &TPLActionHelper::SetLoopMode, &TPLActionHelper::CheckLoopModeActions);
+    bindFamily(PopupFamilies.Columns, popup, &TPLActionHelper::ToggleColumn,
+               &TPLActionHelper::CheckColumnActions);
+    bindFamily(PopupFamilies.Filters, popup, &TPLActionHelper::SetFilter,
+               &TPLActionHelper::CheckFilterActions);
+    bindFamily(PopupFamilies.Sort, popup, &TPLActionHelper::SortBy,
+               &TPLActionHelper::CheckSortActions, sortEnabled);
+    bindFamily(PopupFamilies.ViewStyles, popup, &TPLActionHelper::SetViewStyle,
+               &TPLActionHelper::CheckViewStyleActions);
+    bindFamily(PopupFamilies.PlayModes, popup, &TPLActionHelper::TogglePlayMode,
+               &TPLActionHelper::CheckPlayModeActions);
+    bindFamily(PopupFamilies.LoopModes, popup, &TPLActionHelper::SetLoopMode,
+               &TPLActionHelper::CheckLoopModeActions);
+    for (QAction* each : PopupFamilies.PlayModes) {
+        auto* action = static_cast<TAction*>(each);
+        action->OnExecute = [this, inner = action->OnExecute](TAction* Sender) {
+            inner(Sender);
+            if (Play) Play->UpdatePrevNextActions();
+        };
+    }
+
+    // The pop-up menu's own items act on the list it was opened on; once that list is gone
+    // they do nothing.
+    const auto onPopup = [this](QAction* Item, std::function<void(TPlayList*)> Run) {
+        connect(Item, &QAction::triggered, this, [this, Run] {
+            GuardHandler([this, &Run] {
+                if (TPlayList* list = PopupPL.data()) Run(list);
+            });
+        });
+    };
+    onPopup(pmitOpen, [](TPlayList* List) {
+        const int index = List->GetItemIndex();
+        if (IsVirtualLocation(List->GetLocation()))
+            List->OpenLocationEntry(index);
+        else
+            List->OpenFolderItem(index);
+    });
+    onPopup(pmitAddToFavorites, [&r](TPlayList* List) {
+        if (r.ToggleFavorite) r.ToggleFavorite(List);
+    });
+    onPopup(pmitRemove, [&r](TPlayList* List) { r.RemoveItems(List, false, false); });
+    onPopup(pmitRemoveAll, [&r](TPlayList* List) { r.RemoveItems(List, true, false); });
+    onPopup(pmitDelete, [this, &r](TPlayList* List) {
+        if (!List->IsEditing())
+            r.DeleteSelected(List, !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+    });
+    onPopup(pmitRename, [&r](TPlayList* List) { r.EditCaption(List, List->GetItemIndex()); });
+    onPopup(pmitSelectAll, [](TPlayList* List) { List->SelectAll(); });
+    onPopup(pmitInvertSelection, [](TPlayList* List) { List->InvertSelection(); });
+    onPopup(pmitHideWindow, [this](TPlayList* List) {
+        if (List == GetPlayListPL()) Prefs.PlayListVisible = false;
+        if (List == GetBrowserPL()) Prefs.BrowserVisible = false;
+        UpdatePaneVisibility();
+    });
+    connect(pmitProperties, &QAction::triggered, this, [this] {
+        GuardHandler([this] { RunAction(*FindAction(QStringLiteral("FileProperties"))); });
+    });
+}
+
+TPlayList* TfrmMain::DefaultListOrNull() {
+    return ActivePL || GetPlayListPL() ? GetDefaultListPL() : nullptr;
+}
+
+TPlayList* TfrmMain::DefaultFolderOrNull() {
+    return ActivePL || GetPlayListPL() ? GetDefaultFolderPL() : nullptr;
+}
+
+void TfrmMain::FileSaveAsExecute() {
+    TPlayList* list = GetDefaultListPL();
+    QString dir = Prefs.DefaultSaveDir;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    const QString name = PromptSavePlayList(dir);
+    if (name.isEmpty()) return;
+    const QString folder = QFileInfo(name).absolutePath();
+    if (QFileInfo(folder).isDir()) Prefs.DefaultSaveDir = folder;
+    list->SaveToFile(name);
+}
+
+void TfrmMain::FileDeleteExecute() {
+    if (CPLList.IsEditing()) return;
+    const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    Routes().DeleteSelected(GetActivePL(), !shift);
+}
+
+void TfrmMain::EditSelectPlayingItemExecute() {
+    TPlayList* list = PlayingPL();
+    if (!list) return;
+    const int index = list->GetList() ? list->GetList()->ItemIndex() : -1;
+    if (!list->IsValidIndex(index)) {
+        MessageDlg(
+            QStringLiteral("Tavelin cannot find the currently playing item in this Play List."),
+            mtInformation, mbOK);
+        return;
+    }
+    list->SelectNone();
+    list->SetItemIndex(index);
+    list->SetItemSelected(index, true);
+    if (list->isVisible()) list->setFocus();
+}
+
+bool TfrmMain::GetEnabledStatus(QAction* Action) {
+    const QString name = Action ? Action->objectName() : QString();
+    TPlayList* browser = GetBrowserPL();
+    TPlayList* playList = GetPlayListPL();
+    const auto hasItems = [](TPlayList* List) { return List && List->GetCount() > 0; };
+    if (name == u"EditAddToLeftWindow")
+        return ShowsMedia(browser) && ShowsPlayList(playList) && HasValidSelection(browser);
+    if (name == u"EditAddAllToLeftWindow")
+        return ShowsMedia(browser) && ShowsPlayList(playList) && hasItems(browser);
+    if (name == u"EditAddToRightWindow")
+        return ShowsMedia(playList) && ShowsPlayList(browser) && HasValidSelection(playList);
+    if (name == u"EditAddAllToRightWindow")
+        return ShowsMedia(playList) && ShowsPlayList(browser) && hasItems(playList);
+    if (name == u"OrganizeShowFolderOfThisFile") {
+        TPlayList* list = GetActivePL();
+        TTAVObject* item = SelectedItem(list);
+        return ShowsMedia(list) && item && item->Kind == mtFile && !ShowsFolder(list);
+    }
+    if (name == u"FileProperties") {
+        TPlayList* list = GetActivePL();
+        return ShowsMedia(list) && list->IsValidIndex(list->GetItemIndex());
+    }
+    throw ETAVError(QStringLiteral(
+        "TfrmMain.GetEnabledStatus: This routine was called with an unsupported parameter"));
+}
+
+void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
+    // Previous and Next follow the playing list, whichever pane it is in.
+    UpdateTransportActions();
+    if (!ActivePL) return;
+    for (const char* name : {"EditAddToLeftWindow", "EditAddAllToLeftWindow",
+                             "EditAddToRightWindow", "EditAddAllToRightWindow"})
+        FindAction(QString::fromLatin1(name))->Update();
+    if (Sender && Sender->PlayList() == ActivePL) {
+        FindAction(QStringLiteral("OrganizeMoveUp"))
+            ->setEnabled(Routes().MoveSelectionUp && Sender->MoveUpButton()->isEnabled());
+        FindAction(QStringLiteral("OrganizeMoveDown"))
+            ->setEnabled(Routes().MoveSelectionDown && Sender->MoveDownButton()->isEnabled());
+        TAction* showFolder = FindAction(QStringLiteral("OrganizeShowFolderOfThisFile"));
+        showFolder->setEnabled(GetEnabledStatus(showFolder));
+        FindAction(QStringLiteral("FileSave"))->Update();
+        FindAction(QStringLiteral("FileSaveAs"))->Update();
+    }
+}
+
+void TfrmMain::UpdateAllActions() {
+    for (TAction* action : MainActionList)
+        action->Update();
+    for (TAction* action : PopupActionList)
+        action->Update();
+}
+
+void TfrmMain::MenuOpening(QMenu* Menu) {
+    UpdateAllActions();
+    if (Menu == mitFile) {
+        ClearTaggedItems(mitFile);
+        if (Routes().BuildRecentMenu) Routes().BuildRecentMenu(mitFile);
+        QWidget* window = QApplication::activeWindow();
+        FindAction(QStringLiteral("FileClose"))->setVisible(window && window != this);
+    } else if (Menu == mitView) {
+        TPlayList* list = DefaultListOrNull();
+        FindAction(QStringLiteral("ViewLogFiles"))
+            ->setVisible(ShowsPlayList(list) && HasLogFiles(list));
+        FindAction(QStringLiteral("ViewLeftWindow"))->setChecked(Prefs.PlayListVisible);
+        FindAction(QStringLiteral("ViewRightWindow"))->setChecked(Prefs.BrowserVisible);
+        FindAction(QStringLiteral("ViewTips"))->setChecked(frmTips && frmTips->isVisible());
+        mitShowFilesofType->menuAction()->setVisible(ShowsFolder(DefaultFolderOrNull()));
+    } else if (Menu == mitShowFilesofType) {
+        TPLActionHelper::CheckFilterActions(GetDefaultFolderPL(), MainFamilies.Filters);
+    } else if (Menu == mitColumns) {
+        TPLActionHelper::CheckColumnActions(GetActivePL(), MainFamilies.Columns);
+    } else if (Menu == mitViewStyle) {
+        TPLActionHelper::CheckViewStyleActions(GetActivePL(), MainFamilies.ViewStyles);
+    } else if (Menu == mitOrganize) {
+        TPLActionHelper::CheckSortActions(GetActivePL(), MainFamilies.Sort);
+    } else if (Menu == mitAudio) {
+        if (Play) Play->UpdateAudioActions();
+        TPlayList* list = PlayingDefaultPL();
+        TPLActionHelper::CheckPlayModeActions(list, MainFamilies.PlayModes);
+        TPLActionHelper::CheckLoopModeActions(list, MainFamilies.LoopModes);
+    } else if (Menu == mitFavorites) {
+        ClearTaggedItems(mitFavorites);
+        if (Routes().BuildFavoritesMenu) {
+            Routes().BuildFavoritesMenu(mitFavorites);
+        } else if (mitFavorites->actions().isEmpty()) {
+            // Until the favourites are listed here the menu says there is nothing to offer.
+            QAction* none = mitFavorites->addAction(QStringLiteral("No Options Available"));
+            none->setEnabled(false);
+            SetMenuItemTag(none, 1);
+        }
+    } else if (Menu == mitWindow) {
+        RebuildWindowMenu();
+    } else if (PopupPL) {
+        if (Menu->objectName() == u"pmitShow")
+            TPLActionHelper::CheckFilterActions(PopupPL, PopupFamilies.Filters);
+        else if (Menu->objectName() == u"pmitColumns")
+            TPLActionHelper::CheckColumnActions(PopupPL, PopupFamilies.Columns);
+        else if (Menu->objectName() == u"pmitSortBy")
+            TPLActionHelper::CheckSortActions(PopupPL, PopupFamilies.Sort);
+        else if (Menu->objectName() == u"pmitViewStyle")
+            TPLActionHelper::CheckViewStyleActions(PopupPL, PopupFamilies.ViewStyles);
+    }
+}
+
+void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
+    PopupPL = Pane ? Pane->PlayList() : nullptr;
+    TPlayList* list = PopupPL.data();
+    if (!list) return;
+    UpdateAllActions();
+    const int index = list->GetItemIndex();
+    if (list->SelCount() == 0) {
+        AudioPlay->setVisible(false);
+        pmitOpen->setVisible(false);
+    } else if (IsVirtualLocation(list->GetLocation())) {
+        pmitOpen->setVisible(true);
+        AudioPlay->setVisible(false);
+        PopupMenu->setDefaultAction(pmitOpen);
+    } else if (list->IsValidIndex(index)) {
+        TTAVObject* item = list->GetList()->GetItem(index);
+        const bool folder = item && item->Kind == mtFolder;
+        AudioPlay->setVisible(!folder);
+        pmitOpen->setVisible(folder);
+        PopupMenu->setDefaultAction(folder ? pmitOpen : static_cast<QAction*>(AudioPlay));
+    }
+    TPLActionHelper::CheckPlayModeActions(list, PopupFamilies.PlayModes);
+    TPLActionHelper::CheckLoopModeActions(list, PopupFamilies.LoopModes);
+    pmitRemove->setEnabled(Routes().RemoveItems && ActiveCompound &&
+                           ActiveCompound->RemoveButton()->isEnabled());
+    pmitRemoveAll->setEnabled(Routes().RemoveItems && ShowsPlayList(list) && list->GetCount() > 0);
+    pmitDelete->setEnabled(static_cast<bool>(Routes().DeleteSelected));
+    pmitRename->setEnabled(static_cast<bool>(Routes().EditCaption));
+    pmitColumns->menuAction()->setVisible(list->ViewStyle() == vsReport);
+    pmitShow->menuAction()->setVisible(ShowsFolder(list));
+    const bool favourable =
+        ShowsFolder(list) || (ShowsPlayList(list) && QFileInfo::exists(list->FileName()));
+    pmitAddToFavorites->setVisible(favourable);
+    pmitAddToFavorites->setEnabled(static_cast<bool>(Routes().ToggleFavorite));
+    pmitAddToFavorites->setText(favourable && list->IsFavorite()
+                                    ? QStringLiteral("Remove From &Favorites")
+                                    : QStringLiteral("Add To &Favorites"));
+    pmitHideWindow->setEnabled(IsMainPaneList(list));
+    pmitSep1->setVisible(pmitAddToFavorites->isVisible() || AudioPlay->isVisible() ||
+                         pmitOpen->isVisible());
+    pmitProperties->setEnabled(GetEnabledStatus(FindAction(QStringLiteral("FileProperties"))));
+}
+
+void TfrmMain::RatePopupMenuPopup() {
+    if (!Play || !Play->RatePopupMenu || !FPlayer) return;
+    // Only the media player control plays at another rate.
+    const bool control = FPlayer->HasDirectShow();
+    const double rate = control ? FPlayer->GetRate() : 0.0;
+    for (QAction* item : Play->RatePopupMenu->actions()) {
+        item->setCheckable(true);
+        item->setEnabled(control);
+        item->setChecked(control && item->isVisible() &&
+                         qFuzzyCompare(rate, ActionTag(item) / 100.0));
+    }
+}
+
+void TfrmMain::ClearTaggedItems(QMenu* Menu) {
+    const QList<QAction*> items = Menu->actions();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (MenuItemTag(*it) != 0) {
+            Menu->removeAction(*it);
+            delete *it;
+        }
+}
+
+void TfrmMain::RebuildWindowMenu() {
+    ClearTaggedItems(mitWindow);
+    if (PlayListWindows.empty()) return;
+    QAction* separator = mitWindow->addSeparator();
+    SetMenuItemTag(separator, -1);
+    int number = 0;
+    for (const QPointer<QWidget>& window : PlayListWindows) {
+        if (!window) continue;
+        QAction* item = mitWindow->addAction(window->windowTitle());
+        SetMenuItemTag(item, ++number);
+        QPointer<QWidget> target = window;
+        connect(item, &QAction::triggered, this, [this, target] { WindowItemClick(target); });
+    }
+}
+
+void TfrmMain::WindowItemClick(const QPointer<QWidget>& Window) {
+    // The item holds its window: a window closed since the menu was built is simply gone.
+    if (!Window) return;
+    Window->activateWindow();
+    Window->setFocus();
+}
+
+bool TfrmMain::TextEditorHasFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    return CPLList.IsEditing() || qobject_cast<QLineEdit*>(focus) != nullptr;
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        const bool shiftDel = key->key() == Qt::Key_Delete && key->modifiers() == Qt::ShiftModifier;
+        if (TextEditorHasFocus()) {
+            // The editor takes the key, and no shortcut of the window runs; Shift+Del deletes
+            // nothing and goes nowhere.
+            Event->accept();
+            if (shiftDel) FSwallowKeyPress = true;
+            return true;
+        }
+        if (shiftDel) {
+            Event->accept();
+            FSwallowKeyPress = true;
+            GuardHandler([this] {
+                if (Routes().DeleteSelected && ActivePL && ActivePL->hasFocus())
+                    Routes().DeleteSelected(ActivePL, false);
+            });
+            return true;
+        }
+    } else if (Event->type() == QEvent::KeyPress && FSwallowKeyPress) {
+        FSwallowKeyPress = false;
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}

@@ -1,0 +1,627 @@
+// The main window's actions and menus on the offscreen platform: the family helper and its
+// checks, every menu laid out item by item, the default shortcuts and the stored names, the
+// enabled and checked rules in the states a user meets, the pop-up menu's opening steps, and a
+// few commands run through their menus on real files.
+#include "shell/Main.h"
+
+#include "base/TAVError.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "shell/FilterF.h"
+#include "shell/ListCommands.h"
+#include "shell/MenuShortCuts.h"
+#include "shell/PLActionHelper.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+
+// The items of Menu as one text: captions, "-" for a separator, "*" after the default item,
+// "(hidden)" after an item that is not visible.
+QStringList Items(QMenu* Menu) {
+    QStringList out;
+    for (QAction* item : Menu->actions()) {
+        QString text = item->isSeparator() ? QStringLiteral("-") : item->text();
+        if (Menu->defaultAction() == item) text += u'*';
+        if (!item->isVisible()) text += QStringLiteral("(hidden)");
+        out << text;
+    }
+    return out;
+}
+
+QMenu* Sub(QMenu* Menu, const QString& Caption) {
+    for (QAction* item : Menu->actions())
+        if (item->text() == Caption) return item->menu();
+    return nullptr;
+}
+
+class MainActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        TRegIniFile(kPreferences)
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool done = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        Main->show();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+    }
+
+    void TearDown() override {
+        Main.reset();
+        Routes() = ListCommands{};
+    }
+
+    TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }
+
+    // A folder of three files that the media filter lists, and one it does not.
+    QString MediaFolder() {
+        for (const char* name : {"one.wav", "two.wav", "three.mp3", "notes.txt"}) {
+            QFile file(Folder.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("RIFF");
+        }
+        return Folder.path();
+    }
+
+    // The browser shows the media folder and is the active list.
+    TPlayList* BrowseFolder() {
+        TPlayList* browser = Main->GetBrowserPL();
+        browser->OpenFolder(MediaFolder());
+        EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
+        Main->CPLEnter(Main->CompoundBrowser);
+        return browser;
+    }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Folder;
+    std::unique_ptr<TfrmMain> Main;
+};
+
+// --- The helper ----------------------------------------------------------------------------
+
+TEST_F(MainActionsTest, HelperChecksItsArgumentsAndChangesNothingOnBadData) {
+    TPlayList* list = Main->GetPlayListPL();
+    const QString illegal = QStringLiteral("TPLActionHelper.CheckInfo: Illegal data passed");
+    const auto raises = [&](const std::function<void()>& Call) {
+        try {
+            Call();
+        } catch (const ETAVError& e) {
+            return e.Message().contains(illegal);
+        }
+        return false;
+    };
+    const TPLColumns before = list->VisibleColumns();
+    EXPECT_TRUE(raises([&] { TPLActionHelper::ToggleColumn(nullptr, 1); }));
+    EXPECT_TRUE(raises([&] { TPLActionHelper::ToggleColumn(list, 14); }));
+    EXPECT_TRUE(raises([&] { TPLActionHelper::SetViewStyle(list, 3); }));
+    EXPECT_TRUE(raises([&] { TPLActionHelper::SetLoopMode(list, 3); }));
+    EXPECT_TRUE(
+        raises([&] { TPLActionHelper::CheckColumnActions(list, Main->MainFamilies.Sort); }));
+    EXPECT_EQ(list->VisibleColumns(), before);
+    // Each family's own array passes, the two loop actions included.
+    EXPECT_NO_THROW(TPLActionHelper::CheckLoopModeActions(list, Main->MainFamilies.LoopModes));
+    EXPECT_NO_THROW(TPLActionHelper::CheckFilterActions(list, Main->MainFamilies.Filters));
+    EXPECT_NO_THROW(TPLActionHelper::CheckSortActions(list, Main->PopupFamilies.Sort));
+}
+
+TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
+    TPlayList* list = Main->GetPlayListPL();
+    const auto& f = Main->MainFamilies;
+    const auto checked = [](const QList<QAction*>& Family) {
+        QList<int> out;
+        for (int i = 0; i < Family.size(); ++i)
+            if (Family[i]->isChecked()) out << i;
+        return out;
+    };
+    struct FilterCase {
+        QString Filter;
+        int Checked;
+    } filters[] = {
+        {QStringLiteral("*.*;"), 1},
+        {QStringLiteral("*.*"), 12},
+        {QStringLiteral("*.wav;*.flac;"), 12},
+        {TfrmFilter::GetFilterPattern(0), 0},
+        {TfrmFilter::GetFilterPattern(11), 11},
+    };
+    for (const FilterCase& c : filters) {
+        list->SetFilter(c.Filter);
+        TPLActionHelper::CheckFilterActions(list, f.Filters);
+        EXPECT_EQ(checked(f.Filters), QList<int>{c.Checked}) << c.Filter.toStdString();
+    }
+    // The custom entry has no pattern: choosing it leaves the filter as it is.
+    TPLActionHelper::SetFilter(list, 12);
+    EXPECT_EQ(list->Filter(), TfrmFilter::GetFilterPattern(11));
+
+    // Loop Item Once twice switches looping off; from Forever it goes to Once.
+    list->LoopMode = lmStandard;
+    A("AudioLoopItemOnce")->trigger();
+    EXPECT_EQ(list->LoopMode, lmOnce);
+    EXPECT_EQ(checked(f.LoopModes), QList<int>{0});
+    A("AudioLoopItemOnce")->trigger();
+    EXPECT_EQ(list->LoopMode, lmStandard);
+    EXPECT_EQ(checked(f.LoopModes), QList<int>{});
+    list->LoopMode = lmForever;
+    A("AudioLoopItemOnce")->trigger();
+    EXPECT_EQ(list->LoopMode, lmOnce);
+
+    // Title twice leaves the columns as they were.
+    Main->CPLEnter(Main->CompoundPlayList);
+    const TPLColumns before = list->VisibleColumns();
+    A("ViewColumnsTitle")->trigger();
+    EXPECT_TRUE(list->VisibleColumns().test(vcTitle));
+    EXPECT_TRUE(A("ViewColumnsTitle")->isChecked());
+    A("ViewColumnsTitle")->trigger();
+    EXPECT_EQ(list->VisibleColumns(), before);
+    EXPECT_FALSE(A("ViewColumnsTitle")->isChecked());
+
+    // Small icons check no view style; the three others check their own.
+    list->SetViewStyle(vsSmallIcon);
+    TPLActionHelper::CheckViewStyleActions(list, f.ViewStyles);
+    EXPECT_EQ(checked(f.ViewStyles), QList<int>{});
+    A("ViewViewStylesIcon")->trigger();
+    EXPECT_EQ(list->ViewStyle(), vsIcon);
+    EXPECT_EQ(checked(f.ViewStyles), QList<int>{0});
+
+    // Play modes toggle on the default play-list list while nothing plays.
+    const TPlayModes modes = list->PlayMode;
+    A("AudioRandomPlay")->trigger();
+    EXPECT_EQ(list->PlayMode.test(pmRandomPlay), !modes.test(pmRandomPlay));
+    EXPECT_EQ(A("AudioRandomPlay")->isChecked(), list->PlayMode.test(pmRandomPlay));
+}
+
+// --- Menus ---------------------------------------------------------------------------------
+
+TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
+    QMenuBar* bar = Main->menuBar();
+    QStringList top;
+    for (QAction* item : bar->actions())
+        top << item->text();
+    EXPECT_EQ(top, (QStringList{"&File", "&Edit", "&View", "&Organize", "&Audio", "Favo&rites",
+                                " &Window", "&Help"}));
+    struct MenuCase {
+        QMenu* Menu;
+        QStringList Expected;
+    } cases[] = {
+        {Main->mitFile,
+         {"&New", "&Open...", "&Save", "Save &As...", "-", "&Delete", "&Rename", "R&efresh",
+          "Searc&h...", "&Properties", "-", "Cop&y To Folder...", "&Move To Folder...", "-",
+          "E&xit", "&Close"}},
+        {Main->mitEdit,
+         {"Cu&t", "&Copy", "&Paste", "-", "&Select All", "&Invert Selection",
+          "S&elect Playing Item", "-", "&Preferences"}},
+        {Main->mitView,
+         {"&Left Window", "&Right Window", "T&ips", "-", "&Floating Palette", "&Mixer",
+          "M&ultimedia Properties", "&Log Files", "-", "&Compact Disc", "Internet C&DDB", "-",
+          "Fil&es of Type", "C&olumns", "&View Style", "-", "&Quick Select", "-", "&Toolbars"}},
+        {Main->mitCDDB,
+         {"&Get CD Info From CDDB", "&Submit CD Info To CDDB", "-", "&View CD Info"}},
+        {Main->mitShowFilesofType,
+         {"&All Media Items", "All &Items", "-", "Only &Music Items", "Only &Video Items", "-",
+          "Only MI&DI Files", "Only &Wave Files", "Only M&PEG Files", "Only AVI &Files",
+          "Only WMA Fi&les", "Only &QuickTime Files", "Only &RealMedia Files",
+          "Only P&lay List Files", "-", "&Custom Filter..."}},
+        {Main->mitColumns,
+         {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "&Miscellaneous", "T&rack",
+          "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment"}},
+        {Main->mitViewStyle, {"&Icon", "&List", "&Report"}},
+        {Main->mitOrganize,
+         {"Move &Up", "Move &Down", "-", "Remove &Duplicate Items", "Remove &Non-Existent Items",
+          "-", "Sort &By", "S&huffle", "-", "&Calculate Total Length", "&Fill Out Empty Tags...",
+          "-", "Show &Folder Of This File"}},
+        {Sub(Main->mitOrganize, "Sort &By"),
+         {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "M&iscellaneous", "T&rack",
+          "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment"}},
+        {Main->mitAudio,
+         {"Open Loca&tion...",
+          "Save Media As...",
+          "-",
+          "&Play",
+          "P&ause",
+          "&Stop",
+          "&Rewind",
+          "&Eject",
+          "-",
+          "Pre&vious Item",
+          "&Next Item",
+          "-",
+          "&Loop Play List",
+          "Ran&dom Play",
+          "A&uto Play",
+          "-",
+          "Loop Item &Once",
+          "Loop Item &Forever",
+          "-",
+          "&Break After This Item"}},
+        {Main->mitWindow, {"&New", "&Close All"}},
+        {Main->mitHelp,
+         {"&Contents", "&Tutorials", "-", "&Tavelin on the Web", "CDDB - the #1 CD Info Source",
+          "&E-mail Us", "-", "&About..."}},
+        {Main->CDDBPopupMenu,
+         {"&Get CD Info From CDDB", "&Submit CD Info To CDDB", "-", "&View CD Info"}},
+        {Main->PopupMenu,
+         {"&Play*",
+          "Op&en(hidden)",
+          "Add To &Favorites",
+          "-",
+          "&Remove",
+          "Remove &All",
+          "-",
+          "&Delete",
+          "R&ename",
+          "-",
+          "&Loop Play List",
+          "&Random Play",
+          "&Auto Play",
+          "-",
+          "Loop Item &Once",
+          "Loop Item &Forever",
+          "-",
+          "&Show",
+          "&Columns",
+          "Sort &By",
+          "Selec&tion",
+          "&View Style",
+          "-",
+          "&Hide Window",
+          "-",
+          "Propert&ies"}},
+        {Sub(Main->PopupMenu, "Sort &By"),
+         {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "M&iscellaneous", "T&rack",
+          "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment", "-", "S&huffle"}},
+        {Sub(Main->PopupMenu, "Selec&tion"), {"&Select All", "&Invert Selection"}},
+    };
+    for (const MenuCase& c : cases) {
+        ASSERT_NE(c.Menu, nullptr);
+        EXPECT_EQ(Items(c.Menu), c.Expected) << c.Menu->objectName().toStdString();
+    }
+    // The pop-up Columns menu's separator cannot be chosen.
+    EXPECT_FALSE(Main->pmitColumns->actions().at(8)->isEnabled());
+}
+
+TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
+    // Favourites has nothing to offer yet and says so; the File menu hides Close while the main
+    // window is the active one.
+    Main->MenuOpening(Main->mitFavorites);
+    EXPECT_EQ(Items(Main->mitFavorites), QStringList{"No Options Available"});
+    Main->MenuOpening(Main->mitFavorites);
+    EXPECT_EQ(Items(Main->mitFavorites).size(), 1);
+    Main->mitFile->popup(QPoint(10, 10));
+    ASSERT_TRUE(tavtest::WaitFor([&] { return Main->mitFile->isVisible(); }, 5000));
+    EXPECT_FALSE(A("FileClose")->isVisible() && QApplication::activeWindow() == Main.get());
+    Main->mitFile->close();
+    // View: Files of Type only over a folder.
+    Main->GetBrowserPL()->NewPlayList(false);
+    Main->GetPlayListPL()->NewPlayList(false);
+    Main->MenuOpening(Main->mitView);
+    EXPECT_FALSE(Main->mitShowFilesofType->menuAction()->isVisible());
+    BrowseFolder();
+    Main->MenuOpening(Main->mitView);
+    EXPECT_TRUE(Main->mitShowFilesofType->menuAction()->isVisible());
+    Main->MenuOpening(Main->mitShowFilesofType);
+    EXPECT_TRUE(Main->MainFamilies.Filters[0]->isChecked());
+}
+
+TEST_F(MainActionsTest, TheRateMenuNeedsTheMediaPlayerControl) {
+    QMenu* menu = Main->Play->RatePopupMenu;
+    EXPECT_EQ(Items(menu), (QStringList{"200%", "150%", "100%", "75%", "50%"}));
+    Main->RatePopupMenuPopup();
+    const bool control = Main->FPlayer->HasDirectShow();
+    for (QAction* item : menu->actions()) {
+        EXPECT_EQ(item->isEnabled(), control) << item->text().toStdString();
+        // At the normal rate only 100% is checked; without the control nothing is.
+        EXPECT_EQ(item->isChecked(), control && item->text() == u"100%")
+            << item->text().toStdString();
+    }
+    // Without the control (the file player) every item is off.
+    Main->FPlayer->SetMSMediaPlayer(nullptr);
+    Main->RatePopupMenuPopup();
+    for (QAction* item : menu->actions()) {
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_FALSE(item->isChecked());
+    }
+}
+
+// --- Shortcuts -----------------------------------------------------------------------------
+
+TEST_F(MainActionsTest, DefaultShortcutsAndTheStoredNamesOfTheMenuWalk) {
+    struct Row {
+        const char* Action;
+        QKeySequence Key;
+    } rows[] = {
+        {"FileNew", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"FileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"FileSaveAs", QKeySequence(Qt::Key_F12)},
+        {"FileDelete", QKeySequence(Qt::Key_Delete)},
+        {"FileRename", QKeySequence(Qt::Key_F2)},
+        {"FileRefresh", QKeySequence(Qt::Key_F5)},
+        {"FileProperties", QKeySequence(Qt::ALT | Qt::Key_Return)},
+        {"FileExit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"FileClose", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4)},
+        {"EditSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"EditPreferences", QKeySequence(Qt::Key_F10)},
+        {"ViewFloatingPalette", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"ViewMixer", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"OrganizeShowFolderOfThisFile", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"AudioLoopItemOnce", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"AudioPrevious", QKeySequence(Qt::Key_F3)},
+        {"AudioNext", QKeySequence(Qt::Key_F4)},
+        {"AudioBreakAfterThisItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+        {"HelpContents", QKeySequence(Qt::Key_F1)},
+        {"EditInvertSelection", QKeySequence()},
+    };
+    for (const Row& row : rows) {
+        ASSERT_NE(A(row.Action), nullptr) << row.Action;
+        EXPECT_EQ(A(row.Action)->shortcut(), row.Key) << row.Action;
+    }
+    // The walk counts every named item once; its names are unique and are what is stored.
+    QStringList names;
+    const int count =
+        ForEachMenuItem(Main->menuBar()->actions(),
+                        [&](QAction*, QAction* Item, int, int) { names << MenuItemName(Item); });
+    EXPECT_EQ(count, static_cast<int>(Main->Prefs.ShortCuts.size()));
+    EXPECT_EQ(count, static_cast<int>(Main->DefaultShortCuts.size()));
+    QStringList repeated;
+    for (const QString& name : names)
+        if (names.count(name) > 1) repeated << name;
+    EXPECT_EQ(repeated, QStringList{});
+    EXPECT_EQ(names.first(), u"mitFile");
+    EXPECT_EQ(names.at(1), u"mitNew");
+    EXPECT_TRUE(names.contains(QStringLiteral("mitOpen")));
+    EXPECT_FALSE(names.contains(QString()));
+    // Items built at run time are not counted.
+    Main->MenuOpening(Main->mitFavorites);
+    EXPECT_EQ(ForEachMenuItem(Main->menuBar()->actions(), {}), count);
+
+    // A changed shortcut goes to the settings store and back into a new window.
+    const int index = static_cast<int>(names.indexOf(QStringLiteral("mitNew")));
+    Main->Prefs.ShortCuts[static_cast<std::size_t>(index)].ShortCut =
+        KeySequenceToShortCut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    Main->SaveSettings();
+    Main.reset();
+    TfrmMain again;
+    again.LoadSettings();
+    again.ApplySettings();
+    EXPECT_EQ(again.FindAction(QStringLiteral("FileNew"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+}
+
+TEST_F(MainActionsTest, KeysTypedInALineEditRunNoShortcutOfTheWindow) {
+    TPlayList* browser = BrowseFolder();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    browser->setFocus();
+    browser->SelectNone();
+    QTest::keyClick(Main->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(browser->SelCount(), 3);
+
+    browser->SelectNone();
+    auto* editor = new QLineEdit(Main->statusBar());
+    editor->show();
+    editor->setFocus();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return editor->hasFocus(); }, 5000));
+    editor->setText(QStringLiteral("typed"));
+    QTest::keyClick(Main->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(browser->SelCount(), 0);
+    // The editor got the key: its text is all selected.
+    EXPECT_EQ(editor->selectedText(), u"typed");
+
+    // Shift+Del while a name is edited deletes nothing and does not reach the editor either
+    // (which would cut the selected text); over the focused list it deletes without undo.
+    std::vector<std::pair<TPlayList*, bool>> deletes;
+    Routes().DeleteSelected = [&](TPlayList* List, bool AllowUndo) {
+        deletes.emplace_back(List, AllowUndo);
+    };
+    QTest::keyClick(Main->windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(editor->text(), u"typed");
+    EXPECT_TRUE(deletes.empty());
+    delete editor;
+    browser->setFocus();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return browser->hasFocus(); }, 5000));
+    QTest::keyClick(Main->windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].first, browser);
+    EXPECT_FALSE(deletes[0].second);
+}
+
+// --- Enabled states ------------------------------------------------------------------------
+
+TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
+    TPlayList* playList = Main->GetPlayListPL();
+    playList->NewPlayList(false);
+    TPlayList* browser = BrowseFolder();
+    struct Row {
+        const char* Action;
+        bool NothingSelected;
+        bool FileSelected;
+    } rows[] = {
+        {"FileProperties", false, true},
+        {"OrganizeShowFolderOfThisFile", false, false}, // a folder list shows its own folder
+        {"EditAddToLeftWindow", false, true},
+        {"EditAddAllToLeftWindow", true, true},
+        {"EditAddToRightWindow", false, false},
+        {"EditAddAllToRightWindow", false, false},
+    };
+    browser->SelectNone();
+    browser->SetItemIndex(-1);
+    for (const Row& row : rows)
+        EXPECT_EQ(Main->GetEnabledStatus(A(row.Action)), row.NothingSelected) << row.Action;
+    browser->SetItemIndex(0);
+    browser->SetItemSelected(0, true);
+    for (const Row& row : rows)
+        EXPECT_EQ(Main->GetEnabledStatus(A(row.Action)), row.FileSelected) << row.Action;
+    try {
+        Main->GetEnabledStatus(A("FileNew"));
+        ADD_FAILURE() << "no error";
+    } catch (const ETAVError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(
+            "TfrmMain.GetEnabledStatus: This routine was called with an unsupported parameter")));
+    }
+
+    // Save As follows the default play-list list; Select Playing Item waits for a playing list;
+    // commands whose code is not routed here stay off.
+    Main->UpdateAllActions();
+    EXPECT_TRUE(A("FileSaveAs")->isEnabled());
+    EXPECT_FALSE(A("EditSelectPlayingItem")->isEnabled());
+    EXPECT_FALSE(A("EditCut")->isEnabled());
+    EXPECT_FALSE(A("OrganizeSortByName")->isEnabled());
+    EXPECT_FALSE(A("ViewCD")->isEnabled());
+    EXPECT_TRUE(A("EditSelectAll")->isEnabled());
+    EXPECT_TRUE(A("FileCopyToFolder")->isEnabled());
+    browser->SelectNone();
+    Main->UpdateAllActions();
+    EXPECT_FALSE(A("FileCopyToFolder")->isEnabled());
+    // Both panes in folders: no play list to save.
+    playList->OpenFolder(Folder.path());
+    Main->UpdateAllActions();
+    EXPECT_FALSE(A("FileSaveAs")->isEnabled());
+
+    // A routed command enables its actions.
+    int sorted = -1;
+    Routes().SortByColumn = [&](TPlayList*, int Column) { sorted = Column; };
+    Main->UpdateAllActions();
+    EXPECT_TRUE(A("OrganizeSortByName")->isEnabled());
+    A("OrganizeSortBySize")->trigger();
+    EXPECT_EQ(sorted, 1);
+}
+
+// --- Pop-up menu ---------------------------------------------------------------------------
+
+TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
+    TPlayList* browser = BrowseFolder();
+    QDir(Folder.path()).mkdir(QStringLiteral("sub"));
+    browser->RefreshLocation(true);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 4; }, 10000));
+    int folderRow = -1;
+    for (int i = 0; i < browser->GetCount(); ++i)
+        if (browser->GetList()->GetItem(i)->Kind == mtFolder) folderRow = i;
+    ASSERT_GE(folderRow, 0);
+
+    browser->SelectNone();
+    browser->SetItemIndex(-1);
+    Main->PopupMenuPopup(Main->CompoundBrowser);
+    EXPECT_EQ(Main->PopupPL, browser);
+    EXPECT_FALSE(Main->AudioPlay->isVisible());
+    EXPECT_FALSE(Main->pmitOpen->isVisible());
+    EXPECT_TRUE(Main->pmitShow->menuAction()->isVisible());
+    EXPECT_TRUE(Main->pmitHideWindow->isEnabled());
+    EXPECT_TRUE(Main->pmitSep1->isVisible()); // the favourites item stands over a folder
+    EXPECT_FALSE(Main->pmitProperties->isEnabled());
+
+    browser->SetItemIndex(folderRow);
+    browser->SetItemSelected(folderRow, true);
+    Main->PopupMenuPopup(Main->CompoundBrowser);
+    EXPECT_TRUE(Main->pmitOpen->isVisible());
+    EXPECT_FALSE(Main->AudioPlay->isVisible());
+    EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->pmitOpen);
+
+    const int fileRow = folderRow == 0 ? 1 : 0;
+    browser->SelectNone();
+    browser->SetItemIndex(fileRow);
+    browser->SetItemSelected(fileRow, true);
+    Main->PopupMenuPopup(Main->CompoundBrowser);
+    EXPECT_TRUE(Main->AudioPlay->isVisible());
+    EXPECT_FALSE(Main->pmitOpen->isVisible());
+    EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->AudioPlay);
+    EXPECT_TRUE(Main->pmitProperties->isEnabled());
+
+    // Columns only in the report style; pop-up families act on the pop-up list.
+    browser->SetViewStyle(vsList);
+    Main->PopupMenuPopup(Main->CompoundBrowser);
+    EXPECT_FALSE(Main->pmitColumns->menuAction()->isVisible());
+    Main->FindAction(QStringLiteral("ViewStylesReport"))->trigger();
+    EXPECT_EQ(browser->ViewStyle(), vsReport);
+    Main->FindAction(QStringLiteral("ShowOnlyMusicItems"))->trigger();
+    EXPECT_EQ(browser->Filter(), TfrmFilter::GetFilterPattern(2));
+
+    // The play-list pane shows an empty play list: Remove All is off, Show hidden.
+    Main->GetPlayListPL()->NewPlayList(false);
+    Main->PopupMenuPopup(Main->CompoundPlayList);
+    EXPECT_FALSE(Main->pmitRemoveAll->isEnabled());
+    EXPECT_FALSE(Main->pmitShow->menuAction()->isVisible());
+}
+
+TEST_F(MainActionsTest, APopupListFreedWhileItsMenuIsOpenMakesItsItemsDoNothing) {
+    auto* pane = new TCompoundPL(Main->Container);
+    Main->CPLList.Add(pane);
+    Main->PopupMenuPopup(pane);
+    ASSERT_EQ(Main->PopupPL, pane->PlayList());
+    Main->CPLList.Remove(pane);
+    EXPECT_EQ(Main->PopupPL, nullptr);
+    Main->pmitSelectAll->trigger();
+    Main->FindAction(QStringLiteral("ViewStylesIcon"))->trigger();
+    Main->FindAction(QStringLiteral("PopupAudioAutoPlay"))->trigger();
+    SUCCEED();
+}
+
+TEST_F(MainActionsTest, AWindowItemClickedAfterItsWindowClosedDoesNothing) {
+    auto first = std::make_unique<QWidget>();
+    first->setWindowTitle(QStringLiteral("First List"));
+    auto* second = new QWidget;
+    second->setWindowTitle(QStringLiteral("Second List"));
+    Main->PlayListWindows = {first.get(), second};
+    Main->MenuOpening(Main->mitWindow);
+    EXPECT_EQ(Items(Main->mitWindow),
+              (QStringList{"&New", "&Close All", "-", "First List", "Second List"}));
+    QAction* secondItem = Main->mitWindow->actions().last();
+    delete second;
+    secondItem->trigger();
+    // Rebuilt, the menu lists the window that is left.
+    Main->MenuOpening(Main->mitWindow);
+    EXPECT_EQ(Items(Main->mitWindow), (QStringList{"&New", "&Close All", "-", "First List"}));
+}
+
+// --- Commands on real files ----------------------------------------------------------------
+
+TEST_F(MainActionsTest, MenuCommandsOnRealFiles) {
+    TPlayList* browser = BrowseFolder();
+    // Edit > Select All on the active folder list, then Invert Selection.
+    browser->SelectNone();
+    ASSERT_TRUE(RunAction(*A("EditSelectAll")));
+    EXPECT_EQ(browser->SelCount(), 3);
+    ASSERT_TRUE(RunAction(*A("EditInvertSelection")));
+    EXPECT_EQ(browser->SelCount(), 0);
+
+    // File > New acts on the play-list pane when it shows a play list, even while the browser
+    // is focused.
+    TPlayList* playList = Main->GetPlayListPL();
+    playList->NewPlayList(false);
+    playList->GetList()->AddObject(mtFile, -1, false, Folder.filePath(QStringLiteral("one.wav")), 0,
+                                   0);
+    playList->UpdateItems();
+    playList->GetList()->Modified = false;
+    ASSERT_TRUE(RunAction(*A("FileNew")));
+    EXPECT_EQ(playList->GetCount(), 0);
+    EXPECT_EQ(browser->GetCount(), 3);
+    EXPECT_TRUE(IsPlayListLocation(playList->GetLocation()));
+    // With both panes showing folders it acts on the focused pane.
+    playList->OpenFolder(Folder.path());
+    ASSERT_TRUE(RunAction(*A("FileNew")));
+    EXPECT_TRUE(IsPlayListLocation(browser->GetLocation()));
+
+    // Files of Type on the default folder list: only the MP3 is left.
+    Main->CPLEnter(Main->CompoundPlayList);
+    ASSERT_TRUE(RunAction(*A("ViewShowFilesOfTypeOnlyMPEGFiles")));
+    EXPECT_TRUE(tavtest::WaitFor([&] { return playList->GetCount() == 1; }, 10000));
+    EXPECT_TRUE(A("ViewShowFilesOfTypeOnlyMPEGFiles")->isChecked());
+}
+
+} // namespace
