@@ -6,8 +6,10 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,48 @@ qint64 WriteAll(int Fd, const QByteArray& Data, int& Error) {
     return done;
 }
 
+// Creates Path holding Data, unless a file of that name exists by then. The file appears under
+// its name only once it holds all of Data: it is written under a hidden name of its own first and
+// then linked into place, which fails when another writer got there first. Were the file created
+// empty and written afterwards, another writer could append to it in between, before the prefix
+// that must come first. Answers 0 when created, EEXIST when another file was there first, or the
+// errno of the failure; nothing stays behind after a failure.
+int CreateRegularFileWith(const QByteArray& Path, const QByteArray& Data) {
+    const int slash = Path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : Path.left(slash + 1);
+    const QByteArray base = Path.mid(slash + 1);
+    QByteArray temporary;
+    Descriptor fd;
+    for (int attempt = 0; fd.get() < 0; ++attempt) {
+        temporary = folder + '.' + base + '.' + QByteArray::number(::getpid()) + '.' +
+                    QByteArray::number(quint64(std::random_device()()), 16) + ".tmp";
+        // The mode is the one a plain creation gives, the umask applied.
+        fd = Descriptor(::open(temporary.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (fd.get() < 0 && (errno != EEXIST || attempt >= 16)) return errno;
+    }
+    const auto discard = [&](int error) {
+        fd.Reset();
+        ::unlink(temporary.constData());
+        return error;
+    };
+    int error = 0;
+    if (WriteAll(fd.get(), Data, error) != Data.size()) return discard(error);
+    if (::close(fd.release()) != 0) return discard(errno);
+    // link, unlike rename, never replaces a file that appeared meanwhile.
+    int linked = ::link(temporary.constData(), Path.constData()) == 0 ? 0 : errno;
+    if (linked == EPERM || linked == EOPNOTSUPP || linked == ENOSYS || linked == EMLINK) {
+        // A file system without hard links: a rename that refuses to replace does the same.
+        linked = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, Path.constData(),
+                             RENAME_NOREPLACE) == 0
+                     ? 0
+                     : errno;
+        if (linked == 0) return 0;
+    }
+    ::unlink(temporary.constData());
+    return linked;
+}
+
 } // namespace
 
 bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
@@ -93,8 +137,8 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
         return false;
     };
     const QByteArray name = QFile::encodeName(Path);
-    // Twice at most: when the file appears between the two opens below, another writer has just
-    // created it (with its prefix), and this one appends to it.
+    // Twice at most: when the file appears between the open and the creation below, another
+    // writer has just created it (with its prefix), and this one appends to it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat info {};
         if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
@@ -103,30 +147,24 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
         // the writes of a regular file.
         Descriptor fd(
             ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        bool created = false;
         if (fd.get() < 0 && errno == ENOENT) {
-            fd = Descriptor(::open(name.constData(),
-                                   O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                                   0666));
-            if (fd.get() < 0 && errno == EEXIST) continue;
-            created = fd.get() >= 0;
+            const int created = CreateRegularFileWith(name, PrefixWhenNew + Bytes);
+            if (created == EEXIST) continue;
+            if (created != 0) return fail(created);
+            return true;
         }
         if (fd.get() < 0) return fail(errno);
         if (::fstat(fd.get(), &info) != 0) return fail(errno);
         if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
-        const QByteArray data = created ? PrefixWhenNew + Bytes : Bytes;
         int error = 0;
-        const qint64 written = WriteAll(fd.get(), data, error);
-        if (written == data.size()) {
+        const qint64 written = WriteAll(fd.get(), Bytes, error);
+        if (written == Bytes.size()) {
             // Everything was handed over: a failing close is reported, but what may have reached
             // the file is not taken back.
             if (::close(fd.release()) != 0) return fail(errno);
             return true;
         }
-        if (created) {
-            fd.Reset();
-            ::unlink(name.constData());
-        } else if (written > 0) {
+        if (written > 0) {
             // Only this write's part is taken back, and only while nothing was added after it.
             // Should that fail too, the failure of the write is still the one reported.
             struct stat now {};
