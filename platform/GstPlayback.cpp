@@ -53,6 +53,14 @@ const QByteArray& MidiSoundFont() {
 }
 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    // The pipeline runs on the system clock (see Load), and a sound output by default keeps
+    // adjusting its stream to that clock, measured against the sound server's own. After a pause
+    // and a flushing seek on a busy server the adjustment can stall the stream for good: the
+    // position stops short and the end of the stream never comes. Unadjusted, the sound plays at
+    // the output's own pace, which strays from the system clock by a fraction of a second an hour
+    // at most.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method"))
+        gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
     GstElementFactory* factory = gst_element_get_factory(element);
     if (!factory || g_strcmp0(gst_plugin_feature_get_name(factory), "fluiddec") != 0) return;
     if (!MidiSoundFont().isEmpty())

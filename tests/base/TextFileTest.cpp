@@ -236,6 +236,9 @@ TEST(TextFile, WritersAppendingAtOnceKeepEveryLineWhole) {
         seen.insert(line);
     }
     EXPECT_EQ(seen.size(), kWriters * kLines);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("List.tvl")})
+        << "nothing of the creation is left beside the file";
 }
 
 // A full disc: the append fails with the reason and leaves the file exactly as it was; a file it
@@ -259,6 +262,8 @@ TEST(TextFile, AnAppendThatFailsTakesBackWhatItWrote) {
     }
     EXPECT_EQ(tavtest::FileBytes(path), before);
     EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("List.tvl")});
     EXPECT_THROW(AppendTextFile(dir.filePath(QStringLiteral("no/such/List.tvl")), {"x"}),
                  EInOutError);
 }

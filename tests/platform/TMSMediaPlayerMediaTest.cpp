@@ -102,8 +102,9 @@ TEST_F(MSMediaPlayerTest, PlayStatesArriveThroughTheEvent) {
     EXPECT_EQ(FControl.PlayState(), mpsStopped);
     FStates.clear();
     FControl.Play();
-    ASSERT_TRUE(WaitForState(mpsPlaying));
-    ASSERT_TRUE(WaitForState(mpsStopped, 3000));
+    // Half a second is left: a busy test may see both states arrive at once.
+    ASSERT_TRUE(WaitFor([&] { return FStates.size() >= 2; }, 8000));
+    EXPECT_EQ(FStates, (std::vector<int>{mpsPlaying, mpsStopped}));
     EXPECT_NEAR(FControl.CurrentPosition(), 0.0, 0.05);
 }
 
