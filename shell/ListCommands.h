@@ -52,3 +52,5 @@ struct ListCommands {
 
 // The one table of the program.
 ListCommands& Routes();
+// The table as the program starts: the lists' editing commands filled, the rest empty.
+ListCommands DefaultRoutes();

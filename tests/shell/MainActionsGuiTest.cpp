@@ -67,7 +67,7 @@ protected:
 
     void TearDown() override {
         Main.reset();
-        Routes() = ListCommands{};
+        Routes() = DefaultRoutes();
     }
 
     TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }
@@ -478,6 +478,8 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
 
     // Save As follows the default play-list list; Select Playing Item waits for a playing list;
     // commands whose code is not routed here stay off.
+    Routes().CutToClipboard = nullptr;
+    Routes().SortByColumn = nullptr;
     Main->UpdateAllActions();
     EXPECT_TRUE(A("FileSaveAs")->isEnabled());
     EXPECT_FALSE(A("EditSelectPlayingItem")->isEnabled());
