@@ -6,6 +6,8 @@
 #include "base/TAVError.h"
 
 #include <QDockWidget>
+#include <QPointer>
+#include <QTimer>
 
 Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
     switch (Panel) {
@@ -48,7 +50,12 @@ void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     }
     Window->show();
     if (!first) return;
-    // Half the container, as it was before the area opened.
+    // Half the container, as it was before the area opened; the area takes a size only once
+    // the window's layout has placed the new window in it.
     const int half = along == Qt::Horizontal ? Container->width() / 2 : Container->height() / 2;
     resizeDocks({Window}, {half}, along);
+    QPointer<QDockWidget> docked(Window);
+    QTimer::singleShot(0, this, [this, docked, half, along] {
+        if (docked && !docked->isFloating()) resizeDocks({docked.data()}, {half}, along);
+    });
 }

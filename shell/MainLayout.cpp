@@ -120,7 +120,8 @@ namespace {
 TNoWidthChangePanel* BarPanel(QToolBar* Bar, const char* Name, int Width) {
     auto* panel = new TNoWidthChangePanel(Bar);
     panel->setObjectName(QString::fromLatin1(Name));
-    panel->setFixedWidth(Width);
+    // The panel keeps the width it was given when its window is created.
+    panel->resize(Width, panel->height());
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(2);
