@@ -13,11 +13,13 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "playback/Player.h"
+#include "shell/MainStatus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -46,28 +48,19 @@ void TfrmMain::CreateActions() {
                    QStringLiteral("End your Tavelin session"));
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
 
-    AudioPlay =
-        MakeAction(this, "AudioPlay", QStringLiteral("&Play"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                   QStringLiteral("Play the selected item"));
-    AudioPause =
-        MakeAction(this, "AudioPause", QStringLiteral("P&ause"), QKeySequence(Qt::CTRL | Qt::Key_U),
-                   QStringLiteral("Pause or resume playback"));
-    AudioStop = MakeAction(this, "AudioStop", QStringLiteral("&Stop"),
-                           QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("Stop playback"));
-    AudioRewind =
-        MakeAction(this, "AudioRewind", QStringLiteral("&Rewind"),
-                   QKeySequence(Qt::CTRL | Qt::Key_R), QStringLiteral("Rewind the current item"));
-    AudioEject =
-        MakeAction(this, "AudioEject", QStringLiteral("&Eject"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                   QStringLiteral("Eject the current CD"));
-    AudioPrevious = MakeAction(this, "AudioPrevious", QStringLiteral("Pre&vious Item"),
-                               QKeySequence(Qt::Key_F3), QStringLiteral("Play the previous item"));
-    AudioNext = MakeAction(this, "AudioNext", QStringLiteral("&Next Item"),
-                           QKeySequence(Qt::Key_F4), QStringLiteral("Play the next item"));
-    for (TAction* disabled :
-         {AudioPlay, AudioPause, AudioStop, AudioRewind, AudioPrevious, AudioNext})
-        disabled->setEnabled(false);
-    CreateTransportHandlers();
+    // The transport actions belong to the play coordination; the window shows them and makes
+    // their shortcuts work.
+    Play = std::make_unique<MainPlay>(*FPlayer, Prefs, *this, this);
+    Play->BindPlayer();
+    AudioPlay = Play->AudioPlay;
+    AudioPause = Play->AudioPause;
+    AudioStop = Play->AudioStop;
+    AudioRewind = Play->AudioRewind;
+    AudioEject = Play->AudioEject;
+    AudioPrevious = Play->AudioPrevious;
+    AudioNext = Play->AudioNext;
+    addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject, AudioPrevious, AudioNext,
+                Play->AudioBreakAfterThisItem});
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
@@ -78,7 +71,9 @@ void TfrmMain::CreateActions() {
     NameMenu(audio, "mitAudio");
     audio->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
     audio->addSeparator();
-    audio->addActions({AudioPrevious, AudioNext});
+    audio->addActions({AudioPrevious, AudioNext, Play->AudioBreakAfterThisItem});
+    connect(audio, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { Play->UpdateAudioActions(); }); });
 }
 
 void TfrmMain::CreatePanes() {
@@ -101,12 +96,34 @@ void TfrmMain::CreatePanes() {
     CreateDivider();
 }
 
+void TfrmMain::CreateStatus() {
+    Status = new MainStatus(this, *FPlayer, Prefs);
+    Status->GetPlayingPL = [this] { return PlayingPL(); };
+    Status->GetActivePL = [this] { return GetActivePL(); };
+    Status->RunStopAction = [this] { RunAction(*AudioStop); };
+    Status->RunPlayAction = [this] { RunAction(*AudioPlay); };
+    Status->RunPositionTimer = [this] { Play->TimerTimer(); };
+    Status->SetPositionBar(Play->tbrPosition);
+    Status->SetPositionLabel(Play->lblPosition);
+    // The panels fill the bar; hints never reach QStatusBar's own message, as the status
+    // display takes them from the window first.
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBarHolder"));
+    bar->setSizeGripEnabled(false);
+    bar->addPermanentWidget(Status->StatusBar, 1);
+    setStatusBar(bar);
+}
+
 void TfrmMain::BindPane(TCompoundPL* Pane) {
+    Pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus State, const QString& Info,
+                                         int Progress, bool ShowMsg) {
+        if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+    });
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
     Pane->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdateTransportActions(); });
-    Pane->SetOnPlayItem(this,
-                        [this](QObject* Sender, TTAVObject* Item) { PlayItem(Sender, Item); });
+    // The list's play events go to the play coordination.
+    Play->BindList(Pane->PlayList());
     Pane->SetOnGetCDDBData(this, [this](QObject*, QStringList*& List) { List = &CDDatabase; });
     Pane->SetOnGetCDInfo(this, [this](QObject*, int& CDID, int& Tracks) {
         CDID = FPlayer ? FPlayer->GetCurrentCDID() : 0;
@@ -153,17 +170,13 @@ void TfrmMain::CreateBars() {
     PositionBar =
         ControlBarBar(this, new QToolBar(QStringLiteral("Position"), this), "PositionBar");
     pnlTrackBar = BarPanel(PositionBar, "pnlTrackBar", 217);
-    tbrPosition = new TZRTrackBar(Qt::Horizontal, pnlTrackBar);
-    tbrPosition->setObjectName(QStringLiteral("tbrPosition"));
-    tbrPosition->setRange(0, 100);
-    tbrPosition->setFixedWidth(160);
-    tbrPosition->setEnabled(false);
-    lblPosition = new QLabel(QStringLiteral("N / A"), pnlTrackBar);
-    lblPosition->setObjectName(QStringLiteral("lblPosition"));
-    lblPosition->setFixedWidth(40);
-    lblPosition->setAlignment(Qt::AlignCenter);
-    pnlTrackBar->layout()->addWidget(tbrPosition);
-    pnlTrackBar->layout()->addWidget(lblPosition);
+    Play->tbrPosition->setFixedWidth(160);
+    for (QWidget* control :
+         {static_cast<QWidget*>(Play->tbrPosition), static_cast<QWidget*>(Play->lblPosition),
+          static_cast<QWidget*>(Status->mpcPercent)}) {
+        control->setParent(pnlTrackBar);
+        pnlTrackBar->layout()->addWidget(control);
+    }
 
     VolumeBar = ControlBarBar(this, new QToolBar(QStringLiteral("Volume"), this), "VolumeBar");
     pnlVolume = BarPanel(VolumeBar, "pnlVolume", 106);
@@ -187,16 +200,11 @@ void TfrmMain::CreateBars() {
 
     RateBar = ControlBarBar(this, new QToolBar(QStringLiteral("Rate"), this), "RateBar");
     pnlRate = BarPanel(RateBar, "pnlRate", 106);
-    sbRate = new TPopupSpeedButton(pnlRate);
-    sbRate->setObjectName(QStringLiteral("sbRate"));
-    sbRate->setText(QStringLiteral("Rate"));
-    tbrRate = new TZRTrackBar(Qt::Horizontal, pnlRate);
-    tbrRate->setObjectName(QStringLiteral("tbrRate"));
-    tbrRate->setRange(0, 200);
-    tbrRate->setValue(100);
-    tbrRate->setEnabled(false);
-    pnlRate->layout()->addWidget(sbRate);
-    pnlRate->layout()->addWidget(tbrRate);
+    for (QWidget* control :
+         {static_cast<QWidget*>(Play->sbRate), static_cast<QWidget*>(Play->tbrRate)}) {
+        control->setParent(pnlRate);
+        pnlRate->layout()->addWidget(control);
+    }
     RateBar->setVisible(false);
 
     // The transport buttons take a line of their own under the menu and the panels.

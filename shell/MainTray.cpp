@@ -68,6 +68,7 @@ void TfrmMain::CreateTray() {
     Tray->OnClick = [this](QObject*, Qt::MouseButton) { GuardHandler([this] { TrayClick(); }); };
     Tray->OnDblClick = [this](QObject*) { GuardHandler([this] { TrayDblClick(); }); };
     SetTrayIcon(0);
+    if (Status) Status->SetTrayIcon(Tray);
     // The hint is the caption, whoever sets it.
     connect(this, &QWidget::windowTitleChanged, this,
             [this](const QString& Caption) { Tray->SetHint(Caption); });
@@ -82,7 +83,13 @@ void TfrmMain::SetTrayIcon(int Icon) {
     Tray->SetIcon(TrayPicture(Icon));
 }
 
+void TfrmMain::SetTrayIconEnabled(bool Enabled) {
+    FTrayEnabled = Enabled;
+    TrayPopupMenu->setEnabled(Enabled);
+}
+
 void TfrmMain::TrayClick() {
+    if (!FTrayEnabled) return;
     // The tray reports no click after a double click, so a click always starts a new wait: a
     // double click left standing would swallow the pause of the next click, however much later.
     TrayDoubleClicked = false;
@@ -90,6 +97,7 @@ void TfrmMain::TrayClick() {
 }
 
 void TfrmMain::TrayDblClick() {
+    if (!FTrayEnabled) return;
     TrayDoubleClicked = true;
     TrayTimer->stop();
     pmitRestoreClick();

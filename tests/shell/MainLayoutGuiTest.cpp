@@ -9,6 +9,7 @@
 #include "base/MenuBar.h"
 #include "base/NWCPanel.h"
 #include "base/TAVError.h"
+#include "base/TAVSB.h"
 #include "base/ZRRxTrayIcon.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
@@ -309,9 +310,12 @@ TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
     EXPECT_EQ(main->MenuBar->Button(0)->text(), u"&File");
     EXPECT_EQ(main->pnlTrackBar->width(), 217);
     EXPECT_EQ(main->pnlVolume->width(), 106);
-    EXPECT_EQ(main->tbrPosition->width(), 160);
-    EXPECT_FALSE(main->tbrPosition->isEnabled());
-    EXPECT_EQ(main->tbrRate->value(), 100);
+    EXPECT_EQ(main->Play->tbrPosition->width(), 160);
+    EXPECT_EQ(main->Play->tbrPosition->parentWidget(), main->pnlTrackBar);
+    EXPECT_EQ(main->Status->mpcPercent->parentWidget(), main->pnlTrackBar);
+    EXPECT_EQ(main->Play->tbrRate->parentWidget(), main->pnlRate);
+    EXPECT_FALSE(main->Play->tbrPosition->isEnabled());
+    EXPECT_EQ(main->Play->tbrRate->value(), 100);
     const int standard = main->StandardBar->width();
     main->resize(1400, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->width() == 1400; }, 5000));
