@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QSaveFile>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QToolBar>
@@ -65,7 +64,8 @@ TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
       FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
-    resize(760, 520);
+    resize(706, 477);
+    setMinimumSize(400, 269);
     try {
         FormCreate();
     } catch (...) {
@@ -108,6 +108,8 @@ void TfrmMain::FormCreate() {
     CompoundPlayList->PlayList()->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     CompoundBrowser->PlayList()->SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcDate}));
     CreateBars();
+    UpdateLayoutButtons();
+    UpdatePaneVisibility();
     // The design's shortcuts are the defaults of the stored ones, item by item.
     DefaultShortCuts.clear();
     Prefs.ShortCuts.clear();

@@ -9,7 +9,9 @@
 // command-line items of this start and of later starts; MainLists.cpp the roles of the lists
 // (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
-// MainRemote.cpp what the remote-control commands reach of the window.
+// MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
+// panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
+// areas; MainTray.cpp the tray icon and minimising into it.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -19,6 +21,7 @@
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
+#include "shell/PaneLayout.h"
 #include "shell/Preferences.h"
 #include "shell/RemoteCommands.h"
 
@@ -29,12 +32,19 @@
 #include <memory>
 #include <vector>
 
+class QDockWidget;
+class QLabel;
 class QMenu;
 class QKeySequence;
 class QTimer;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class TGraphicChanger;
+class TMenuBar;
+class TNoWidthChangePanel;
+class TPopupSpeedButton;
+class TZRRxTrayIcon;
 class TAction;
 class TCDDB2;
 class TCompoundPL;
@@ -133,6 +143,55 @@ public:
     QPoint BarPosition(ControlBar Bar) override;
     void MoveBar(ControlBar Bar, QPoint Position) override;
     void ContainerResize() override;
+
+    // --- Layout of the panes (MainDivider.cpp) -------------------------------------------------
+    // What LayOutPanes is given for the container as it is now.
+    PaneLayoutInput PaneLayout() const;
+    void DividerMouseDown();
+    // Position along the layout axis in container coordinates.
+    void DividerMouseMove(int Position);
+    void DividerMouseUp();
+    void DividerDblClick();
+    void DividerPopupMenuPopup();
+    void LayoutChange(bool Stacked);
+    // View > Left/Right (Top/Bottom) Window: toggles one pane, never both off.
+    void ViewWindowExecute(bool PlayListPane);
+    // "Hide Window" of a list's pop-up menu: hides the pane of List; a list of a play-list
+    // window hides nothing.
+    void pmitHideWindowClick(TPlayList* List);
+
+    // --- Docking (MainDocking.cpp) ----------------------------------------------------------
+    // The orientation of a dock area's separator; raises for anything but the four areas.
+    static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
+    // The area beside a separator of that orientation, at the window's leading (left or top)
+    // edge or its trailing one; raises for an orientation that is neither.
+    static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
+    // Windows docked and shown in the area, Except aside.
+    int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
+    // Docks Window into the area; the first one there gets half the container.
+    void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
+
+    // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
+    // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
+    QToolBar* ToolBarOfTag(int Tag) const;
+    // Checks and enables the four tool-bar actions for the active window (Actions by tag).
+    void mitToolbarsClick(const std::vector<QAction*>& Actions);
+    // Toggles the bar of Tag when the main window is active and stores the bars' states.
+    void ViewToolBarsItemExecute(int Tag);
+
+    // --- Tray (MainTray.cpp) -----------------------------------------------------------------
+    // 0 normal, 1 playing, 2 paused; other values do nothing.
+    void SetTrayIcon(int Icon) override;
+    // While the player's error window shows, the tray's clicks and menu do nothing.
+    void SetTrayIconEnabled(bool Enabled) override;
+    void TrayClick();
+    void TrayDblClick();
+    void TrayTimerTimer();
+    void pmitRestoreClick();
+    void AppMinimize();
+    void AppRestore();
+    // The task-bar window is hidden while the program lives in the tray.
+    bool HiddenToTray() const { return FHiddenToTray; }
 
     // Visits the counted items of the main menu depth first, with their running number.
     void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
@@ -245,6 +304,9 @@ public:
     QString CDDBFileName;
     // Place of the divider between the panes, 0..33554431.
     int DividerRatio = 0;
+    DividerDrag Drag;
+    // A double click on the tray icon came before the single-click delay ran out.
+    bool TrayDoubleClicked = false;
     QPointer<TCompoundPL> ActiveCompound;
     QPointer<TCompoundPL> OtherCompound;
     QPointer<TPlayList> ActivePL;
@@ -270,16 +332,40 @@ public:
     // --- Designed parts -----------------------------------------------------------------------
     TCompoundPL* CompoundPlayList = nullptr;
     TCompoundPL* CompoundBrowser = nullptr;
-    QSplitter* Container = nullptr;
+    // The client area: the background, the panes, the divider and the add buttons' strips,
+    // placed by ContainerResize.
+    QWidget* Container = nullptr;
     TTiledBitmap* Background = nullptr;
+    TGraphicChanger* Divider = nullptr;
+    QMenu* DividerPopupMenu = nullptr;
+    QAction* mitVert = nullptr;
+    QAction* mitHor = nullptr;
+    QWidget* Buttons1 = nullptr;
+    QWidget* Buttons2 = nullptr;
+    QToolButton* btnAddToPlayList = nullptr;
+    QToolButton* btnAddAllToPlayList = nullptr;
+    QToolButton* btnAddToBrowser = nullptr;
+    QToolButton* btnAddAllToBrowser = nullptr;
+
+    // The control bar: the window's top tool-bar area.
+    TMenuBar* MenuBar = nullptr;
     QToolBar* StandardBar = nullptr;
-    QToolBar* VolumeBar = nullptr;
     QToolBar* PositionBar = nullptr;
+    QToolBar* VolumeBar = nullptr;
     QToolBar* RateBar = nullptr;
+    // The panels of the control bar; the position and rate controls in them belong to the play
+    // coordination (Play).
+    TNoWidthChangePanel* pnlTrackBar = nullptr;
+    TNoWidthChangePanel* pnlVolume = nullptr;
+    TNoWidthChangePanel* pnlRate = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
+
+    TZRRxTrayIcon* Tray = nullptr;
+    QMenu* TrayPopupMenu = nullptr;
+    QTimer* TrayTimer = nullptr;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -299,6 +385,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     // Keeps the window's shortcuts away from text editors, and handles Shift+Del.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -321,6 +408,10 @@ private:
     void CreateStatus();
     void CreatePanes();
     void CreateBars();
+    void CreateDivider();
+    void CreateTray();
+    // The window the user works in: the active top-level window, a docked one counting as this.
+    QWidget* ActiveForm() const;
     void CreateCDDB();
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
@@ -348,6 +439,10 @@ private:
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;
     QTimer* FIdleTimer = nullptr;
+    bool FHiddenToTray = false;
+    bool FTrayEnabled = true;
+    // The panes' visibility at the last layout, so that the focus moves only when it changed.
+    int FLaidOutVisibility = -1;
 };
 
 // The main window while it exists.

@@ -1,7 +1,12 @@
-// What the main window is made of: its actions and menus, the two panes side by side over the
-// tiled background, and the bars with the transport buttons, the volume and the mute button.
+// What the main window is made of: its actions and menus, the two panes over the tiled
+// background, and the control bar with the menu, the transport buttons and the position, volume
+// and rate panels.
 #include "shell/Main.h"
 
+#include "base/MenuBar.h"
+#include "base/NWCPanel.h"
+#include "base/NWCTBar.h"
+#include "base/PopupSB.h"
 #include "base/Tilemap.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
@@ -11,15 +16,14 @@
 #include "shell/MenuShortCuts.h"
 #include "shell/MainStatus.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 void TfrmMain::CreateActions() {
     // The transport actions belong to the play coordination; the window shows them and makes
@@ -56,15 +60,13 @@ void TfrmMain::CreateActions() {
 }
 
 void TfrmMain::CreatePanes() {
-    Background = new TTiledBitmap(this);
-    Background->setObjectName(QStringLiteral("Background"));
-    auto* layout = new QVBoxLayout(Background);
-    layout->setContentsMargins(4, 4, 4, 4);
-    Container = new QSplitter(Qt::Horizontal, Background);
+    // The container is laid out by ContainerResize alone: no layout of Qt's moves its children.
+    Container = new QWidget(this);
     Container->setObjectName(QStringLiteral("Container"));
-    Container->setChildrenCollapsible(false);
-    layout->addWidget(Container);
-    setCentralWidget(Background);
+    Container->installEventFilter(this);
+    setCentralWidget(Container);
+    Background = new TTiledBitmap(Container);
+    Background->setObjectName(QStringLiteral("TiledBitmap"));
 
     CompoundPlayList = new TCompoundPL(Container);
     CompoundPlayList->setObjectName(QStringLiteral("CompoundPlayList"));
@@ -72,10 +74,9 @@ void TfrmMain::CreatePanes() {
     CompoundBrowser = new TCompoundPL(Container);
     CompoundBrowser->setObjectName(QStringLiteral("CompoundBrowser"));
     CompoundBrowser->SetPlayMode({});
-    Container->addWidget(CompoundPlayList);
-    Container->addWidget(CompoundBrowser);
     BindPane(CompoundPlayList);
     BindPane(CompoundBrowser);
+    CreateDivider();
 }
 
 void TfrmMain::CreateStatus() {
@@ -118,45 +119,91 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     });
 }
 
+namespace {
+
+// A panel of the control bar with its controls in a row.
+TNoWidthChangePanel* BarPanel(QToolBar* Bar, const char* Name, int Width) {
+    auto* panel = new TNoWidthChangePanel(Bar);
+    panel->setObjectName(QString::fromLatin1(Name));
+    // The panel keeps the width it was given when its window is created.
+    panel->resize(Width, panel->height());
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(2);
+    Bar->addWidget(panel);
+    return panel;
+}
+
+QToolBar* ControlBarBar(QMainWindow* Window, QToolBar* Bar, const char* Name) {
+    Bar->setObjectName(QString::fromLatin1(Name));
+    // The bars move within the control bar only and never float.
+    Bar->setAllowedAreas(Qt::TopToolBarArea);
+    Bar->setFloatable(false);
+    Window->addToolBar(Qt::TopToolBarArea, Bar);
+    return Bar;
+}
+
+} // namespace
+
 void TfrmMain::CreateBars() {
-    StandardBar = addToolBar(QStringLiteral("Standard"));
-    StandardBar->setObjectName(QStringLiteral("tbStandard"));
-    StandardBar->addActions({AudioPrevious, AudioPlay, AudioPause, AudioStop, AudioNext});
-    StandardBar->addSeparator();
-    StandardBar->addActions({AudioRewind, AudioEject});
+    // The main menu shows as flat buttons in the control bar; the menu bar stays the model and
+    // keeps its items' shortcuts working, at no height.
+    menuBar()->setNativeMenuBar(false);
+    menuBar()->setFixedHeight(0);
+    MenuBar = new TMenuBar(this);
+    ControlBarBar(this, MenuBar, "MenuBar");
+    MenuBar->setWindowTitle(QStringLiteral("Menu"));
+    MenuBar->SetMenu(menuBar());
 
-    PositionBar = addToolBar(QStringLiteral("Position"));
-    PositionBar->setObjectName(QStringLiteral("tbPosition"));
+    PositionBar =
+        ControlBarBar(this, new QToolBar(QStringLiteral("Position"), this), "PositionBar");
+    pnlTrackBar = BarPanel(PositionBar, "pnlTrackBar", 217);
     Play->tbrPosition->setFixedWidth(160);
-    PositionBar->addWidget(Play->tbrPosition);
-    PositionBar->addWidget(Status->mpcPercent);
-    PositionBar->addWidget(Play->lblPosition);
+    for (QWidget* control :
+         {static_cast<QWidget*>(Play->tbrPosition), static_cast<QWidget*>(Play->lblPosition),
+          static_cast<QWidget*>(Status->mpcPercent)}) {
+        control->setParent(pnlTrackBar);
+        pnlTrackBar->layout()->addWidget(control);
+    }
 
-    VolumeBar = addToolBar(QStringLiteral("Volume"));
-    VolumeBar->setObjectName(QStringLiteral("tbVolume"));
-    tbVolume = new TZRTrackBar(VolumeBar);
-    tbVolume->setObjectName(QStringLiteral("tbVolumeBar"));
-    tbVolume->setOrientation(Qt::Horizontal);
-    tbVolume->setFixedWidth(110);
-    tbVolume->setToolTip(QStringLiteral("Volume"));
-    // The mixer's range; remote clients read and set the volume on this scale.
-    tbVolume->setRange(0, 65535);
-    VolumeBar->addWidget(tbVolume);
-    sbMute = new QToolButton(VolumeBar);
+    VolumeBar = ControlBarBar(this, new QToolBar(QStringLiteral("Volume"), this), "VolumeBar");
+    pnlVolume = BarPanel(VolumeBar, "pnlVolume", 106);
+    sbMute = new QToolButton(pnlVolume);
     sbMute->setObjectName(QStringLiteral("sbMute"));
     sbMute->setCheckable(true);
+    sbMute->setAutoRaise(true);
     sbMute->setText(QStringLiteral("Mute"));
     sbMute->setToolTip(QStringLiteral("Mute"));
-    VolumeBar->addWidget(sbMute);
+    sbMute->setStatusTip(QStringLiteral("Mute audio on all channels"));
+    tbVolume = new TZRTrackBar(Qt::Horizontal, pnlVolume);
+    tbVolume->setObjectName(QStringLiteral("tbVolumeBar"));
+    tbVolume->setRange(0, 65535);
+    tbVolume->setTickInterval(1000);
+    tbVolume->setToolTip(QStringLiteral("Volume"));
+    pnlVolume->layout()->addWidget(sbMute);
+    pnlVolume->layout()->addWidget(tbVolume);
     connect(tbVolume, &QSlider::valueChanged, this,
             [this] { GuardHandler([this] { VolumeChange(); }); });
     connect(sbMute, &QToolButton::clicked, this, [this] { GuardHandler([this] { MuteClick(); }); });
 
-    RateBar = addToolBar(QStringLiteral("Rate"));
-    RateBar->setObjectName(QStringLiteral("tbRate"));
-    RateBar->addWidget(Play->sbRate);
-    Play->tbrRate->setFixedWidth(110);
-    RateBar->addWidget(Play->tbrRate);
+    RateBar = ControlBarBar(this, new QToolBar(QStringLiteral("Rate"), this), "RateBar");
+    pnlRate = BarPanel(RateBar, "pnlRate", 106);
+    for (QWidget* control :
+         {static_cast<QWidget*>(Play->sbRate), static_cast<QWidget*>(Play->tbrRate)}) {
+        control->setParent(pnlRate);
+        pnlRate->layout()->addWidget(control);
+    }
+    RateBar->setVisible(false);
+
+    // The transport buttons take a line of their own under the menu and the panels.
+    addToolBarBreak(Qt::TopToolBarArea);
+    StandardBar =
+        ControlBarBar(this, new TNoWidthChangeToolBar(QStringLiteral("Standard"), this), "ToolBar");
+    StandardBar->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
+    StandardBar->addSeparator();
+    StandardBar->addActions({AudioPrevious, AudioNext});
+
+    CreateTray();
     AddToolbarItems();
 }
 

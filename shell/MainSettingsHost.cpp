@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 #include "shell/MenuShortCuts.h"
 
+#include "base/GrapChg.h"
 #include "base/Tilemap.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
@@ -12,7 +13,6 @@
 #include "shell/Tips.h"
 
 #include <QMenuBar>
-#include <QSplitter>
 #include <QToolBar>
 
 std::vector<TPlayList*> TfrmMain::PaneLists() {
@@ -34,12 +34,9 @@ void TfrmMain::RepaintPanes() {
 }
 
 void TfrmMain::SetDividerTint(int Red, int Green, int Blue) {
-    // The divider between the panes takes the tint as its colour.
-    Container->setStyleSheet(
-        QStringLiteral("QSplitter::handle { background-color: rgb(%1, %2, %3); }")
-            .arg(Red)
-            .arg(Green)
-            .arg(Blue));
+    Divider->SetColorRed(Red);
+    Divider->SetColorGreen(Green);
+    Divider->SetColorBlue(Blue);
 }
 
 void TfrmMain::SetMainToolBarFlat(bool Flat) {
@@ -55,23 +52,8 @@ void TfrmMain::SetMixerActionEnabled(bool Enabled) {
     FMixerActionEnabled = Enabled;
 }
 
-// The tray icon and the play-list windows come with their own parts of the window.
-void TfrmMain::SetTrayIconActive(bool) {}
+// The play-list windows come with their own part of the window.
 void TfrmMain::SetPlayListWindowsFlat(bool) {}
-
-void TfrmMain::SetBarsVisible(bool Standard, bool, bool Volume, bool) {
-    StandardBar->setVisible(Standard);
-    VolumeBar->setVisible(Volume);
-}
-
-// The layout buttons come with the docking layout of the panes.
-void TfrmMain::UpdateLayoutButtons() {}
-
-void TfrmMain::UpdatePaneVisibility() {
-    CompoundPlayList->setVisible(Prefs.PlayListVisible);
-    CompoundBrowser->setVisible(Prefs.BrowserVisible);
-    Container->setOrientation(Prefs.StackHorisontally ? Qt::Vertical : Qt::Horizontal);
-}
 
 void TfrmMain::ShowTips() {
     if (frmTips) return;
@@ -84,6 +66,7 @@ void TfrmMain::ShowTips() {
         TipAdvanced = true;
     }
     frmTips->ShowDocked(this);
+    PanelDockDrop(frmTips, Qt::BottomDockWidgetArea);
 }
 
 void TfrmMain::HideTips() {
@@ -128,20 +111,4 @@ void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {
         if (element.Name == MenuItemName(Item))
             Item->setShortcut(ShortCutToKeySequence(element.ShortCut));
     });
-}
-
-QPoint TfrmMain::BarPosition(ControlBar Bar) {
-    QToolBar* bar = Bar == ControlBar::Volume ? VolumeBar : StandardBar;
-    return bar ? bar->pos() : QPoint(-1, -1);
-}
-
-// The bars stand where the window's tool-bar area puts them until they can be docked freely.
-void TfrmMain::MoveBar(ControlBar, QPoint) {}
-
-void TfrmMain::ContainerResize() {
-    // The divider stands at its ratio of the panes' whole extent.
-    const int total =
-        Container->orientation() == Qt::Horizontal ? Container->width() : Container->height();
-    const int first = static_cast<int>(static_cast<qint64>(total) * DividerRatio / 33554431);
-    Container->setSizes({first, total - first});
 }

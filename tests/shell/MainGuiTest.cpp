@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -199,7 +198,8 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
     EXPECT_TRUE(next->Prefs.GridLines);
     EXPECT_EQ(next->Prefs.IntervalValue, 1500);
     EXPECT_TRUE(next->Prefs.StackHorisontally);
-    EXPECT_EQ(next->Container->orientation(), Qt::Vertical);
+    // The browser pane stands under the play-list pane.
+    EXPECT_GT(next->CompoundBrowser->y(), next->CompoundPlayList->geometry().bottom());
     EXPECT_EQ(next->GetBrowserPL()->FileName(), Folder.path());
     EXPECT_TRUE(next->Prefs.PlayListActive);
     EXPECT_EQ(next->GetActivePL(), next->GetPlayListPL());

@@ -4,6 +4,7 @@
 
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
+#include "base/NWCPanel.h"
 #include "shell/MainStatus.h"
 #include "tests/support/TestSupport.h"
 
@@ -91,7 +92,7 @@ TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
 TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordinationsTexts) {
     // The position bar's own label serves; the percentage's scope button sits beside it.
     EXPECT_EQ(Main->Status->lblPosition, Main->Play->lblPosition);
-    EXPECT_EQ(Main->Status->mpcPercent->parentWidget(), Main->PositionBar);
+    EXPECT_EQ(Main->Status->mpcPercent->parentWidget(), Main->pnlTrackBar);
     TPlayList* active = Main->GetActivePL();
     active->WholeListCounters = 0;
     QTest::mouseClick(Main->Status->lblPosition, Qt::LeftButton, {}, QPoint(3, 3));

@@ -1,0 +1,61 @@
+// The dock panels: the window's four dock areas take the play-list windows and the tips window.
+// The first window docked into an empty area gets half the container; later ones leave the
+// area's size alone, and an area with nothing left in it goes away with its separator.
+#include "shell/Main.h"
+
+#include "base/TAVError.h"
+
+#include <QDockWidget>
+#include <QPointer>
+#include <QTimer>
+
+Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
+    switch (Panel) {
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea:
+        return Qt::Horizontal;
+    case Qt::TopDockWidgetArea:
+    case Qt::BottomDockWidgetArea:
+        return Qt::Vertical;
+    default:
+        throw ETAVError(QStringLiteral(
+            "TfrmMain.PanelDockDrop -> GetSplitter: No suitable TSplitter was found"));
+    }
+}
+
+Qt::DockWidgetArea TfrmMain::GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge) {
+    if (Splitter == Qt::Horizontal)
+        return LeadingEdge ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
+    if (Splitter == Qt::Vertical)
+        return LeadingEdge ? Qt::TopDockWidgetArea : Qt::BottomDockWidgetArea;
+    throw ETAVError(
+        QStringLiteral("TfrmMain.SplitterCanResize -> GetDockPanel: No suitable TPanel was found"));
+}
+
+int TfrmMain::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) const {
+    int count = 0;
+    for (QDockWidget* docked : findChildren<QDockWidget*>())
+        if (docked != Except && !docked->isFloating() && !docked->isHidden() &&
+            dockWidgetArea(docked) == Panel)
+            ++count;
+    return count;
+}
+
+void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
+    const Qt::Orientation along = GetSplitter(Panel);
+    const bool first = DockedCount(Panel, Window) == 0;
+    if (Window->isFloating() || dockWidgetArea(Window) != Panel) {
+        Window->setFloating(false);
+        addDockWidget(Panel, Window);
+    }
+    Window->show();
+    if (!first) return;
+    // Half the container, as it was before the area opened; the area takes a size only once
+    // the window's layout has placed the new window in it.
+    const int half = along == Qt::Horizontal ? Container->width() / 2 : Container->height() / 2;
+    resizeDocks({Window}, {half}, along);
+    QPointer<QDockWidget> docked(Window);
+    QTimer::singleShot(0, this, [this, docked, half, along] {
+        if (docked && !docked->isFloating()) resizeDocks({docked.data()}, {half}, along);
+    });
+}

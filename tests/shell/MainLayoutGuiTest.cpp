@@ -1,0 +1,406 @@
+// The main window's layout on the real window: the panes and the divider where the layout says
+// at several sizes and ratios, the divider dragged with the mouse, the panes shown and hidden,
+// the layout and the bars through the settings into the next window, the tool-bar menu, and
+// the tray icon's menu, hint, clicks and minimising (the tray's presence injected where the
+// desktop has none).
+#include "shell/Main.h"
+
+#include "base/GrapChg.h"
+#include "base/MenuBar.h"
+#include "base/NWCPanel.h"
+#include "base/TAVError.h"
+#include "base/TAVSB.h"
+#include "base/ZRRxTrayIcon.h"
+#include "base/ZRTrackB.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+
+class MainLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TRegIniFile(kPreferences)
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+    }
+    void TearDown() override { TZRRxTrayIcon::InjectSystemTrayPresence(std::nullopt); }
+
+    std::unique_ptr<TfrmMain> Open() {
+        auto main = std::make_unique<TfrmMain>();
+        bool done = false;
+        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        main->show();
+        EXPECT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        return main;
+    }
+
+    // The rectangles the layout function gives for the window as it stands.
+    static void ExpectLaidOut(TfrmMain& Main) {
+        const PaneLayoutResult out = LayOutPanes(Main.PaneLayout());
+        if (out.PlayList) {
+            EXPECT_EQ(Main.CompoundPlayList->geometry(), *out.PlayList);
+        }
+        if (out.Browser) {
+            EXPECT_EQ(Main.CompoundBrowser->geometry(), *out.Browser);
+        }
+        if (out.Divider) {
+            EXPECT_EQ(Main.Divider->geometry(), *out.Divider);
+        }
+        if (out.Buttons1) {
+            EXPECT_EQ(Main.Buttons1->geometry(), *out.Buttons1);
+        }
+        if (out.Buttons2) {
+            EXPECT_EQ(Main.Buttons2->geometry(), *out.Buttons2);
+        }
+    }
+
+    tavtest::ScopedXdgHome Home;
+};
+
+TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
+    auto main = Open();
+    EXPECT_EQ(main->minimumSize(), QSize(400, 269));
+    for (const bool stacked : {false, true}) {
+        main->LayoutChange(stacked);
+        // The divider is as thick as an add button and a margin on each side.
+        EXPECT_EQ(stacked ? main->Divider->height() : main->Divider->width(),
+                  (stacked ? main->btnAddToPlayList->height() : main->btnAddToPlayList->width()) +
+                      16);
+        for (const QSize size : {QSize(400, 269), QSize(706, 477), QSize(1280, 900)})
+            for (const int ratio : {kDividerLowest, kDividerMiddle, kDividerHighest}) {
+                main->DividerRatio = ratio;
+                main->resize(size);
+                ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == size; }, 5000));
+                main->ContainerResize();
+                SCOPED_TRACE(testing::Message() << stacked << " " << size.width() << "x"
+                                                << size.height() << " " << ratio);
+                ExpectLaidOut(*main);
+                // The play-list pane and the browser lie either side of the divider.
+                if (stacked)
+                    EXPECT_LT(main->CompoundPlayList->geometry().bottom(), main->Divider->y());
+                else
+                    EXPECT_LT(main->CompoundPlayList->geometry().right(), main->Divider->x());
+            }
+    }
+    // Resizing keeps the ratio; the container's resize lays the panes out by itself.
+    main->DividerRatio = kDividerLowest;
+    main->resize(900, 600);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 600); }, 5000));
+    EXPECT_EQ(main->DividerRatio, kDividerLowest);
+    ExpectLaidOut(*main);
+}
+
+TEST_F(MainLayoutTest, DraggingTheDividerMovesOnlyItUntilReleasedAndADoubleClickCentresIt) {
+    auto main = Open();
+    main->LayoutChange(false);
+    main->resize(800, 500);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(800, 500); }, 5000));
+    const int before = main->Divider->x();
+    const QPoint grip(main->Divider->width() / 2, 10);
+    QTest::mousePress(main->Divider, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(main->Divider, grip + QPoint(1, 0));
+    // Only the divider moves while it is dragged.
+    EXPECT_FALSE(main->CompoundPlayList->isVisible());
+    EXPECT_FALSE(main->Buttons1->isVisible());
+    QTest::mouseMove(main->Divider, grip + QPoint(60, 0));
+    QTest::mouseRelease(main->Divider, Qt::LeftButton, {}, grip + QPoint(60, 0));
+    EXPECT_TRUE(main->CompoundPlayList->isVisible());
+    EXPECT_TRUE(main->Buttons2->isVisible());
+    EXPECT_GT(main->DividerRatio, kDividerMiddle);
+    EXPECT_NEAR(main->Divider->x(), before + 59, 2);
+    ExpectLaidOut(*main);
+
+    QTest::mouseDClick(main->Divider, Qt::LeftButton, {}, grip);
+    EXPECT_EQ(main->DividerRatio, kDividerMiddle);
+    EXPECT_EQ(main->Divider->x(), before);
+
+    // The pop-up menu checks the layout in force, and choosing the other one applies it.
+    main->DividerPopupMenuPopup();
+    EXPECT_TRUE(main->mitVert->isChecked());
+    EXPECT_FALSE(main->mitHor->isChecked());
+    main->mitHor->trigger();
+    EXPECT_TRUE(main->Prefs.StackHorisontally);
+    EXPECT_EQ(main->Divider->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(main->Divider->EdgesToSoften(), edTopAndBottom);
+    EXPECT_EQ(main->Divider->width(), main->Container->width());
+    ExpectLaidOut(*main);
+}
+
+TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
+    auto main = Open();
+    struct Step {
+        const char* What;
+        std::function<void(TfrmMain&)> Do;
+        bool PlayList, Browser;
+    };
+    const std::vector<Step> steps = {
+        {"hide left", [](TfrmMain& M) { M.ViewWindowExecute(true); }, false, true},
+        {"right is the last", [](TfrmMain& M) { M.ViewWindowExecute(false); }, false, true},
+        {"show left", [](TfrmMain& M) { M.ViewWindowExecute(true); }, true, true},
+        {"hide right from its list", [](TfrmMain& M) { M.pmitHideWindowClick(M.GetBrowserPL()); },
+         true, false},
+        {"left is the last", [](TfrmMain& M) { M.pmitHideWindowClick(M.GetPlayListPL()); }, true,
+         false},
+        {"a list of no pane", [](TfrmMain& M) { M.pmitHideWindowClick(nullptr); }, true, false},
+        {"show right", [](TfrmMain& M) { M.ViewWindowExecute(false); }, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Do(*main);
+        EXPECT_EQ(main->Prefs.PlayListVisible, step.PlayList);
+        EXPECT_EQ(main->Prefs.BrowserVisible, step.Browser);
+        EXPECT_EQ(main->CompoundPlayList->isVisible(), step.PlayList);
+        EXPECT_EQ(main->CompoundBrowser->isVisible(), step.Browser);
+        const bool both = step.PlayList && step.Browser;
+        EXPECT_EQ(main->Divider->isVisible(), both);
+        EXPECT_EQ(main->Buttons1->isVisible(), both);
+        ExpectLaidOut(*main);
+        if (!both) {
+            TCompoundPL* pane = step.PlayList ? main->CompoundPlayList : main->CompoundBrowser;
+            EXPECT_EQ(pane->geometry(), main->Container->rect().adjusted(8, 8, -8, -8));
+        }
+    }
+    // The pane left alone took the focus when the other went; a resize leaves the focus alone.
+    main->activateWindow();
+    main->ViewWindowExecute(true);
+    EXPECT_TRUE(tavtest::WaitFor([&] { return main->GetBrowserPL()->hasFocus(); }, 5000));
+    main->ViewWindowExecute(true);
+    main->GetPlayListPL()->setFocus();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->GetPlayListPL()->hasFocus(); }, 5000));
+    main->resize(main->width() + 40, main->height());
+    main->ContainerResize();
+    EXPECT_TRUE(main->GetPlayListPL()->hasFocus());
+}
+
+TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow) {
+    QPoint volumePlace;
+    {
+        auto main = Open();
+        EXPECT_TRUE(main->StandardBar->isVisible());
+        EXPECT_TRUE(main->PositionBar->isVisible());
+        EXPECT_TRUE(main->VolumeBar->isVisible());
+        EXPECT_FALSE(main->RateBar->isVisible()) << "the rate bar starts hidden";
+        main->LayoutChange(true);
+        main->ViewWindowExecute(false);
+        main->activateWindow();
+        ASSERT_TRUE(
+            tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
+        main->ViewToolBarsItemExecute(1);
+        main->ViewToolBarsItemExecute(3);
+        // The volume bar moves to a line of its own under the others.
+        main->MoveBar(ControlBar::Volume, QPoint(0, 200));
+        volumePlace = main->VolumeBar->pos();
+        EXPECT_GT(volumePlace.y(), main->StandardBar->y());
+        EXPECT_TRUE(main->close());
+    }
+    auto next = Open();
+    EXPECT_TRUE(next->Prefs.StackHorisontally);
+    EXPECT_FALSE(next->Prefs.BrowserVisible);
+    EXPECT_FALSE(next->CompoundBrowser->isVisible());
+    EXPECT_EQ(next->CompoundPlayList->geometry(), next->Container->rect().adjusted(8, 8, -8, -8));
+    EXPECT_FALSE(next->PositionBar->isVisible());
+    EXPECT_TRUE(next->RateBar->isVisible());
+    EXPECT_FALSE(next->Prefs.PositionVisible);
+    EXPECT_TRUE(next->Prefs.RateVisible);
+    EXPECT_GT(next->VolumeBar->y(), next->StandardBar->y());
+    // The ratio is not stored: every window starts at the middle.
+    EXPECT_EQ(next->DividerRatio, kDividerMiddle);
+}
+
+TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
+    auto main = Open();
+    main->HideTips();
+    main->resize(900, 640);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 640); }, 5000));
+    for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
+                                          Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea}) {
+        SCOPED_TRACE(area);
+        const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
+        const auto extent = [&](const QWidget* W) { return across ? W->width() : W->height(); };
+        const int container = extent(main->Container);
+        auto* first = new QDockWidget(QStringLiteral("First"), main.get());
+        first->setWidget(new QWidget);
+        main->PanelDockDrop(first, area);
+        // Up to half the container: the window's layout grants a little less where the
+        // area's separator and the panes' own room come off.
+        ASSERT_TRUE(tavtest::WaitFor([&] { return first->isVisible(); }, 5000));
+        QApplication::processEvents();
+        EXPECT_GE(extent(first), container / 4);
+        EXPECT_LE(extent(first), container / 2 + 4);
+        EXPECT_EQ(main->DockedCount(area), 1);
+        // A second window shares the area and leaves its size alone.
+        const int size = extent(first);
+        auto* second = new QDockWidget(QStringLiteral("Second"), main.get());
+        second->setWidget(new QWidget);
+        main->PanelDockDrop(second, area);
+        QApplication::processEvents();
+        EXPECT_EQ(main->DockedCount(area), 2);
+        const int together =
+            across ? std::max(first->x() + first->width(), second->x() + second->width()) -
+                         std::min(first->x(), second->x())
+                   : std::max(first->y() + first->height(), second->y() + second->height()) -
+                         std::min(first->y(), second->y());
+        EXPECT_NEAR(together >= size ? size : together, size, 4);
+        // Undocking the last one takes the area away and gives the panes the room back.
+        delete first;
+        delete second;
+        QApplication::processEvents();
+        EXPECT_EQ(main->DockedCount(area), 0);
+        ASSERT_TRUE(tavtest::WaitFor([&] { return extent(main->Container) == container; }, 5000));
+        ExpectLaidOut(*main);
+    }
+    try {
+        TfrmMain::GetSplitter(Qt::NoDockWidgetArea);
+        ADD_FAILURE() << "no error";
+    } catch (const ETAVError& Error) {
+        EXPECT_TRUE(
+            QString::fromUtf8(Error.what())
+                .contains(
+                    u"TfrmMain.PanelDockDrop -> GetSplitter: No suitable TSplitter was found"));
+    }
+    EXPECT_EQ(TfrmMain::GetDockPanel(Qt::Vertical, false), Qt::BottomDockWidgetArea);
+}
+
+TEST_F(MainLayoutTest, TheToolBarMenuFollowsTheActiveWindow) {
+    auto main = Open();
+    std::vector<QAction*> actions;
+    for (int tag = 0; tag < 4; ++tag) {
+        actions.push_back(new QAction(main.get()));
+        actions.back()->setCheckable(true);
+    }
+    main->activateWindow();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
+    main->mitToolbarsClick(actions);
+    const std::vector<bool> shown = {true, true, true, false};
+    for (int tag = 0; tag < 4; ++tag) {
+        EXPECT_TRUE(actions[tag]->isEnabled()) << tag;
+        EXPECT_EQ(actions[tag]->isChecked(), shown[tag]) << tag;
+    }
+    // Another window active: the bars stay and the three panel actions are off.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return QApplication::activeWindow() == &other; }, 5000));
+    main->mitToolbarsClick(actions);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_FALSE(actions[1]->isEnabled());
+    main->ViewToolBarsItemExecute(0);
+    EXPECT_TRUE(main->StandardBar->isVisible());
+    EXPECT_TRUE(main->Prefs.StandardVisible);
+}
+
+TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
+    auto main = Open();
+    ASSERT_EQ(main->MenuBar->ButtonCount(), main->menuBar()->actions().size());
+    EXPECT_EQ(main->MenuBar->Button(0)->text(), u"&File");
+    EXPECT_EQ(main->pnlTrackBar->width(), 217);
+    EXPECT_EQ(main->pnlVolume->width(), 106);
+    EXPECT_EQ(main->Play->tbrPosition->width(), 160);
+    EXPECT_EQ(main->Play->tbrPosition->parentWidget(), main->pnlTrackBar);
+    EXPECT_EQ(main->Status->mpcPercent->parentWidget(), main->pnlTrackBar);
+    EXPECT_EQ(main->Play->tbrRate->parentWidget(), main->pnlRate);
+    EXPECT_FALSE(main->Play->tbrPosition->isEnabled());
+    EXPECT_EQ(main->Play->tbrRate->value(), 100);
+    const int standard = main->StandardBar->width();
+    main->resize(1400, 500);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->width() == 1400; }, 5000));
+    EXPECT_EQ(main->StandardBar->width(), standard);
+}
+
+TEST_F(MainLayoutTest, TheTrayMenuHintAndPictures) {
+    auto main = Open();
+    QStringList items;
+    for (QAction* item : main->TrayPopupMenu->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items, QStringList({"&Play", "P&ause", "&Stop", "&Rewind", "-", "&Next Item",
+                                  "Pre&vious Item", "-", "R&estore", "E&xit"}));
+    EXPECT_EQ(main->TrayPopupMenu->defaultAction()->text(), u"R&estore");
+    EXPECT_EQ(main->Tray->PopupMenu(), main->TrayPopupMenu);
+    // The hint is the caption, whoever sets it.
+    EXPECT_EQ(main->Tray->Hint(), main->windowTitle());
+    main->setWindowTitle(QStringLiteral("Song - Tavelin"));
+    EXPECT_EQ(main->Tray->Hint(), u"Song - Tavelin");
+    // Three different pictures; an unknown number keeps the last.
+    QList<qint64> keys;
+    for (const int icon : {0, 1, 2}) {
+        main->SetTrayIcon(icon);
+        keys << main->Tray->Icon().pixmap(33, 33).toImage().cacheKey();
+        EXPECT_FALSE(main->Tray->Icon().isNull());
+    }
+    const QImage paused = main->Tray->Icon().pixmap(33, 33).toImage();
+    main->SetTrayIcon(3);
+    EXPECT_EQ(main->Tray->Icon().pixmap(33, 33).toImage(), paused);
+    main->SetTrayIcon(0);
+    EXPECT_NE(main->Tray->Icon().pixmap(33, 33).toImage(), paused);
+}
+
+TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnlyRestores) {
+    TZRRxTrayIcon::InjectSystemTrayPresence(true);
+    auto main = Open();
+    main->SetTrayIconActive(true);
+    ASSERT_TRUE(main->Tray->Active());
+    EXPECT_EQ(main->TrayTimer->interval(), QApplication::doubleClickInterval());
+    bool pauseEnabled = false;
+    int pauses = 0;
+    main->AudioPause->OnUpdate = [&](TAction* A) { A->setEnabled(pauseEnabled); };
+    main->AudioPause->OnExecute = [&](TAction*) { ++pauses; };
+
+    // Nothing to pause: the click does nothing.
+    main->Tray->Activate(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(main->TrayTimer->isActive());
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !main->TrayTimer->isActive(); }, 5000));
+    EXPECT_EQ(pauses, 0);
+
+    pauseEnabled = true;
+    main->Tray->Activate(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(pauses, 0) << "not before the double-click time";
+    ASSERT_TRUE(tavtest::WaitFor([&] { return pauses == 1; }, 5000));
+
+    // Minimised into the tray, a click and then a double click restore without pausing.
+    main->showMinimized();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->HiddenToTray(); }, 5000));
+    EXPECT_FALSE(main->isVisible());
+    main->Tray->Activate(QSystemTrayIcon::Trigger);
+    main->Tray->Activate(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(main->TrayTimer->isActive());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->HiddenToTray());
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_EQ(pauses, 1);
+    // The next click is a click again.
+    main->Tray->Activate(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return pauses == 2; }, 5000));
+    EXPECT_FALSE(main->TrayDoubleClicked);
+}
+
+TEST_F(MainLayoutTest, MinimisingWithoutATrayKeepsTheWindow) {
+    for (const bool trayExists : {false, true}) {
+        TZRRxTrayIcon::InjectSystemTrayPresence(trayExists);
+        auto main = Open();
+        main->SetTrayIconActive(true);
+        // With a tray but minimising to it switched off, the window stays too.
+        main->Prefs.MinimizeToTray = !trayExists;
+        main->showMinimized();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return main->isMinimized(); }, 5000));
+        QApplication::processEvents();
+        EXPECT_FALSE(main->HiddenToTray()) << trayExists;
+        EXPECT_TRUE(main->isVisible()) << trayExists;
+    }
+}
+
+} // namespace
