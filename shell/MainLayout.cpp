@@ -63,6 +63,7 @@ void TfrmMain::CreateActions() {
          {AudioPlay, AudioPause, AudioStop, AudioRewind, AudioPrevious, AudioNext})
         disabled->setEnabled(false);
     CreateTransportHandlers();
+    CreateCDActions();
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
@@ -102,14 +103,13 @@ void TfrmMain::CreatePanes() {
 void TfrmMain::BindPane(TCompoundPL* Pane) {
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
-    Pane->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdateTransportActions(); });
+    Pane->OnChangeButtonStatus.Set(this, [this](QObject*) {
+        UpdateTransportActions();
+        UpdateCDActions();
+    });
     Pane->SetOnPlayItem(this,
                         [this](QObject* Sender, TTAVObject* Item) { PlayItem(Sender, Item); });
-    Pane->SetOnGetCDDBData(this, [this](QObject*, QStringList*& List) { List = &CDDatabase; });
-    Pane->SetOnGetCDInfo(this, [this](QObject*, int& CDID, int& Tracks) {
-        CDID = FPlayer ? FPlayer->GetCurrentCDID() : 0;
-        Tracks = FPlayer ? FPlayer->GetTracks() : 0;
-    });
+    BindPaneCD(Pane);
 }
 
 void TfrmMain::CreateBars() {
@@ -118,6 +118,8 @@ void TfrmMain::CreateBars() {
     StandardBar->addActions({AudioPrevious, AudioPlay, AudioPause, AudioStop, AudioNext});
     StandardBar->addSeparator();
     StandardBar->addActions({AudioRewind, AudioEject});
+    StandardBar->addSeparator();
+    CreateCDBarButtons(StandardBar);
 
     VolumeBar = addToolBar(QStringLiteral("Volume"));
     VolumeBar->setObjectName(QStringLiteral("tbVolume"));
