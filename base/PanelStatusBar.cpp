@@ -45,9 +45,14 @@ int PanelStatusBar::AddPanel(StatusPanelKind Kind, int Width, const QString& Tex
         panel.Gauge = new QProgressBar(panel.Frame);
         panel.Gauge->setTextVisible(false);
         panel.Gauge->setAlignment(Qt::AlignCenter);
-        // The gauge is drawn in the window's text colour rather than the selection colour.
+        // The gauge is drawn in the window's text colour rather than the selection colour; a
+        // disabled gauge (nothing going on) shows empty, even in its busy style.
         QPalette colours = panel.Gauge->palette();
-        colours.setColor(QPalette::Highlight, colours.color(QPalette::WindowText));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            colours.setColor(group, QPalette::Highlight,
+                             colours.color(group, QPalette::WindowText));
+        colours.setColor(QPalette::Disabled, QPalette::Highlight,
+                         colours.color(QPalette::Disabled, QPalette::Base));
         panel.Gauge->setPalette(colours);
         inner->addWidget(panel.Gauge);
     } else {

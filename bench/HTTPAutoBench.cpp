@@ -4,10 +4,28 @@
 // latency) and how many commands ran, which shows that the password was taken.
 #include "bench/WrkRun.h"
 #include "shell/HTTPAuto.h"
+#include "shell/RemoteCommands.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// The program's own commands, with nothing loaded in a player: the play state is stopped.
+class IdleHost : public RemoteCommandHost {
+public:
+    TPlayList* PlayingPL() const override { return nullptr; }
+    TPlayList* PlayingDefaultPL() override { return nullptr; }
+    TPlayer* Player() override { return nullptr; }
+    bool RemoteBusy() override { return false; }
+    bool PlayErrorPending() override { return false; }
+    void SetPlayErrorPending(bool) override {}
+    bool RunRemoteAction(RemoteAction) override { return false; }
+    int Volume() override { return 0; }
+    void SetVolume(int) override {}
+    QString RootFolder() override { return QString(); }
+    void SetRootFolder(const QString&) override {}
+    void QuitProgram() override {}
+};
 
 void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     const int connections = static_cast<int>(state.range(0));
@@ -18,12 +36,11 @@ void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     bool busy = false;
     server.QueryBusy = [&busy] { return busy; };
     long long commands = 0;
-    server.OnAction = [&commands](THTTPAutoServer*, HTTPAutoRequest& request) {
+    IdleHost host;
+    RemoteCommands remote(host);
+    server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) {
         ++commands;
-        request.Response =
-            request.Command.compare(u"GetPlayState", Qt::CaseInsensitive) == 0
-                ? QStringLiteral("2")
-                : QStringLiteral("\"%1\" is not supported.").arg(RemoteEscape(request.Command));
+        remote.Execute(request);
     };
     server.SetActive(true);
     RunWrk(state,

@@ -27,14 +27,14 @@ private:
     bool FWas;
 };
 
-// The disc in the drive becomes the list's disc. It is not listed here: the refresh that closes
-// the switch lists it, and listing it twice would measure every track and announce a new disc
-// twice.
+// The disc in the drive becomes the list's disc ("Please insert a CD first." without one). It is
+// not listed here: the refresh that closes the switch lists it, and listing it twice would
+// measure every track and announce a new disc twice.
 void TakeDiscInDrive(TPlayList& List) {
+    const QPointer<TPlayList> list(&List);
     int cdid = -1;
-    int tracks = -1;
-    List.DoGetCDInfo(cdid, tracks);
-    List.CDID = cdid;
+    List.DiscInDrive(cdid);
+    if (list) List.CDID = cdid;
 }
 
 } // namespace

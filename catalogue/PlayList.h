@@ -320,6 +320,9 @@ public:
     void ListFolder();
     // Shows the tracks of the disc in the drive; "Please insert a CD first." without one.
     void OpenCD();
+    // Asks the host for the disc in the drive: its identity in CDID, or "Please insert a CD
+    // first." and False (CDID -1) when there is none. The box may run the event loop.
+    bool DiscInDrive(int& CDID);
     // Lists the tracks of the disc CDID (of the disc in the drive when the CD text database does
     // not know CDID), measured once through the host. Nothing without a CD text database.
     void ListCD();
@@ -347,7 +350,9 @@ public:
     // --- Play-list files --------------------------------------------------------------------
     // Replaces the contents by the items of the play-list file (own format or M3U, by its
     // extension), without the save question; a missing or unreadable file shows an error box
-    // and leaves an empty play list of that name. Nothing for an empty FileName.
+    // and leaves an empty play list of that name. Nothing for an empty FileName. The list shows
+    // a plain play list, or a favourite one when it stood at a favourite play list and the file
+    // is one of its favourites.
     void LoadFromFile(const QString& FileName);
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play

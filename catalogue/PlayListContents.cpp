@@ -318,14 +318,22 @@ void TPlayList::OpenCD() {
     if (AnyListBusy()) return;
     QStringList* database = DoGetCDDBData();
     int cdid = -1;
+    if (!DiscInDrive(cdid)) return;
+    CDID = database && TTAVTextFile(database).CDExists(cdid) ? cdid : -1;
+    ListCD();
+}
+
+bool TPlayList::DiscInDrive(int& CDID) {
+    int cdid = -1;
     int tracks = -1;
     DoGetCDInfo(cdid, tracks);
     if (cdid == -1 || tracks == -1) {
+        CDID = -1;
         MessageDlg(QStringLiteral("Please insert a CD first."), mtInformation, mbOK);
-        return;
+        return false;
     }
-    CDID = database && TTAVTextFile(database).CDExists(cdid) ? cdid : -1;
-    ListCD();
+    CDID = cdid;
+    return true;
 }
 
 void TPlayList::ListCD() {

@@ -70,12 +70,16 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         } catch (const EFOpenError&) {
         }
         // The play list of that name, also when its file could not be read: the user may fill
-        // it and save it again. Inside the bracket: neither a refresh nor the save question.
+        // it and save it again. A favourite opened as one (from the favourites or the location
+        // box) stays a favourite, so that the box shows it where it was chosen; any other file
+        // is a plain play list. Inside the bracket: neither a refresh nor the save question.
         {
+            const bool favorite =
+                GetLocation() == lkFavoritePlayList && IsFavorite(sFavoritePlayLists);
             const bool updating = FUpdating;
             FUpdating = true;
             const auto restore = qScopeGuard([this, updating] { FUpdating = updating; });
-            GetLocationList()->SetLocation(lkPlayList);
+            GetLocationList()->SetLocation(favorite ? lkFavoritePlayList : lkPlayList);
         }
         if (!read) {
             MessageDlg(QStringLiteral("Unable to open specified file. Please check the filename "

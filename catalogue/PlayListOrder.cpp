@@ -232,6 +232,9 @@ void TPlayList::PlayItem(int Index, bool AddPrevToPlayed) {
         if (Index == -1) return;
     }
     if (openList) {
+        // The file replaces what this list holds: a modified play list is asked about first, as
+        // when any other place replaces it, so that its edits are never lost unasked.
+        if (!QuerySave()) return;
         LoadFromFile(item->FileName);
         return;
     }

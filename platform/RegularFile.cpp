@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,9 +94,10 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
         return false;
     };
     const QByteArray name = QFile::encodeName(Path);
-    // Twice at most: when the file appears between the two opens below, another writer has just
-    // created it (with its prefix), and this one appends to it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A few times at most: when the file appears between the two opens below, another writer has
+    // just created it, and when it goes while this one waits for its turn, the writer that created
+    // it has taken it back; either way this one starts again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         struct stat info {};
         if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
             return fail(kNotRegular);
@@ -114,7 +116,16 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
         if (fd.get() < 0) return fail(errno);
         if (::fstat(fd.get(), &info) != 0) return fail(errno);
         if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
-        const QByteArray data = created ? PrefixWhenNew + Bytes : Bytes;
+        // Writers take turns, so that a file's creator writes its prefix before anyone else adds
+        // to it, and a write that is taken back is the last one. Where the file system keeps no
+        // locks, the write still goes out in one piece.
+        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(fd.get(), &info) != 0) return fail(errno);
+        if (info.st_nlink == 0) continue;
+        // An empty file is one whose creator has not written yet, or has failed to.
+        const bool fresh = info.st_size == 0;
+        const QByteArray data = fresh ? PrefixWhenNew + Bytes : Bytes;
         int error = 0;
         const qint64 written = WriteAll(fd.get(), data, error);
         if (written == data.size()) {
@@ -123,8 +134,9 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
             if (::close(fd.release()) != 0) return fail(errno);
             return true;
         }
-        if (created) {
-            fd.Reset();
+        if (created && fresh) {
+            // Removed while this writer still has its turn: a writer that waits for it sees that
+            // the file has gone and starts again.
             ::unlink(name.constData());
         } else if (written > 0) {
             // Only this write's part is taken back, and only while nothing was added after it.

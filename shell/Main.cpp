@@ -74,12 +74,8 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate() {
     LoadCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
-    FPlayer->OnErrorDisplayChange = [this](QObject* Sender) { PlayerErrorDisplayChange(Sender); };
-    FPlayer->OnRateChange = [this](QObject* Sender) { PlayerRateChange(Sender); };
-    FPlayer->OnStateChange = [this](QObject* Sender, TPlayState State, bool Ejected) {
-        PlayerStateChange(Sender, State, Ejected);
-    };
     CreateActions();
+    CreateStatus();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);
@@ -95,7 +91,6 @@ void TfrmMain::FormCreate() {
     FStarting = true;
     SetActivePL(CompoundBrowser->PlayList());
     SetActiveCompound(CompoundBrowser);
-    PlayingPL = nullptr;
     CompoundBrowser->PlayList()->SetFilter(kMediaFilterList);
     HelpFile = GetHelpFileName(QCoreApplication::applicationFilePath());
     UpdateCaption();
@@ -154,7 +149,7 @@ void TfrmMain::CreateHTTPAutoServer() {
         HTTPAutoServer->OnAction = [this](THTTPAutoServer* Sender, HTTPAutoRequest& Request) {
             HTTPAutoServerAction(Sender, Request);
         };
-        HTTPAutoServer->QueryBusy = [this] { return RemoteBusy; };
+        HTTPAutoServer->QueryBusy = [this] { return RemoteBusy(); };
         HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     } catch (const Exception& e) {
         HTTPAutoServer.reset();
@@ -198,6 +193,7 @@ void TfrmMain::ChooseFileBackEnd() {
 }
 
 void TfrmMain::FormDestroy() {
+    FDestroying = true;
     if (frmMain == this) frmMain = nullptr;
     // Volume reports would reach lists that are going.
     DeviceMonitor.reset();
@@ -209,6 +205,7 @@ void TfrmMain::FormDestroy() {
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
     if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
+    Play.reset();
     FPlayer.reset();
     CDDB.reset();
     HTTPAutoServer.reset();

@@ -9,15 +9,19 @@
 // command-line items of this start and of later starts; MainLists.cpp the roles of the lists
 // (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
-// MainCD.cpp the CD database text, new discs, the CDDB commands and volumes arriving and leaving.
+// MainRemote.cpp what the remote-control commands reach of the window; MainCD.cpp the CD
+// database text, new discs, the CDDB commands and volumes arriving and leaving.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
 // remote-control server may fail alone: their failure is shown and the program runs without them.
 
 #include "shell/CPLList.h"
+#include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
+#include "shell/MainStatus.h"
 #include "shell/Preferences.h"
+#include "shell/RemoteCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -46,7 +50,10 @@ enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
-class TfrmMain : public QMainWindow, public SettingsHost {
+class TfrmMain : public QMainWindow,
+                 public SettingsHost,
+                 public MainPlayHost,
+                 public RemoteCommandHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -80,7 +87,7 @@ public:
     TPlayList* GetBrowserPL() override;
     TPlayList* GetActivePL();
     TPlayList* GetPlayingOrActivePL();
-    TPlayList* PlayingDefaultPL();
+    TPlayList* PlayingDefaultPL() override;
     TPlayList* GetDefaultPL(bool ForPlayList);
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
@@ -131,15 +138,36 @@ public:
     void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
 
     // --- Play ---------------------------------------------------------------------------------
-    // The seam of the play coordination (MainTransport.cpp): every list's OnPlayItem and the
-    // player's three events arrive here, and the transport actions' handlers are set in
-    // CreateTransportHandlers. The retries after failed starts, the error window and the
-    // position and rate bars replace these handlers with their own class; nothing else in the
-    // window needs to change. A list names the item to play.
+    // The play coordination (Play, shell/MainPlay.h) owns the transport actions, the position
+    // and rate bars, the playing list and the retries; every list's play events and the
+    // player's three events go to it. These forward to it under the window's names.
     void PlayItem(QObject* Sender, TTAVObject* Item);
     void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
+    // The list whose item plays; null when none.
+    TPlayList* PlayingPL() const override;
+
+    // What the play coordination asks of the window.
+    TPlayList* RecordedActivePL() override { return ActivePL; }
+    TPlayList* PlayListPanePL() override { return GetPlayListPL(); }
+    TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
+    bool Destroying() override { return FDestroying; }
+    QWidget* MainWindow() override { return this; }
+    void ShowCaption(const QString& Caption, const QString& Text) override;
+    void SetTimePanel(int Panel, const QString& Text) override;
+
+    // --- Remote control -----------------------------------------------------------------------
+    // What the remote commands (shell/RemoteCommands.h) ask of the window; in MainRemote.cpp.
+    bool RemoteBusy() override;
+    bool PlayErrorPending() override;
+    void SetPlayErrorPending(bool Value) override;
+    bool RunRemoteAction(RemoteAction Action) override;
+    int Volume() override;
+    void SetVolume(int Value) override;
+    QString RootFolder() override;
+    void SetRootFolder(const QString& Folder) override;
+    void QuitProgram() override;
 
     // --- CD and CD database (MainCD.cpp) ------------------------------------------------------
     // Loads the CD database text from CDDB.INI, made empty (with its folders) when missing.
@@ -187,12 +215,6 @@ public:
     QPointer<TPlayList> ActivePL;
     QPointer<TPlayList> OtherPL;
     QPointer<TPlayList> PopupPL;
-    // The list whose item plays; null when none.
-    QPointer<TPlayList> PlayingPL;
-    // The Stop action was used; read at the next stopped state.
-    bool UserStopped = false;
-    // Remote commands answer that the program is busy while this is set.
-    bool RemoteBusy = false;
     // The display text of the playing item.
     QString DisplayText;
     // The application's help file.
@@ -201,12 +223,16 @@ public:
     bool TipAdvanced = false;
 
     std::unique_ptr<TPlayer> FPlayer;
+    // Made with the actions, after the player, and gone before it.
+    std::unique_ptr<MainPlay> Play;
     std::unique_ptr<TCDDB2> CDDB;
     // Watches volumes arriving and leaving; null when the system offers no watch.
     std::unique_ptr<VolumeMonitor> DeviceMonitor;
     // CDDB.INI exists but could not be read: it is never written over.
     bool CDDBFileUnreadable = false;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
+    // The commands the server's requests run.
+    RemoteCommands Remote{*this};
     std::unique_ptr<TMidiMixer> Mixer;
     TCPLList CPLList;
 
@@ -217,8 +243,12 @@ public:
     TTiledBitmap* Background = nullptr;
     QToolBar* StandardBar = nullptr;
     QToolBar* VolumeBar = nullptr;
+    QToolBar* PositionBar = nullptr;
+    QToolBar* RateBar = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
+    // The status bar, the caption and the playing item's display text (a child of the window).
+    QPointer<MainStatus> Status;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -257,7 +287,7 @@ private:
     void StartDeviceMonitor();
     bool CDListShowsCD();
     void CreateActions();
-    void CreateTransportHandlers();
+    void CreateStatus();
     void CreatePanes();
     void CreateBars();
     void CreateCDDB();
@@ -283,6 +313,7 @@ private:
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
     TMSMediaPlayer* FVideoControl = nullptr;
+    bool FDestroying = false;
 };
 
 // The main window while it exists.

@@ -8,10 +8,13 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "playback/Player.h"
+#include "shell/MainStatus.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,28 +44,19 @@ void TfrmMain::CreateActions() {
                    QStringLiteral("End your Tavelin session"));
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
 
-    AudioPlay =
-        MakeAction(this, "AudioPlay", QStringLiteral("&Play"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                   QStringLiteral("Play the selected item"));
-    AudioPause =
-        MakeAction(this, "AudioPause", QStringLiteral("P&ause"), QKeySequence(Qt::CTRL | Qt::Key_U),
-                   QStringLiteral("Pause or resume playback"));
-    AudioStop = MakeAction(this, "AudioStop", QStringLiteral("&Stop"),
-                           QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("Stop playback"));
-    AudioRewind =
-        MakeAction(this, "AudioRewind", QStringLiteral("&Rewind"),
-                   QKeySequence(Qt::CTRL | Qt::Key_R), QStringLiteral("Rewind the current item"));
-    AudioEject =
-        MakeAction(this, "AudioEject", QStringLiteral("&Eject"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                   QStringLiteral("Eject the current CD"));
-    AudioPrevious = MakeAction(this, "AudioPrevious", QStringLiteral("Pre&vious Item"),
-                               QKeySequence(Qt::Key_F3), QStringLiteral("Play the previous item"));
-    AudioNext = MakeAction(this, "AudioNext", QStringLiteral("&Next Item"),
-                           QKeySequence(Qt::Key_F4), QStringLiteral("Play the next item"));
-    for (TAction* disabled :
-         {AudioPlay, AudioPause, AudioStop, AudioRewind, AudioPrevious, AudioNext})
-        disabled->setEnabled(false);
-    CreateTransportHandlers();
+    // The transport actions belong to the play coordination; the window shows them and makes
+    // their shortcuts work.
+    Play = std::make_unique<MainPlay>(*FPlayer, Prefs, *this, this);
+    Play->BindPlayer();
+    AudioPlay = Play->AudioPlay;
+    AudioPause = Play->AudioPause;
+    AudioStop = Play->AudioStop;
+    AudioRewind = Play->AudioRewind;
+    AudioEject = Play->AudioEject;
+    AudioPrevious = Play->AudioPrevious;
+    AudioNext = Play->AudioNext;
+    addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject, AudioPrevious, AudioNext,
+                Play->AudioBreakAfterThisItem});
     CreateCDActions();
 
     QMenuBar* bar = menuBar();
@@ -74,7 +68,9 @@ void TfrmMain::CreateActions() {
     NameMenu(audio, "mitAudio");
     audio->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
     audio->addSeparator();
-    audio->addActions({AudioPrevious, AudioNext});
+    audio->addActions({AudioPrevious, AudioNext, Play->AudioBreakAfterThisItem});
+    connect(audio, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { Play->UpdateAudioActions(); }); });
 }
 
 void TfrmMain::CreatePanes() {
@@ -100,15 +96,37 @@ void TfrmMain::CreatePanes() {
     BindPane(CompoundBrowser);
 }
 
+void TfrmMain::CreateStatus() {
+    Status = new MainStatus(this, *FPlayer, Prefs);
+    Status->GetPlayingPL = [this] { return PlayingPL(); };
+    Status->GetActivePL = [this] { return GetActivePL(); };
+    Status->RunStopAction = [this] { RunAction(*AudioStop); };
+    Status->RunPlayAction = [this] { RunAction(*AudioPlay); };
+    Status->RunPositionTimer = [this] { Play->TimerTimer(); };
+    Status->SetPositionBar(Play->tbrPosition);
+    Status->SetPositionLabel(Play->lblPosition);
+    // The panels fill the bar; hints never reach QStatusBar's own message, as the status
+    // display takes them from the window first.
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBarHolder"));
+    bar->setSizeGripEnabled(false);
+    bar->addPermanentWidget(Status->StatusBar, 1);
+    setStatusBar(bar);
+}
+
 void TfrmMain::BindPane(TCompoundPL* Pane) {
+    Pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus State, const QString& Info,
+                                         int Progress, bool ShowMsg) {
+        if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+    });
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
     Pane->OnChangeButtonStatus.Set(this, [this](QObject*) {
         UpdateTransportActions();
         UpdateCDActions();
     });
-    Pane->SetOnPlayItem(this,
-                        [this](QObject* Sender, TTAVObject* Item) { PlayItem(Sender, Item); });
+    // The list's play events go to the play coordination.
+    Play->BindList(Pane->PlayList());
     BindPaneCD(Pane);
 }
 
@@ -121,6 +139,13 @@ void TfrmMain::CreateBars() {
     StandardBar->addSeparator();
     CreateCDBarButtons(StandardBar);
 
+    PositionBar = addToolBar(QStringLiteral("Position"));
+    PositionBar->setObjectName(QStringLiteral("tbPosition"));
+    Play->tbrPosition->setFixedWidth(160);
+    PositionBar->addWidget(Play->tbrPosition);
+    PositionBar->addWidget(Status->mpcPercent);
+    PositionBar->addWidget(Play->lblPosition);
+
     VolumeBar = addToolBar(QStringLiteral("Volume"));
     VolumeBar->setObjectName(QStringLiteral("tbVolume"));
     tbVolume = new TZRTrackBar(VolumeBar);
@@ -128,6 +153,8 @@ void TfrmMain::CreateBars() {
     tbVolume->setOrientation(Qt::Horizontal);
     tbVolume->setFixedWidth(110);
     tbVolume->setToolTip(QStringLiteral("Volume"));
+    // The mixer's range; remote clients read and set the volume on this scale.
+    tbVolume->setRange(0, 65535);
     VolumeBar->addWidget(tbVolume);
     sbMute = new QToolButton(VolumeBar);
     sbMute->setObjectName(QStringLiteral("sbMute"));
@@ -138,6 +165,12 @@ void TfrmMain::CreateBars() {
     connect(tbVolume, &QSlider::valueChanged, this,
             [this] { GuardHandler([this] { VolumeChange(); }); });
     connect(sbMute, &QToolButton::clicked, this, [this] { GuardHandler([this] { MuteClick(); }); });
+
+    RateBar = addToolBar(QStringLiteral("Rate"));
+    RateBar->setObjectName(QStringLiteral("tbRate"));
+    RateBar->addWidget(Play->sbRate);
+    Play->tbrRate->setFixedWidth(110);
+    RateBar->addWidget(Play->tbrRate);
 }
 
 void TfrmMain::ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine) {

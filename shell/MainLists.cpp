@@ -4,6 +4,7 @@
 
 #include "base/TAVError.h"
 #include "catalogue/PlayList.h"
+#include "shell/MainStatus.h"
 
 TPlayList* TfrmMain::GetPlayListPL() {
     return CompoundPlayList ? CompoundPlayList->PlayList() : nullptr;
@@ -21,11 +22,11 @@ TPlayList* TfrmMain::GetActivePL() {
 }
 
 TPlayList* TfrmMain::GetPlayingOrActivePL() {
-    return PlayingPL ? PlayingPL.data() : GetActivePL();
+    return PlayingPL() ? PlayingPL() : GetActivePL();
 }
 
 TPlayList* TfrmMain::PlayingDefaultPL() {
-    return PlayingPL ? PlayingPL.data() : GetDefaultListPL();
+    return PlayingPL() ? PlayingPL() : GetDefaultListPL();
 }
 
 bool TfrmMain::IsMainPaneList(TPlayList* List) const {
@@ -78,6 +79,8 @@ void TfrmMain::SetActivePL(TPlayList* List) {
         OtherPL = GetPlayListPL();
     ActivePL = List;
     UpdateTransportActions();
+    // The scope buttons show the options of the list they now act on.
+    if (Status) Status->RefreshCounterButtons();
 }
 
 void TfrmMain::SetActiveCompound(TCompoundPL* Pane) {

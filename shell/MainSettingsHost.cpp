@@ -6,6 +6,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "shell/HTTPAuto.h"
+#include "shell/MainStatus.h"
 #include "shell/TipCtrl.h"
 #include "shell/Tips.h"
 
@@ -101,9 +102,22 @@ void TfrmMain::SetServerActive(bool Active) {
     HTTPAutoServer->SetActive(Active);
 }
 
-// The caption with the playing item's display text comes with the status bar.
 void TfrmMain::UpdateCaption() {
-    setWindowTitle(QStringLiteral("Tavelin"));
+    if (!Status) return;
+    Status->UpdateCaption();
+    DisplayText = Status->DisplayText;
+}
+
+// The play coordination's caption: while something plays the display string makes the display
+// text; otherwise a text handed over (the pause between items) stands as it is.
+void TfrmMain::ShowCaption(const QString&, const QString& Text) {
+    if (!Status) return;
+    Status->UpdateCaption(FPlayer && FPlayer->IsPlaying() ? QString() : Text);
+    DisplayText = Status->DisplayText;
+}
+
+void TfrmMain::SetTimePanel(int Panel, const QString& Text) {
+    if (Status) Status->StatusBar->SetPanelText(Panel, Text);
 }
 
 void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {

@@ -202,6 +202,13 @@ TTAVSpeedButton* MainStatus::MakeScopeButton(TItemState State) {
     return button;
 }
 
+void MainStatus::SetPositionLabel(QLabel* Label) {
+    if (!Label || Label == lblPosition) return;
+    delete lblPosition;
+    lblPosition = Label;
+    lblPosition->installEventFilter(this);
+}
+
 void MainStatus::SetTrayIcon(TZRRxTrayIcon* Tray) {
     FTray = Tray;
 }

@@ -100,6 +100,9 @@ public:
 
     // The position bar (0..100) beside the percentage label; not owned.
     void SetPositionBar(QAbstractSlider* Bar) { tbrPosition = Bar; }
+    // The window's own percentage label in place of the one made here (which goes); a click on
+    // it toggles the percentage's scope.
+    void SetPositionLabel(QLabel* Label);
     // The tray icon whose hint follows the caption; not owned.
     void SetTrayIcon(TZRRxTrayIcon* Tray);
 

@@ -87,8 +87,8 @@ protected:
         };
         List->OnGetCDInfo = [this](QObject* Sender, int& CDID, int& Tracks) {
             if (Sender == List) ++DriveReads;
-            CDID = kDriveDisc;
-            Tracks = 3;
+            CDID = DiscLoaded ? kDriveDisc : -1;
+            Tracks = DiscLoaded ? 3 : -1;
         };
         List->OnSaveCDDBData = [this](QObject*) { ++Saves; };
         List->OnCDChange = [this](QObject*) { ++CDChanges; };
@@ -220,6 +220,8 @@ protected:
     QStringList Discs{"[100]", "Name=Blue", "Track1=A", "", "[-200]", "Name=Red", "Track1=B"};
     QStringList* Database = &Discs;
     bool FailDatabase = false;
+    // The list finds a disc in the drive.
+    bool DiscLoaded = true;
     std::unique_ptr<QWidget> Window;
     ProbedCombo* Combo = nullptr;
     TPlayList* List = nullptr;
@@ -534,6 +536,8 @@ TEST_F(LocationCombo, ChoosingAnEntryTakesTheListThere) {
         {"Blue", lkCD, lkCD, Volume() + '/', 100, false, "Blue"},
         {"Current Disc", lkCD, lkCD, Volume() + '/', kDriveDisc, true, "Unknown Disc"},
         {"Party", lkPlayList, lkPlayList, File("Party.tav"), -2, false, "Party"},
+        // A favourite play list stays one, shown under the favourites where it was chosen.
+        {"Other", lkFavoritePlayList, lkFavoritePlayList, File("Other.tav"), -2, false, "Other"},
         {"New Play List", lkPlayList, lkPlayList, "", -2, false, "New Play List"},
         {"Computer", lkMyComputer, lkMyComputer, "", -2, false, "Computer"},
     };
@@ -549,11 +553,26 @@ TEST_F(LocationCombo, ChoosingAnEntryTakesTheListThere) {
         }
         EXPECT_EQ(DriveReads > reads, c.driveRead) << c.caption;
         EXPECT_EQ(Selected().Caption.toStdString(), c.shown) << c.caption;
+        EXPECT_EQ(Selected().Kind, c.kind) << c.caption;
         EXPECT_FALSE(List->Updating()) << c.caption;
         EXPECT_FALSE(Combo->Locked()) << c.caption;
     }
     EXPECT_EQ(List->GetCount(), 5) << "My Computer's three drives, the CD drive and Favorites";
     EXPECT_EQ(List->GetList()->Count(), 0);
+
+    // The current disc with no disc in the drive: the user is told, and the list shows no tracks.
+    DiscLoaded = false;
+    {
+        MessageBoxRecorder boxes;
+        Choose("Current Disc", lkCD);
+        EXPECT_EQ(boxes.Texts(), QStringList{"Please insert a CD first."});
+    }
+    EXPECT_EQ(List->GetLocation(), lkCD);
+    EXPECT_EQ(List->CDID, -1);
+    EXPECT_EQ(List->GetList()->Count(), 0);
+    EXPECT_EQ(Selected().Caption, u"Compact Discs") << "no disc lands on Compact Discs";
+    DiscLoaded = true;
+    Choose("Computer", lkMyComputer);
 
     // The arrow keys of the closed box go through the entries one by one.
     Combo->setFocus();

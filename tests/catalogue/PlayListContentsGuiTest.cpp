@@ -378,12 +378,21 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
         << "the folder monitor watches the favourite folder";
 
     List.OpenFavoritePlayList(0);
-    EXPECT_TRUE(IsPlayListLocation(List.GetLocation()));
+    EXPECT_EQ(List.GetLocation(), lkFavoritePlayList) << "opened as a favourite, it stays one";
     EXPECT_EQ(List.LoadedFile, ten);
     EXPECT_EQ(List.GetCount(), 10);
     EXPECT_EQ(List.GetItemIndex(), 7) << "the item that had the focus";
     EXPECT_TRUE(watcher->directories().isEmpty()) << "a play list is not watched";
     EXPECT_EQ(RecentPlayLists(), QStringList{ten});
+
+    // Another file opened from there is a plain play list, and so is a favourite opened as a
+    // recent play list.
+    const QString two = WriteList(Q("two.tav"), lines.mid(0, 2));
+    List.LoadFromFile(two);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
+    List.OpenRecentPlayList(1);
+    EXPECT_EQ(List.LoadedFile, ten);
+    EXPECT_EQ(List.GetLocation(), lkPlayList);
 }
 
 // --- Play-list files -------------------------------------------------------------------------
@@ -660,6 +669,37 @@ TEST_F(ContentsFixture, ASwitchAsksAboutAModifiedPlayListUnlessInsideTheBracket)
     Edit(List, {a});
     List.SelectFile(a);
     EXPECT_EQ(List.GetLocation(), lkFolder);
+    EXPECT_TRUE(none.Boxes().empty());
+}
+
+TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) {
+    const QString a = MakeFile(Q("a.wav"));
+    const QString inner = WriteList(Q("Inner.tav"), {TTAVEntry::MakeFileLine(a, -1, false)});
+    const QString outer = WriteList(Q("Mix.tav"), {TTAVEntry::MakeFileLine(inner, -1, false)});
+    List.LoadFromFile(outer);
+    Edit(List, {a});
+    {
+        MessageBoxRecorder boxes({mrCancel});
+        List.PlayItem(0, true);
+        EXPECT_EQ(boxes.Texts(), QStringList{"Would you like to save changes made to Mix?"});
+    }
+    EXPECT_EQ(List.LoadedFile, outer);
+    EXPECT_EQ(List.GetCount(), 2) << "Cancel keeps the edits";
+    EXPECT_TRUE(List.GetList()->Modified);
+    {
+        MessageBoxRecorder boxes({mrNo});
+        List.PlayItem(0, true);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    EXPECT_EQ(List.LoadedFile, inner);
+    EXPECT_EQ(List.GetCount(), 1);
+    EXPECT_EQ(ReadPlayListFile(outer).size(), 1) << "No leaves the file as it was";
+
+    // An unchanged list opens the file without a word.
+    MessageBoxRecorder none;
+    List.LoadFromFile(outer);
+    List.PlayItem(0, true);
+    EXPECT_EQ(List.LoadedFile, inner);
     EXPECT_TRUE(none.Boxes().empty());
 }
 

@@ -566,6 +566,8 @@ TEST_F(PlayOrder, APlayListFileAmongTheItemsOpensAsTheListsContents) {
         TPlayList list;
         MakeList(list, "t");
         ASSERT_TRUE(list.GetList()->AddObject(mtFile, -1, false, path, 0, 0));
+        // Stands for a list just loaded: replacing it asks nothing.
+        list.GetList()->Modified = false;
         list.UpdateItems();
         Started.clear();
         list.PlayItem(1, true);

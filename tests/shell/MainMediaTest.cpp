@@ -128,16 +128,18 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
     // The browser became the active list and its selected file plays.
     EXPECT_EQ(Main->GetActivePL(), browser);
-    EXPECT_EQ(Main->PlayingPL, browser);
+    EXPECT_EQ(Main->PlayingPL(), browser);
     ASSERT_TRUE(
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
     ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
     EXPECT_EQ(Main->FPlayer->TAVObject()->FileName, Song);
+    EXPECT_EQ(Main->windowTitle(), "song - Tavelin");
 
     // "/STOP" in capitals runs the Stop action.
     ASSERT_EQ(StartLater({QStringLiteral("/STOP")}), 0);
     EXPECT_TRUE(
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000));
+    EXPECT_EQ(Main->windowTitle(), "Tavelin");
 }
 
 TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
@@ -152,19 +154,19 @@ TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
     ASSERT_EQ(StartLater({}), 0);
     EXPECT_EQ(Treated, (QStringList{list, Media.filePath(QStringLiteral("gone.wav"))}));
     EXPECT_EQ(Main->GetBrowserPL()->FileName(), browsed);
-    EXPECT_EQ(Main->PlayingPL, nullptr);
+    EXPECT_EQ(Main->PlayingPL(), nullptr);
 }
 
 TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
     // Nothing plays: "/stop" and "/next" find their actions disabled and do nothing.
     ASSERT_EQ(StartLater({QStringLiteral("/stop"), QStringLiteral("/next")}), 0);
-    EXPECT_EQ(Main->PlayingPL, nullptr);
-    EXPECT_FALSE(Main->UserStopped);
+    EXPECT_EQ(Main->PlayingPL(), nullptr);
+    EXPECT_FALSE(Main->Play->UserStopped);
 
     // "/PLAY" plays the focused item of the active list.
     Main->GetBrowserPL()->SelectFile(Song);
     ASSERT_EQ(StartLater({QStringLiteral("/PLAY")}), 0);
-    EXPECT_EQ(Main->PlayingPL, Main->GetBrowserPL());
+    EXPECT_EQ(Main->PlayingPL(), Main->GetBrowserPL());
     EXPECT_TRUE(
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
 }

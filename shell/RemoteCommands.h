@@ -1,0 +1,112 @@
+#pragma once
+// The remote control's commands: what each of the 45 command names does and the text it answers.
+// The server (shell/HTTPAuto.h) reads the request and checks the password; Execute runs on the GUI
+// thread with the request's command and arguments and leaves the reply in it.
+//
+// Replies are plain text for programs: "1" for a success without a value, the value itself for a
+// query, and for a failure "-1", CR LF, "<br>" and the failure's text. Command names are matched
+// in any case but otherwise as received: "Play " or "Play/" is no command. Anything a client or a
+// file supplied (the command, a file name, a title, a tag field, the root folder, an exception's
+// message) is HTML-escaped before it is echoed, since clients read replies as HTML.
+//
+// Commands on entries and play modes act on the playing list, or when nothing plays on the
+// default list for play-list work. A client may add only regular files that exist: named as they
+// stand (a relative name counts from the program's current folder), or relative to the root
+// folder that the settings hold; nothing else of the file system can be reached.
+//
+// Everything a command needs beyond its list and the player it asks of a RemoteCommandHost, which
+// the main window implements; the class itself needs no window.
+
+#include <QString>
+
+class TPlayList;
+class TPlayer;
+struct HTTPAutoRequest;
+
+// The main-window actions that commands run, as a user would from the menu.
+enum class RemoteAction {
+    Play,
+    Pause,
+    Stop,
+    Rewind,
+    Eject,
+    Previous,
+    Next,
+    RemoveDuplicateItems,
+    RemoveNonExistentItems,
+    Shuffle,
+};
+
+class RemoteCommandHost {
+public:
+    virtual ~RemoteCommandHost() = default;
+
+    // The list whose item plays; nullptr when none.
+    virtual TPlayList* PlayingPL() const = 0;
+    // The playing list, else the default list for play-list work; raises when there is no list.
+    virtual TPlayList* PlayingDefaultPL() = 0;
+    virtual TPlayer* Player() = 0;
+    // A failed start is being retried: no command may run meanwhile.
+    virtual bool RemoteBusy() = 0;
+    // Set by a start that failed and will not be tried again.
+    virtual bool PlayErrorPending() = 0;
+    virtual void SetPlayErrorPending(bool Value) = 0;
+    // Brings the action's enabled state up to date and runs it when enabled; false when it is
+    // not.
+    virtual bool RunRemoteAction(RemoteAction Action) = 0;
+    // The volume bar, 0..65535; setting it moves the system volume.
+    virtual int Volume() = 0;
+    virtual void SetVolume(int Value) = 0;
+    // The folder that bare file names of remote commands count from; kept with the settings.
+    virtual QString RootFolder() = 0;
+    virtual void SetRootFolder(const QString& Folder) = 0;
+    // Ends the event loop once the current command has returned, with no question and no saving.
+    virtual void QuitProgram() = 0;
+};
+
+class RemoteCommands {
+public:
+    static constexpr int CommandCount = 45;
+
+    explicit RemoteCommands(RemoteCommandHost& Host) : FHost(Host) {}
+
+    // Runs Request's command and sets its reply. Never raises.
+    void Execute(HTTPAutoRequest& Request);
+
+    // The number 1..45 of Command, matched in any case; 0 for none (also for an empty command,
+    // which is the table's empty entry 0 and so unknown too).
+    static int FindCommand(const QString& Command);
+    // The table's name of command Number (1..45).
+    static QString CommandName(int Number);
+
+    // Argument readers; a reader that fails sets the failure reply itself.
+    static bool CanParseBool(const QString& Text, HTTPAutoRequest& Request);
+    // "1" true, "0" false; anything else raises ETAVError.
+    static bool ArgumentAsBool(const QString& Text);
+    // A 32-bit number: an optional sign and decimal digits, or "$" and hexadecimal digits.
+    static bool CanParseInt(const QString& Text, HTTPAutoRequest& Request);
+    // Raises ETAVError for a text that CanParseInt refuses.
+    static int ArgumentAsInt(const QString& Text);
+    // An index of the target list named by Text, or with an empty Text the playing index; -1
+    // after a failure reply.
+    int ArgumentAsIndex(const QString& Text, HTTPAutoRequest& Request);
+    // The full name of the existing regular file that Text names, as it stands or within the
+    // root folder; empty after a failure reply.
+    QString ArgumentAsFileName(const QString& Text, HTTPAutoRequest& Request);
+    // Runs Action; "1" when it ran, else the not-available failure.
+    void ExecuteActionCommand(RemoteAction Action, HTTPAutoRequest& Request);
+    // The path text (Title false) or title text of entry Index of the target list, escaped.
+    QString GetItemText(int Index, bool Title);
+
+private:
+    void Run(int Number, HTTPAutoRequest& Request);
+    void RunPlayerCommand(int Number, HTTPAutoRequest& Request);
+    void GetPlayMode(int Mode, HTTPAutoRequest& Request);
+    void SetPlayMode(int Mode, HTTPAutoRequest& Request);
+    void AddFile(HTTPAutoRequest& Request, bool Insert, bool AndPlay);
+    void GetID3Tag(HTTPAutoRequest& Request);
+    void ListReply(HTTPAutoRequest& Request, bool Title);
+    TPlayList& Target();
+
+    RemoteCommandHost& FHost;
+};

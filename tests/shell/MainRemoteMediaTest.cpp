@@ -1,0 +1,418 @@
+// The remote control end to end: curl against the main window's own server on a free port, with
+// real sox files played through the real player into a private sound server whose sink volume the
+// volume command moves; and the real program started with the server on, ended by "Quit".
+#include "shell/Main.h"
+
+#include "catalogue/PlayList.h"
+#include "platform/Registry.h"
+#include "playback/Player.h"
+#include "shell/HTTPAuto.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/NetSupport.h"
+#include "tests/support/PulseServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using tavtest::Curl;
+using tavtest::WaitFor;
+
+const QString kPreferencesKey = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+const QString kSep = QStringLiteral("\r\n<br>");
+
+QString Failure(const QString& text) {
+    return QStringLiteral("-1") + kSep + text;
+}
+
+const QString kBoolSyntax = Failure(QStringLiteral(
+    "Error parsing argument; the correct syntax for this type of argument is either \"0\" for "
+    "False or \"1\" for True."));
+const QString kIntSyntax =
+    Failure(QStringLiteral("Error parsing argument; unable to convert string value to integer."));
+const QString kLoopSyntax = Failure(
+    QStringLiteral("Error parsing argument; this is the correct syntax: ") + kSep +
+    QStringLiteral("\"0\": Do not loop item") + kSep + QStringLiteral("\"1\": Loop item once") +
+    kSep + QStringLiteral("\"2\": Loop item forever"));
+const QString kNoState = Failure(QStringLiteral("Error: you cannot perform this command in this "
+                                                "state."));
+const QString kNotAvailable = Failure(QStringLiteral("Error: this command is not available."));
+const QString kNonePlaying = Failure(QStringLiteral(
+    "Error: you have attempted to retrieve information about the currently playing item, but "
+    "there is none. Make sure that Tavelin is actually playing an item (using GetPlayState) "
+    "before using this command."));
+const QString kIndexRange = Failure(QStringLiteral(
+    "Error: the specified index is out of range. If you did not supply an argument, in which "
+    "case the playing item should be used, the playing item may no longer be in the Play List"));
+const QString kNotFound =
+    Failure(QStringLiteral("Error; the specified file name could not be found."));
+const QString kCannotAdd = Failure(
+    QStringLiteral("Error: could not add or insert file, possibly due to an invalid index."));
+const QString kImpossible =
+    Failure(QStringLiteral("Error: you cannot perform this operation now. Doing so would have "
+                           "been impossible using Tavelin's visual interface."));
+const QString kSeekRange =
+    Failure(QStringLiteral("Error: you cannot seek to a position out of range."));
+const QString kNoPosition =
+    Failure(QStringLiteral("Error: you cannot retrieve the position when you are not playing."));
+const QString kNoPlayIndex = Failure(QStringLiteral("Error; there is currently no playing item."));
+const QString kRemoveRange =
+    Failure(QStringLiteral("Error: could not remove item, possibly because it was out of range."));
+const QString kPlayItemRange =
+    Failure(QStringLiteral("Error; the specified index is out of range."));
+const QString kBusy =
+    Failure(QStringLiteral("Error: Tavelin is busy and is thus unable to process your request."));
+const QString kTagOfNone = QStringLiteral("Title: ") + kSep + QStringLiteral("Artist: ") + kSep +
+                           QStringLiteral("Album: ") + kSep + QStringLiteral("Year: ") + kSep +
+                           QStringLiteral("Genre: Other") + kSep + QStringLiteral("Comment: ");
+
+struct Case {
+    const char* target;
+    QString reply;
+};
+
+class MainRemoteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Runtime.isValid() && Media.isValid());
+        ASSERT_TRUE(Pulse.Running()) << Pulse.Error().toStdString();
+        FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", Runtime.path().toLocal8Bit());
+        TRegIniFile(kPreferencesKey)
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool shown = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
+        Main->show();
+        ASSERT_TRUE(WaitFor([&] { return shown; }, 30000));
+        ASSERT_TRUE(Main->HTTPAutoServer);
+        Main->HTTPAutoServer->SetPort(tavtest::FreeTcpPort());
+        Main->HTTPAutoServer->SetActive(true);
+        Low = tavtest::MakeWav(Media.filePath(QStringLiteral("low.wav")), 4, 330);
+        High = tavtest::MakeWav(Media.filePath(QStringLiteral("high & <loud>.wav")), 4, 880);
+        ASSERT_FALSE(Low.isEmpty() || High.isEmpty());
+    }
+
+    void TearDown() override {
+        if (Main && Main->FPlayer && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        Main.reset();
+        qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+    }
+
+    // The body curl received for a GET of Target (kept byte for byte: no path normalising).
+    QString Ask(const QString& target) {
+        QByteArray body;
+        const int code =
+            Curl({QStringLiteral("--path-as-is"),
+                  QStringLiteral("http://127.0.0.1:%1").arg(Main->HTTPAutoServer->Port()) + target},
+                 &body);
+        EXPECT_EQ(code, 0) << target.toStdString();
+        return QString::fromUtf8(body);
+    }
+
+    // Asks each case's request and expects its reply, in order.
+    void Check(std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.target);
+            EXPECT_EQ(Ask(QString::fromUtf8(c.target)), c.reply);
+        }
+    }
+
+    static QString Encoded(const QString& text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    }
+
+    TPlayList& Target() { return *Main->PlayingDefaultPL(); }
+    TPlayState State() { return Main->FPlayer->GetPlayState(); }
+
+    tavtest::ScopedPulseServer Pulse;
+    QTemporaryDir Runtime;
+    QTemporaryDir Media;
+    tavtest::ScopedXdgHome Home;
+    std::unique_ptr<TfrmMain> Main;
+    QString Low;
+    QString High;
+
+private:
+    QByteArray FOldRuntime;
+};
+
+TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
+    const QString low = Encoded(Low);
+    const QString high = Encoded(High);
+    const QString highEscaped = RemoteEscape(High);
+    Check({
+        {"/GetAppString", QStringLiteral("Tavelin 5.0")},
+        {"/GetAppName?p=anything", QStringLiteral("Tavelin")},
+        {"/getappversion", QStringLiteral("5.0")},
+        {"/", QStringLiteral("\"\" is not supported.")},
+        {"//Play", QStringLiteral("\"/Play\" is not supported.")},
+        {"/Play/", QStringLiteral("\"Play/\" is not supported.")},
+        {"/Play%20", QStringLiteral("\"Play%20\" is not supported.")},
+        {"/GetListCount", QStringLiteral("0")},
+        {"/GetListItems", QString()},
+        {"/GetItem", kNonePlaying},
+        {"/GetItem?a=abc", kIntSyntax},
+        {"/GetItem?a=0", kIndexRange},
+        {"/AddFile", kNotFound},
+        {"/AddFile?a=/dev/null", kNotFound},
+        {"/AddFile?a=%2Ftmp", kNotFound},
+        {"/GetRoot", Failure(QStringLiteral("Error: no root folder defined."))},
+        {"/SetRoot?a=%2Fno%2Fsuch%2Ffolder",
+         Failure(QStringLiteral("Error: the specified root folder does not exist."))},
+        {"/GetLoopPlayList", QStringLiteral("0")},
+        {"/SetLoopPlayList?a=1", QStringLiteral("1")},
+        {"/GetLoopPlayList", QStringLiteral("1")},
+        {"/GetRandomPlay", QStringLiteral("0")},
+        {"/SetRandomPlay?a=1", QStringLiteral("1")},
+        {"/GetRandomPlay", QStringLiteral("1")},
+        {"/SetRandomPlay?a=0", QStringLiteral("1")},
+        {"/GetAutoPlay", QStringLiteral("1")},
+        {"/SetAutoPlay?a=true", kBoolSyntax},
+        {"/SetAutoPlay?a=", kBoolSyntax},
+        {"/GetLoopMode", QStringLiteral("0")},
+        {"/SetLoopMode?a=2", QStringLiteral("1")},
+        {"/GetLoopMode", QStringLiteral("2")},
+        {"/SetLoopMode?a=3", kLoopSyntax},
+        {"/SetLoopMode?a=00", kLoopSyntax},
+        {"/SetLoopMode", kLoopSyntax},
+        {"/SetLoopMode?a=0", QStringLiteral("1")},
+        {"/GetBreakAfterThisItem", kNoState},
+        {"/SetBreakAfterThisItem?a=x", kNoState},
+        {"/GetPlayIndex", kNoPlayIndex},
+        {"/GetPosition", kNoPosition},
+        {"/GetDuration", kImpossible},
+        {"/GetPlayState", QStringLiteral("3")},
+        {"/Stop", kNotAvailable},
+        {"/Rewind", kNotAvailable},
+        {"/Next", kNotAvailable},
+        {"/Previous", kNotAvailable},
+        {"/Play", kNotAvailable},
+        {"/Pause", kNotAvailable},
+        {"/PlayItem?a=0", kPlayItemRange},
+        {"/RemoveItem?a=0", kRemoveRange},
+        {"/RemoveItem?a=x", kIntSyntax},
+        {"/RemoveAll", QStringLiteral("1")},
+    });
+    EXPECT_EQ(Target().LoopMode, lmStandard);
+    EXPECT_TRUE(Target().PlayMode.test(pmLoopPlayList));
+
+    // Adding: by the full name, by a bare name within the root folder, at an index.
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + low), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=low.wav")), kNotFound);
+    EXPECT_EQ(Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path())), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetRoot")), RemoteEscape(Media.path()));
+    EXPECT_EQ(Main->Prefs.RootFolder, Media.path());
+    EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=") + Encoded(QFileInfo(High).fileName()) +
+                  QStringLiteral("&b=0")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=low.wav&b=2")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=low.wav&b=4")), kCannotAdd);
+    EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=low.wav&b=x")), kIntSyntax);
+    EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=nothing.wav&b=0")), kNotFound);
+    const QString joinedLow = Media.path() + QStringLiteral("/low.wav");
+    Check({
+        {"/GetListCount", QStringLiteral("3")},
+        {"/GetItem?a=0", highEscaped},
+        {"/GetItem?a=%240", highEscaped},
+        {"/GetItem?a=3", kIndexRange},
+        {"/GetItem?a=-1", kIndexRange},
+        {"/GetItemTitle?a=1", QStringLiteral("low.wav")},
+        {"/GetListItems",
+         highEscaped + kSep + RemoteEscape(Low) + kSep + RemoteEscape(joinedLow) + kSep},
+        {"/GetID3Tag?a=1", kTagOfNone},
+        {"/RemoveDuplicateItems", QStringLiteral("1")},
+        {"/GetListCount", QStringLiteral("2")},
+    });
+    EXPECT_TRUE(Ask(QStringLiteral("/GetListTitles"))
+                    .startsWith(RemoteEscape(QStringLiteral("high & <loud>"))));
+
+    // A file that went missing goes with RemoveNonExistentItems; Shuffle keeps every entry.
+    ASSERT_TRUE(QFile::copy(Low, Media.filePath(QStringLiteral("gone.wav"))));
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=gone.wav")), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::remove(Media.filePath(QStringLiteral("gone.wav"))));
+    EXPECT_EQ(Ask(QStringLiteral("/RemoveNonExistentItems")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetListCount")), QStringLiteral("2"));
+    EXPECT_EQ(Ask(QStringLiteral("/Shuffle")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetListCount")), QStringLiteral("2"));
+    EXPECT_EQ(Ask(QStringLiteral("/RemoveItem?a=1")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetListCount")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/RemoveAll")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetListCount")), QStringLiteral("0"));
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + high), QStringLiteral("1"));
+}
+
+TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
+    const QString low = Encoded(Low);
+    // The transport acts on the active list, as from the tool bar.
+    Main->SetActivePL(&Target());
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + low), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(High)), QStringLiteral("1"));
+    // PlayItem answers with no body at all.
+    EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=1")), QString());
+    ASSERT_TRUE(WaitFor([&] { return State() == psPlaying; }, 20000));
+    EXPECT_EQ(Main->PlayingPL(), &Target());
+    Check({
+        {"/GetPlayState", QStringLiteral("2")},
+        {"/GetPlayIndex", QStringLiteral("1")},
+        {"/GetItem", RemoteEscape(High)},
+        {"/GetItemTitle", RemoteEscape(QStringLiteral("high & <loud>.wav"))},
+        {"/GetBreakAfterThisItem", QStringLiteral("0")},
+        {"/SetBreakAfterThisItem?a=2", kBoolSyntax},
+        {"/SetBreakAfterThisItem?a=1", QStringLiteral("1")},
+        {"/GetBreakAfterThisItem", QStringLiteral("1")},
+        {"/SetBreakAfterThisItem?a=0", QStringLiteral("1")},
+        {"/SetPosition?a=abc", kImpossible},
+        {"/SetPosition?a=-1", kSeekRange},
+        {"/SetPosition?a=999999", kSeekRange},
+    });
+    const int duration = Ask(QStringLiteral("/GetDuration")).toInt();
+    EXPECT_NEAR(duration, 4000, 200);
+    EXPECT_EQ(Ask(QStringLiteral("/SetPosition?a=3000")), QStringLiteral("1"));
+    EXPECT_GE(Ask(QStringLiteral("/GetPosition")).toInt(), 2900);
+
+    EXPECT_EQ(Ask(QStringLiteral("/Pause")), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return State() == psPaused; }, 10000));
+    EXPECT_EQ(Ask(QStringLiteral("/GetPlayState")), QStringLiteral("1"));
+    EXPECT_FALSE(Ask(QStringLiteral("/GetPosition")).startsWith(u'-'));
+    EXPECT_EQ(Ask(QStringLiteral("/Rewind")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/Play")), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return State() == psPlaying; }, 10000));
+    // Play starts the active list's focused entry, here none, so the first: nothing before it.
+    EXPECT_EQ(Ask(QStringLiteral("/GetPlayIndex")), QStringLiteral("0"));
+    EXPECT_EQ(Ask(QStringLiteral("/Previous")), kNotAvailable);
+    EXPECT_EQ(Ask(QStringLiteral("/Next")), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return Ask(QStringLiteral("/GetPlayIndex")) == u"1"; }, 10000));
+    EXPECT_EQ(Ask(QStringLiteral("/Previous")), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return Ask(QStringLiteral("/GetPlayIndex")) == u"0"; }, 10000));
+
+    // The player's file is released for a file operation: the position commands wait.
+    Main->FPlayer->Busy = true;
+    const QString playerBusy =
+        Failure(QStringLiteral("Error: you cannot perform this operation now as Tavelin is busy."));
+    EXPECT_EQ(Ask(QStringLiteral("/GetDuration")), playerBusy);
+    EXPECT_EQ(Ask(QStringLiteral("/SetPosition?a=abc")), playerBusy);
+    Main->FPlayer->Busy = false;
+
+    EXPECT_EQ(Ask(QStringLiteral("/Stop")), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return State() == psStopped; }, 10000));
+    EXPECT_EQ(Ask(QStringLiteral("/Stop")), kNotAvailable);
+
+    // AddAndPlayFile plays the list's new last entry.
+    EXPECT_EQ(Ask(QStringLiteral("/AddAndPlayFile?a=") + low), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return State() == psPlaying; }, 20000));
+    EXPECT_EQ(Ask(QStringLiteral("/GetPlayIndex")), QStringLiteral("2"));
+
+    // While a failed start is retried every command, a known one or not, is told to wait.
+    Main->Play->RemoteBusy = true;
+    EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), kBusy);
+    EXPECT_EQ(Ask(QStringLiteral("/NoSuchCommand")), kBusy);
+    Main->Play->RemoteBusy = false;
+}
+
+TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
+    const QString text = Media.filePath(QStringLiteral("text.wav"));
+    ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
+    Main->Prefs.WhenEncounteringErrors = false;
+    Main->FPlayer->ShowErrors = false;
+    Main->Play->PlayErrorAbort = true;
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), Failure(QStringLiteral("Error.")));
+    EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
+}
+
+TEST_F(MainRemoteTest, VolumeMovesTheSinkAndEchoesAreEscaped) {
+    EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=abc")), kIntSyntax);
+    EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=%248000")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetVolume")), QStringLiteral("32768"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<int> volumes = Pulse.SinkVolumes();
+            return !volumes.empty() && std::abs(volumes.front() - 32768) <= 656;
+        },
+        10000));
+    EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=99999")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetVolume")), QStringLiteral("65535"));
+    EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=-5")), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetVolume")), QStringLiteral("0"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<int> volumes = Pulse.SinkVolumes();
+            return !volumes.empty() && volumes.front() == 0;
+        },
+        10000));
+
+    // What a client sends comes back escaped, never as markup.
+    const QByteArray raw =
+        tavtest::Exchange(Main->HTTPAutoServer->Port(), "GET /<b>&x HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(raw, tavtest::HttpOk("\"&lt;b&gt;&amp;x\" is not supported."));
+    EXPECT_EQ(Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path() + QStringLiteral("/<i>"))),
+              Failure(QStringLiteral("Error: the specified root folder does not exist.")));
+}
+
+TEST_F(MainRemoteTest, ThePasswordGuardsEveryCommand) {
+    Main->HTTPAutoServer->SetPassword(QStringLiteral("Secret"));
+    const QString refused = QStringLiteral("Incorrect or missing password.");
+    Check({
+        {"/GetAppName", refused},
+        {"/GetAppName?p=", refused},
+        {"/GetAppName?p=secret", refused},
+        {"/AddFile?p=Secre&a=%2Fetc%2Fpasswd", refused},
+        {"/GetAppName?P=Secret", QStringLiteral("Tavelin")},
+        {"/GetListCount?p=Secret", QStringLiteral("0")},
+    });
+}
+
+// The real program starts its server from the settings and ends on "Quit" after answering it.
+TEST(MainRemoteProgram, QuitEndsTheProgramAfterItsReply) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    tavtest::ScopedXdgHome home;
+    const int port = tavtest::FreeTcpPort();
+    {
+        // Written out when it closes, before the program reads it.
+        TRegIniFile settings(kPreferencesKey);
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                             QStringLiteral("0"));
+        settings.WriteInteger(QStringLiteral("Internet Control"), QStringLiteral("Port"), port);
+        settings.WriteBool(QStringLiteral("Internet Control"), QStringLiteral("AutoStart"), true);
+    }
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Should Quit fail, the program must not stay.
+    env.insert(QStringLiteral("TAVELIN_QUIT_AFTER_MS"), QStringLiteral("60000"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TAVELIN_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return tavtest::CanConnect(port); }, 30000))
+        << program.readAllStandardError().toStdString();
+    // Only loopback while there is no password.
+    for (const QString& address : tavtest::ListeningAddresses(port))
+        EXPECT_TRUE(address == u"127.0.0.1" || address == u"[::1]") << address.toStdString();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    QByteArray body;
+    EXPECT_EQ(Curl({url + QStringLiteral("GetAppString")}, &body), 0);
+    EXPECT_EQ(body, "Tavelin 5.0");
+    QByteArray headers;
+    EXPECT_EQ(Curl({QStringLiteral("-i"), url + QStringLiteral("quit")}, &headers), 0);
+    EXPECT_EQ(headers, "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n\r\n");
+    ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The status display inside the main window: its bar at the bottom of the window, the panes'
+// status reports, hints and the scope buttons following the active list.
+#include "shell/Main.h"
+
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "shell/MainStatus.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MainStatusWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool shown = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
+        Main->show();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return shown; }, 30000));
+        ASSERT_NE(Main->Status, nullptr);
+    }
+
+    QString Panel(int panel) const { return Main->Status->StatusBar->PanelText(panel); }
+
+    tavtest::ScopedXdgHome Home;
+    std::unique_ptr<TfrmMain> Main;
+};
+
+TEST_F(MainStatusWindow, TheBarSitsAtTheBottomAndShowsWhatTheListsReport) {
+    PanelStatusBar* bar = Main->Status->StatusBar;
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->parentWidget(), Main->statusBar());
+    EXPECT_GE(bar->mapTo(Main.get(), QPoint(0, 0)).y(), Main->centralWidget()->geometry().bottom());
+    EXPECT_EQ(Main->windowTitle(), "Tavelin");
+    EXPECT_EQ(Panel(4), " Ready");
+    EXPECT_EQ(Panel(0), " Length: N / A");
+
+    // A pane's list reports a long operation: the text, the gauge and the busy state.
+    TPlayList* browser = Main->GetBrowserPL();
+    browser->SetStatus(stSorting, QString(), 40, true);
+    EXPECT_EQ(Panel(4), " Sorting list...");
+    EXPECT_EQ(bar->Gauge(MainStatus::kGaugePanel)->value(), 40);
+    browser->SetStatus(stCalculatingLength, QString(), -1, true);
+    EXPECT_FALSE(Main->isEnabled());
+    browser->SetStatus(stReady, QString(), -1, true);
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_EQ(Panel(4), " Ready");
+    Main->GetPlayListPL()->SetStatus(stSaving, QString(), -1, true);
+    EXPECT_EQ(Panel(4), " Saving Play List...");
+    Main->GetPlayListPL()->SetStatus(stReady, QString(), -1, true);
+
+    // The long hint of an action under the mouse shows in the text panel, never as a message
+    // that hides the panels.
+    // (A menu of the menu bar sends it to the bar, from where it travels up to the window.)
+    ASSERT_TRUE(Main->AudioPlay->showStatusText(Main->menuBar()));
+    EXPECT_EQ(Panel(4), QStringLiteral(" ") + Main->AudioPlay->statusTip());
+    EXPECT_TRUE(Main->statusBar()->currentMessage().isEmpty());
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(Main.get(), &none);
+    EXPECT_EQ(Panel(4), " Ready");
+}
+
+TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
+    TPlayList* browser = Main->GetBrowserPL();
+    TPlayList* playList = Main->GetPlayListPL();
+    Main->SetActivePL(browser);
+    Main->Status->StatusBarPanelClick(MainStatus::kLengthPanel);
+    EXPECT_EQ(browser->WholeListCounters, unsigned(wcLength));
+    EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWRIGHT");
+    Main->SetActivePL(playList);
+    EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWDOWN");
+    EXPECT_EQ(playList->WholeListCounters, 0u);
+    Main->SetActivePL(browser);
+    EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWRIGHT");
+}
+
+TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordinationsTexts) {
+    // The position bar's own label serves; the percentage's scope button sits beside it.
+    EXPECT_EQ(Main->Status->lblPosition, Main->Play->lblPosition);
+    EXPECT_EQ(Main->Status->mpcPercent->parentWidget(), Main->PositionBar);
+    TPlayList* active = Main->GetActivePL();
+    active->WholeListCounters = 0;
+    QTest::mouseClick(Main->Status->lblPosition, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(active->WholeListCounters, unsigned(wcPercent));
+    EXPECT_EQ(Main->Status->mpcPercent->GlyphName(), "ARROWRIGHT");
+
+    // The time panels and the caption that the play coordination hands over.
+    Main->SetTimePanel(1, QStringLiteral(" Position: 00:00:05"));
+    EXPECT_EQ(Panel(1), " Position: 00:00:05");
+    Main->ShowCaption(QStringLiteral("ignored - Tavelin"), QStringLiteral("ignored"));
+    EXPECT_EQ(Main->windowTitle(), "Tavelin") << "nothing plays and no list pauses";
+}
+
+} // namespace
