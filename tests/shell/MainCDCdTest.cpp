@@ -170,6 +170,37 @@ TEST_F(MainCD, ALookUpFillsTheListTheComboBoxAndTheFileAndOutlivesTheServer) {
     EXPECT_EQ(Server.Requests().size(), requests);
 }
 
+TEST_F(MainCD, AFailedLookUpIsReportedAndLosesNoName) {
+    Server.AddRecord(QStringLiteral("rock"), kDiscId, QString::fromUtf8(kTonar));
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    ASSERT_NO_FATAL_FAILURE(ShowCD());
+    const int cdid = Main->FPlayer->GetCurrentCDID();
+    Main->CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid), QStringLiteral("Name=Mine"),
+                                   QStringLiteral("Track1=a"), QStringLiteral("Track2=b"),
+                                   QStringLiteral("Track3=c")};
+    Main->SaveCDDBData(nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowCD());
+    const QStringList before = ReadLines(IniFile());
+    ASSERT_EQ(before, Main->CDDatabase);
+    using Behaviour = tavtest::CddbTestServer::Behaviour;
+    for (const Behaviour behaviour :
+         {Behaviour::HangUp, Behaviour::HttpError, Behaviour::NotCddb}) {
+        SCOPED_TRACE(int(behaviour));
+        Server.SetBehaviour(behaviour);
+        tavtest::MessageBoxRecorder boxes;
+        ASSERT_TRUE(RunAction(*Main->ViewCDDBGetCDInfoFromCDDB));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_TRUE(boxes.Texts().front().startsWith(
+            QStringLiteral("An error occurred while attempting to download CD information.")))
+            << boxes.Texts().front().toStdString();
+        EXPECT_EQ(Names(Browser),
+                  (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        EXPECT_EQ(ComboText(), QStringLiteral("Mine"));
+        EXPECT_EQ(ReadLines(IniFile()), before);
+        EXPECT_EQ(Main->CDDatabase, before);
+    }
+}
+
 TEST_F(MainCD, TheQuestionComesOnceAndItsAnswerDecidesBetweenOnlineAndCache) {
     Server.AddRecord(QStringLiteral("rock"), kDiscId, QString::fromUtf8(kTonar));
     for (const bool yes : {true, false}) {
