@@ -12,6 +12,7 @@
 #include "platform/Help.h"
 #include "platform/Registry.h"
 #include "platform/TMSMediaPlayer.h"
+#include "platform/VolumeMonitor.h"
 #include "playback/CDDB2.h"
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
@@ -27,6 +28,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,12 +45,6 @@ const QString kCDDBSection = QStringLiteral("CDDB");
 // one's own can replace them.
 const QString kDefaultCDDBClientID = QStringLiteral("6053224");
 const QString kDefaultCDDBClientKey = QStringLiteral("5E3B8F0A1C2D4E6F708192A3B4C5D6E7");
-
-// The folder of the program's own data: the CD database text lives there.
-QString ProgramDataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Orsvik/Tavelin/");
-}
 
 } // namespace
 
@@ -81,7 +77,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
-    CreateCDDatabase();
+    LoadCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
     CreateStatus();
@@ -125,42 +121,14 @@ void TfrmMain::FormCreate() {
         action->setStatusTip(stored.isEmpty() ? action->toolTip() : stored);
     }
     ChooseFileBackEnd();
+    StartDeviceMonitor();
+    UpdateCDActions();
     // The mixer opens when the window first shows.
     Mixer = std::make_unique<TMidiMixer>();
     Mixer->SetActive(false);
     Mixer->SetOnControlChange(
         [this](QObject*, TMixerControlType Control) { MixerControlChange(Control); });
     Mixer->Loaded();
-}
-
-void TfrmMain::CreateCDDatabase() {
-    CDDBFileName = ProgramDataFolder() + QStringLiteral("CDDB.INI");
-    try {
-        if (!QFileInfo::exists(CDDBFileName)) {
-            QDir().mkpath(ProgramDataFolder());
-            QSaveFile created(CDDBFileName);
-            if (!created.open(QIODevice::WriteOnly) || !created.commit())
-                throw EFCreateError(
-                    QStringLiteral("Cannot create file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(CDDBFileName), created.errorString()));
-        }
-        QFile file(CDDBFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
-        QTextStream in(&file);
-        QStringList lines;
-        while (!in.atEnd())
-            lines.append(in.readLine());
-        if (file.error() != QFileDevice::NoError)
-            throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
-        CDDatabase = lines;
-    } catch (const Exception& e) {
-        // The program runs without disc names rather than not at all.
-        CDDatabase.clear();
-        MessageDlg(e.Message(), mtError, mbOK);
-    }
 }
 
 void TfrmMain::CreateCDDB() {
@@ -174,6 +142,7 @@ void TfrmMain::CreateCDDB() {
         CDDB->SetVersion(kAppVer);
         CDDB->SetOption(0);
         CDDB->SetDeviceID(FPlayer->GetCDDeviceID());
+        CDDB->OnChange = [this](QObject* Sender) { CDDBAutoLookup(Sender); };
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, mbOK);
     } catch (const std::exception& e) {
@@ -234,6 +203,8 @@ void TfrmMain::FormDestroy() {
     FDestroying = true;
     qApp->removeEventFilter(this);
     if (frmMain == this) frmMain = nullptr;
+    // Volume reports would reach lists that are going.
+    DeviceMonitor.reset();
     CDDatabase.clear();
     // The panes go first so that no list calls into a half-destroyed window.
     ActiveCompound = nullptr;

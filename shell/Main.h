@@ -11,7 +11,8 @@
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
 // MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
 // panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
-// areas; MainTray.cpp the tray icon and minimising into it.
+// areas; MainTray.cpp the tray icon and minimising into it; MainCD.cpp the CD database text, new
+// discs, the CDDB commands and volumes arriving and leaving.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -55,6 +56,8 @@ class TPlayer;
 class TPlayList;
 class TTAVObject;
 class TZRTrackBar;
+class VolumeMonitor;
+struct VolumeChange;
 struct HTTPAutoRequest;
 enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
@@ -295,6 +298,38 @@ public:
     // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
     bool TextEditorHasFocus() const;
 
+    // --- CD and CD database (MainCD.cpp) ------------------------------------------------------
+    // Loads the CD database text from CDDB.INI, made empty (with its folders) when missing.
+    void LoadCDDatabase();
+    // The lists' events about the CD database text and the disc in the drive.
+    void GetCDDBData(QObject* Sender, QStringList*& SL);
+    // Writes the text to CDDB.INI through a temporary file, while the file exists and was read.
+    void SaveCDDBData(QObject* Sender);
+    // The disc in the drive; -1 for both without one.
+    void GetCDInfo(QObject* Sender, int& CDID, int& Tracks);
+    // A list listed a disc the text does not know: asks once whether look-ups go on line, then
+    // looks it up on line or reloads it from the client's cache.
+    void NewCD(QObject* Sender);
+    // A CD listing was built or a name in it changed: the client takes the names.
+    void CDChange(QObject* Sender);
+    // Looks the disc the CD list shows up and writes the result into the list and the text.
+    void GetCDInfoFromCDDB(bool Online);
+    void SaveCDInfo(TPlayList* List, const QString& DiscTitle);
+    // The client's disc information was edited in its own dialog.
+    void CDDBAutoLookup(QObject* Sender);
+    // The actions' handlers; the menus call these.
+    void ViewCDExecute();
+    void ViewCDUpdate();
+    void ViewCDDBItemsUpdate(TAction* Sender);
+    void ViewCDDBViewCDInfoUpdate();
+    void ViewCDDBViewCDInfoExecute();
+    void ViewCDDBSubmitCDInfoToCDDBExecute();
+    void HelpCDDBExecute();
+    void UpdateCDActions();
+    // A volume arrived or left: every pane's combo box is rebuilt; an arrival reloads the disc
+    // in the drive from the client's cache.
+    void WMDeviceChange(const ::VolumeChange& Change);
+
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;
@@ -323,6 +358,10 @@ public:
     // Made with the actions, after the player, and gone before it.
     std::unique_ptr<MainPlay> Play;
     std::unique_ptr<TCDDB2> CDDB;
+    // Watches volumes arriving and leaving; null when the system offers no watch.
+    std::unique_ptr<VolumeMonitor> DeviceMonitor;
+    // CDDB.INI exists but could not be read: it is never written over.
+    bool CDDBFileUnreadable = false;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
     // The commands the server's requests run.
     RemoteCommands Remote{*this};
@@ -375,6 +414,14 @@ public:
     TAction* AudioEject = nullptr;
     TAction* AudioPrevious = nullptr;
     TAction* AudioNext = nullptr;
+    TAction* ViewCD = nullptr;
+    TAction* ViewCDDBGetCDInfoFromCDDB = nullptr;
+    TAction* ViewCDDBSubmitCDInfoToCDDB = nullptr;
+    TAction* ViewCDDBViewCDInfo = nullptr;
+    TAction* HelpCDDB = nullptr;
+    // The three CDDB commands: View > Internet CDDB and the tool bar's drop-down.
+    QMenu* pmCDDB = nullptr;
+    QToolButton* tbCDDB = nullptr;
     // The command-line switch's action, or nullptr for "/playcd" and unknown ones.
     TAction* SwitchAction(CommandLineSwitch Switch) const;
 
@@ -382,6 +429,8 @@ signals:
     // The first showing has treated the command line, shown the welcome screen and bound the
     // mixer.
     void FirstShowingDone();
+    // The client was asked to load the disc in the drive from its cache.
+    void CDDBReloaded();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -391,7 +440,11 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void CreateCDDatabase();
+    void CreateCDActions();
+    void CreateCDBarButtons(QToolBar* Bar);
+    void BindPaneCD(TCompoundPL* Pane);
+    void StartDeviceMonitor();
+    bool CDListShowsCD();
     void CreateActions();
     void CreateMainActions();
     void CreateMenus();

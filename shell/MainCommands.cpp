@@ -244,10 +244,7 @@ void TfrmMain::BindActionHandlers() {
     // names the one the user wants.
     OnAction("ViewMMProperties", nullptr, [] { return false; });
     OnAction("ViewLogFiles", [this] { ViewLog(GetDefaultListPL(), this); });
-    // The CD commands and the CD database come with the CD glue of the main window.
-    for (const char* name : {"ViewCD", "ViewCDDBGetCDInfoFromCDDB", "ViewCDDBSubmitCDInfoToCDDB",
-                             "ViewCDDBViewCDInfo", "HelpCDDB"})
-        OnAction(name, nullptr, [] { return false; });
+    // The CD commands and the CD database are bound by CreateCDActions (MainCD.cpp).
     OnAction("ViewQuickSelect", [this] {
         const bool on = FindAction(QStringLiteral("ViewQuickSelect"))->isChecked();
         for (TPlayList* list : PaneLists())
@@ -493,6 +490,7 @@ bool TfrmMain::GetEnabledStatus(QAction* Action) {
 void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
     // Previous and Next follow the playing list, whichever pane it is in.
     UpdateTransportActions();
+    UpdateCDActions();
     if (!ActivePL) return;
     for (const char* name : {"EditAddToLeftWindow", "EditAddAllToLeftWindow",
                              "EditAddToRightWindow", "EditAddAllToRightWindow"})

@@ -43,6 +43,7 @@ void TfrmMain::CreateActions() {
     CreateMenus();
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
     BindActionHandlers();
+    CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
     for (QMenu* menu : menus)
@@ -112,11 +113,7 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     });
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
-    Pane->SetOnGetCDDBData(this, [this](QObject*, QStringList*& List) { List = &CDDatabase; });
-    Pane->SetOnGetCDInfo(this, [this](QObject*, int& CDID, int& Tracks) {
-        CDID = FPlayer ? FPlayer->GetCurrentCDID() : 0;
-        Tracks = FPlayer ? FPlayer->GetTracks() : 0;
-    });
+    BindPaneCD(Pane);
 }
 
 namespace {
@@ -202,6 +199,8 @@ void TfrmMain::CreateBars() {
     StandardBar->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
     StandardBar->addSeparator();
     StandardBar->addActions({AudioPrevious, AudioNext});
+    StandardBar->addSeparator();
+    CreateCDBarButtons(StandardBar);
 
     CreateTray();
     AddToolbarItems();

@@ -20,9 +20,11 @@ TEST(MainCd, PlayCDShowsTheDiscAndPlaysItsFirstTrackThenNextMovesOn) {
     tavtest::ScopedNullSink sink;
     ASSERT_TRUE(sink.Ok()) << "no sound server: start it with scripts/pulse-env";
     tavtest::ScopedXdgHome home;
-    TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-        .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                     QStringLiteral("0"));
+    TRegIniFile preferences(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"));
+    preferences.WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                            QStringLiteral("0"));
+    // A new disc asks nothing: the on-line question was answered No before.
+    preferences.WriteBool(QStringLiteral("CD Audio"), QStringLiteral("CDDBQuestionAsked"), true);
     const tavtest::CdImage& disc = tavtest::ThreeToneDisc();
     SetCdImageFileName(disc.Cue);
     {

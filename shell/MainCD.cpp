@@ -1,0 +1,368 @@
+// The main window's CD work: the CD database text and its file, the lists' questions about the
+// disc in the drive, new discs and edited disc or track names, View > Compact Disc, the Internet
+// CDDB commands, and volumes arriving and leaving.
+//
+// The CD database text lives in memory for the whole run and goes back to CDDB.INI each time a
+// list reports a change, and only while the file still exists: a user who deleted it meant the
+// program to stop keeping names. A file that exists but could not be read is never written over,
+// since the empty text in memory would replace the names it holds.
+//
+// Signing up with the CD-database service is asked only by what the user starts on purpose (the
+// CDDB commands, and the on-line look-up of a new disc the user agreed to): handing the listed
+// names to the client after every CD listing happens only once the user is registered, so that
+// browsing discs never brings up the sign-up.
+#include "shell/Main.h"
+
+#include "base/EditImgC.h"
+#include "base/TAVError.h"
+#include "base/ZRTools.h"
+#include "catalogue/PlayList.h"
+#include "catalogue/TAVTextFile.h"
+#include "platform/ActionList.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "platform/VolumeMonitor.h"
+#include "playback/CDDB2.h"
+#include "playback/Player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <utility>
+
+namespace {
+
+const QString kCDDBSection = QStringLiteral("CDDB");
+// The service the client talks to by default (see the CD-database settings); a setting, so that
+// another service's page can replace it.
+const QString kDefaultCDDBHomePage = QStringLiteral("https://gnudb.org/");
+
+const QString kNewCDQuestion =
+    QStringLiteral("Tavelin can automatically download information about this CD from the "
+                   "Internet. \r\n"
+                   "This is done automatically every time you insert a new CD if you're always "
+                   "connected to \r\n"
+                   "the Internet. If you're using a dial-up connection, download CD information "
+                   "by selecting \r\n"
+                   "View - Internet CDDB - Get CD Info From CDDB on the menu bar.\r\n"
+                   "\r\n"
+                   "Are you always connected to the Internet?");
+
+// "Caption|Long hint": the short part is the tool tip, the long part what the status bar shows.
+void SetHint(QAction* Action, const QString& Short, const QString& Long) {
+    Action->setToolTip(Short);
+    Action->setStatusTip(Long);
+}
+
+// The folder of the program's own data: the CD database text lives there.
+QString CDDBFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Orsvik/Tavelin/");
+}
+
+} // namespace
+
+// --- The CD database text ----------------------------------------------------------------------
+
+void TfrmMain::LoadCDDatabase() {
+    CDDBFileName = CDDBFolder() + QStringLiteral("CDDB.INI");
+    CDDBFileUnreadable = false;
+    CDDatabase.clear();
+    try {
+        if (!QFileInfo::exists(CDDBFileName)) {
+            QDir().mkpath(CDDBFolder());
+            QSaveFile created(CDDBFileName);
+            if (!created.open(QIODevice::WriteOnly) || !created.commit())
+                throw EFCreateError(
+                    QStringLiteral("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(CDDBFileName), created.errorString()));
+        }
+        QFile file(CDDBFileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
+        QTextStream in(&file);
+        QStringList lines;
+        while (!in.atEnd())
+            lines.append(in.readLine());
+        if (file.error() != QFileDevice::NoError)
+            throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
+        CDDatabase = lines;
+    } catch (const Exception& e) {
+        // The program runs without disc names rather than not at all; the file keeps its own.
+        CDDatabase.clear();
+        CDDBFileUnreadable = QFileInfo::exists(CDDBFileName);
+        MessageDlg(e.Message(), mtError, mbOK);
+    }
+}
+
+void TfrmMain::GetCDDBData(QObject*, QStringList*& SL) {
+    SL = &CDDatabase;
+}
+
+void TfrmMain::SaveCDDBData(QObject*) {
+    if (CDDBFileUnreadable || !QFileInfo::exists(CDDBFileName)) return;
+    QSaveFile file(CDDBFileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        for (const QString& line : std::as_const(CDDatabase))
+            out << line << '\n';
+        out.flush();
+        if (file.commit()) return;
+    }
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
+}
+
+void TfrmMain::GetCDInfo(QObject*, int& CDID, int& Tracks) {
+    CDID = -1;
+    Tracks = -1;
+    if (!FPlayer) return;
+    CDID = FPlayer->GetCurrentCDID();
+    Tracks = CDID == -1 ? -1 : FPlayer->GetTracks();
+    if (Tracks == -1) CDID = -1;
+}
+
+// --- New discs and changed names ---------------------------------------------------------------
+
+void TfrmMain::NewCD(QObject*) {
+    if (!Prefs.CDDBQuestionAsked) {
+        Prefs.CDDBAutoConnect = MessageDlg(kNewCDQuestion, mtInformation, mbYes | mbNo) == mrYes;
+        Prefs.CDDBQuestionAsked = true;
+    }
+    if (!Prefs.CDDBAutoConnect) {
+        if (CDDB) {
+            CDDB->Reload();
+            emit CDDBReloaded();
+        }
+    } else {
+        RunAction(*ViewCDDBGetCDInfoFromCDDB);
+    }
+}
+
+void TfrmMain::CDDBAutoLookup(QObject*) {
+    GetCDInfoFromCDDB(false);
+}
+
+void TfrmMain::CDChange(QObject* Sender) {
+    auto* list = qobject_cast<TPlayList*>(Sender);
+    UpdateCDActions();
+    if (!list || list->GetLocation() != lkCD || !FPlayer) return;
+    if (list->CDID != FPlayer->GetCurrentCDID()) return;
+    auto* combo = dynamic_cast<QComboBox*>(list->ComboBox());
+    if (!combo) return;
+    // Only a registered user's client takes the names: it would ask an unregistered one to sign
+    // up at every listing of the disc.
+    if (!CDDB || CDDB->IsControlMissing() || !CDDB->IsRegisteredQuiet()) return;
+    QStringList titles;
+    for (int i = 0; i < list->GetList()->Count(); ++i)
+        titles.append(list->GetList()->GetItem(i)->Name);
+    CDDB->SetTrackTitles(&titles, GetSelectedItemText(combo));
+}
+
+// --- Looking a disc up -------------------------------------------------------------------------
+
+void TfrmMain::GetCDInfoFromCDDB(bool Online) {
+    TPlayList* list = GetDefaultCDBrowser();
+    if (!list || list->GetLocation() != lkCD || !FPlayer) return;
+    const QPointer<TPlayList> guard(list);
+    if (list->CDID != FPlayer->GetCurrentCDID()) list->OpenCD();
+    if (!guard || !CDDB) return;
+    QStringList titles, artists, years;
+    QString discTitle;
+    if (!CDDB->Lookup(&titles, &artists, &years, discTitle, Online) || !guard) return;
+    TTAVList* items = list->GetList();
+    for (int i = 0; i < items->Count() && i < titles.size(); ++i) {
+        TTAVObject* item = items->GetItem(i);
+        item->Name = titles[i];
+        item->Title = titles[i];
+        item->Artist = artists.value(i);
+        item->Year = years.value(i);
+    }
+    list->UpdateItems();
+    if (auto* combo = dynamic_cast<QComboBox*>(list->ComboBox())) CommitItemEdit(combo, discTitle);
+    if (!guard) return;
+    SaveCDInfo(list, discTitle);
+    // The track names go to the file at once, so an exit right after the look-up keeps them.
+    SaveCDDBData(this);
+}
+
+void TfrmMain::SaveCDInfo(TPlayList* List, const QString& DiscTitle) {
+    const int cdid = List->CDID;
+    if (cdid == -1) return;
+    TTAVTextFile database(&CDDatabase);
+    database.OnGetCDInfo = [this](QObject* Sender, int& CDID, int& Tracks) {
+        GetCDInfo(Sender, CDID, Tracks);
+    };
+    const bool existed = database.CDExists(cdid);
+    // A disc without an entry could not be renamed in the combo box: the looked-up title is the
+    // name it gets.
+    auto* combo = dynamic_cast<QComboBox*>(List->ComboBox());
+    const QString name = existed && combo ? GetSelectedItemText(combo) : DiscTitle;
+    database.SetDiscName(cdid, name, true);
+    TTAVList* items = List->GetList();
+    for (int i = 0; i < items->Count(); ++i)
+        database.Write(cdid, QStringLiteral("Track%1").arg(i + 1), items->GetItem(i)->Name, true);
+    if (!existed)
+        if (LocationComboBinding* binding = List->ComboBox()) binding->Rebuild();
+}
+
+// --- View > Compact Disc -----------------------------------------------------------------------
+
+void TfrmMain::ViewCDExecute() {
+    TPlayList* list = GetDefaultCDBrowser();
+    if (!list) return;
+    if (list->GetLocation() == lkCD) {
+        const QString folder = list->FileName();
+        list->OpenFolder(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder
+                                                                        : QDir::homePath());
+    } else {
+        list->OpenCD();
+    }
+    UpdateCDActions();
+}
+
+bool TfrmMain::CDListShowsCD() {
+    TPlayList* list = GetDefaultCDBrowser();
+    return list && list->GetLocation() == lkCD;
+}
+
+void TfrmMain::ViewCDUpdate() {
+    if (CDListShowsCD()) {
+        ViewCD->setProperty("ImageIndex", 32);
+        ViewCD->setText(QStringLiteral("F&older"));
+        SetHint(ViewCD, QStringLiteral("Folder"),
+                QStringLiteral("Display the contents of the active folder"));
+    } else {
+        ViewCD->setProperty("ImageIndex", 31);
+        ViewCD->setText(QStringLiteral("&Compact Disc"));
+        SetHint(ViewCD, QStringLiteral("Compact Disc"),
+                QStringLiteral("Display the contents of the currently inserted CD"));
+    }
+}
+
+void TfrmMain::ViewCDDBItemsUpdate(TAction* Sender) {
+    TPlayList* list = GetDefaultCDBrowser();
+    Sender->setEnabled(list && list->GetLocation() == lkCD && CDDB && !CDDB->IsControlMissing() &&
+                       FPlayer && FPlayer->IsCDPresent() &&
+                       list->CDID == FPlayer->GetCurrentCDID());
+}
+
+void TfrmMain::ViewCDDBViewCDInfoUpdate() {
+    ViewCDDBViewCDInfo->setEnabled(CDListShowsCD());
+}
+
+void TfrmMain::ViewCDDBViewCDInfoExecute() {
+    if (CDDB) CDDB->ShowDiscInfo(false);
+}
+
+void TfrmMain::ViewCDDBSubmitCDInfoToCDDBExecute() {
+    if (CDDB) CDDB->SubmitDisc();
+}
+
+void TfrmMain::HelpCDDBExecute() {
+    OpenURL(this,
+            ReadProgramSetting(kCDDBSection, QStringLiteral("HomePage"), kDefaultCDDBHomePage));
+}
+
+void TfrmMain::UpdateCDActions() {
+    // The panes come after the actions at creation.
+    if (!CompoundPlayList || !CompoundBrowser) return;
+    for (TAction* action :
+         {ViewCD, ViewCDDBGetCDInfoFromCDDB, ViewCDDBSubmitCDInfoToCDDB, ViewCDDBViewCDInfo})
+        if (action) action->Update();
+}
+
+// --- Volumes arriving and leaving --------------------------------------------------------------
+
+void TfrmMain::WMDeviceChange(const ::VolumeChange& Change) {
+    for (TPlayList* list : CPLList.Lists())
+        if (list) list->RefreshComboBox();
+    if (Change.What == ::VolumeChange::Kind::Arrival && CDDB) {
+        CDDB->Reload();
+        emit CDDBReloaded();
+    }
+    UpdateCDActions();
+}
+
+void TfrmMain::StartDeviceMonitor() {
+    DeviceMonitor = std::make_unique<VolumeMonitor>();
+    DeviceMonitor->OnVolumeChange = [this](const ::VolumeChange& Change) {
+        GuardHandler([&] { WMDeviceChange(Change); });
+    };
+    try {
+        DeviceMonitor->Start();
+    } catch (const Exception& e) {
+        // Without a watch the lists are only refreshed by hand; the rest works.
+        FStartMessages.append(e.Message());
+    }
+}
+
+// --- Actions -----------------------------------------------------------------------------------
+
+void TfrmMain::CreateCDActions() {
+    // The actions exist with the rest of the main window's commands; the CD glue gives them
+    // their work and their update rules.
+    const auto bind = [this](const char* Name) {
+        TAction* action = FindAction(QString::fromLatin1(Name));
+        if (!action)
+            throw ETAVError(QStringLiteral("TfrmMain.CreateCDActions: no action ") +
+                            QString::fromLatin1(Name));
+        return action;
+    };
+    ViewCD = bind("ViewCD");
+    ViewCD->OnExecute = [this](TAction*) { ViewCDExecute(); };
+    ViewCD->OnUpdate = [this](TAction*) { ViewCDUpdate(); };
+    ViewCDDBGetCDInfoFromCDDB = bind("ViewCDDBGetCDInfoFromCDDB");
+    ViewCDDBGetCDInfoFromCDDB->OnExecute = [this](TAction*) { GetCDInfoFromCDDB(true); };
+    ViewCDDBGetCDInfoFromCDDB->OnUpdate = [this](TAction* Sender) { ViewCDDBItemsUpdate(Sender); };
+    ViewCDDBSubmitCDInfoToCDDB = bind("ViewCDDBSubmitCDInfoToCDDB");
+    ViewCDDBSubmitCDInfoToCDDB->OnExecute = [this](TAction*) {
+        ViewCDDBSubmitCDInfoToCDDBExecute();
+    };
+    ViewCDDBSubmitCDInfoToCDDB->OnUpdate = [this](TAction* Sender) { ViewCDDBItemsUpdate(Sender); };
+    ViewCDDBViewCDInfo = bind("ViewCDDBViewCDInfo");
+    ViewCDDBViewCDInfo->OnExecute = [this](TAction*) { ViewCDDBViewCDInfoExecute(); };
+    ViewCDDBViewCDInfo->OnUpdate = [this](TAction*) { ViewCDDBViewCDInfoUpdate(); };
+    HelpCDDB = bind("HelpCDDB");
+    HelpCDDB->OnExecute = [this](TAction*) { HelpCDDBExecute(); };
+
+    // The three CDDB commands, for the View menu's "Internet CDDB" and the tool bar's drop-down.
+    pmCDDB = new QMenu(QStringLiteral("Internet C&DDB"), this);
+    pmCDDB->setObjectName(QStringLiteral("pmCDDB"));
+    pmCDDB->addActions({ViewCDDBGetCDInfoFromCDDB, ViewCDDBSubmitCDInfoToCDDB});
+    pmCDDB->addSeparator();
+    pmCDDB->addAction(ViewCDDBViewCDInfo);
+    connect(pmCDDB, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { UpdateCDActions(); }); });
+}
+
+void TfrmMain::CreateCDBarButtons(QToolBar* Bar) {
+    Bar->addAction(ViewCD);
+    tbCDDB = new QToolButton(Bar);
+    tbCDDB->setObjectName(QStringLiteral("tbCDDB"));
+    tbCDDB->setText(QStringLiteral("Internet CDDB"));
+    tbCDDB->setToolTip(QStringLiteral("Internet CDDB"));
+    tbCDDB->setStatusTip(QStringLiteral("Access Internet CDDB features"));
+    tbCDDB->setMenu(pmCDDB);
+    tbCDDB->setPopupMode(QToolButton::InstantPopup);
+    Bar->addWidget(tbCDDB);
+}
+
+void TfrmMain::BindPaneCD(TCompoundPL* Pane) {
+    Pane->SetOnGetCDDBData(this,
+                           [this](QObject* Sender, QStringList*& SL) { GetCDDBData(Sender, SL); });
+    Pane->SetOnSaveCDDBData(this, [this](QObject* Sender) { SaveCDDBData(Sender); });
+    Pane->SetOnGetCDInfo(
+        this, [this](QObject* Sender, int& CDID, int& Tracks) { GetCDInfo(Sender, CDID, Tracks); });
+    Pane->SetOnNewCD(this, [this](QObject* Sender) { NewCD(Sender); });
+    Pane->SetOnCDChange(this, [this](QObject* Sender) { CDChange(Sender); });
+}
