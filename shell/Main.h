@@ -437,6 +437,8 @@ protected:
     void changeEvent(QEvent* Event) override;
     // Keeps the window's shortcuts away from text editors, and handles Shift+Del.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // The container's resizes and the divider's mouse (MainDivider.cpp).
+    void LayoutEventFilter(QObject* Watched, QEvent* Event);
     void closeEvent(QCloseEvent* Event) override;
 
 private:

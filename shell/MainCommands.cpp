@@ -681,5 +681,6 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
         FSwallowKeyPress = false;
         return true;
     }
+    LayoutEventFilter(Watched, Event);
     return QMainWindow::eventFilter(Watched, Event);
 }

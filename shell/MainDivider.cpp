@@ -243,7 +243,7 @@ void TfrmMain::pmitHideWindowClick(TPlayList* List) {
     ContainerResize();
 }
 
-bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+void TfrmMain::LayoutEventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == Container && Event->type() == QEvent::Resize) {
         GuardHandler([this] { ContainerResize(); });
     } else if (Watched == Divider) {
@@ -270,5 +270,4 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
             break;
         }
     }
-    return QMainWindow::eventFilter(Watched, Event);
 }
