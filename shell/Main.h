@@ -292,6 +292,22 @@ public:
     void ClearTaggedItems(QMenu* Menu);
     void RebuildWindowMenu();
     void WindowItemClick(const QPointer<QWidget>& Window);
+
+    // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
+    // Fills the routing slots of the favourites menu, the recent play lists and the pop-up's
+    // favourite item with this window's handlers.
+    void BindFavorites();
+    // Rebuilds "Favo&rites": one item per pane, then the favourite play lists and folders.
+    void mitFavoritesClick(QMenu* Menu);
+    // Rebuilds the recent play lists between "Move To Folder" and "Exit" of the File menu.
+    void mitFileClick(QMenu* Menu);
+    // A pane item: the pane may have gone since the menu was built, then nothing happens.
+    void ToggleFavoriteClick(const QPointer<TPlayList>& List);
+    void pmitAddToFavoritesClick();
+    // Entry Tag (from 1) of the favourite play lists, favourite folders or recent play lists.
+    void OpenFavoritePlayListClick(int Tag);
+    void OpenFavoriteFolderClick(int Tag);
+    void OpenRecentPlayListClick(int Tag);
     void FileSaveAsExecute();
     void FileDeleteExecute();
     void EditSelectPlayingItemExecute();

@@ -43,6 +43,7 @@ void TfrmMain::CreateActions() {
     CreateMenus();
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
     BindActionHandlers();
+    BindFavorites();
     CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
