@@ -298,12 +298,16 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
 }
 
 TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
-    // Favourites has nothing to offer yet and says so; the File menu hides Close while the main
-    // window is the active one.
+    // Favourites with no pane showing a folder or a play-list file and no favourites has
+    // nothing to offer and says so; the File menu hides Close while the main window is the
+    // active one.
+    Main->GetPlayListPL()->NewPlayList(false);
+    Main->GetBrowserPL()->NewPlayList(false);
     Main->MenuOpening(Main->mitFavorites);
-    EXPECT_EQ(Items(Main->mitFavorites), QStringList{"No Options Available"});
+    EXPECT_EQ(Items(Main->mitFavorites),
+              (QStringList{"(hidden)", "(hidden)", "No Options Available"}));
     Main->MenuOpening(Main->mitFavorites);
-    EXPECT_EQ(Items(Main->mitFavorites).size(), 1);
+    EXPECT_EQ(Items(Main->mitFavorites).size(), 3);
     Main->mitFile->popup(QPoint(10, 10));
     ASSERT_TRUE(tavtest::WaitFor([&] { return Main->mitFile->isVisible(); }, 5000));
     EXPECT_FALSE(A("FileClose")->isVisible() && QApplication::activeWindow() == Main.get());

@@ -1,0 +1,203 @@
+// The Favourites menu and the recent play lists of the File menu on the offscreen platform with
+// the real main window: items built from the panes and the registry lists, their clicks, and a
+// pane freed while its item still stands in the menu.
+#include "shell/Main.h"
+
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "shell/ListCommands.h"
+#include "shell/MenuShortCuts.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+
+// The visible items of Menu: captions, "-" for a separator, "[x]" before a checked item.
+QStringList Visible(QMenu* Menu) {
+    QStringList out;
+    for (QAction* item : Menu->actions()) {
+        if (!item->isVisible()) continue;
+        QString text = item->isSeparator() ? QStringLiteral("-") : item->text();
+        if (item->isChecked()) text.prepend(QStringLiteral("[x]"));
+        if (!item->isEnabled()) text += QStringLiteral("(disabled)");
+        out << text;
+    }
+    return out;
+}
+
+// The items built when the menu opened (a non-zero tag).
+QList<QAction*> Built(QMenu* Menu) {
+    QList<QAction*> out;
+    for (QAction* item : Menu->actions())
+        if (MenuItemTag(item) != 0) out << item;
+    return out;
+}
+
+QAction* ItemNamed(QMenu* Menu, const QString& Caption) {
+    for (QAction* item : Menu->actions())
+        if (item->text() == Caption) return item;
+    return nullptr;
+}
+
+class MainFavoritesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        TRegIniFile(kPreferences)
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool done = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        Main->show();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+    }
+
+    void TearDown() override {
+        Main.reset();
+        Routes() = DefaultRoutes();
+    }
+
+    QString SubFolder(const QString& Name) {
+        EXPECT_TRUE(QDir(Folder.path()).mkpath(Name));
+        return Folder.filePath(Name);
+    }
+
+    // A real, empty play-list file saved by a list of ours.
+    QString PlayListFile(const QString& Name) {
+        const QString path = Folder.filePath(Name);
+        TPlayList* list = Main->GetPlayListPL();
+        list->NewPlayList(false);
+        list->SaveToFile(path);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        return path;
+    }
+
+    void Open(QMenu* Menu) { Main->MenuOpening(Menu); }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Folder;
+    std::unique_ptr<TfrmMain> Main;
+};
+
+TEST_F(MainFavoritesTest, PaneItemsToggleTheFavouritesAndEntriesOpenInTheDefaultLists) {
+    const QString rock = SubFolder(QStringLiteral("rock"));
+    const QString jazz = SubFolder(QStringLiteral("v1.2/jazz"));
+    Main->GetPlayListPL()->OpenFolder(rock);
+    Main->GetBrowserPL()->OpenFolder(jazz);
+    Open(Main->mitFavorites);
+    EXPECT_EQ(Visible(Main->mitFavorites),
+              (QStringList{"&Add rock To Favorites", "A&dd jazz To Favorites"}));
+    EXPECT_EQ(ItemNamed(Main->mitFavorites, "A&dd jazz To Favorites")->statusTip(),
+              "Add jazz To Favorites");
+
+    // Both become favourites; the next opening offers to remove them and lists them.
+    ItemNamed(Main->mitFavorites, "&Add rock To Favorites")->trigger();
+    ItemNamed(Main->mitFavorites, "A&dd jazz To Favorites")->trigger();
+    EXPECT_TRUE(Main->GetBrowserPL()->IsFavorite());
+    Open(Main->mitFavorites);
+    QStringList items = Visible(Main->mitFavorites);
+    ASSERT_EQ(items.size(), 5) << items.join('|').toStdString();
+    EXPECT_EQ(items[0], "&Remove rock From Favorites");
+    EXPECT_EQ(items[1], "R&emove jazz From Favorites");
+    EXPECT_EQ(items[2], "-");
+    // The favourite folder the default folder list shows is checked.
+    EXPECT_EQ(items.filter("[x]").size(), 1);
+
+    // A play list in the play-list pane: named without its extension, even with a dot in a
+    // folder's name.
+    const QString party = PlayListFile(QStringLiteral("v1.2/party.tav"));
+    Main->GetPlayListPL()->LoadFromFile(party);
+    Open(Main->mitFavorites);
+    EXPECT_EQ(Visible(Main->mitFavorites).first(), "&Add party To Favorites");
+    ItemNamed(Main->mitFavorites, "&Add party To Favorites")->trigger();
+    Open(Main->mitFavorites);
+    items = Visible(Main->mitFavorites);
+    EXPECT_EQ(items.first(), "&Remove party From Favorites");
+    // Play lists before folders, each group after a separator.
+    EXPECT_EQ(items.count("-"), 2) << items.join('|').toStdString();
+
+    // Opening a favourite folder shows it in the default folder list.
+    Main->GetBrowserPL()->OpenFolder(Folder.path());
+    Open(Main->mitFavorites);
+    QAction* rockEntry = nullptr;
+    for (QAction* item : Built(Main->mitFavorites))
+        if (item->statusTip() == "Open this folder" && item->text().contains("rock"))
+            rockEntry = item;
+    ASSERT_NE(rockEntry, nullptr);
+    rockEntry->trigger();
+    EXPECT_EQ(Main->GetDefaultFolderPL()->FileName(), rock);
+}
+
+TEST_F(MainFavoritesTest, NoPaneItemAndNoFavouritesSaysSoAlone) {
+    Main->GetPlayListPL()->NewPlayList(false);
+    Main->GetBrowserPL()->NewPlayList(false);
+    for (int round = 0; round < 2; ++round) {
+        Open(Main->mitFavorites);
+        EXPECT_EQ(Visible(Main->mitFavorites), QStringList{"No Options Available(disabled)"});
+    }
+}
+
+TEST_F(MainFavoritesTest, RecentPlayListsStandBeforeExitAndOpenInTheDefaultList) {
+    Open(Main->mitFile);
+    const int plain = static_cast<int>(Main->mitFile->actions().size());
+    EXPECT_TRUE(Built(Main->mitFile).isEmpty());
+
+    const QString a = PlayListFile(QStringLiteral("a.tav"));
+    const QString b = PlayListFile(QStringLiteral("b&c.tav"));
+    const QString c = PlayListFile(QStringLiteral("c.tav"));
+    TPlayList* list = Main->GetPlayListPL();
+    for (const QString& path : {a, b, c})
+        list->AddToRecent(path);
+    list->NewPlayList(false);
+    for (int round = 0; round < 10; ++round)
+        Open(Main->mitFile);
+    const QList<QAction*> built = Built(Main->mitFile);
+    ASSERT_EQ(built.size(), 4);
+    EXPECT_EQ(static_cast<int>(Main->mitFile->actions().size()), plain + 4);
+    EXPECT_TRUE(built[3]->isSeparator());
+    // The separator stands just before Exit, the recent lists before it, newest first.
+    const QList<QAction*> all = Main->mitFile->actions();
+    EXPECT_EQ(all.indexOf(built[3]) + 1, all.indexOf(Main->FindAction("FileExit")));
+    EXPECT_TRUE(built[1]->text().contains("b&&c")) << built[1]->text().toStdString();
+    EXPECT_EQ(built[0]->statusTip(), "Open this Play List");
+
+    built[1]->trigger();
+    EXPECT_EQ(Main->GetDefaultListPL()->FileName(), b);
+    Open(Main->mitFile);
+    for (QAction* item : Built(Main->mitFile)) {
+        if (!item->isSeparator()) {
+            EXPECT_EQ(item->isChecked(), item->text().contains("b&&c"));
+        }
+    }
+}
+
+TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {
+    const QString rock = SubFolder(QStringLiteral("rock"));
+    Main->GetPlayListPL()->OpenFolder(rock);
+    auto* third = new TCompoundPL(nullptr);
+    third->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
+    Main->CPLList.Add(third);
+    third->PlayList()->OpenFolder(SubFolder(QStringLiteral("pop")));
+    Open(Main->mitFavorites);
+    QAction* item = ItemNamed(Main->mitFavorites, "Add pop To Favorites");
+    ASSERT_NE(item, nullptr) << Visible(Main->mitFavorites).join('|').toStdString();
+    Main->CPLList.Remove(third);
+    item->trigger();
+    EXPECT_FALSE(Main->GetPlayListPL()->IsFavorite());
+    Open(Main->mitFavorites);
+    const QString items = Visible(Main->mitFavorites).join(u'|');
+    EXPECT_TRUE(items.startsWith("&Add rock To Favorites")) << items.toStdString();
+    EXPECT_FALSE(items.contains("pop") || items.contains("Remove")) << items.toStdString();
+}
+
+} // namespace
