@@ -200,4 +200,46 @@ TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {
     EXPECT_FALSE(items.contains("pop") || items.contains("Remove")) << items.toStdString();
 }
 
+TEST_F(MainFavoritesTest, ThePopupItemTogglesItsListAndTheCdGivesNoPaneItem) {
+    const QString rock = SubFolder(QStringLiteral("rock"));
+    TPlayList* browser = Main->GetBrowserPL();
+    browser->OpenFolder(rock);
+    Main->PopupMenuPopup(Main->CompoundBrowser);
+    Main->pmitAddToFavorites->trigger();
+    EXPECT_TRUE(browser->IsFavorite());
+    Main->PopupMenuPopup(Main->CompoundBrowser);
+    EXPECT_EQ(Main->pmitAddToFavorites->text(), "Remove From &Favorites");
+    Main->pmitAddToFavorites->trigger();
+    EXPECT_FALSE(browser->IsFavorite());
+
+    // A pane showing the list of locations offers nothing for itself.
+    Main->GetPlayListPL()->NewPlayList(false);
+    browser->SetLocation(lkRoot);
+    Open(Main->mitFavorites);
+    EXPECT_EQ(Visible(Main->mitFavorites), QStringList{"No Options Available(disabled)"});
+}
+
+TEST_F(MainFavoritesTest, AVanishedFavouriteFolderOpensEmptyAndStaysAFavourite) {
+    const QString gone = SubFolder(QStringLiteral("gone"));
+    TPlayList* browser = Main->GetBrowserPL();
+    browser->OpenFolder(gone);
+    browser->ToggleFavorite();
+    browser->OpenFolder(Folder.path());
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    Open(Main->mitFavorites);
+    QAction* entry = nullptr;
+    for (QAction* item : Built(Main->mitFavorites))
+        if (item->statusTip() == "Open this folder") entry = item;
+    ASSERT_NE(entry, nullptr);
+    tavtest::MessageBoxRecorder boxes;
+    entry->trigger();
+    // The list shows the folder as it is now, empty, without a box; the entry is kept, so a
+    // folder on a drive mounted later is found again.
+    EXPECT_EQ(Main->GetDefaultFolderPL()->FileName(), gone);
+    EXPECT_EQ(Main->GetDefaultFolderPL()->GetCount(), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    Open(Main->mitFavorites);
+    EXPECT_TRUE(Visible(Main->mitFavorites).join(u'|').contains("[x]gone"));
+}
+
 } // namespace
