@@ -1,0 +1,52 @@
+// Opening the Favourites menu with twelve panes, each showing a folder, and 200 favourite play
+// lists and 200 favourite folders. Goal: under 5 ms.
+// Run as build/test/bench/tavelin_bench --benchmark_filter=FavoritesMenu
+
+#include "base/EnhReg.h"
+#include "catalogue/PlayList.h"
+#include "shell/Main.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_OpenFavoritesMenu(benchmark::State& state) {
+    QTemporaryDir home;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    {
+        TfrmMain main;
+        QStringList playLists, folders;
+        for (int i = 0; i < 200; ++i) {
+            playLists << home.filePath(QStringLiteral("lists/list %1.tav").arg(i));
+            folders << home.filePath(QStringLiteral("music/folder %1").arg(i));
+        }
+        {
+            TEnhRegIniFile registry(QStringLiteral("Software\\Orsvik\\Tavelin"));
+            registry.WriteList(sFavoritePlayLists, playLists);
+            registry.WriteList(sFavoriteFolders, folders);
+        }
+        for (int i = 2; i < 12; ++i) {
+            auto* pane = new TCompoundPL(nullptr);
+            pane->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
+            main.CPLList.Add(pane);
+        }
+        for (int i = 0; i < main.CPLList.Count(); ++i) {
+            const QString folder = home.filePath(QStringLiteral("pane %1").arg(i));
+            QDir().mkpath(folder);
+            main.CPLList.GetItem(i)->PlayList()->OpenFolder(folder);
+        }
+        for (auto _ : state)
+            main.MenuOpening(main.mitFavorites);
+        state.counters["Items"] = static_cast<double>(main.mitFavorites->actions().size());
+    }
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+BENCHMARK(BM_OpenFavoritesMenu)->Unit(benchmark::kMillisecond);
+
+} // namespace
