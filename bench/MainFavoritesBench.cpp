@@ -1,8 +1,10 @@
 // Opening the Favourites menu with twelve panes, each showing a folder, and 200 favourite play
-// lists and 200 favourite folders. Goal: under 5 ms.
+// lists and 200 favourite folders (argument 0), and the two fills of the location list alone
+// (argument 1). Goal: under 5 ms.
 // Run as build/test/bench/tavelin_bench --benchmark_filter=FavoritesMenu
 
 #include "base/EnhReg.h"
+#include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
 #include "shell/Main.h"
 
@@ -40,13 +42,21 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
             QDir().mkpath(folder);
             main.CPLList.GetItem(i)->PlayList()->OpenFolder(folder);
         }
-        for (auto _ : state)
-            main.MenuOpening(main.mitFavorites);
+        for (auto _ : state) {
+            if (state.range(0) == 0) {
+                main.MenuOpening(main.mitFavorites);
+            } else {
+                TLocationList locations;
+                locations.RegKey = QStringLiteral("Software\\Orsvik\\Tavelin");
+                locations.Fill(lkFavoritePlayLists);
+                locations.Fill(lkFavoriteFolders);
+            }
+        }
         state.counters["Items"] = static_cast<double>(main.mitFavorites->actions().size());
     }
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }
-BENCHMARK(BM_OpenFavoritesMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFavoritesMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

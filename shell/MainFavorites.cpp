@@ -3,6 +3,7 @@
 // opening entries is left to the play list, which keeps those lists.
 #include "shell/Main.h"
 
+#include "base/EnhReg.h"
 #include "base/ZRTools.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
@@ -14,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -82,6 +84,16 @@ void TfrmMain::BindFavorites() {
 
 void TfrmMain::mitFavoritesClick(QMenu* Menu) {
     ClearTaggedItems(Menu);
+    // Every pane keeps its favourites below the program's root: the two lists are read once
+    // here rather than searched entry by entry for each pane.
+    QSet<QString> favoritePlayLists, favoriteFolders;
+    {
+        TEnhRegIniFile registry(kRegistryRoot);
+        for (const QString& path : registry.ReadList(sFavoritePlayLists))
+            favoritePlayLists.insert(path);
+        for (const QString& path : registry.ReadList(sFavoriteFolders))
+            favoriteFolders.insert(path);
+    }
     for (int i = 0; i < CPLList.Count(); ++i) {
         TCompoundPL* pane = CPLList.GetItem(i);
         TPlayList* list = pane ? pane->PlayList() : nullptr;
@@ -97,7 +109,9 @@ void TfrmMain::mitFavoritesClick(QMenu* Menu) {
             !list->FileName().isEmpty() && (ShowsPlayListFile(list) || ShowsFolderPath(list));
         item->setVisible(visible);
         if (!visible) continue;
-        const bool favorite = list->IsFavorite();
+        // The same test as the list's IsFavorite, on the lists read above.
+        const bool favorite = (ShowsPlayListFile(list) ? favoritePlayLists : favoriteFolders)
+                                  .contains(FavoriteFolderPath(list->FileName()));
         const QString caption =
             PaneItemPrefix(i, favorite) + PaneItemName(list) +
             (favorite ? QStringLiteral(" From Favorites") : QStringLiteral(" To Favorites"));
@@ -125,7 +139,8 @@ void TfrmMain::mitFavoritesClick(QMenu* Menu) {
             shownPath = FavoriteFolderPath(shown->FileName());
         for (int n = 0; n < locations.Count(); ++n) {
             const TLocationObject* entry = locations[n];
-            QAction* item = Menu->addAction(entry->Caption);
+            // Set up before it joins the menu, so that the menu hears of it once.
+            auto* item = new QAction(entry->Caption, Menu);
             const int tag = n + 1;
             SetMenuItemTag(item, tag);
             item->setData(tag);
@@ -139,6 +154,7 @@ void TfrmMain::mitFavoritesClick(QMenu* Menu) {
             else
                 connect(item, &QAction::triggered, this,
                         [this, tag] { OpenFavoriteFolderClick(tag); });
+            Menu->addAction(item);
         }
     }
 
