@@ -103,7 +103,7 @@ void TfrmMain::mitFavoritesClick(QMenu* Menu) {
         // The item holds its list through a guarded pointer: a pane freed while the menu is open
         // leaves an item that does nothing.
         const QPointer<TPlayList> target(list);
-        item->setData(QVariant::fromValue(static_cast<QObject*>(list)));
+        item->setData(QVariant::fromValue(QPointer<QObject>(list)));
         connect(item, &QAction::triggered, this, [this, target] { ToggleFavoriteClick(target); });
         const bool visible =
             !list->FileName().isEmpty() && (ShowsPlayListFile(list) || ShowsFolderPath(list));

@@ -191,7 +191,10 @@ TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {
     Open(Main->mitFavorites);
     QAction* item = ItemNamed(Main->mitFavorites, "Add pop To Favorites");
     ASSERT_NE(item, nullptr) << Visible(Main->mitFavorites).join('|').toStdString();
+    EXPECT_EQ(item->data().value<QPointer<QObject>>().data(),
+              static_cast<QObject*>(third->PlayList()));
     Main->CPLList.Remove(third);
+    EXPECT_TRUE(item->data().value<QPointer<QObject>>().isNull());
     item->trigger();
     EXPECT_FALSE(Main->GetPlayListPL()->IsFavorite());
     Open(Main->mitFavorites);
