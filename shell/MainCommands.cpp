@@ -92,12 +92,22 @@ public:
     TCDDB2* CDDB() override { return FMain.CDDB.get(); }
     void RepaintPanes() override { FMain.RepaintPanes(); }
     void GetCDDBData(QStringList*& List) override { List = &FMain.CDDatabase; }
+    void GetCDInfo(int& CDID, int& Tracks) override { FMain.GetCDInfo(nullptr, CDID, Tracks); }
+    bool PasswordUnreadable() override { return FMain.Settings.PasswordUnreadable(); }
+    // The shortcut page edits the menu bar's items against the shortcuts they were built with.
+    QList<QAction*> MenuItems() override { return FMain.menuBar()->actions(); }
+    std::vector<TShortCut> DefaultShortCuts() override { return FMain.DefaultShortCuts; }
 
 private:
     TfrmMain& FMain;
 };
 
 } // namespace
+
+void TfrmMain::DividerPropertiesClick() {
+    PrefHost host(*this);
+    ShowPreferences(host, QStringLiteral("Divider"));
+}
 
 void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
                         std::function<bool()> Enabled) {
@@ -187,6 +197,7 @@ void TfrmMain::BindActionHandlers() {
         PrefHost host(*this);
         EditPreferencesExecute(host);
     });
+
     const auto add = [this, &r](TPlayList* Target, TPlayList* Source, bool All) {
         r.AddItemsFromPL(Target, Source, All, -1);
     };

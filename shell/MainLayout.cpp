@@ -57,6 +57,8 @@ void TfrmMain::CreateActions() {
     connect(FIdleTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { UpdateAllActions(); }); });
     FIdleTimer->start();
+    // One filter of the whole application: the shortcut rules and the layout's container and
+    // divider events pass through it once each.
     qApp->installEventFilter(this);
 }
 
@@ -64,7 +66,7 @@ void TfrmMain::CreatePanes() {
     // The container is laid out by ContainerResize alone: no layout of Qt's moves its children.
     Container = new QWidget(this);
     Container->setObjectName(QStringLiteral("Container"));
-    Container->installEventFilter(this);
+    // Its resizes reach the window's application-wide event filter (LayoutEventFilter).
     setCentralWidget(Container);
     Background = new TTiledBitmap(Container);
     Background->setObjectName(QStringLiteral("TiledBitmap"));

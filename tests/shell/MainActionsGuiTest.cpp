@@ -485,7 +485,7 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
     EXPECT_FALSE(A("EditSelectPlayingItem")->isEnabled());
     EXPECT_FALSE(A("EditCut")->isEnabled());
     EXPECT_FALSE(A("OrganizeSortByName")->isEnabled());
-    EXPECT_FALSE(A("ViewCD")->isEnabled());
+    EXPECT_TRUE(A("ViewCD")->isEnabled()) << "the CD or the folder can always be shown";
     EXPECT_TRUE(A("EditSelectAll")->isEnabled());
     EXPECT_TRUE(A("FileCopyToFolder")->isEnabled());
     browser->SelectNone();
