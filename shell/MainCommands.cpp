@@ -16,6 +16,7 @@
 #include "platform/Help.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
+#include "shell/Welcome.h"
 #include "shell/CopyFiles.h"
 #include "shell/FilterF.h"
 #include "shell/ListCommands.h"
@@ -313,9 +314,12 @@ void TfrmMain::BindActionHandlers() {
     OnAction("HelpTutorials", [] { HelpContext(20000); });
     OnAction("HelpWeb", [this] { OpenURL(this, HelpWebAddress); });
     OnAction("HelpEmail", [this] { OpenURL(this, QStringLiteral("mailto:") + HelpEmailAddress); });
-    // The about box comes with its own window.
-    OnAction(
-        "HelpAbout", [this, &r] { r.ShowAbout(this); }, [&r] { return routed(r.ShowAbout); });
+    // About is the welcome screen on its About page; it never changes whether the welcome
+    // screen shows at start.
+    OnAction("HelpAbout", [this] {
+        bool showWelcome = Prefs.ShowWelcomeScreen;
+        ExecuteWelcome(1, showWelcome, FPlayer->GetInterfaceName(true));
+    });
 
     // The families. Qt has already flipped a checkable action when its handler runs: the handler
     // applies the tag, then the family is checked again from the list, so nothing is inverted

@@ -12,6 +12,7 @@
 #include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/PLActionHelper.h"
+#include "shell/Welcome.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -592,6 +593,23 @@ TEST_F(MainActionsTest, AWindowItemClickedAfterItsWindowClosedDoesNothing) {
 }
 
 // --- Commands on real files ----------------------------------------------------------------
+
+TEST_F(MainActionsTest, AboutShowsTheWelcomeScreensAboutPageAndChangesNoSetting) {
+    for (const bool shown : {true, false}) {
+        Main->Prefs.ShowWelcomeScreen = shown;
+        int mode = -1;
+        tavtest::DialogAnswerer answerer({[&](QDialog& dialog) {
+            ASSERT_NE(frmWelcome, nullptr);
+            mode = frmWelcome->DisplayMode;
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }});
+        EXPECT_TRUE(RunAction(*A("HelpAbout")));
+        EXPECT_EQ(answerer.Left(), 0);
+        EXPECT_EQ(mode, 1);
+        EXPECT_EQ(Main->Prefs.ShowWelcomeScreen, shown);
+    }
+}
 
 TEST_F(MainActionsTest, MenuCommandsOnRealFiles) {
     TPlayList* browser = BrowseFolder();
