@@ -241,6 +241,8 @@ void TfrmMain::FormDestroy() {
     CPLList.Clear();
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
+    // The MCI probe belongs to the application; a run cut short by the end leaves it.
+    delete FMCIProbe.data();
     if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
     FPlayer.reset();
     CDDB.reset();

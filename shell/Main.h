@@ -14,6 +14,7 @@
 // without ends the start with its message. The CD database text, the CD-database client and the
 // remote-control server may fail alone: their failure is shown and the program runs without them.
 
+#include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
 #include "shell/MainSettings.h"
 #include "shell/Preferences.h"
@@ -33,6 +34,7 @@ class TCDDB2;
 class TCompoundPL;
 class THTTPAutoServer;
 class TMSMediaPlayer;
+class TMediaPlayer;
 class TMidiMixer;
 class TPlayer;
 class TPlayList;
@@ -138,6 +140,25 @@ public:
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
 
+    // --- Item lengths (MainLength.cpp) -------------------------------------------------------
+    // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
+    // from the player's knowledge of the disc in the drive.
+    void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
+                   int CDID, int Track);
+    // Every list's OnGetLengthDone: the run is over and its probes go.
+    void GetLengthDone(QObject* Sender);
+    // Milliseconds, -1 when the length cannot be found out.
+    qint64 GetMediaLength(const QString& FileName);
+    // Ends the measurement under way at once (it gives -1).
+    void CancelLengthMeasure();
+    // The probes of the current run; null between runs.
+    QPointer<TMSMediaPlayer> FMPProbe;
+    QPointer<TMediaPlayer> FMCIProbe;
+    // The probes' per-file time-out in milliseconds; 0 keeps theirs.
+    int LengthMeasureTimeoutMs = 0;
+    // The floating palette while it exists; the control probe lives in it while it shows.
+    QPointer<QWidget> FloatingPalette;
+
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;
@@ -230,6 +251,11 @@ private:
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
     TMSMediaPlayer* FVideoControl = nullptr;
+    // Item lengths: questions under way, and a release of the probes that waits for them.
+    void ReleaseLengthProbes();
+    int FLengthQuestions = 0;
+    bool FLengthProbesReleaseWaiting = false;
+    QPointer<QObject> FLengthAsker;
 };
 
 // The main window while it exists.

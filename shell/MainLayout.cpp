@@ -110,6 +110,11 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
         CDID = FPlayer ? FPlayer->GetCurrentCDID() : 0;
         Tracks = FPlayer ? FPlayer->GetTracks() : 0;
     });
+    Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
+                                      const QString& FileName, int CDID, int Track) {
+        GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+    });
+    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
 }
 
 void TfrmMain::CreateBars() {
