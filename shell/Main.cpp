@@ -82,11 +82,6 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate() {
     CreateCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
-    FPlayer->OnErrorDisplayChange = [this](QObject* Sender) { PlayerErrorDisplayChange(Sender); };
-    FPlayer->OnRateChange = [this](QObject* Sender) { PlayerRateChange(Sender); };
-    FPlayer->OnStateChange = [this](QObject* Sender, TPlayState State, bool Ejected) {
-        PlayerStateChange(Sender, State, Ejected);
-    };
     CreateActions();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
@@ -103,7 +98,6 @@ void TfrmMain::FormCreate() {
     FStarting = true;
     SetActivePL(CompoundBrowser->PlayList());
     SetActiveCompound(CompoundBrowser);
-    PlayingPL = nullptr;
     CompoundBrowser->PlayList()->SetFilter(kMediaFilterList);
     HelpFile = GetHelpFileName(QCoreApplication::applicationFilePath());
     UpdateCaption();
@@ -189,7 +183,7 @@ void TfrmMain::CreateHTTPAutoServer() {
         HTTPAutoServer->OnAction = [this](THTTPAutoServer* Sender, HTTPAutoRequest& Request) {
             HTTPAutoServerAction(Sender, Request);
         };
-        HTTPAutoServer->QueryBusy = [this] { return RemoteBusy; };
+        HTTPAutoServer->QueryBusy = [this] { return Play && Play->RemoteBusy; };
         HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     } catch (const Exception& e) {
         HTTPAutoServer.reset();
@@ -233,6 +227,7 @@ void TfrmMain::ChooseFileBackEnd() {
 }
 
 void TfrmMain::FormDestroy() {
+    FDestroying = true;
     if (frmMain == this) frmMain = nullptr;
     CDDatabase.clear();
     // The panes go first so that no list calls into a half-destroyed window.
@@ -244,6 +239,7 @@ void TfrmMain::FormDestroy() {
     // The MCI probe belongs to the application; a run cut short by the end leaves it.
     delete FMCIProbe.data();
     if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
+    Play.reset();
     FPlayer.reset();
     CDDB.reset();
     HTTPAutoServer.reset();

@@ -16,6 +16,7 @@
 
 #include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
+#include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/Preferences.h"
 
@@ -45,7 +46,7 @@ enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
-class TfrmMain : public QMainWindow, public SettingsHost {
+class TfrmMain : public QMainWindow, public SettingsHost, public MainPlayHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -130,15 +131,23 @@ public:
     void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
 
     // --- Play ---------------------------------------------------------------------------------
-    // The seam of the play coordination (MainTransport.cpp): every list's OnPlayItem and the
-    // player's three events arrive here, and the transport actions' handlers are set in
-    // CreateTransportHandlers. The retries after failed starts, the error window and the
-    // position and rate bars replace these handlers with their own class; nothing else in the
-    // window needs to change. A list names the item to play.
+    // The play coordination (Play, shell/MainPlay.h) owns the transport actions, the position
+    // and rate bars, the playing list and the retries; every list's play events and the
+    // player's three events go to it. These forward to it under the window's names.
     void PlayItem(QObject* Sender, TTAVObject* Item);
     void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
+    // The list whose item plays; null when none.
+    TPlayList* PlayingPL() const;
+
+    // What the play coordination asks of the window.
+    TPlayList* RecordedActivePL() override { return ActivePL; }
+    TPlayList* PlayListPanePL() override { return GetPlayListPL(); }
+    TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
+    bool Destroying() override { return FDestroying; }
+    QWidget* MainWindow() override { return this; }
+    void ShowCaption(const QString& Caption, const QString& Text) override;
 
     // --- Item lengths (MainLength.cpp) -------------------------------------------------------
     // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
@@ -173,12 +182,6 @@ public:
     QPointer<TPlayList> ActivePL;
     QPointer<TPlayList> OtherPL;
     QPointer<TPlayList> PopupPL;
-    // The list whose item plays; null when none.
-    QPointer<TPlayList> PlayingPL;
-    // The Stop action was used; read at the next stopped state.
-    bool UserStopped = false;
-    // Remote commands answer that the program is busy while this is set.
-    bool RemoteBusy = false;
     // The display text of the playing item.
     QString DisplayText;
     // The application's help file.
@@ -187,6 +190,8 @@ public:
     bool TipAdvanced = false;
 
     std::unique_ptr<TPlayer> FPlayer;
+    // Made with the actions, after the player, and gone before it.
+    std::unique_ptr<MainPlay> Play;
     std::unique_ptr<TCDDB2> CDDB;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
     std::unique_ptr<TMidiMixer> Mixer;
@@ -199,6 +204,8 @@ public:
     TTiledBitmap* Background = nullptr;
     QToolBar* StandardBar = nullptr;
     QToolBar* VolumeBar = nullptr;
+    QToolBar* PositionBar = nullptr;
+    QToolBar* RateBar = nullptr;
     TZRTrackBar* tbVolume = nullptr;
     QToolButton* sbMute = nullptr;
 
@@ -225,7 +232,6 @@ protected:
 private:
     void CreateCDDatabase();
     void CreateActions();
-    void CreateTransportHandlers();
     void CreatePanes();
     void CreateBars();
     void CreateCDDB();
@@ -256,6 +262,7 @@ private:
     int FLengthQuestions = 0;
     bool FLengthProbesReleaseWaiting = false;
     QPointer<QObject> FLengthAsker;
+    bool FDestroying = false;
 };
 
 // The main window while it exists.

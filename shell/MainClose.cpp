@@ -30,8 +30,9 @@ bool TfrmMain::FormCloseQuery() {
         FVideoControl->OnWarning = nullptr;
         FVideoControl->OnPlayStateChange = nullptr;
     }
-    if (Prefs.StopPlayingOnExit && PlayingPL && FPlayer) {
-        const TTAVObject* playing = PlayingPL->GetList()->PlayingObject();
+    if (Play) Play->Timer->stop();
+    if (Prefs.StopPlayingOnExit && PlayingPL() && FPlayer) {
+        const TTAVObject* playing = PlayingPL()->GetList()->PlayingObject();
         if (playing && playing->Kind == mtCDTrack && FPlayer->GetPlayState() == psPlaying) {
             FPlayer->DisableEvents();
             FPlayer->Stop();

@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "playback/Player.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -41,28 +42,19 @@ void TfrmMain::CreateActions() {
                    QStringLiteral("End your Tavelin session"));
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
 
-    AudioPlay =
-        MakeAction(this, "AudioPlay", QStringLiteral("&Play"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                   QStringLiteral("Play the selected item"));
-    AudioPause =
-        MakeAction(this, "AudioPause", QStringLiteral("P&ause"), QKeySequence(Qt::CTRL | Qt::Key_U),
-                   QStringLiteral("Pause or resume playback"));
-    AudioStop = MakeAction(this, "AudioStop", QStringLiteral("&Stop"),
-                           QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("Stop playback"));
-    AudioRewind =
-        MakeAction(this, "AudioRewind", QStringLiteral("&Rewind"),
-                   QKeySequence(Qt::CTRL | Qt::Key_R), QStringLiteral("Rewind the current item"));
-    AudioEject =
-        MakeAction(this, "AudioEject", QStringLiteral("&Eject"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                   QStringLiteral("Eject the current CD"));
-    AudioPrevious = MakeAction(this, "AudioPrevious", QStringLiteral("Pre&vious Item"),
-                               QKeySequence(Qt::Key_F3), QStringLiteral("Play the previous item"));
-    AudioNext = MakeAction(this, "AudioNext", QStringLiteral("&Next Item"),
-                           QKeySequence(Qt::Key_F4), QStringLiteral("Play the next item"));
-    for (TAction* disabled :
-         {AudioPlay, AudioPause, AudioStop, AudioRewind, AudioPrevious, AudioNext})
-        disabled->setEnabled(false);
-    CreateTransportHandlers();
+    // The transport actions belong to the play coordination; the window shows them and makes
+    // their shortcuts work.
+    Play = std::make_unique<MainPlay>(*FPlayer, Prefs, *this, this);
+    Play->BindPlayer();
+    AudioPlay = Play->AudioPlay;
+    AudioPause = Play->AudioPause;
+    AudioStop = Play->AudioStop;
+    AudioRewind = Play->AudioRewind;
+    AudioEject = Play->AudioEject;
+    AudioPrevious = Play->AudioPrevious;
+    AudioNext = Play->AudioNext;
+    addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject, AudioPrevious, AudioNext,
+                Play->AudioBreakAfterThisItem});
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
@@ -73,7 +65,9 @@ void TfrmMain::CreateActions() {
     NameMenu(audio, "mitAudio");
     audio->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
     audio->addSeparator();
-    audio->addActions({AudioPrevious, AudioNext});
+    audio->addActions({AudioPrevious, AudioNext, Play->AudioBreakAfterThisItem});
+    connect(audio, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { Play->UpdateAudioActions(); }); });
 }
 
 void TfrmMain::CreatePanes() {
@@ -103,8 +97,8 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     Pane->OnEnter.Set(this,
                       [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
     Pane->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdateTransportActions(); });
-    Pane->SetOnPlayItem(this,
-                        [this](QObject* Sender, TTAVObject* Item) { PlayItem(Sender, Item); });
+    // The list's play events go to the play coordination.
+    Play->BindList(Pane->PlayList());
     Pane->SetOnGetCDDBData(this, [this](QObject*, QStringList*& List) { List = &CDDatabase; });
     Pane->SetOnGetCDInfo(this, [this](QObject*, int& CDID, int& Tracks) {
         CDID = FPlayer ? FPlayer->GetCurrentCDID() : 0;
@@ -124,6 +118,12 @@ void TfrmMain::CreateBars() {
     StandardBar->addSeparator();
     StandardBar->addActions({AudioRewind, AudioEject});
 
+    PositionBar = addToolBar(QStringLiteral("Position"));
+    PositionBar->setObjectName(QStringLiteral("tbPosition"));
+    Play->tbrPosition->setFixedWidth(160);
+    PositionBar->addWidget(Play->tbrPosition);
+    PositionBar->addWidget(Play->lblPosition);
+
     VolumeBar = addToolBar(QStringLiteral("Volume"));
     VolumeBar->setObjectName(QStringLiteral("tbVolume"));
     tbVolume = new TZRTrackBar(VolumeBar);
@@ -141,6 +141,12 @@ void TfrmMain::CreateBars() {
     connect(tbVolume, &QSlider::valueChanged, this,
             [this] { GuardHandler([this] { VolumeChange(); }); });
     connect(sbMute, &QToolButton::clicked, this, [this] { GuardHandler([this] { MuteClick(); }); });
+
+    RateBar = addToolBar(QStringLiteral("Rate"));
+    RateBar->setObjectName(QStringLiteral("tbRate"));
+    RateBar->addWidget(Play->sbRate);
+    Play->tbrRate->setFixedWidth(110);
+    RateBar->addWidget(Play->tbrRate);
 }
 
 void TfrmMain::ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine) {

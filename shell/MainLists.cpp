@@ -21,11 +21,11 @@ TPlayList* TfrmMain::GetActivePL() {
 }
 
 TPlayList* TfrmMain::GetPlayingOrActivePL() {
-    return PlayingPL ? PlayingPL.data() : GetActivePL();
+    return PlayingPL() ? PlayingPL() : GetActivePL();
 }
 
 TPlayList* TfrmMain::PlayingDefaultPL() {
-    return PlayingPL ? PlayingPL.data() : GetDefaultListPL();
+    return PlayingPL() ? PlayingPL() : GetDefaultListPL();
 }
 
 bool TfrmMain::IsMainPaneList(TPlayList* List) const {

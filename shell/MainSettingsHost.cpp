@@ -101,9 +101,17 @@ void TfrmMain::SetServerActive(bool Active) {
     HTTPAutoServer->SetActive(Active);
 }
 
-// The caption with the playing item's display text comes with the status bar.
 void TfrmMain::UpdateCaption() {
-    setWindowTitle(QStringLiteral("Tavelin"));
+    if (Play)
+        Play->UpdateCaption();
+    else
+        setWindowTitle(QStringLiteral("Tavelin"));
+}
+
+// The display text's template and the tray's hint come with the status bar and the tray.
+void TfrmMain::ShowCaption(const QString& Caption, const QString& Text) {
+    DisplayText = Text;
+    setWindowTitle(Caption);
 }
 
 void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {

@@ -1,9 +1,5 @@
-// The transport actions and the road of an item from a list to the player and on to the next.
-//
-// This is the plain road: a list names an item, the player loads and starts it, and when it ends
-// by itself the list names the next. The retries after a failed start, the error window, the
-// position bar and the rate belong to the play coordination, which takes these handlers over;
-// the main window only forwards its lists' and its player's events here.
+// The window's side of playing: the command-line switches' actions, and its event handlers,
+// which hand everything to the play coordination (shell/MainPlay.h).
 #include "shell/Main.h"
 
 #include "catalogue/PlayList.h"
@@ -12,52 +8,10 @@
 #include "shell/CommandLine.h"
 #include "shell/HTTPAuto.h"
 
-void TfrmMain::CreateTransportHandlers() {
-    AudioPlay->OnUpdate = [this](TAction* Sender) {
-        TPlayList* list = ActivePL;
-        Sender->setEnabled(list && list->IsMediaLocation() && list->GetCount() > 0);
-    };
-    AudioPlay->OnExecute = [this](TAction*) {
-        TPlayList* list = GetActivePL();
-        UserStopped = false;
-        list->PlayItem(list->GetItemIndex(), true);
-    };
-    const auto whilePlayerHasItem = [this](TAction* Sender) {
-        const TPlayState state = FPlayer ? FPlayer->GetPlayState() : psStopped;
-        Sender->setEnabled(PlayingPL && (state == psPlaying || state == psPaused));
-    };
-    AudioPause->OnUpdate = whilePlayerHasItem;
-    AudioPause->OnExecute = [this](TAction*) { FPlayer->Pause(); };
-    AudioStop->OnUpdate = whilePlayerHasItem;
-    AudioStop->OnExecute = [this](TAction*) {
-        UserStopped = true;
-        FPlayer->Stop();
-    };
-    AudioRewind->OnUpdate = whilePlayerHasItem;
-    AudioRewind->OnExecute = [this](TAction*) { FPlayer->Rewind(); };
-    AudioEject->OnExecute = [this](TAction*) { FPlayer->Eject(); };
-    AudioPrevious->OnUpdate = [this](TAction* Sender) {
-        TPlayList* list = PlayingPL;
-        Sender->setEnabled(list && list->CanPlay(1));
-    };
-    AudioPrevious->OnExecute = [this](TAction*) {
-        UserStopped = false;
-        PlayingDefaultPL()->PlayPrevious();
-    };
-    AudioNext->OnUpdate = [this](TAction* Sender) {
-        TPlayList* list = PlayingPL;
-        Sender->setEnabled(list && list->CanPlay(2));
-    };
-    AudioNext->OnExecute = [this](TAction*) {
-        UserStopped = false;
-        if (!PlayingDefaultPL()->PlayNext(true)) FPlayer->Stop();
-    };
-}
-
 void TfrmMain::UpdateTransportActions() {
-    for (TAction* action :
-         {AudioPlay, AudioPause, AudioStop, AudioRewind, AudioPrevious, AudioNext})
-        if (action) action->Update();
+    if (!Play) return;
+    Play->AudioPlayUpdate();
+    Play->UpdatePrevNextActions();
 }
 
 TAction* TfrmMain::SwitchAction(CommandLineSwitch Switch) const {
@@ -83,50 +37,25 @@ TAction* TfrmMain::SwitchAction(CommandLineSwitch Switch) const {
     return nullptr;
 }
 
+TPlayList* TfrmMain::PlayingPL() const {
+    return Play ? Play->PlayingPL() : nullptr;
+}
+
 void TfrmMain::PlayItem(QObject* Sender, TTAVObject* Item) {
-    auto* list = qobject_cast<TPlayList*>(Sender);
-    if (!list || !Item) return;
-    if (PlayingPL && PlayingPL != list) {
-        PlayingPL->Playing = false;
-        PlayingPL->RepaintView();
-    }
-    PlayingPL = list;
-    list->Playing = true;
-    UserStopped = false;
-    FPlayer->SetTAVObject(Item);
-    if (FPlayer->ErrorOccurred) {
-        FPlayer->ErrorOccurred = false;
-        list->LogError();
-        return;
-    }
-    list->LogPlay();
-    FPlayer->Play();
-    FPlayer->ErrorOccurred = false;
-    UpdateTransportActions();
+    Play->PlayItem(Sender, Item);
 }
 
-void TfrmMain::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
-    UpdateTransportActions();
-    if (State != psStopped || !PlayingPL) return;
-    if (UserStopped || Ejected) {
-        UserStopped = false;
-        return;
-    }
-    if (!PlayingPL->PlayNext(false)) {
-        PlayingPL->Playing = false;
-        PlayingPL->RepaintView();
-        FPlayer->CloseMedia();
-        UpdateTransportActions();
-    }
+void TfrmMain::PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected) {
+    Play->PlayerStateChange(Sender, State, Ejected);
 }
 
-void TfrmMain::PlayerErrorDisplayChange(QObject*) {
-    // While the player shows a play error, remote commands wait for the user.
-    RemoteBusy = FPlayer && FPlayer->ErrorDialogShowing;
+void TfrmMain::PlayerErrorDisplayChange(QObject* Sender) {
+    Play->PlayerErrorDisplayChange(Sender);
 }
 
-// The rate button shows the player's rate once the position and rate bars exist.
-void TfrmMain::PlayerRateChange(QObject*) {}
+void TfrmMain::PlayerRateChange(QObject* Sender) {
+    Play->PlayerRateChange(Sender);
+}
 
 void TfrmMain::HTTPAutoServerAction(THTTPAutoServer*, HTTPAutoRequest& Request) {
     Request.Fail(QStringLiteral("\"") + RemoteEscape(Request.Command) +

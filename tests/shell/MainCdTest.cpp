@@ -36,7 +36,7 @@ TEST(MainCd, PlayCDShowsTheDiscAndPlaysItsFirstTrackThenNextMovesOn) {
         TPlayList* browser = main->GetBrowserPL();
         EXPECT_EQ(browser->GetLocation(), lkCD);
         EXPECT_EQ(browser->GetCount(), 3);
-        EXPECT_EQ(main->PlayingPL, browser);
+        EXPECT_EQ(main->PlayingPL(), browser);
         ASSERT_TRUE(
             tavtest::WaitFor([&] { return main->FPlayer->GetPlayState() == psPlaying; }, 20000));
         ASSERT_NE(main->FPlayer->TAVObject(), nullptr);

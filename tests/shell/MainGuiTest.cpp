@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_EQ(main.OtherPL, main.GetPlayListPL());
     EXPECT_TRUE(main.CompoundBrowser->Active());
     EXPECT_FALSE(main.CompoundPlayList->Active());
-    EXPECT_EQ(main.PlayingPL, nullptr);
+    EXPECT_EQ(main.PlayingPL(), nullptr);
     EXPECT_TRUE(main.Starting());
     EXPECT_EQ(main.DividerRatio, 16777215);
     EXPECT_EQ(main.GetBrowserPL()->Filter(), kMediaFilterList);

@@ -128,7 +128,7 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
     // The browser became the active list and its selected file plays.
     EXPECT_EQ(Main->GetActivePL(), browser);
-    EXPECT_EQ(Main->PlayingPL, browser);
+    EXPECT_EQ(Main->PlayingPL(), browser);
     ASSERT_TRUE(
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
     ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
@@ -152,19 +152,19 @@ TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
     ASSERT_EQ(StartLater({}), 0);
     EXPECT_EQ(Treated, (QStringList{list, Media.filePath(QStringLiteral("gone.wav"))}));
     EXPECT_EQ(Main->GetBrowserPL()->FileName(), browsed);
-    EXPECT_EQ(Main->PlayingPL, nullptr);
+    EXPECT_EQ(Main->PlayingPL(), nullptr);
 }
 
 TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
     // Nothing plays: "/stop" and "/next" find their actions disabled and do nothing.
     ASSERT_EQ(StartLater({QStringLiteral("/stop"), QStringLiteral("/next")}), 0);
-    EXPECT_EQ(Main->PlayingPL, nullptr);
-    EXPECT_FALSE(Main->UserStopped);
+    EXPECT_EQ(Main->PlayingPL(), nullptr);
+    EXPECT_FALSE(Main->Play->UserStopped);
 
     // "/PLAY" plays the focused item of the active list.
     Main->GetBrowserPL()->SelectFile(Song);
     ASSERT_EQ(StartLater({QStringLiteral("/PLAY")}), 0);
-    EXPECT_EQ(Main->PlayingPL, Main->GetBrowserPL());
+    EXPECT_EQ(Main->PlayingPL(), Main->GetBrowserPL());
     EXPECT_TRUE(
         tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
 }

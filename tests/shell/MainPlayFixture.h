@@ -1,0 +1,131 @@
+#pragma once
+// Play coordination with a real player and real play lists, and a host that records what the
+// main window would be told.
+
+#include "base/ZRTools.h"
+#include "base/ZRTrackB.h"
+#include "platform/ActionList.h"
+#include "playback/Player.h"
+#include "shell/Error.h"
+#include "shell/MainPlay.h"
+#include "shell/Preferences.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace tavtest {
+
+class RecordingPlayHost : public MainPlayHost {
+public:
+    TPlayList* Active = nullptr;
+    QWidget* Window = nullptr;
+    std::vector<int> TrayIcons;
+    bool TrayEnabled = true;
+    QString LastCaption;
+    int Captions = 0;
+    QString Panels[3];
+
+    TPlayList* RecordedActivePL() override { return Active; }
+    QWidget* MainWindow() override { return Window; }
+    void SetTrayIcon(int Icon) override { TrayIcons.push_back(Icon); }
+    void SetTrayIconEnabled(bool Enabled) override { TrayEnabled = Enabled; }
+    void ShowCaption(const QString& Caption, const QString&) override {
+        LastCaption = Caption;
+        ++Captions;
+    }
+    void SetTimePanel(int Panel, const QString& Text) override { Panels[Panel] = Text; }
+};
+
+class MainPlayFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Host.Window = &Window;
+        Host.Active = &List;
+        List.AppName = QStringLiteral("Tavelin");
+        List.AppVer = QStringLiteral("5.0");
+    }
+
+    // The player with the media player control (DirectShow) or the MCI file device, and the
+    // coordination bound to it and to List.
+    void MakePlayer(bool directShow) {
+        Player = std::make_unique<TPlayer>(&Window);
+        if (directShow) {
+            Control = std::make_unique<TMSMediaPlayer>(&Window);
+            Player->SetMSMediaPlayer(Control.get());
+        } else {
+            Player->CreateMCIFilePlayer();
+        }
+        Player->ShowErrors = Prefs.WhenEncounteringErrors;
+        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        Play->BindPlayer();
+        Play->BindList(&List);
+        // Every start the list asks for, counted on its way to the coordination.
+        List.OnPlayItem.Set(Play.get(), [this](QObject* sender, TTAVObject* item) {
+            ++Starts;
+            StartedNames << item->Name;
+            RecordFrame();
+            Play->PlayItem(sender, item);
+        });
+    }
+
+    // Notes how deep the stack is at a start.
+    void RecordFrame() {
+        const auto frame = reinterpret_cast<quintptr>(__builtin_frame_address(0));
+        LowestFrame = LowestFrame == 0 ? frame : std::min(LowestFrame, frame);
+        HighestFrame = std::max(HighestFrame, frame);
+    }
+
+    void SetErrorBoxes(bool on) {
+        Prefs.WhenEncounteringErrors = on;
+        if (Player) Player->ShowErrors = on;
+    }
+
+    // A text file saved under a media file's name: no back end can play it.
+    QString Unplayable(const QString& name) {
+        const QString path = Dir.filePath(name);
+        EXPECT_TRUE(WriteFile(path, QByteArray("This is no sound at all, only text.\n")));
+        return path;
+    }
+
+    // Fills List with Files and shows it as a play list.
+    void Fill(TPlayList& list, const QStringList& files) {
+        list.GetLocationList()->SetLocation(lkPlayList);
+        for (const QString& file : files)
+            EXPECT_TRUE(list.GetList()->AddObject(mtFile, -1, false, file, 0, 0));
+        list.UpdateItems();
+    }
+
+    // Presses Play on the active list's focused row, as the user does.
+    void PressPlay(int row = 0) {
+        List.SetItemIndex(row);
+        ASSERT_TRUE(RunAction(*Play->AudioPlay));
+    }
+
+    QTemporaryDir Dir;
+    ScopedXdgHome Home;
+    QWidget Window;
+    TPreferences Prefs;
+    RecordingPlayHost Host;
+    TPlayList List;
+    std::unique_ptr<TMSMediaPlayer> Control;
+    std::unique_ptr<TPlayer> Player;
+    std::unique_ptr<MainPlay> Play;
+    int Starts = 0;
+    QStringList StartedNames;
+    quintptr LowestFrame = 0;
+    quintptr HighestFrame = 0;
+};
+
+} // namespace tavtest

@@ -1,0 +1,245 @@
+// Play coordination without sound: the rate mapping, the actions' enabling and hints, commands
+// that find nothing to act on, and the skipping of missing files.
+
+#include "base/LnkLabel.h"
+#include "base/TAVError.h"
+#include "platform/ActionList.h"
+#include "tests/shell/MainPlayFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace tavtest;
+
+namespace {
+
+TEST(RateMapping, BarAndRateConvertBothWays) {
+    struct Case {
+        int Bar;
+        double Rate;
+    };
+    for (const Case c :
+         {Case{0, 0.5}, Case{50, 0.75}, Case{100, 1.0}, Case{150, 1.5}, Case{200, 2.0}}) {
+        EXPECT_DOUBLE_EQ(RateFromBar(c.Bar), c.Rate) << c.Bar;
+        EXPECT_EQ(BarFromRate(c.Rate), c.Bar) << c.Rate;
+    }
+    // Rates beyond the bar's ends keep it at its ends.
+    struct Outside {
+        double Rate;
+        int Bar;
+    };
+    for (const Outside c : {Outside{0.25, 0}, Outside{3.0, 200}, Outside{0.0, 0}, Outside{-1.0, 0},
+                            Outside{1e9, 200}})
+        EXPECT_EQ(BarFromRate(c.Rate), c.Bar) << c.Rate;
+}
+
+class MainPlayGuiTest : public MainPlayFixture {
+protected:
+    void SetUp() override {
+        MainPlayFixture::SetUp();
+        MakePlayer(false);
+    }
+
+    // A file that exists while it is added to a list and is deleted by DeleteAll afterwards, as
+    // when files are deleted after their list was loaded.
+    QString Deleted(int i) {
+        const QString path = Dir.filePath(QStringLiteral("deleted%1.wav").arg(i));
+        EXPECT_TRUE(WriteFile(path, QByteArray("x")));
+        Made << path;
+        return path;
+    }
+    void DeleteAll() {
+        for (const QString& path : Made)
+            ASSERT_TRUE(QFile::remove(path));
+        Made.clear();
+    }
+
+    QStringList Made;
+};
+
+TEST_F(MainPlayGuiTest, TheActionsStartAsTheWindowHasThem) {
+    struct Case {
+        QAction* Action;
+        const char* Caption;
+        QKeySequence Key;
+        bool Enabled;
+    };
+    const Case cases[] = {
+        {Play->AudioPlay, "&Play", QKeySequence(QStringLiteral("Ctrl+P")), false},
+        {Play->AudioPause, "P&ause", QKeySequence(QStringLiteral("Ctrl+U")), false},
+        {Play->AudioStop, "&Stop", QKeySequence(QStringLiteral("Ctrl+T")), false},
+        {Play->AudioRewind, "&Rewind", QKeySequence(QStringLiteral("Ctrl+R")), false},
+        {Play->AudioEject, "&Eject", QKeySequence(QStringLiteral("Ctrl+E")), true},
+        {Play->AudioPrevious, "Pre&vious Item", QKeySequence(QStringLiteral("F3")), false},
+        {Play->AudioNext, "&Next Item", QKeySequence(QStringLiteral("F4")), false},
+        {Play->AudioBreakAfterThisItem, "&Break After This Item",
+         QKeySequence(QStringLiteral("Ctrl+Shift+T")), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.Action->text(), QString::fromLatin1(c.Caption));
+        EXPECT_EQ(c.Action->shortcut(), c.Key) << c.Caption;
+        EXPECT_EQ(c.Action->isEnabled(), c.Enabled) << c.Caption;
+    }
+    EXPECT_EQ(Play->tbrPosition->maximum(), 100);
+    EXPECT_FALSE(Play->tbrPosition->isEnabled());
+    EXPECT_EQ(Play->tbrRate->maximum(), 200);
+    EXPECT_EQ(Play->tbrRate->value(), 100);
+    EXPECT_FALSE(Play->sbRate->isEnabled());
+    QStringList rates;
+    for (QAction* item : Play->RatePopupMenu->actions())
+        rates << item->text() + u'=' + QString::number(ActionTag(item));
+    EXPECT_EQ(rates.join(u' '), QStringLiteral("200%=200 150%=150 100%=100 75%=75 50%=50"));
+    EXPECT_EQ(Play->Timer->interval(), 500);
+    EXPECT_FALSE(Play->Timer->isActive());
+}
+
+TEST_F(MainPlayGuiTest, PlaysHintNamesTheFocusedItemWhenThereIsOne) {
+    Fill(List, {Dir.filePath(QStringLiteral("Morning Song.wav"))});
+    List.SetItemIndex(0);
+    Play->AudioPlayUpdate();
+    EXPECT_TRUE(Play->AudioPlay->isEnabled());
+    EXPECT_EQ(MainPlay::ActionHint(Play->AudioPlay),
+              QStringLiteral("Play - Morning Song.wav|Play the selected item"));
+    EXPECT_EQ(Play->AudioPlay->toolTip(), QStringLiteral("Play - Morning Song.wav"));
+
+    TPlayList empty;
+    Host.Active = &empty;
+    Play->AudioPlayUpdate();
+    EXPECT_FALSE(Play->AudioPlay->isEnabled());
+    EXPECT_EQ(MainPlay::ActionHint(Play->AudioPlay), QStringLiteral("Play|Play the selected item"));
+    EXPECT_EQ(MainPlay::ActionHintText(nullptr, QStringLiteral("x")), QString());
+    EXPECT_EQ(MainPlay::ActionHintText(Play->AudioNext, QString()), QStringLiteral("Next Item"));
+    Host.Active = &List;
+}
+
+TEST_F(MainPlayGuiTest, CommandsWithNothingToActOnDoNothing) {
+    // Break After This Item without a playing list: nothing, and disabled in the Audio menu.
+    ASSERT_TRUE(RunAction(*Play->AudioBreakAfterThisItem));
+    EXPECT_FALSE(List.BreakAfterThisItem);
+    Play->UpdateAudioActions();
+    EXPECT_FALSE(Play->AudioBreakAfterThisItem->isEnabled());
+    EXPECT_FALSE(Play->AudioBreakAfterThisItem->isChecked());
+    // "/stop" while nothing plays: the Stop action is disabled, so nothing runs.
+    EXPECT_FALSE(RunAction(*Play->AudioStop));
+    EXPECT_FALSE(Play->UserStopped);
+    // Without any list the commands that need one say so.
+    Host.Active = nullptr;
+    EXPECT_THROW(Play->GetActivePL(), ETAVError);
+    EXPECT_THROW(Play->UpdateAudioActions(), ETAVError);
+    Play->AudioPlayUpdate();
+    EXPECT_FALSE(Play->AudioPlay->isEnabled());
+}
+
+TEST_F(MainPlayGuiTest, UpdateAudioActionsChecksTheModesOfTheList) {
+    QAction modes[5];
+    for (int i = 0; i < 3; ++i)
+        Play->PlayModeActions[i] = &modes[i];
+    Play->LoopModeActions[0] = &modes[3];
+    Play->LoopModeActions[1] = &modes[4];
+    for (QAction& action : modes)
+        action.setCheckable(true);
+    List.PlayMode = PlayModes({pmLoopPlayList, pmAutoPlay});
+    List.LoopMode = lmForever;
+    Play->UpdateAudioActions();
+    QString checked;
+    for (const QAction& action : modes)
+        checked += action.isChecked() ? u'1' : u'0';
+    EXPECT_EQ(checked, QStringLiteral("10101"));
+}
+
+TEST_F(MainPlayGuiTest, MissingFilesStartedByTheUserGiveTheMessageAndSkippedOnesDoNot) {
+    Fill(List, {Deleted(0)});
+    DeleteAll();
+    SetErrorBoxes(false);
+    List.SetItemIndex(0);
+    try {
+        Play->AudioPlayExecute();
+        ADD_FAILURE() << "no message";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Tavelin cannot find deleted0.wav. \r\n\r\nThe file may "
+                                 "have been deleted, moved or renamed"));
+    }
+    EXPECT_EQ(List.GetList()->ItemIndex(), -1);
+
+    // An automatic start skips it silently: the list has nothing else and stops.
+    List.UserPlay = false;
+    List.PlayItem(0, true);
+    EXPECT_EQ(Play->PlayingPL(), nullptr);
+    EXPECT_FALSE(List.Playing);
+}
+
+TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
+    constexpr int kItems = 5000;
+    List.GetLocationList()->SetLocation(lkPlayList);
+    {
+        QStringList files;
+        for (int i = 0; i < kItems; ++i)
+            files << Deleted(i);
+        TTAVList* items = List.GetList();
+        items->BeginUpdate();
+        for (const QString& file : files)
+            ASSERT_TRUE(items->AddObject(mtFile, 1000, false, file, 0, 0));
+        items->EndUpdate();
+    }
+    List.UpdateItems();
+    DeleteAll();
+    ASSERT_EQ(List.GetList()->Count(), kItems);
+    List.PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    SetErrorBoxes(false);
+    MessageBoxRecorder boxes;
+    List.PlayItem(0, true);
+    // Each item is tried once and the first again, which ends the pass.
+    EXPECT_EQ(Starts, kItems + 1);
+    EXPECT_EQ(Play->PlayingPL(), nullptr);
+    EXPECT_FALSE(List.Playing);
+    EXPECT_LT(HighestFrame - LowestFrame, 16384u) << "skips do not nest";
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
+    Fill(List, {Deleted(0), Deleted(1)});
+    DeleteAll();
+    List.Interval = 50;
+    SetErrorBoxes(false);
+    List.PlayItem(0, true);
+    EXPECT_EQ(Starts, 1);
+    EXPECT_TRUE(List.InInterval);
+    EXPECT_EQ(Play->PlayingPL(), &List);
+    EXPECT_FALSE(Play->tbrPosition->isEnabled());
+    EXPECT_EQ(Play->lblPosition->text(), QStringLiteral("N / A"));
+    ASSERT_TRUE(WaitFor([&] { return Play->PlayingPL() == nullptr; }, 3000));
+    EXPECT_EQ(Starts, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ErrorWindow, SaysWhatHappensDisablesTheMainWindowAndStopClosesIt) {
+    QWidget mainWindow;
+    bool closed = false;
+    QPointer<TfrmError> window = new TfrmError(&mainWindow);
+    window->OnClosed = [&] {
+        closed = true;
+        EXPECT_FALSE(mainWindow.isEnabled()) << "the owner hears of the close first";
+    };
+    window->show();
+    EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(window->size(), QSize(329, 169));
+    EXPECT_EQ(window->btnStop->text(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(window->btnStop->isDefault());
+    EXPECT_EQ(window->btnStop->geometry(), QRect(127, 136, 75, 25));
+    EXPECT_TRUE(window->LinkLabel1->Caption().startsWith(
+        QStringLiteral("Tavelin could not play one of the items in your Play List.")));
+    EXPECT_TRUE(window->LinkLabel2->Caption().endsWith(
+        QStringLiteral("Press <B>Stop</B> below to abort.")));
+    window->btnStop->click();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }, 2000)) << "it frees itself";
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+// Play coordination through the real player on both file back ends and the test sound server:
+// a saved list played to its end past a deleted entry, retries of unplayable files with the error
+// window, the position bar, the rate controls and pausing.
+
+#include "base/ZRTrackB.h"
+#include "tests/shell/MainPlayFixture.h"
+#include "tests/support/SoundCheck.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <malloc.h>
+
+using namespace tavtest;
+
+namespace {
+
+class MainPlayMediaTest : public MainPlayFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MainPlayFixture::SetUp();
+        if (HasCDROMDrive()) GTEST_SKIP() << "this machine has a CD drive; these tests expect none";
+        TAVTEST_NEED_NULL_SINK();
+        ASSERT_TRUE(Sink.Ok());
+        MakePlayer(GetParam());
+    }
+
+    // Error boxes off; failures are retried at once in the tests that count many.
+    void ErrorBoxesOff(bool keepPlaying) {
+        SetErrorBoxes(false);
+        Prefs.AttemptToKeepPlaying = keepPlaying;
+    }
+
+    QString Tone(const QString& name, double seconds, int frequency) {
+        return MakeWav(Dir.filePath(name), seconds, frequency);
+    }
+
+    bool Idle() const { return !Play->PlayingPL() && !Play->AudioStop->isEnabled(); }
+
+    ScopedNullSink Sink;
+};
+
+std::vector<int16_t> Slice(const std::vector<int16_t>& samples, double from, double to) {
+    const auto begin = samples.begin() + qint64(from * double(samples.size()));
+    const auto end = samples.begin() + qint64(to * double(samples.size()));
+    return {begin, end};
+}
+
+TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPlayed) {
+    const QString low = Tone(QStringLiteral("low.wav"), 1.0, 440);
+    const QString gone = Tone(QStringLiteral("gone.wav"), 1.0, 550);
+    const QString middle = Tone(QStringLiteral("middle.wav"), 1.0, 660);
+    const QString high = Tone(QStringLiteral("high.wav"), 1.0, 880);
+    ASSERT_FALSE(high.isEmpty());
+    Fill(List, {low, gone, middle, high});
+    const QString file = Dir.filePath(QStringLiteral("Tones.tav"));
+    List.SaveToFile(file);
+    List.LoadFromFile(file);
+    ASSERT_EQ(List.GetList()->Count(), 4);
+    ASSERT_TRUE(QFile::remove(gone));
+    ErrorBoxesOff(false);
+    List.LogPlayOps = true;
+    List.PlayMode = PlayModes({pmAutoPlay});
+
+    MessageBoxRecorder boxes;
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
+    // The recorder hears from the moment its first samples come.
+    ASSERT_TRUE(WaitFor([&] { return !monitor.Samples().empty(); }, 5000));
+    PressPlay(0);
+    EXPECT_EQ(Play->PlayingPL(), &List);
+    EXPECT_TRUE(WaitFor([&] { return Play->AudioStop->isEnabled(); }, 5000));
+    EXPECT_TRUE(Play->Timer->isActive());
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 15000));
+    WaitFor([] { return false; }, 300); // the monitor's own latency
+    monitor.Stop();
+
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Play->PlayingPL(), nullptr);
+    EXPECT_FALSE(Play->AudioStop->isEnabled());
+    EXPECT_FALSE(Play->Timer->isActive());
+    EXPECT_EQ(Host.TrayIcons.back(), 0);
+    EXPECT_EQ(Play->Caption(), QStringLiteral("Tavelin"));
+
+    const std::vector<int16_t> heard = AudiblePart(monitor.Samples(), kMonitorRate);
+    EXPECT_NEAR(double(heard.size()) / kMonitorRate, 3.0, 0.4);
+    EXPECT_NEAR(ToneFrequency(Slice(heard, 0.05, 0.28), kMonitorRate), 440, 15);
+    EXPECT_NEAR(ToneFrequency(Slice(heard, 0.38, 0.62), kMonitorRate), 660, 15);
+    EXPECT_NEAR(ToneFrequency(Slice(heard, 0.72, 0.95), kMonitorRate), 880, 15);
+
+    QFile log(PlayListLogFileName(file, false));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const qsizetype first = text.indexOf(QStringLiteral("low"));
+    const qsizetype second = text.indexOf(QStringLiteral("middle"));
+    const qsizetype third = text.indexOf(QStringLiteral("high"));
+    EXPECT_NE(first, -1) << text.toStdString();
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_FALSE(text.contains(QStringLiteral("gone"))) << text.toStdString();
+}
+
+TEST_P(MainPlayMediaTest, WithErrorBoxesOnPlayStopsAtADeletedEntryWithTheMessage) {
+    const QString first = Tone(QStringLiteral("first.wav"), 0.5, 440);
+    const QString gone = Tone(QStringLiteral("deleted.wav"), 0.5, 550);
+    const QString last = Tone(QStringLiteral("last.wav"), 0.5, 660);
+    Fill(List, {first, gone, last});
+    ASSERT_TRUE(QFile::remove(gone));
+    SetErrorBoxes(true);
+
+    MessageBoxRecorder boxes;
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.Boxes().empty(); }, 8000));
+    EXPECT_TRUE(boxes.Texts().front().startsWith(QStringLiteral("Tavelin cannot find deleted.wav")))
+        << boxes.Texts().front().toStdString();
+    EXPECT_FALSE(Play->AudioStop->isEnabled());
+    EXPECT_FALSE(Play->Timer->isActive());
+    EXPECT_EQ(List.GetList()->ItemIndex(), -1);
+    WaitFor([] { return false; }, 700);
+    EXPECT_EQ(StartedNames,
+              QStringList({QStringLiteral("first.wav"), QStringLiteral("deleted.wav")}))
+        << "nothing after the deleted entry plays";
+}
+
+TEST_P(MainPlayMediaTest, WithoutKeepPlayingAFailedStartIsTriedOnceMoreAfterTheWait) {
+    Fill(List, {Unplayable(QStringLiteral("text.wav"))});
+    ErrorBoxesOff(false);
+    MessageBoxRecorder boxes;
+    QElapsedTimer clock;
+    clock.start();
+    PressPlay(0);
+    EXPECT_EQ(Starts, 1);
+    EXPECT_TRUE(Play->RemoteBusy) << "remote commands answer busy during the wait";
+    EXPECT_TRUE(Play->RetryPending());
+    EXPECT_EQ(Play->PlayErrorCount, 1);
+    ASSERT_TRUE(WaitFor([&] { return Starts == 2; }, 5000));
+    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_FALSE(Play->RetryPending());
+    EXPECT_FALSE(Play->RemoteBusy);
+    EXPECT_EQ(Play->PlayErrorCount, 0);
+    EXPECT_TRUE(Play->PlayErrorPending);
+    EXPECT_TRUE(frmError.isNull());
+    WaitFor([] { return false; }, 700);
+    EXPECT_EQ(Starts, 2);
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(Idle());
+}
+
+TEST_P(MainPlayMediaTest, KeepingOnThroughFiveUnplayableFilesShowsTheErrorWindowUntilStop) {
+    QStringList files;
+    for (int i = 0; i < 5; ++i)
+        files << Unplayable(QStringLiteral("text%1.wav").arg(i));
+    Fill(List, files);
+    List.PlayMode = PlayModes({pmAutoPlay});
+    ErrorBoxesOff(true);
+    MessageBoxRecorder boxes;
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Starts == 2; }, 5000));
+    EXPECT_TRUE(frmError.isNull());
+    EXPECT_EQ(StartedNames.back(), QStringLiteral("text0.wav"))
+        << "the first retry is the same item";
+    ASSERT_TRUE(WaitFor([&] { return Starts == 3; }, 5000));
+    EXPECT_FALSE(frmError.isNull()) << "the window opens at the third failure";
+    EXPECT_FALSE(Window.isEnabled());
+    EXPECT_TRUE(Play->RemoteBusy);
+    // Next moves on through the rest; after the last the sequence is over.
+    ASSERT_TRUE(WaitFor([&] { return !Play->RemoteBusy; }, 10000));
+    EXPECT_EQ(StartedNames,
+              QStringList({QStringLiteral("text0.wav"), QStringLiteral("text0.wav"),
+                           QStringLiteral("text1.wav"), QStringLiteral("text2.wav"),
+                           QStringLiteral("text3.wav"), QStringLiteral("text4.wav")}));
+    EXPECT_EQ(Play->PlayErrorCount, 0);
+    EXPECT_FALSE(Play->RetryPending());
+    ASSERT_FALSE(frmError.isNull()) << "the window stays until Stop";
+    EXPECT_FALSE(Window.isEnabled());
+    QTest::mouseClick(frmError->btnStop, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([] { return frmError.isNull(); }, 2000));
+    EXPECT_TRUE(Window.isEnabled());
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
+    QStringList files;
+    for (int i = 0; i < 4; ++i)
+        files << Unplayable(QStringLiteral("loop%1.wav").arg(i));
+    Fill(List, files);
+    List.PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    ErrorBoxesOff(true);
+    Play->RetryDelay = 0;
+    MessageBoxRecorder boxes;
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Starts >= 100; }, 30000));
+    const quintptr spreadAt100 = HighestFrame - LowestFrame;
+    const size_t heldAt100 = mallinfo2().uordblks;
+    ASSERT_TRUE(WaitFor([&] { return Starts >= 1000; }, 150000));
+    EXPECT_EQ(HighestFrame - LowestFrame, spreadAt100) << "every start runs at the same depth";
+    // Nothing is kept per failure: 900 more of them leave the heap where it was, give or take
+    // what the media framework caches.
+    const auto grown = qint64(mallinfo2().uordblks) - qint64(heldAt100);
+    EXPECT_LT(grown, 2 * 1024 * 1024) << grown;
+    EXPECT_LT(HighestFrame - LowestFrame, 16384u);
+    EXPECT_TRUE(Play->RemoteBusy);
+    ASSERT_FALSE(frmError.isNull());
+    // Stop: the start already prepared still runs once, and its failure ends the sequence.
+    frmError->btnStop->click();
+    const int atStop = Starts;
+    ASSERT_TRUE(WaitFor([&] { return !Play->RemoteBusy; }, 5000));
+    EXPECT_LE(Starts, atStop + 1);
+    WaitFor([] { return false; }, 200);
+    EXPECT_LE(Starts, atStop + 1);
+    EXPECT_TRUE(Window.isEnabled());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_P(MainPlayMediaTest, DraggingThePositionBarShowsTheTimesAndLettingGoSeeks) {
+    Fill(List, {Tone(QStringLiteral("long.wav"), 10.0, 440)});
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Play->tbrPosition->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 300; }, 5000));
+    Window.resize(400, 100);
+    Play->tbrPosition->setGeometry(0, 0, 300, 30);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+    // Press on the thumb and drag it to the middle.
+    const QRect bar = Play->tbrPosition->rect();
+    const int thumbX = 4 + (bar.width() - 8) * Play->tbrPosition->value() / 100;
+    QTest::mousePress(Play->tbrPosition, Qt::LeftButton, {}, QPoint(thumbX, bar.center().y()));
+    QMouseEvent move(QEvent::MouseMove, QPointF(bar.center()),
+                     Play->tbrPosition->mapToGlobal(QPointF(bar.center())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Play->tbrPosition, &move);
+    // The bar knows it is dragged once the first move has been taken; the next one shows it.
+    const QPointF further = QPointF(bar.center()) + QPointF(10, 0);
+    QMouseEvent moveOn(QEvent::MouseMove, further, Play->tbrPosition->mapToGlobal(further),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Play->tbrPosition, &moveOn);
+    ASSERT_TRUE(Play->IsPositionDragging());
+    const int dragged = Play->tbrPosition->value();
+    EXPECT_GT(dragged, 20);
+    EXPECT_EQ(Play->lblPosition->text(), QString::number(dragged) + QStringLiteral(" %"));
+    EXPECT_EQ(Host.Panels[1], QStringLiteral(" Position: ") + MSecsToHMS(100 * dragged));
+    EXPECT_EQ(Host.Panels[2], QStringLiteral(" Remaining: ") + MSecsToHMS(10000 - 100 * dragged));
+    // The poll leaves the bar alone while it is held.
+    Play->TimerTimer();
+    WaitFor([] { return false; }, 600);
+    EXPECT_EQ(Play->tbrPosition->value(), dragged);
+
+    QTest::mouseRelease(Play->tbrPosition, Qt::LeftButton, {}, further.toPoint());
+    EXPECT_FALSE(Play->IsPositionDragging());
+    EXPECT_TRUE(
+        WaitFor([&] { return std::abs(Player->GetPosition() - 100 * dragged) < 1500; }, 3000))
+        << Player->GetPosition();
+    Play->AudioStopExecute();
+}
+
+TEST_P(MainPlayMediaTest, PausingSetsTheTrayIconKeepsTheTimerAndLeavesTheCaption) {
+    Fill(List, {Tone(QStringLiteral("pause.wav"), 5.0, 440)});
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 200; }, 5000));
+    EXPECT_EQ(Play->Caption(), QStringLiteral("pause - Tavelin"));
+    EXPECT_EQ(Host.TrayIcons.back(), 1);
+    // The rate controls follow the back end: only the media player control has a rate.
+    EXPECT_EQ(Play->tbrRate->isEnabled(), GetParam());
+    EXPECT_EQ(Play->sbRate->isEnabled(), GetParam());
+
+    const int captions = Host.Captions;
+    ASSERT_TRUE(RunAction(*Play->AudioPause));
+    EXPECT_EQ(Play->TrayIcon(), 2);
+    EXPECT_TRUE(Play->AudioPause->isChecked());
+    EXPECT_TRUE(Play->Timer->isActive());
+    EXPECT_TRUE(Play->AudioStop->isEnabled());
+    EXPECT_EQ(Host.Captions, captions) << "the caption is not refreshed on pause";
+    EXPECT_FALSE(Play->tbrRate->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPlayState() == psPaused; }, 3000));
+    EXPECT_EQ(Play->TrayIcon(), 2);
+    EXPECT_TRUE(Play->Timer->isActive());
+
+    ASSERT_TRUE(RunAction(*Play->AudioPause));
+    EXPECT_TRUE(WaitFor([&] { return Play->TrayIcon() == 1; }, 3000));
+    EXPECT_FALSE(Play->AudioPause->isChecked());
+    ASSERT_TRUE(RunAction(*Play->AudioStop));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 3000));
+    EXPECT_EQ(Play->TrayIcon(), 0);
+}
+
+TEST_P(MainPlayMediaTest, TheRateMenuAndBarSetTheRateOfTheMediaPlayerControlOnly) {
+    Fill(List, {Tone(QStringLiteral("rate.wav"), 5.0, 440)});
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 200; }, 5000));
+    Play->tbrRate->setValue(50);
+    if (!GetParam()) {
+        EXPECT_FALSE(Play->tbrRate->isEnabled());
+        EXPECT_DOUBLE_EQ(Player->GetRate(), 1.0) << "MCI has no rate";
+        Play->AudioStopExecute();
+        return;
+    }
+    EXPECT_DOUBLE_EQ(Player->GetRate(), 0.75);
+    Play->RatePopupMenu->actions().at(1)->trigger();
+    EXPECT_DOUBLE_EQ(Player->GetRate(), 1.5);
+    EXPECT_EQ(Play->tbrRate->value(), 150) << "the bar follows the player's rate";
+    Play->AudioStopExecute();
+}
+
+TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
+    Fill(List,
+         {Tone(QStringLiteral("one.wav"), 5.0, 440), Tone(QStringLiteral("two.wav"), 5.0, 660)});
+    TPlayList other;
+    Fill(other, {Tone(QStringLiteral("three.wav"), 5.0, 880)});
+    Play->BindList(&other);
+    PressPlay(1);
+    ASSERT_EQ(Play->PlayingPL(), &List);
+    EXPECT_TRUE(List.Playing);
+    EXPECT_EQ(List.GetList()->ItemIndex(), 1);
+    Host.Active = &other;
+    other.SetItemIndex(0);
+    ASSERT_TRUE(RunAction(*Play->AudioPlay));
+    EXPECT_EQ(Play->PlayingPL(), &other);
+    EXPECT_FALSE(List.Playing);
+    EXPECT_EQ(List.GetList()->ItemIndex(), -1);
+    EXPECT_TRUE(other.Playing);
+    EXPECT_EQ(Player->TAVObject()->Name, QStringLiteral("three.wav"));
+    // Next acts on the playing list, which has nothing after its one item.
+    Host.Active = &List;
+    Play->UpdatePrevNextActions();
+    EXPECT_FALSE(Play->AudioNext->isEnabled());
+    Play->AudioStopExecute();
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, MainPlayMediaTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("DirectShow") : std::string("MCI");
+});
+
+} // namespace
