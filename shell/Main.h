@@ -16,6 +16,7 @@
 
 #include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
+#include "shell/MP.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/Preferences.h"
@@ -148,6 +149,12 @@ public:
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
     void ShowCaption(const QString& Caption, const QString& Text) override;
+    // The video window: shown for an item with a picture, closed for one without; its position
+    // bar follows the main one.
+    void MediaControlItemStarted() override;
+    bool VideoPositionDragging() override;
+    void SetVideoPosition(int Percent) override;
+    void EnableVideoPosition(bool Enabled) override;
 
     // --- Item lengths (MainLength.cpp) -------------------------------------------------------
     // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
@@ -267,8 +274,6 @@ private:
 
 // The main window while it exists.
 extern QPointer<TfrmMain> frmMain;
-// The video window while it exists.
-extern QPointer<QWidget> frmMP;
 
 // The text value Name of the section Section below the program's key, or Default. Reads without
 // creating anything, so that a run that only reads leaves the settings file as it was.

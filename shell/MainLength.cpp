@@ -9,13 +9,12 @@
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "platform/TMSMediaPlayer.h"
 #include "platform/SysUtils.h"
+#include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
 #include "playback/Player.h"
 
 #include <QApplication>
-#include <cmath>
 
 namespace {
 
@@ -31,8 +30,6 @@ private:
     int& FCount;
 };
 
-qint64 SecondsToMs(double Seconds) { return std::llround(Seconds * 1000.0); }
-
 } // namespace
 
 void TfrmMain::GetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
@@ -47,8 +44,7 @@ void TfrmMain::GetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
         Length = FPlayer ? FPlayer->GetTrackLength(CDID, Track) : -1;
         break;
     default:
-        throw ETAVError(
-            QStringLiteral("TfrmMain.GetLength: An invalid MediaType was encountered"));
+        throw ETAVError(QStringLiteral("TfrmMain.GetLength: An invalid MediaType was encountered"));
     }
 }
 
