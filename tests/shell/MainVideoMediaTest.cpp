@@ -6,6 +6,7 @@
 
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
 #include "platform/Registry.h"
 #include "platform/TMSMediaPlayer.h"
 #include "playback/Player.h"
