@@ -198,14 +198,34 @@ void TfrmMP::LoadVideoPlacement() {
     const QRect placed = FitOnScreens(stored, AvailableScreenAreas());
     move(placed.topLeft());
     resize(placed.size());
+    FPlacement = placed;
+}
+
+void TfrmMP::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    // Only a window that shows is placed by the user; the window system's reports about a
+    // hidden one (made, or moved off screen) are no placement.
+    if (isVisible()) FPlacement.moveTopLeft(pos());
+}
+
+void TfrmMP::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (isVisible()) FPlacement.setSize(size());
 }
 
 void TfrmMP::SaveVideoPlacement() {
     TRegIniFile registry(PlacementKey());
-    registry.WriteString(sVideo, QStringLiteral("Left"), QString::number(x()));
-    registry.WriteString(sVideo, QStringLiteral("Top"), QString::number(y()));
-    registry.WriteString(sVideo, QStringLiteral("Width"), QString::number(width()));
-    registry.WriteString(sVideo, QStringLiteral("Height"), QString::number(height()));
+    // Only what changed is written, so that a run that moved nothing leaves the settings as
+    // they were.
+    const std::pair<QString, int> values[] = {{QStringLiteral("Left"), FPlacement.x()},
+                                              {QStringLiteral("Top"), FPlacement.y()},
+                                              {QStringLiteral("Width"), FPlacement.width()},
+                                              {QStringLiteral("Height"), FPlacement.height()}};
+    for (const auto& [name, value] : values) {
+        const QString text = QString::number(value);
+        if (registry.ReadString(sVideo, name, QString()) != text)
+            registry.WriteString(sVideo, name, text);
+    }
 }
 
 void TfrmMP::SwitchOffEvents() {

@@ -110,12 +110,16 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void CreateActions();
     void CreateControls();
 
     VideoWindowLinks FLinks;
+    // Where the user left the window; saved at the end.
+    QRect FPlacement;
     bool FDestroyed = false;
 };
 
