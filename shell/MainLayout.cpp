@@ -116,6 +116,11 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
     BindPaneCD(Pane);
+    Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
+                                      const QString& FileName, int CDID, int Track) {
+        GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+    });
+    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
 }
 
 namespace {
