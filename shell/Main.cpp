@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 QPointer<TfrmMain> frmMain;
-QPointer<QWidget> frmMP;
 
 namespace {
 
@@ -171,22 +170,29 @@ void TfrmMain::ChooseFileBackEnd() {
     FVideoControl = nullptr;
     if (IsMediaPlayerControlInstalled()) {
         try {
-            // The video window proper comes with its own look; until then a plain window holds
-            // the control, which draws the video.
-            auto* window = new QWidget(this, Qt::Window);
-            window->setObjectName(QStringLiteral("frmMP"));
-            window->setWindowTitle(QStringLiteral("Tavelin Video"));
-            window->resize(200, 200);
-            auto* layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            FVideoControl = new TMSMediaPlayer(window);
-            layout->addWidget(FVideoControl);
+            VideoWindowLinks links;
+            links.Play = AudioPlay;
+            links.Pause = AudioPause;
+            links.Stop = AudioStop;
+            links.Rewind = AudioRewind;
+            links.Previous = AudioPrevious;
+            links.Next = AudioNext;
+            links.Position = Play->tbrPosition;
+            links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
+            links.Mute = sbMute;
+            links.MuteClick = [this] { MuteClick(); };
+            links.Volume = tbVolume;
+            auto* window = new TfrmMP(std::move(links), this);
+            FVideoControl = window->MPlayer;
             frmMP = window;
             connect(window, &QObject::destroyed, this, [this] {
                 // The control goes with its window; the player must not keep it.
                 FVideoControl = nullptr;
                 if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
             });
+            // The copies on the video window follow the main window's controls.
+            connect(sbMute, &QAbstractButton::toggled, window, &TfrmMP::FollowMute);
+            connect(tbVolume, &QAbstractSlider::valueChanged, window, &TfrmMP::FollowVolume);
         } catch (...) {
             FPlayer->SetMSMediaPlayer(nullptr);
             delete frmMP.data();
@@ -197,6 +203,33 @@ void TfrmMain::ChooseFileBackEnd() {
         FPlayer->SetMSMediaPlayer(FVideoControl);
     else
         FPlayer->CreateMCIFilePlayer();
+}
+
+void TfrmMain::MediaControlItemStarted() {
+    TfrmMP* video = frmMP;
+    if (!video) return;
+    if (FPlayer->IsMediaUsingWindow()) {
+        video->show();
+        // A new item found the control still in full screen: the picture is there, not here.
+        if (video->MPlayer->DisplaySize() == 3) {
+            video->hide();
+            video->Timer->start();
+        }
+    } else {
+        video->close();
+    }
+}
+
+bool TfrmMain::VideoPositionDragging() {
+    return frmMP && frmMP->tbrPosition->Dragging();
+}
+
+void TfrmMain::SetVideoPosition(int Percent) {
+    if (frmMP) frmMP->FollowPosition(Percent);
+}
+
+void TfrmMain::EnableVideoPosition(bool Enabled) {
+    if (frmMP) frmMP->tbrPosition->setEnabled(Enabled);
 }
 
 void TfrmMain::FormDestroy() {
@@ -212,6 +245,8 @@ void TfrmMain::FormDestroy() {
     CPLList.Clear();
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
+    // The MCI probe belongs to the application; a run cut short by the end leaves it.
+    delete FMCIProbe.data();
     if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
     Play.reset();
     FPlayer.reset();

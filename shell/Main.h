@@ -18,7 +18,9 @@
 // without ends the start with its message. The CD database text, the CD-database client and the
 // remote-control server may fail alone: their failure is shown and the program runs without them.
 
+#include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
+#include "shell/MP.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
@@ -51,6 +53,7 @@ class TCDDB2;
 class TCompoundPL;
 class THTTPAutoServer;
 class TMSMediaPlayer;
+class TMediaPlayer;
 class TMidiMixer;
 class TPlayer;
 class TPlayList;
@@ -345,6 +348,31 @@ public:
     // A volume arrived or left: every pane's combo box is rebuilt; an arrival reloads the disc
     // in the drive from the client's cache.
     void WMDeviceChange(const ::VolumeChange& Change);
+    // The video window: shown for an item with a picture, closed for one without; its position
+    // bar follows the main one.
+    void MediaControlItemStarted() override;
+    bool VideoPositionDragging() override;
+    void SetVideoPosition(int Percent) override;
+    void EnableVideoPosition(bool Enabled) override;
+
+    // --- Item lengths (MainLength.cpp) -------------------------------------------------------
+    // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
+    // from the player's knowledge of the disc in the drive.
+    void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
+                   int CDID, int Track);
+    // Every list's OnGetLengthDone: the run is over and its probes go.
+    void GetLengthDone(QObject* Sender);
+    // Milliseconds, -1 when the length cannot be found out.
+    qint64 GetMediaLength(const QString& FileName);
+    // Ends the measurement under way at once (it gives -1).
+    void CancelLengthMeasure();
+    // The probes of the current run; null between runs.
+    QPointer<TMSMediaPlayer> FMPProbe;
+    QPointer<TMediaPlayer> FMCIProbe;
+    // The probes' per-file time-out in milliseconds; 0 keeps theirs.
+    int LengthMeasureTimeoutMs = 0;
+    // The floating palette while it exists; the control probe lives in it while it shows.
+    QPointer<QWidget> FloatingPalette;
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -455,6 +483,10 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     // The container's resizes and the divider's mouse (MainDivider.cpp).
     void LayoutEventFilter(QObject* Watched, QEvent* Event);
+public:
+    // The divider's pop-up item: the preferences on their divider page.
+    void DividerPropertiesClick();
+protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -506,6 +538,11 @@ private:
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
     TMSMediaPlayer* FVideoControl = nullptr;
+    // Item lengths: questions under way, and a release of the probes that waits for them.
+    void ReleaseLengthProbes();
+    int FLengthQuestions = 0;
+    bool FLengthProbesReleaseWaiting = false;
+    QPointer<QObject> FLengthAsker;
     bool FDestroying = false;
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;
@@ -518,8 +555,6 @@ private:
 
 // The main window while it exists.
 extern QPointer<TfrmMain> frmMain;
-// The video window while it exists.
-extern QPointer<QWidget> frmMP;
 
 // The text value Name of the section Section below the program's key, or Default. Reads without
 // creating anything, so that a run that only reads leaves the settings file as it was.

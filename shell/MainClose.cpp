@@ -25,11 +25,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 bool TfrmMain::FormCloseQuery() {
     for (TPlayList* list : CPLList.Lists())
         if (!list->QuerySave()) return false;
-    if (FVideoControl) {
-        FVideoControl->OnError = nullptr;
-        FVideoControl->OnWarning = nullptr;
-        FVideoControl->OnPlayStateChange = nullptr;
-    }
+    if (frmMP) frmMP->SwitchOffEvents();
     if (Play) Play->Timer->stop();
     if (Prefs.StopPlayingOnExit && PlayingPL() && FPlayer) {
         const TTAVObject* playing = PlayingPL()->GetList()->PlayingObject();

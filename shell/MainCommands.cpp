@@ -16,6 +16,7 @@
 #include "platform/Help.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
+#include "shell/Welcome.h"
 #include "shell/CopyFiles.h"
 #include "shell/FilterF.h"
 #include "shell/ListCommands.h"
@@ -92,12 +93,22 @@ public:
     TCDDB2* CDDB() override { return FMain.CDDB.get(); }
     void RepaintPanes() override { FMain.RepaintPanes(); }
     void GetCDDBData(QStringList*& List) override { List = &FMain.CDDatabase; }
+    void GetCDInfo(int& CDID, int& Tracks) override { FMain.GetCDInfo(nullptr, CDID, Tracks); }
+    bool PasswordUnreadable() override { return FMain.Settings.PasswordUnreadable(); }
+    // The shortcut page edits the menu bar's items against the shortcuts they were built with.
+    QList<QAction*> MenuItems() override { return FMain.menuBar()->actions(); }
+    std::vector<TShortCut> DefaultShortCuts() override { return FMain.DefaultShortCuts; }
 
 private:
     TfrmMain& FMain;
 };
 
 } // namespace
+
+void TfrmMain::DividerPropertiesClick() {
+    PrefHost host(*this);
+    ShowPreferences(host, QStringLiteral("Divider"));
+}
 
 void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
                         std::function<bool()> Enabled) {
@@ -187,6 +198,7 @@ void TfrmMain::BindActionHandlers() {
         PrefHost host(*this);
         EditPreferencesExecute(host);
     });
+
     const auto add = [this, &r](TPlayList* Target, TPlayList* Source, bool All) {
         r.AddItemsFromPL(Target, Source, All, -1);
     };
@@ -302,9 +314,12 @@ void TfrmMain::BindActionHandlers() {
     OnAction("HelpTutorials", [] { HelpContext(20000); });
     OnAction("HelpWeb", [this] { OpenURL(this, HelpWebAddress); });
     OnAction("HelpEmail", [this] { OpenURL(this, QStringLiteral("mailto:") + HelpEmailAddress); });
-    // The about box comes with its own window.
-    OnAction(
-        "HelpAbout", [this, &r] { r.ShowAbout(this); }, [&r] { return routed(r.ShowAbout); });
+    // About is the welcome screen on its About page; it never changes whether the welcome
+    // screen shows at start.
+    OnAction("HelpAbout", [this] {
+        bool showWelcome = Prefs.ShowWelcomeScreen;
+        ExecuteWelcome(1, showWelcome, FPlayer->GetInterfaceName(true));
+    });
 
     // The families. Qt has already flipped a checkable action when its handler runs: the handler
     // applies the tag, then the family is checked again from the list, so nothing is inverted

@@ -59,7 +59,7 @@ void TfrmMain::CreateDivider() {
     Divider->SetColorRed(80);
     Divider->SetColorGreen(80);
     Divider->SetColorBlue(80);
-    Divider->installEventFilter(this);
+    // Its mouse reaches the window's application-wide event filter (LayoutEventFilter).
     Divider->setContextMenuPolicy(Qt::CustomContextMenu);
 
     DividerPopupMenu = new QMenu(this);
@@ -73,8 +73,8 @@ void TfrmMain::CreateDivider() {
     DividerPopupMenu->addSeparator();
     QAction* properties = DividerPopupMenu->addAction(QStringLiteral("&Divider Properties"));
     properties->setObjectName(QStringLiteral("DividerProperties1"));
-    // The preferences dialog opens on its divider page once the window has one to open.
-    properties->setEnabled(false);
+    connect(properties, &QAction::triggered, this,
+            [this] { GuardHandler([this] { DividerPropertiesClick(); }); });
     connect(mitVert, &QAction::triggered, this,
             [this] { GuardHandler([this] { LayoutChange(false); }); });
     connect(mitHor, &QAction::triggered, this,

@@ -58,6 +58,8 @@ void TfrmMain::CreateActions() {
     connect(FIdleTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { UpdateAllActions(); }); });
     FIdleTimer->start();
+    // One filter of the whole application: the shortcut rules and the layout's container and
+    // divider events pass through it once each.
     qApp->installEventFilter(this);
 }
 
@@ -65,7 +67,7 @@ void TfrmMain::CreatePanes() {
     // The container is laid out by ContainerResize alone: no layout of Qt's moves its children.
     Container = new QWidget(this);
     Container->setObjectName(QStringLiteral("Container"));
-    Container->installEventFilter(this);
+    // Its resizes reach the window's application-wide event filter (LayoutEventFilter).
     setCentralWidget(Container);
     Background = new TTiledBitmap(Container);
     Background->setObjectName(QStringLiteral("TiledBitmap"));
@@ -115,6 +117,11 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
     BindPaneCD(Pane);
+    Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
+                                      const QString& FileName, int CDID, int Track) {
+        GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+    });
+    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
 }
 
 namespace {

@@ -45,14 +45,10 @@ void TfrmMain::FormShow() {
     QStringList messages;
     RunStep(messages, [this] {
         // The video window's native window exists from here on, so that its first real showing
-        // does not flash where the user can see it.
-        if (QWidget* video = frmMP) {
-            const QPoint place = video->pos();
-            video->move(-10000, -10000);
-            video->show();
-            video->close();
-            video->move(place);
-        }
+        // does not flash where the user can see it. Made without mapping it: a window shown off
+        // screen and moved back gets the off-screen place reported late by the window system, and
+        // would keep it.
+        if (QWidget* video = frmMP) video->winId();
     });
     RunStep(messages, [this] { LoadSettings(); });
     FStarting = false;

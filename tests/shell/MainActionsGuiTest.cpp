@@ -12,6 +12,7 @@
 #include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/PLActionHelper.h"
+#include "shell/Welcome.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -489,7 +490,7 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
     EXPECT_FALSE(A("EditSelectPlayingItem")->isEnabled());
     EXPECT_FALSE(A("EditCut")->isEnabled());
     EXPECT_FALSE(A("OrganizeSortByName")->isEnabled());
-    EXPECT_FALSE(A("ViewCD")->isEnabled());
+    EXPECT_TRUE(A("ViewCD")->isEnabled()) << "the CD or the folder can always be shown";
     EXPECT_TRUE(A("EditSelectAll")->isEnabled());
     EXPECT_TRUE(A("FileCopyToFolder")->isEnabled());
     browser->SelectNone();
@@ -596,6 +597,23 @@ TEST_F(MainActionsTest, AWindowItemClickedAfterItsWindowClosedDoesNothing) {
 }
 
 // --- Commands on real files ----------------------------------------------------------------
+
+TEST_F(MainActionsTest, AboutShowsTheWelcomeScreensAboutPageAndChangesNoSetting) {
+    for (const bool shown : {true, false}) {
+        Main->Prefs.ShowWelcomeScreen = shown;
+        int mode = -1;
+        tavtest::DialogAnswerer answerer({[&](QDialog& dialog) {
+            ASSERT_NE(frmWelcome, nullptr);
+            mode = frmWelcome->DisplayMode;
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }});
+        EXPECT_TRUE(RunAction(*A("HelpAbout")));
+        EXPECT_EQ(answerer.Left(), 0);
+        EXPECT_EQ(mode, 1);
+        EXPECT_EQ(Main->Prefs.ShowWelcomeScreen, shown);
+    }
+}
 
 TEST_F(MainActionsTest, MenuCommandsOnRealFiles) {
     TPlayList* browser = BrowseFolder();

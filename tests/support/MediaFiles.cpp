@@ -146,6 +146,10 @@ QString MakeMediaFile(const QString& Folder, const QString& Extension, const QSt
         ok = Gst(video + " ! avenc_wmv2 ! asfmux name=m ! filesink location=@OUT@ " + audio +
                      ",format=F32LE ! avenc_wmav1 ! m.",
                  path);
+    else if (ext == "mkv")
+        ok = Gst(video + " ! jpegenc ! matroskamux name=m ! filesink location=@OUT@ " + audio +
+                     " ! audioconvert ! audio/x-raw,format=S16LE ! m.",
+                 path);
     else if (ext == "mov" || ext == "qt")
         ok = Gst(video + " ! jpegenc ! qtmux name=m ! filesink location=@OUT@ " + audio +
                      " ! audioconvert ! audio/x-raw,format=S16LE ! m.",

@@ -1,0 +1,135 @@
+// The video window inside the real main window on the test sound server: an AVI made by
+// gst-launch-1.0 plays through the window's control and shows, its bar and the main one move
+// together, the playing file is measured by that control, a sound item closes the window, and
+// closing the main window switches the control's events off.
+#include "shell/Main.h"
+
+#include "base/ZRTrackB.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "platform/TMSMediaPlayer.h"
+#include "playback/Player.h"
+#include "shell/MainPlay.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tavtest;
+
+namespace {
+
+bool ShowsPicture(QWidget* Widget) {
+    const QImage shot = Widget->grab().toImage();
+    return !shot.isNull() && shot.pixelColor(shot.width() / 2, shot.height() / 2) != Qt::black;
+}
+
+class MainVideoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAVTEST_NEED_NULL_SINK();
+        ASSERT_TRUE(Dir.isValid());
+        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool done = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        Main->show();
+        ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+        ASSERT_NE(frmMP.data(), nullptr);
+        List = Main->GetPlayListPL();
+    }
+    void TearDown() override {
+        if (Main && Main->Player()->TAVObject()) Main->Player()->Stop();
+        Main.reset();
+    }
+
+    ScopedXdgHome Home;
+    QTemporaryDir Dir;
+    std::unique_ptr<TfrmMain> Main;
+    TPlayList* List = nullptr;
+};
+
+TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
+    const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
+    const QString wav = MakeWav(Dir.filePath(QStringLiteral("tone.wav")), 3);
+    ASSERT_FALSE(avi.isEmpty() || wav.isEmpty());
+    for (const QString& file : {avi, wav})
+        ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, file, 0, 0));
+    List->UpdateItems();
+    TfrmMP* video = frmMP;
+    EXPECT_FALSE(video->isVisible());
+    EXPECT_FALSE(video->tbrPosition->isEnabled());
+
+    List->PlayItem(0, true);
+    ASSERT_TRUE(WaitFor([&] { return video->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(video));
+    EXPECT_EQ(Main->Player()->MediaPlayerControl(), video->MPlayer);
+    EXPECT_TRUE(WaitFor([&] { return ShowsPicture(video->MPlayer); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return video->tbrPosition->isEnabled(); }, 3000));
+
+    // The playing file is measured by the control that plays it.
+    const qint64 length = Main->GetMediaLength(avi);
+    EXPECT_NEAR(length, SecondsToMs(video->MPlayer->Duration()), 1);
+    EXPECT_TRUE(Main->FMPProbe.isNull());
+
+    // The main bar moves the copy; the copy moves the main bar.
+    Main->Play->tbrPosition->setValue(33);
+    EXPECT_EQ(video->tbrPosition->value(), 33);
+    video->tbrPosition->setValue(12);
+    EXPECT_EQ(Main->Play->tbrPosition->value(), 12);
+
+    // Mute and volume follow both ways.
+    Main->sbMute->setChecked(true);
+    EXPECT_TRUE(video->sbMute->isChecked());
+    Main->sbMute->setChecked(false);
+    EXPECT_FALSE(video->sbMute->isChecked());
+    if (Main->tbVolume->maximum() > 0) {
+        video->tbrVolume->setValue(Main->tbVolume->maximum() / 2);
+        EXPECT_EQ(Main->tbVolume->value(), Main->tbVolume->maximum() / 2);
+        Main->tbVolume->setValue(Main->tbVolume->maximum() / 4);
+        EXPECT_EQ(video->tbrVolume->value(), Main->tbVolume->maximum() / 4);
+    }
+
+    // A sound item closes the window.
+    List->PlayItem(1, true);
+    EXPECT_TRUE(WaitFor([&] { return Main->Player()->IsPlaying() && video->isHidden(); }, 5000));
+}
+
+TEST_F(MainVideoTest, ANewVideoItemInFullScreenKeepsTheWindowHidden) {
+    const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
+    const QString mkv = MakeMediaFile(Dir.path(), QStringLiteral("mkv"));
+    ASSERT_FALSE(avi.isEmpty() || mkv.isEmpty());
+    for (const QString& file : {avi, mkv})
+        ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, file, 0, 0));
+    List->UpdateItems();
+    TfrmMP* video = frmMP;
+    List->PlayItem(0, true);
+    ASSERT_TRUE(WaitFor([&] { return video->isVisible(); }, 5000));
+    RunAction(*video->FullScreen);
+    ASSERT_EQ(video->MPlayer->DisplaySize(), 3);
+    // The state handler starts the watch again when the next item plays.
+    video->Timer->stop();
+    List->PlayItem(1, true);
+    ASSERT_TRUE(WaitFor([&] { return video->Timer->isActive(); }, 5000));
+    EXPECT_TRUE(video->isHidden());
+    EXPECT_NE(video->MPlayer->FullScreenWindow(), nullptr);
+    RunAction(*video->FullScreen);
+    EXPECT_TRUE(video->isVisible());
+}
+
+TEST_F(MainVideoTest, ClosingTheMainWindowSwitchesTheControlsEventsOff) {
+    TMSMediaPlayer* control = frmMP->MPlayer;
+    ASSERT_TRUE(Main->FormCloseQuery());
+    EXPECT_FALSE(control->SendErrorEvents || control->SendKeyboardEvents ||
+                 control->SendMouseClickEvents || control->SendOpenStateChangeEvents ||
+                 control->SendPlayStateChangeEvents || control->SendWarningEvents);
+}
+
+} // namespace
