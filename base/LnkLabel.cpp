@@ -229,3 +229,12 @@ void TLinkLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) DrawMarkup();
 }
+
+TLinkLabel* MakeNoteLabel(const QString& Name, const QString& Caption, QWidget* Parent) {
+    auto* label = new TLinkLabel(Parent);
+    label->setObjectName(Name);
+    label->SetTransparent(true);
+    label->SetAutoHeight(true);
+    label->SetCaption(Caption);
+    return label;
+}

@@ -216,3 +216,7 @@ private:
     int FLaidOutHeight = -1;
     MarkupLayout FLayout;
 };
+
+// A label that shows its parent's background and grows to the height of its text, as dialogs
+// place their notes and links.
+TLinkLabel* MakeNoteLabel(const QString& Name, const QString& Caption, QWidget* Parent);

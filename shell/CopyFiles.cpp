@@ -44,15 +44,6 @@ constexpr ModeTexts kModeTexts[] = {
     {"&Move", "Move Files", "Move the selected files to this folder:"},
 };
 
-TLinkLabel* MakeLinkLabel(const QString& Name, const QString& Caption, QWidget* Parent) {
-    auto* label = new TLinkLabel(Parent);
-    label->setObjectName(Name);
-    label->SetTransparent(true);
-    label->SetAutoHeight(true);
-    label->SetCaption(Caption);
-    return label;
-}
-
 } // namespace
 
 CopyFilesLayout LayoutCopyFiles(const CopyFilesMeasures& M) {
@@ -125,12 +116,12 @@ TfrmCopyFiles::TfrmCopyFiles(const CopyFilesHost& Host, QWidget* Parent)
     Label2->setBuddy(ComboBox);
 
     LinkLabel1 =
-        MakeLinkLabel(QStringLiteral("LinkLabel1"),
+        MakeNoteLabel(QStringLiteral("LinkLabel1"),
                       QStringLiteral("<B>Tip:</B> You can also do this using the "
                                      "clipboard. Click <LINK>here</LINK> to find out how."),
                       Panel);
     LinkLabel1->OnLinkClick = [this](QObject*, const QString&, int) { LinkLabel1LinkClick(); };
-    LinkLabel2 = MakeLinkLabel(QStringLiteral("LinkLabel2"),
+    LinkLabel2 = MakeNoteLabel(QStringLiteral("LinkLabel2"),
                                QStringLiteral("<B>Note: </B> If you enter the name of a "
                                               "non-existent folder, that folder will be created "
                                               "for you."),

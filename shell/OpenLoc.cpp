@@ -36,15 +36,6 @@ bool IsPlace(const QString& Text) {
     return Text.startsWith(u'/');
 }
 
-TLinkLabel* MakeLabel(const QString& Name, const QString& Caption, QWidget* Parent) {
-    auto* label = new TLinkLabel(Parent);
-    label->setObjectName(Name);
-    label->SetTransparent(true);
-    label->SetAutoHeight(true);
-    label->SetCaption(Caption);
-    return label;
-}
-
 } // namespace
 
 bool PlayLocationItem(TPlayer& Player, TTAVObject* Item) {
@@ -71,7 +62,7 @@ TfrmOpenLocation::TfrmOpenLocation(OpenLocationHost Host, QWidget* Parent)
     Panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Panel->setGeometry(8, 8, 425, 81);
 
-    lblSpecify = MakeLabel(
+    lblSpecify = MakeNoteLabel(
         QStringLiteral("lblSpecify"),
         QStringLiteral("Specify the local file or folder you would like to open:"), Panel);
     lblSpecify->setGeometry(8, 8, 409, 16);
@@ -93,10 +84,11 @@ TfrmOpenLocation::TfrmOpenLocation(OpenLocationHost Host, QWidget* Parent)
     connect(btnBrowse, &QPushButton::clicked, this,
             [this] { GuardHandler([this] { btnBrowseClick(); }); });
 
-    lblTip = MakeLabel(QStringLiteral("lblTip"),
-                       QStringLiteral("<B>Tip:</B> It's usually faster to open local files using "
-                                      "Tavelin's integrated browser."),
-                       Panel);
+    lblTip =
+        MakeNoteLabel(QStringLiteral("lblTip"),
+                      QStringLiteral("<B>Tip:</B> It's usually faster to open local files using "
+                                     "Tavelin's integrated browser."),
+                      Panel);
     lblTip->setGeometry(8, 56, 409, 16);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
