@@ -44,6 +44,7 @@ void TfrmMain::CreateActions() {
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
     BindActionHandlers();
     BindFavorites();
+    BindPlayListWindows();
     CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
@@ -122,6 +123,7 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
         GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
     Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
+    Pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) { DisplaySaveDialog(Sender); });
 }
 
 namespace {
