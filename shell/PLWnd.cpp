@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -258,6 +259,15 @@ void TfrmPlayList::BindPane() {
     });
     pane->OnEnter.Set(this, [this](QObject*) { CompoundEnter(); });
     pane->OnChangeButtonStatus.Set(this, [this](QObject*) { CompoundChangeButtonStatus(); });
+    // The combo box is also rebuilt without a change of the buttons (a list saved under a new
+    // name): the caption follows it all the same.
+    if (QComboBox* combo = pane->ComboBox()) {
+        const auto follow = [this] {
+            if (Compound) SetCaption(GetSelectedItemText(Compound->ComboBox()));
+        };
+        connect(combo, &QComboBox::currentIndexChanged, this, follow);
+        connect(combo, &QComboBox::currentTextChanged, this, follow);
+    }
     pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus Status, const QString& Info,
                                          int Progress, bool ShowMsg) {
         CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
