@@ -247,7 +247,9 @@ void TfrmMain::LayoutEventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == Container && Event->type() == QEvent::Resize) {
         GuardHandler([this] { ContainerResize(); });
     } else if (Watched == Divider) {
-        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        // The divider also gets moves, resizes and paints: only its mouse events count here.
+        const auto* mouse = dynamic_cast<QMouseEvent*>(Event);
+        if (!mouse) return;
         const auto position = [&] {
             const QPoint at = Divider->mapTo(Container, mouse->position().toPoint());
             return Prefs.StackHorisontally ? at.y() : at.x();

@@ -100,8 +100,11 @@ void MainPlay::SetPlayingPL(TPlayList* List) {
     // A list destroyed during its pause between items never ends the pause: the controls the
     // pause disabled come back with the list's going.
     if (List)
-        FPlayingDestroyed =
-            connect(List, &QObject::destroyed, this, [this] { PlayingListDestroyed(); });
+        FPlayingDestroyed = connect(List, &QObject::destroyed, this, [this] {
+            // The list is half gone already: the guarded pointer must not be read again.
+            FPlayingPL = nullptr;
+            PlayingListDestroyed();
+        });
 }
 
 void MainPlay::ReleasePlayingPL(TPlayList* List) {

@@ -75,7 +75,7 @@ void MonitorRecorder::Stop() {
 
 std::vector<int16_t> MonitorRecorder::Samples() const {
     std::vector<int16_t> samples(static_cast<std::size_t>(FData.size()) / 2);
-    std::memcpy(samples.data(), FData.constData(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), FData.constData(), samples.size() * 2);
     return samples;
 }
 
