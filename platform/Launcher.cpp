@@ -13,12 +13,12 @@ bool OpenExternalUrl(const QString& address) {
     return QDesktopServices::openUrl(url);
 }
 
-bool StartProgram(const QString& commandLine) {
+bool StartProgram(const QString& commandLine, qint64* pid) {
     QStringList arguments = QProcess::splitCommand(commandLine);
     if (arguments.isEmpty())
         return false;
     const QString program = arguments.takeFirst();
-    return QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(program, arguments, QString(), pid);
 }
 
 bool IsDebuggerAttached() {

@@ -9,8 +9,9 @@
 // desktop could not open it.
 bool OpenExternalUrl(const QString& address);
 
-// Starts a program given as a command line ("pavucontrol", "program --flag 'a b'").
-bool StartProgram(const QString& commandLine);
+// Starts a program given as a command line ("pavucontrol", "program --flag 'a b'"). False when
+// the line is empty or the program cannot be started; Pid, when given, receives its process id.
+bool StartProgram(const QString& commandLine, qint64* pid = nullptr);
 
 // True when a debugger is attached to this process.
 bool IsDebuggerAttached();

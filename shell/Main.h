@@ -36,6 +36,7 @@
 #include <vector>
 
 class QDockWidget;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QKeySequence;
@@ -316,6 +317,29 @@ public:
     void EditSelectPlayingItemExecute();
     // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
     bool TextEditorHasFocus() const;
+
+    // --- List commands (MainListCommands.cpp) -------------------------------------------------
+    // Binds Save Media As, the launchers and Search, every pane's save dialog, the window's drop
+    // rules and Esc while busy.
+    void BindListCommands();
+    // The play list's save dialog, then List saves under the chosen name.
+    void SaveListAs(TPlayList* List);
+    // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
+    void DisplaySaveDialog(QObject* Sender);
+    // While the playing list's current item is a file: copies it under a name the user chooses.
+    bool AudioSaveMediaAsUpdate();
+    void AudioSaveMediaAsExecute();
+    // The mixer program (preference "Mixer") and the sound settings program (setting
+    // "MultimediaProperties" beside it).
+    void ViewMixerExecute();
+    void ViewMMPropertiesExecute();
+    // Esc while a search or a length calculation keeps the window disabled: a calculation's
+    // whole-list counters are cleared and every list is asked to stop. True when it took the key.
+    bool FormKeyPress(int Key);
+    // Files dragged over the window anywhere but on a list are refused.
+    void DropDummyDragOver(QDropEvent* Event);
+    // The process id of the program the launchers started last; 0 before any.
+    qint64 LastLaunchedPid = 0;
 
     // --- CD and CD database (MainCD.cpp) ------------------------------------------------------
     // Loads the CD database text from CDDB.INI, made empty (with its folders) when missing.
