@@ -319,13 +319,13 @@ public:
     bool TextEditorHasFocus() const;
 
     // --- List commands (MainListCommands.cpp) -------------------------------------------------
-    // Binds Save Media As, the launchers and Search, every pane's save dialog, the window's drop
-    // rules and Esc while busy.
+    // Binds Save Media As, the launchers and Search, the window's drop rules and Esc while busy.
     void BindListCommands();
     // The play list's save dialog, then List saves under the chosen name.
     void SaveListAs(TPlayList* List);
     // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
     void DisplaySaveDialog(QObject* Sender);
+    void BindPaneListCommands(TCompoundPL* Pane);
     // While the playing list's current item is a file: copies it under a name the user chooses.
     bool AudioSaveMediaAsUpdate();
     void AudioSaveMediaAsExecute();

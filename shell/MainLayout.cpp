@@ -117,6 +117,7 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
     BindPaneCD(Pane);
+    BindPaneListCommands(Pane);
     Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
         GetLength(Sender, Length, MediaType, FileName, CDID, Track);

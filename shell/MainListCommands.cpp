@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "platform/Launcher.h"
 #include "platform/RegularFile.h"
 #include "shell/ListCommands.h"
 #include "shell/Main.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QProcess>
 #include <QScopeGuard>
 
 const QString kFillOutEmptyTagsQuestion = QStringLiteral(
@@ -141,7 +141,7 @@ QString MediaSaveName(const QString& Chosen, const QString& PlayingFile) {
 qint64 LaunchProgram(const QString& CommandLine) {
     qint64 pid = 0;
     if (ExecuteFile(CommandLine, 1, &pid)) return pid;
-    const QStringList words = QProcess::splitCommand(CommandLine);
+    const QStringList words = SplitCommandLine(CommandLine);
     const QString program = words.isEmpty() ? CommandLine : words.constFirst();
     MessageDlg(QStringLiteral("Tavelin cannot start the program \"%1\".\r\n\r\nCheck that it is "
                               "installed, or choose another one in the preferences.")
@@ -218,11 +218,11 @@ void TfrmMain::BindListCommands() {
         MessageDlgDSA(kSearchNote, mtInformation, mbOK, 0, mrOk);
         ShowFindFiles(rDrives);
     });
-    for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser})
-        if (pane)
-            pane->SetOnDisplaySaveDialog(this,
-                                         [this](QObject* Sender) { DisplaySaveDialog(Sender); });
     qApp->installEventFilter(new ListCommandFilter(*this));
+}
+
+void TfrmMain::BindPaneListCommands(TCompoundPL* Pane) {
+    Pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) { DisplaySaveDialog(Sender); });
 }
 
 void TfrmMain::FileSaveAsExecute() {
