@@ -330,6 +330,22 @@ TEST_F(MainListCommandsTest, ShiftDeleteFromTheMenuIsForGoodAfterAQuestionNaming
     EXPECT_TRUE(tavtest::WaitFor([&] { return Names(browser) == QStringList{"c.wav"}; }, 10000));
 }
 
+TEST_F(MainListCommandsTest, RefreshReadsTheShownFolderAgainAndLeavesAPlayListAlone) {
+    MakeFile(Q("r/one.wav"));
+    TPlayList* browser = Main->GetBrowserPL();
+    browser->OpenFolder(Path(Q("r")));
+    ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 1; }, 10000));
+    Main->CPLEnter(Main->CompoundBrowser);
+    MakeFile(Q("r/two.wav"));
+    ASSERT_TRUE(RunAction(*A("FileRefresh")));
+    EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 2; }, 10000));
+
+    // A play list is never re-read: an item whose file went stays.
+    ShowPlayList(browser, {Path(Q("r/one.wav")), Path(Q("r/gone.wav"))});
+    ASSERT_TRUE(RunAction(*A("FileRefresh")));
+    EXPECT_EQ(Names(browser), (QStringList{"one.wav", "gone.wav"}));
+}
+
 // --- Saving play lists -----------------------------------------------------------------------
 
 TEST_F(MainListCommandsTest, TheSaveDialogSavesTheListThatAsked) {
