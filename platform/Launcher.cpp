@@ -23,8 +23,10 @@ QStringList SplitCommandLine(const QString& commandLine) {
         const bool hasNext = i + 1 < commandLine.size();
         switch (quote) {
         case Single:
-            if (c == u'\'') quote = Plain;
-            else word += c;
+            if (c == u'\'')
+                quote = Plain;
+            else
+                word += c;
             break;
         case Double:
             if (c == u'"') {
@@ -44,10 +46,14 @@ QStringList SplitCommandLine(const QString& commandLine) {
                 break;
             }
             inWord = true;
-            if (c == u'\'') quote = Single;
-            else if (c == u'"') quote = Double;
-            else if (c == u'\\' && hasNext) word += commandLine.at(++i);
-            else word += c;
+            if (c == u'\'')
+                quote = Single;
+            else if (c == u'"')
+                quote = Double;
+            else if (c == u'\\' && hasNext)
+                word += commandLine.at(++i);
+            else
+                word += c;
             break;
         }
     }
