@@ -163,6 +163,8 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
+        // Once the window has begun to go, nothing of it is asked any more.
+        if (frmMain.data() != &FMain) return false;
         switch (Event->type()) {
         case QEvent::KeyPress:
             return OnKey(Watched, static_cast<QKeyEvent*>(Event));
