@@ -4,9 +4,9 @@
 #include "shell/Main.h"
 
 #include "base/ZRTrackB.h"
-#include "platform/Registry.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/MP.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,14 +24,8 @@ protected:
     void TearDown() override { Main.reset(); }
 
     void Open() {
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+        Main = ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
         ASSERT_TRUE(Main->Mixer->Active());
         Video = frmMP;
         ASSERT_NE(Video, nullptr);
