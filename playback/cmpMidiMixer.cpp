@@ -216,6 +216,17 @@ void TMidiMixer::ReadControl(TMixerControlType Slot, int Channels) {
 }
 
 void TMidiMixer::WriteControl(TMixerControlType Slot, int Channels) {
+    if (!Available[Slot]) {
+        // Nothing to write to: the error names what is missing, the line (or the whole server)
+        // or only the control.
+        MixerLine line;
+        const int result = MixerHandle.GetLine(Slot == mcMidiVolume || Slot == mcMidiMute
+                                                   ? MixerLineRole::Synthesizer
+                                                   : MixerLineRole::Speakers,
+                                               line);
+        throw EMMError(result != MixerResult::NoError ? result : MixerResult::InvalidControl,
+                       QStringLiteral("mixerSetControlDetails"));
+    }
     if (Controls[Slot].Uniform) Channels = 1;
     // Channels beyond the first two (the surround speakers) follow the louder of the two, so
     // that moving the volume bar never silences them.

@@ -239,6 +239,13 @@ TEST_F(MidiMixerMediaTest, ALostServerLeavesTheSlotsUnavailableUntilItIsBack) {
     }
     // Only the two slots that were there changed.
     EXPECT_EQ(Changes.size(), 2u);
+    // A write meanwhile names the missing server.
+    try {
+        Mixer->SetValues(mcMasterVolume, 1, 1);
+        FAIL() << "no error";
+    } catch (const EMMError& e) {
+        EXPECT_EQ(e.Code(), MixerResult::NoDriver);
+    }
 
     // A new server at the same address: its values, reported once for each slot.
     ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
