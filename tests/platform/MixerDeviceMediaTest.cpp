@@ -5,8 +5,13 @@
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <QObject>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -234,6 +239,33 @@ TEST_F(MixerDeviceMediaTest, ALostServerIsReachedAgainByItself) {
     ASSERT_TRUE(WaitFor([&] { return Events.Count(Mute.ControlID) == 1; }, 5000));
     EXPECT_EQ(Read(Mute, 1), std::vector<int>{1});
     EXPECT_EQ(Events.LineChanges, 2);
+}
+
+TEST_F(MixerDeviceMediaTest, AServerThatTakesTheNewConnectionButNeverAnswersIsLeftInTime) {
+    Server.Kill();
+    ASSERT_TRUE(WaitFor([&] { return Events.LineChanges == 1; }, 5000));
+    // In the server's place, a listener that takes the device's next attempt and says nothing.
+    const QByteArray path = qgetenv("PULSE_SERVER").mid(int(std::strlen("unix:")));
+    QFile::remove(QString::fromLocal8Bit(path));
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    int taken = -1;
+    ASSERT_TRUE(WaitFor([&] { return (taken = ::accept(silent, nullptr, nullptr)) >= 0; }, 5000));
+    ::close(silent);
+
+    // The real server is back while that connection still hangs: the device gives up on it and
+    // finds the server.
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Events.LineChanges == 2; }, 10000));
+    MixerLine line;
+    EXPECT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoError);
+    ::close(taken);
 }
 
 TEST_F(MixerDeviceMediaTest, TheDefaultSinkGoingAndComingIsALineChange) {
