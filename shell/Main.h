@@ -5,7 +5,7 @@
 //
 // Its code is split by concern: Main.cpp creation (FormCreate), destruction (FormDestroy) and the
 // references to windows that come and go; MainShow.cpp the first showing (FormShow) and the
-// mixer binding; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
+// welcome screen; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
 // command-line items of this start and of later starts; MainLists.cpp the roles of the lists
 // (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
@@ -543,10 +543,16 @@ private:
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
     void ChooseFileBackEnd();
+    // --- Volume and mute, bound to the mixer at the first showing (MainVolume.cpp) ----------
     void BindMixer();
     void MixerControlChange(TMixerControlType Control);
-    void VolumeChange();
-    void MuteClick();
+    void tbrVolumeChange();
+    void sbMuteClick();
+    void ShowMasterVolume(bool Binding);
+    void ShowMasterMute();
+    void FollowMixerInVideoWindow();
+    void WriteToMixer(const std::function<void()>& Write);
+    // ------------------------------------------------------------------------------------------
     void HTTPAutoServerAction(THTTPAutoServer* Sender, HTTPAutoRequest& Request);
     void UpdateTransportActions();
 

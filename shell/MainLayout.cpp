@@ -189,8 +189,9 @@ void TfrmMain::CreateBars() {
     pnlVolume->layout()->addWidget(sbMute);
     pnlVolume->layout()->addWidget(tbVolume);
     connect(tbVolume, &QSlider::valueChanged, this,
-            [this] { GuardHandler([this] { VolumeChange(); }); });
-    connect(sbMute, &QToolButton::clicked, this, [this] { GuardHandler([this] { MuteClick(); }); });
+            [this] { GuardHandler([this] { tbrVolumeChange(); }); });
+    connect(sbMute, &QToolButton::clicked, this,
+            [this] { GuardHandler([this] { sbMuteClick(); }); });
 
     RateBar = ControlBarBar(this, new QToolBar(QStringLiteral("Rate"), this), "RateBar");
     pnlRate = BarPanel(RateBar, "pnlRate", 106);
