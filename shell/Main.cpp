@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QSplitter>
@@ -181,7 +180,7 @@ void TfrmMain::ChooseFileBackEnd() {
             links.Position = Play->tbrPosition;
             links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
             links.Mute = sbMute;
-            links.MuteClick = [this] { MuteClick(); };
+            links.MuteClick = [this] { sbMuteClick(); };
             links.Volume = tbVolume;
             auto* window = new TfrmMP(std::move(links), this);
             FVideoControl = window->MPlayer;

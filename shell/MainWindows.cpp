@@ -1,6 +1,6 @@
 // The play-list windows as the main window sees them: File > Open and File > Save, the Window
-// menu with its open windows, the list of windows and what its events do to the list of panes,
-// and the save question's Save As.
+// menu with its open windows, and the list of windows and what its events do to the list of
+// panes.
 #include "shell/Main.h"
 
 #include "base/ZRTools.h"
@@ -150,12 +150,7 @@ void TfrmMain::FileOpenExecute() {
 void TfrmMain::FileSaveExecute() {
     TPlayList* list = GetDefaultListPL();
     if (list->FileName().isEmpty())
-        FileSaveAsExecute(list);
+        SaveListAs(list);
     else
         list->SaveToFile(list->FileName());
-}
-
-void TfrmMain::DisplaySaveDialog(QObject* Sender) {
-    auto* list = qobject_cast<TPlayList*>(Sender);
-    FileSaveAsExecute(list);
 }

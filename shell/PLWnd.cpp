@@ -389,6 +389,8 @@ bool TfrmPlayList::FormKeyPress(int Key) {
     if (Key != Qt::Key_Escape) return false;
     if (FIsPopup) CloseWindow();
     if (TPlayList* list = GetPlayList()) list->Cancel();
+    // While a long operation keeps the main window disabled, Esc here stops it wherever it runs.
+    if (FMain && !FMain->isEnabled()) FMain->FormKeyPress(Key);
     return true;
 }
 
