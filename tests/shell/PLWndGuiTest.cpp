@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -546,6 +547,24 @@ TEST_F(PLWndTest, EscStopsALongTotalInAWindow) {
     EXPECT_EQ(list->Status(), stReady);
     EXPECT_TRUE(Main->isEnabled());
     EXPECT_TRUE(window->DockFrame()->isVisible()) << "Esc closes only a pop-up";
+}
+
+TEST_F(PLWndTest, EscInAWindowsNameEditorEndsTheEditOnly) {
+    ASSERT_TRUE(QDir().mkpath(Folder.filePath(QStringLiteral("songs"))));
+    File(QStringLiteral("songs/tune.wav"));
+    TfrmPlayList* window = NewWindow();
+    TPlayList* list = window->GetPlayList();
+    list->OpenFolder(Folder.filePath(QStringLiteral("songs")));
+    list->EditCaption(0);
+    ASSERT_TRUE(list->IsEditing());
+    EXPECT_TRUE(Main->CPLList.IsEditing());
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("other"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(tavtest::WaitFor([&] { return !list->IsEditing(); }, 5000));
+    EXPECT_TRUE(QFile::exists(Folder.filePath(QStringLiteral("songs/tune.wav"))));
+    EXPECT_TRUE(window->DockFrame()->isVisible());
 }
 
 // --- The palette's pop-up
