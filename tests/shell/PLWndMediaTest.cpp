@@ -151,6 +151,12 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         const std::vector<int16_t> heard(samples.end() - kMonitorRate / 2, samples.end());
         EXPECT_NEAR(ToneFrequency(heard, kMonitorRate), PitchOf(i), 15);
         if (i == 7) Screenshot(QStringLiteral("ten-windows"));
+        if (i == 8 && !qEnvironmentVariable("TAVELIN_SCREENSHOT_DIR").isEmpty()) {
+            // The docked windows alone, as the floating palette leaves them.
+            Main->SetPlayListWindowsVisible(false);
+            Screenshot(QStringLiteral("docked-windows"));
+            Main->SetPlayListWindowsVisible(true);
+        }
         before = list;
     }
 
