@@ -119,6 +119,7 @@ void TfrmMain::FormCreate() {
         action->setToolTip(StripAmpersands(action->text()));
         action->setStatusTip(stored.isEmpty() ? action->toolTip() : stored);
     }
+    LoadMainPlacement();
     ChooseFileBackEnd();
     StartDeviceMonitor();
     UpdateCDActions();
@@ -234,6 +235,11 @@ void TfrmMain::EnableVideoPosition(bool Enabled) {
 
 void TfrmMain::FormDestroy() {
     FDestroying = true;
+    try {
+        SaveMainPlacement();
+    } catch (const std::exception&) {
+        // The window goes anyway; a placement that could not be written leaves the old one.
+    }
     qApp->removeEventFilter(this);
     if (frmMain == this) frmMain = nullptr;
     // Volume reports would reach lists that are going.
