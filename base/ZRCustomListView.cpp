@@ -762,7 +762,8 @@ void TZRCustomListView::RenamePress(QAbstractItemView* View, const QMouseEvent* 
     // The click that brings the focus into the list only focuses it.
     if (std::exchange(FRenameFocusByMouse, false)) return;
     if (Event->button() != Qt::LeftButton || Event->modifiers() != Qt::NoModifier) return;
-    if (!View->hasFocus() || IsEditing() || !FSelection) return;
+    // Hot-tracked lists act on a single click already.
+    if (FHotTrack || !View->hasFocus() || IsEditing() || !FSelection) return;
     const QPoint pos = Event->position().toPoint();
     const QModelIndex index = View->indexAt(pos);
     if (!index.isValid() || index.row() != View->currentIndex().row() ||

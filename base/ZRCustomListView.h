@@ -34,7 +34,7 @@
 //   on the name of the item that already has the focus and the selection, in a list that already
 //   had the focus, starts editing that name once the double-click time has passed without a
 //   second click (a double click, a drag, a key or the focus leaving call it off). Only names the
-//   model lets edit are edited.
+//   model lets edit are edited, and never while HotTrack is set: a single click acts there.
 
 #include "base/BoundEvent.h"
 #include "platform/Classes.h"

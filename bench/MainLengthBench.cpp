@@ -5,7 +5,9 @@
 // before the timed ones. Goals: under 10 ms a file (counter ms_per_file), and the GUI thread
 // never away from its event loop for more than 50 ms (max_gap_ms: the longest gap between turns
 // of a 5 ms timer; gaps_over_20ms counts the long ones).
-// Run as: build/test/bench/tavelin_bench --benchmark_filter=MainWindowTotalLength
+// The main window binds the mixer when it first shows: run it with the sound server, as the
+// media tests run (README), else its error box stops the run. Run as:
+// build/test/bench/tavelin_bench --benchmark_filter=MainWindowTotalLength
 
 #include "bench/LengthFiles.h"
 #include "catalogue/PlayList.h"

@@ -3,7 +3,8 @@
 // Goal: under 10 ms. Run as build/test/bench/tavelin_bench --benchmark_filter=Tips
 //
 // Twice: in a plain main window, and through the program's own ShowTips in its shown main window
-// (panes, bars and status bar laid out around the new bottom area).
+// (panes, bars and status bar laid out around the new bottom area); the main window binds the
+// mixer when it first shows, so that one runs with the sound server, as the media tests do.
 
 #include "platform/Registry.h"
 #include "shell/Main.h"

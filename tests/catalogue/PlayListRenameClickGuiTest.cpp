@@ -1,5 +1,5 @@
 // A slow second click on the name of the selected item starts naming it in place, as in a file
-// manager; a double click plays instead, and clicks that are no such second click (the first
+// manager; a double click (or with Quick Select, a single one) plays instead, and clicks that are no such second click (the first
 // one, another column, with a modifier, into a list without the focus) only select. The mouse
 // is the real one of the offscreen platform; a short double-click time keeps the waits short,
 // and a timer armed after the rename's own stands for "long enough": both run in order.
@@ -114,6 +114,12 @@ TEST_F(RenameClickFixture, ADoubleClickOnTheSelectedNamePlaysAndNamesNothing) {
     PastTheDoubleClickTime();
     EXPECT_FALSE(List.IsEditing());
     EXPECT_EQ(Played.size(), 2);
+    // With Quick Select a click on a name plays it, and that click names nothing either.
+    List.SetHotTrack(true);
+    Click(OnName(0));
+    PastTheDoubleClickTime();
+    EXPECT_FALSE(List.IsEditing());
+    EXPECT_EQ(Played.size(), 3);
 }
 
 TEST_F(RenameClickFixture, ClicksThatAreNoSecondClickOnTheNameOnlySelect) {
