@@ -1,8 +1,9 @@
 // A slow second click on the name of the selected item starts naming it in place, as in a file
-// manager; a double click (or with Quick Select, a single one) plays instead, and clicks that are no such second click (the first
-// one, another column, with a modifier, into a list without the focus) only select. The mouse
-// is the real one of the offscreen platform; a short double-click time keeps the waits short,
-// and a timer armed after the rename's own stands for "long enough": both run in order.
+// manager; a double click (or with Quick Select, a single one) plays instead, and clicks that are
+// no such second click (the first one, another column, with a modifier, into a list without the
+// focus) only select. The mouse is the real one of the offscreen platform; a short double-click
+// time keeps the waits short, and a timer armed after the rename's own stands for "long enough":
+// both run in order.
 #include "catalogue/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
