@@ -5,18 +5,16 @@
 // before the timed ones. Goals: under 10 ms a file (counter ms_per_file), and the GUI thread
 // never away from its event loop for more than 50 ms (max_gap_ms: the longest gap between turns
 // of a 5 ms timer; gaps_over_20ms counts the long ones).
-// The main window binds the mixer when it first shows: run it with the sound server, as the
-// media tests run (README), else its error box stops the run. Run as:
+// Run with the sound server (bench/ShownMainWindow.h) as:
 // build/test/bench/tavelin_bench --benchmark_filter=MainWindowTotalLength
 
 #include "bench/LengthFiles.h"
+#include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
-#include "platform/Registry.h"
 #include "playback/Player.h"
 #include "shell/Main.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -27,23 +25,15 @@ constexpr int kFiles = 5000;
 void BM_MainWindowTotalLength(benchmark::State& state, const char* kind, bool mci) {
     const QStringList files = bench::OneSecondFiles(state, QString::fromLatin1(kind), kFiles);
     if (files.isEmpty()) return;
-    TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-        .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                     QStringLiteral("0"));
     qputenv("TAVELIN_FORCE_MCI", mci ? "1" : "0");
     {
-        TfrmMain main;
-        bool shown = false;
-        QObject::connect(&main, &TfrmMain::FirstShowingDone, [&] { shown = true; });
-        main.show();
-        const QDeadlineTimer deadline(30000);
-        while (!shown && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (!shown || main.Player()->HasDirectShow() == mci) {
+        const std::unique_ptr<TfrmMain> shown = bench::ShowMainWindow();
+        if (!shown || shown->Player()->HasDirectShow() == mci) {
             state.SkipWithError("the main window did not start with the wanted back end");
             qunsetenv("TAVELIN_FORCE_MCI");
             return;
         }
+        TfrmMain& main = *shown;
         TPlayList* pane = main.GetPlayListPL();
         TTAVList* list = pane->GetList();
         list->BeginUpdate();

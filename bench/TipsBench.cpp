@@ -3,16 +3,15 @@
 // Goal: under 10 ms. Run as build/test/bench/tavelin_bench --benchmark_filter=Tips
 //
 // Twice: in a plain main window, and through the program's own ShowTips in its shown main window
-// (panes, bars and status bar laid out around the new bottom area); the main window binds the
-// mixer when it first shows, so that one runs with the sound server, as the media tests do.
+// (panes, bars and status bar laid out around the new bottom area; run that one with the sound
+// server, bench/ShownMainWindow.h).
 
-#include "platform/Registry.h"
+#include "bench/ShownMainWindow.h"
 #include "shell/Main.h"
 #include "shell/TipCtrl.h"
 #include "shell/Tips.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <benchmark/benchmark.h>
 
@@ -41,20 +40,12 @@ void BM_ShowDockedTipsWindow(benchmark::State& state) {
 BENCHMARK(BM_ShowDockedTipsWindow)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowShowTips(benchmark::State& state) {
-    TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-        .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                     QStringLiteral("0"));
-    TfrmMain main;
-    bool shown = false;
-    QObject::connect(&main, &TfrmMain::FirstShowingDone, [&] { shown = true; });
-    main.show();
-    const QDeadlineTimer deadline(30000);
-    while (!shown && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::unique_ptr<TfrmMain> shown = bench::ShowMainWindow();
     if (!shown) {
         state.SkipWithError("the main window did not start");
         return;
     }
+    TfrmMain& main = *shown;
     const auto hide = [&] {
         main.HideTips();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
