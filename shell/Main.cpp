@@ -181,7 +181,7 @@ void TfrmMain::ChooseFileBackEnd() {
             links.Position = Play->tbrPosition;
             links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
             links.Mute = sbMute;
-            links.MuteClick = [this] { MuteClick(); };
+            links.MuteClick = [this] { sbMuteClick(); };
             links.Volume = tbVolume;
             auto* window = new TfrmMP(std::move(links), this);
             FVideoControl = window->MPlayer;

@@ -1,6 +1,7 @@
 // The main window's panes as the user finds them once the program has started: the browser in
 // its folder with that folder's entries and the location combo on it, each header with its
-// pane's name. On a first run, on the run after it, and when the stored folder has gone since.
+// pane's name. On a first run, on the run after it, when the stored folder has gone since, and
+// when the browser was hidden at the start and the user shows it.
 #include "shell/Main.h"
 
 #include "base/LnkLabel.h"
@@ -35,9 +36,6 @@ protected:
         ASSERT_FALSE(tavtest::MakeWav(HomeDir.filePath(QStringLiteral("a.wav")), 0.2).isEmpty());
         tavtest::WriteFileBytes(HomeDir.filePath(QStringLiteral("notes.txt")), "not media");
         ASSERT_TRUE(QDir(HomeDir.path()).mkdir(QStringLiteral("Albums")));
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
     }
 
     void TearDown() override { qputenv("HOME", FOldHome); }
@@ -89,7 +87,8 @@ private:
 };
 
 TEST_F(MainStartTest, TheFirstRunBrowsesTheHomeFolder) {
-    auto main = tavtest::OpenMainWindow();
+    auto main = tavtest::ShowMainWindow();
+    ASSERT_TRUE(main);
     ExpectStartedAtHome(*main);
     // Reading the folder lets events through; the focus still goes where the settings say.
     EXPECT_EQ(main->GetActivePL(), main->GetBrowserPL());
@@ -98,14 +97,16 @@ TEST_F(MainStartTest, TheFirstRunBrowsesTheHomeFolder) {
 
 TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
     {
-        auto first = tavtest::OpenMainWindow();
+        auto first = tavtest::ShowMainWindow();
+        ASSERT_TRUE(first);
         ExpectStartedAtHome(*first);
         first->GetBrowserPL()->OpenFolder(Other.path());
         ASSERT_TRUE(first->close());
     }
     // Stored by the first run and found again: the home folder, then another folder.
     ASSERT_TRUE(QFile(Other.filePath(QStringLiteral("c.wav"))).open(QIODevice::WriteOnly));
-    auto second = tavtest::OpenMainWindow();
+    auto second = tavtest::ShowMainWindow();
+    ASSERT_TRUE(second);
     TPlayList* browser = second->GetBrowserPL();
     EXPECT_EQ(browser->GetLocation(), lkFolder);
     EXPECT_EQ(Names(*browser), QStringList{"c.wav"});
@@ -116,7 +117,8 @@ TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
     EXPECT_EQ(HeaderText(*second->CompoundPlayList), u"Play List: 0 of 0, 0 selected");
     second->GetBrowserPL()->OpenFolder(Home);
     ASSERT_TRUE(second->close());
-    auto third = tavtest::OpenMainWindow();
+    auto third = tavtest::ShowMainWindow();
+    ASSERT_TRUE(third);
     ExpectStartedAtHome(*third);
 }
 
@@ -127,7 +129,8 @@ TEST_F(MainStartTest, AStoredFolderThatHasGoneGivesWayToTheHomeFolder) {
         ini.WriteString(sBrowserControl, QStringLiteral("FileName"),
                         Other.filePath(QStringLiteral("gone/")));
     }
-    auto main = tavtest::OpenMainWindow();
+    auto main = tavtest::ShowMainWindow();
+    ASSERT_TRUE(main);
     ExpectStartedAtHome(*main);
 }
 
@@ -135,7 +138,8 @@ TEST_F(MainStartTest, ABrowserHiddenAtTheStartReadsItsFolderWhenTheUserShowsIt) 
     TRegIniFile(kPreferences)
         .WriteString(QStringLiteral("General"), QStringLiteral("BrowserVisible"),
                      QStringLiteral("0"));
-    auto main = tavtest::OpenMainWindow();
+    auto main = tavtest::ShowMainWindow();
+    ASSERT_TRUE(main);
     ASSERT_FALSE(main->CompoundBrowser->isVisible());
     main->ViewWindowExecute(false);
     ASSERT_TRUE(main->CompoundBrowser->isVisible());

@@ -1,16 +1,14 @@
 #pragma once
-// The main window as the program makes and shows it, for the tests of the whole window.
+// The main window as a start shows it, for tests of what it does once shown.
 
-#include <QStringList>
 #include <memory>
 
 class TfrmMain;
 
 namespace tavtest {
 
-// A main window with the command line CommandLine, shown until its first showing is done (the
-// settings loaded, the command line and the welcome screen treated); a test failure when that
-// does not happen in time.
-std::unique_ptr<TfrmMain> OpenMainWindow(QStringList CommandLine = {});
+// A main window shown without the welcome screen, after its first showing has treated the
+// command line and bound the mixer; null (and the test failed) when that did not end in 30 s.
+std::unique_ptr<TfrmMain> ShowMainWindow();
 
 } // namespace tavtest
