@@ -6,32 +6,24 @@
 
 #include "platform/Registry.h"
 #include "shell/FormPlacement.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 const QString sMain = QStringLiteral("Main");
 
 class MainPlacementTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-    }
-
-    std::unique_ptr<TfrmMain> Open() {
-        auto main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        main->show();
-        EXPECT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+    static std::unique_ptr<TfrmMain> Open() {
+        auto main = tavtest::ShowMainWindow();
+        if (!main) throw std::runtime_error("the main window did not start");
         return main;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "shell/TipCtrl.h"
 #include "shell/Tips.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -44,17 +45,12 @@ protected:
     void SetUp() override {
         // A later run (the general section exists) that stopped at tip 5, with the tips shown.
         TRegIniFile settings(kPreferences);
-        settings.WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                             QStringLiteral("0"));
         settings.WriteString(QStringLiteral("General"), QStringLiteral("CurrentTip"),
                              QStringLiteral("5"));
         settings.WriteString(QStringLiteral("General"), QStringLiteral("ShowTips"),
                              QStringLiteral("1"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_TRUE(Main);
     }
     void TearDown() override { Main.reset(); }
 
