@@ -50,6 +50,8 @@ public:
     virtual ~ViewAccess() = default;
     virtual void InitOption(QStyleOptionViewItem* Option) const = 0;
     virtual bool Editing() const = 0;
+    // Opens Index's editor; false when the view cannot edit it.
+    virtual bool EditItem(const QModelIndex& Index) = 0;
 };
 
 // A Qt view that hands drags, the start of a drag, Select All, the viewport's tips, the mouse,
@@ -66,6 +68,9 @@ public:
         this->initViewItemOption(Option);
     }
     bool Editing() const override { return this->state() == QAbstractItemView::EditingState; }
+    bool EditItem(const QModelIndex& Index) override {
+        return this->edit(Index, QAbstractItemView::AllEditTriggers, nullptr);
+    }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override {
@@ -240,6 +245,12 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     connect(FScrollTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { ScrollTimerTimer(); }); });
 
+    FRenameTimer = new QTimer(this);
+    FRenameTimer->setObjectName(QStringLiteral("RenameTimer"));
+    FRenameTimer->setSingleShot(true);
+    connect(FRenameTimer, &QTimer::timeout, this,
+            [this] { GuardHandler([this] { RenameTimerTimer(); }); });
+
     FTipTimer = new QTimer(this);
     FTipTimer->setSingleShot(true);
     connect(FTipTimer, &QTimer::timeout, this, [this] { GuardHandler([this] { ShowInfoTip(); }); });
@@ -254,6 +265,7 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
 TZRCustomListView::~TZRCustomListView() {
     FScrollTimer->stop();
     FTipTimer->stop();
+    FRenameTimer->stop();
     // The views hand their events to this list, so they go before it does: QWidget's own
     // destruction still sends them events (hiding, losing the focus).
     delete FReport;
@@ -515,6 +527,7 @@ void TZRCustomListView::SetHotItem(int Item) {
 }
 
 bool TZRCustomListView::ViewKeyPress(QKeyEvent* Event) {
+    CancelRename();
     const QPointer<TZRCustomListView> self(this);
     int key = Event->key();
     GuardHandler([&] { KeyDown(key, Event->modifiers()); });
@@ -532,13 +545,16 @@ void TZRCustomListView::ViewKeyRelease(QKeyEvent* Event) {
     GuardHandler([&] { KeyUp(key, Event->modifiers()); });
 }
 
-void TZRCustomListView::ViewFocusIn(QFocusEvent*) {
+void TZRCustomListView::ViewFocusIn(QFocusEvent* Event) {
+    // The press that brought the focus here arrives next.
+    FRenameFocusByMouse = Event->reason() == Qt::MouseFocusReason;
     if (FSwitchingViews) return;
     if (std::exchange(FFocusAway, false)) return;
     GuardHandler([this] { DoEnter(); });
 }
 
 void TZRCustomListView::ViewFocusOut(QFocusEvent* Event) {
+    CancelRename();
     if (FSwitchingViews) return;
     // A menu or another window has the focus for a while; it comes back here.
     if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason) {
@@ -558,6 +574,7 @@ void TZRCustomListView::ViewViewportEventDone(QAbstractItemView* View, QEvent* E
         break;
     }
     case QEvent::MouseButtonRelease:
+        RenameRelease(View, static_cast<QMouseEvent*>(Event));
         if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton && FClickPending) {
             FClickPending = false;
             GuardHandler([this] { Click(); });
@@ -686,6 +703,11 @@ bool TZRCustomListView::ViewViewportEvent(QAbstractItemView* View, QEvent* Event
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->buttons() != Qt::NoButton) {
             HideInfoTip();
+            // A press that turns into a drag names nothing.
+            if (FRenameIndex.isValid() &&
+                (mouse->position().toPoint() - FRenamePressPos).manhattanLength() >=
+                    QApplication::startDragDistance())
+                CancelRename();
             break;
         }
         const QPoint pos = mouse->position().toPoint();
@@ -698,9 +720,15 @@ bool TZRCustomListView::ViewViewportEvent(QAbstractItemView* View, QEvent* Event
         if (index.isValid()) FTipTimer->start();
         break;
     }
-    case QEvent::Leave:
     case QEvent::MouseButtonPress:
+        HideInfoTip();
+        RenamePress(View, static_cast<QMouseEvent*>(Event));
+        break;
     case QEvent::MouseButtonDblClick:
+        HideInfoTip();
+        CancelRename();
+        break;
+    case QEvent::Leave:
     case QEvent::Wheel:
     case QEvent::DragEnter:
         HideInfoTip();
@@ -709,6 +737,72 @@ bool TZRCustomListView::ViewViewportEvent(QAbstractItemView* View, QEvent* Event
         break;
     }
     return false;
+}
+
+// --- A slow second click's rename ---------------------------------------------------------------
+
+bool TZRCustomListView::IsOnItemName(QAbstractItemView* View, const QModelIndex& Index,
+                                     QPoint Pos) const {
+    if (!Index.isValid() || Index.column() != 0) return false;
+    const QStyleOptionViewItem option = ItemOption(View, Index);
+    const QRect label = View->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, View);
+    // The name as it is drawn, not the empty rest of its column.
+    const int margin = View->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View) + 1;
+    const int width = QFontMetrics(option.font).horizontalAdvance(option.text) + 2 * margin;
+    QRect name = label;
+    if (option.displayAlignment & Qt::AlignRight)
+        name.setLeft(std::max(label.left(), label.right() + 1 - width));
+    else if (!(option.displayAlignment & Qt::AlignHCenter))
+        name.setWidth(std::min(label.width(), width));
+    return name.contains(Pos);
+}
+
+void TZRCustomListView::RenamePress(QAbstractItemView* View, const QMouseEvent* Event) {
+    CancelRename();
+    // The click that brings the focus into the list only focuses it.
+    if (std::exchange(FRenameFocusByMouse, false)) return;
+    if (Event->button() != Qt::LeftButton || Event->modifiers() != Qt::NoModifier) return;
+    // Hot-tracked lists act on a single click already.
+    if (FHotTrack || !View->hasFocus() || IsEditing() || !FSelection) return;
+    const QPoint pos = Event->position().toPoint();
+    const QModelIndex index = View->indexAt(pos);
+    if (!index.isValid() || index.row() != View->currentIndex().row() ||
+        !FSelection->isSelected(RowIndex(index.row())) || !IsOnItemName(View, index, pos))
+        return;
+    FRenameView = View;
+    FRenameIndex = index;
+    FRenamePressPos = pos;
+}
+
+void TZRCustomListView::RenameRelease(QAbstractItemView* View, const QMouseEvent* Event) {
+    if (!FRenameIndex.isValid() || View != FRenameView || Event->button() != Qt::LeftButton) return;
+    const QPoint pos = Event->position().toPoint();
+    const QModelIndex index = View->indexAt(pos);
+    if (index != QModelIndex(FRenameIndex) || !IsOnItemName(View, index, pos)) {
+        CancelRename();
+        return;
+    }
+    // A second click within the double-click time makes a double click instead.
+    FRenameTimer->start(QApplication::doubleClickInterval());
+}
+
+void TZRCustomListView::CancelRename() {
+    FRenameTimer->stop();
+    FRenameIndex = QPersistentModelIndex();
+    FRenameView = nullptr;
+}
+
+void TZRCustomListView::RenameTimerTimer() {
+    const QModelIndex index = FRenameIndex;
+    QAbstractItemView* view = FRenameView;
+    CancelRename();
+    if (!index.isValid() || view != ActiveView() || !view->hasFocus() || IsEditing()) return;
+    // The item must still be the one the user clicked twice: focused and selected.
+    if (view->currentIndex().row() != index.row() || !FSelection ||
+        !FSelection->isSelected(RowIndex(index.row())))
+        return;
+    if (!(index.flags() & Qt::ItemIsEditable)) return;
+    if (auto* access = dynamic_cast<ViewAccess*>(view)) access->EditItem(index);
 }
 
 void TZRCustomListView::HideInfoTip() {

@@ -30,6 +30,11 @@
 //   in any of them is shown in the error box and goes no further.
 // - With HotTrack set, the item under the mouse is the hot item; the view is repainted when it
 //   changes.
+// - A slow second click names an item in place, as in a file manager: a click without modifiers
+//   on the name of the item that already has the focus and the selection, in a list that already
+//   had the focus, starts editing that name once the double-click time has passed without a
+//   second click (a double click, a drag, a key or the focus leaving call it off). Only names the
+//   model lets edit are edited, and never while HotTrack is set: a single click acts there.
 
 #include "base/BoundEvent.h"
 #include "platform/Classes.h"
@@ -53,6 +58,7 @@ class QItemSelectionModel;
 class QKeyEvent;
 class QListView;
 class QMimeData;
+class QMouseEvent;
 class QStackedLayout;
 class QStyle;
 class QStyleOptionViewItem;
@@ -226,6 +232,12 @@ private:
     void SetHotItem(int Item);
     void HideInfoTip();
     void ShowInfoTip();
+    // A slow second click's rename (see the header).
+    bool IsOnItemName(QAbstractItemView* View, const QModelIndex& Index, QPoint Pos) const;
+    void RenamePress(QAbstractItemView* View, const QMouseEvent* Event);
+    void RenameRelease(QAbstractItemView* View, const QMouseEvent* Event);
+    void CancelRename();
+    void RenameTimerTimer();
 
     QStackedLayout* FStack;
     QTreeView* FReport;
@@ -256,6 +268,14 @@ private:
     ScrollZone FScrollZone = szNone;
     QPoint FDragPos;
     bool FDragAccepted = false;
+
+    // A slow second click's rename: the item the press chose and where, until the double-click
+    // time after its release.
+    QTimer* FRenameTimer;
+    QPointer<QAbstractItemView> FRenameView;
+    QPersistentModelIndex FRenameIndex;
+    QPoint FRenamePressPos;
+    bool FRenameFocusByMouse = false;
 
     // Info tips.
     QTimer* FTipTimer;

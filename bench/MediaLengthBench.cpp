@@ -9,13 +9,10 @@
 // runs. Run as: build/test/bench/tavelin_bench --benchmark_filter=TotalLength
 
 #include "base/ZRTools.h"
+#include "bench/LengthFiles.h"
 #include "platform/TMSMediaPlayer.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -24,41 +21,8 @@ namespace {
 
 constexpr int kFiles = 5000;
 
-// The files of Kind ("wav" or "mp3"); empty (and the benchmark skipped) when they cannot be made.
-QStringList Files(benchmark::State& state, const QString& kind) {
-    const QDir dir(QDir::temp().filePath(QStringLiteral("tavelin-bench-lengths/") + kind));
-    QStringList files;
-    for (int i = 0; i < kFiles; ++i)
-        files << dir.filePath(QStringLiteral("%1.%2").arg(i, 4, 10, QChar(u'0')).arg(kind));
-    if (QFile::exists(files.last())) return files;
-    QDir().mkpath(dir.path());
-    const QString first = files.first();
-    QStringList args{"-n", "-r", "44100", "-c", "2"};
-    if (kind == QLatin1String("wav"))
-        args << "-b"
-             << "16";
-    args << first << "synth"
-         << "1"
-         << "sine"
-         << "440"
-         << "vol"
-         << "0.5";
-    if (QProcess::execute(QStringLiteral("sox"), args) != 0) {
-        state.SkipWithError("sox could not make the test file");
-        return {};
-    }
-    for (int i = 1; i < kFiles; ++i) {
-        QFile::remove(files[i]);
-        if (!QFile::copy(first, files[i])) {
-            state.SkipWithError("the test files could not be copied");
-            return {};
-        }
-    }
-    return files;
-}
-
 void BM_TotalLength(benchmark::State& state, const char* kind) {
-    const QStringList files = Files(state, QString::fromLatin1(kind));
+    const QStringList files = bench::OneSecondFiles(state, QString::fromLatin1(kind), kFiles);
     if (files.isEmpty()) return;
     QWidget host;
     auto* probe = new TMSMediaPlayer(&host);
@@ -66,33 +30,18 @@ void BM_TotalLength(benchmark::State& state, const char* kind) {
     probe->SetAutoStart(false);
     probe->SetMeasuring(true);
     probe->OnMeasureWait = [](QObject*) { ProcessMessagesSafe(); };
-    // Warm: the page cache holds the files, GStreamer has loaded its plug-ins.
-    for (const QString& file : files) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly)) f.readAll();
-    }
+    // Warm: GStreamer has loaded its plug-ins.
     for (int i = 0; i < 20; ++i)
         probe->SetFileName(files[i]);
 
-    QElapsedTimer sinceTurn;
-    qint64 longestGap = 0;
-    int gapsOver20 = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTurn.restart();
-        longestGap = std::max(longestGap, gap);
-        if (gap > 20) ++gapsOver20;
-    });
+    bench::EventLoopGaps gaps;
     qint64 total = 0;
     int unknown = 0;
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
         ProcessMessagesSafe();
-        sinceTurn.start();
-        ticker.start();
+        gaps.Start();
         for (const QString& file : files) {
             probe->SetFileName(file);
             if (probe->IsDurationValid())
@@ -102,14 +51,13 @@ void BM_TotalLength(benchmark::State& state, const char* kind) {
             // A list pumps messages after each length it reports.
             ProcessMessagesSafe();
         }
-        ticker.stop();
+        gaps.Stop();
     }
     benchmark::DoNotOptimize(total);
     if (unknown > 0) state.SkipWithError("some files could not be measured");
     state.counters["ms_per_file"] =
         double(clock.nsecsElapsed()) / 1e6 / (double(kFiles) * double(state.iterations()));
-    state.counters["max_gap_ms"] = double(longestGap);
-    state.counters["gaps_over_20ms"] = double(gapsOver20);
+    gaps.Report(state);
 }
 
 } // namespace

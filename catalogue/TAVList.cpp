@@ -425,6 +425,8 @@ qint64 TTAVList::GetTotalLength() {
         owner->SetStatus(0, QString(), -1, true);
         if (*alive) owner->ClearCancelRequest();
     };
+    // The host frees what it kept for measuring when the run is over, however it ends: once.
+    bool doneFired = false;
     try {
         // The list may also change under the loop, so the count is read again on every step
         // and the item is held while it is measured.
@@ -450,10 +452,21 @@ qint64 TTAVList::GetTotalLength() {
             check();
             FTotalLength += std::max<qint64>(length, 0);
         }
+        doneFired = true;
         owner->DoGetLengthDone();
         check();
     } catch (...) {
-        if (*alive) FTotalDirty = true;
+        if (*alive) {
+            FTotalDirty = true;
+            if (!doneFired) {
+                doneFired = true;
+                // The run's own failure is the one that passes on.
+                try {
+                    owner->DoGetLengthDone();
+                } catch (...) {
+                }
+            }
+        }
         finish();
         throw;
     }

@@ -1,5 +1,8 @@
 #include "shell/FormPlacement.h"
 
+#include "platform/Registry.h"
+#include "shell/MainSettings.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -58,4 +61,45 @@ QRect FitOnScreens(QRect Stored, const QList<QRect>& Available) {
             std::clamp(placed.top(), target.top(), target.bottom() + 1 - placed.height()));
     }
     return placed;
+}
+
+QString PlacementKey() {
+    return kRegistryRoot + QStringLiteral("\\Placement\\");
+}
+
+QList<QRect> AvailableScreenAreas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+int ReadPlacementValue(const QString& Section, const QString& Name, int Default) {
+    TRegIniFile registry(PlacementKey());
+    bool ok = false;
+    const int value =
+        registry.ReadString(Section, Name, QString::number(Default)).trimmed().toInt(&ok);
+    return ok ? value : Default;
+}
+
+void WritePlacementValue(const QString& Section, const QString& Name, int Value) {
+    TRegIniFile registry(PlacementKey());
+    const QString text = QString::number(Value);
+    if (registry.ReadString(Section, Name, QString()) != text)
+        registry.WriteString(Section, Name, text);
+}
+
+QRect ReadPlacement(const QString& Section, const QRect& Defaults) {
+    const QRect stored(ReadPlacementValue(Section, QStringLiteral("Left"), Defaults.left()),
+                       ReadPlacementValue(Section, QStringLiteral("Top"), Defaults.top()),
+                       ReadPlacementValue(Section, QStringLiteral("Width"), Defaults.width()),
+                       ReadPlacementValue(Section, QStringLiteral("Height"), Defaults.height()));
+    return FitOnScreens(stored, AvailableScreenAreas());
+}
+
+void WritePlacement(const QString& Section, const QRect& Bounds) {
+    WritePlacementValue(Section, QStringLiteral("Left"), Bounds.x());
+    WritePlacementValue(Section, QStringLiteral("Top"), Bounds.y());
+    WritePlacementValue(Section, QStringLiteral("Width"), Bounds.width());
+    WritePlacementValue(Section, QStringLiteral("Height"), Bounds.height());
 }

@@ -4,10 +4,8 @@
 #include "base/ZRTrackB.h"
 #include "platform/ActionList.h"
 #include "platform/Application.h"
-#include "platform/Registry.h"
 #include "platform/TMSMediaPlayer.h"
 #include "shell/FormPlacement.h"
-#include "shell/MainSettings.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -32,26 +30,7 @@ constexpr int kDefaultSize = 0;
 constexpr int kFullScreen = 3;
 constexpr int kFitToWindow = 4;
 
-QList<QRect> AvailableScreenAreas() {
-    QList<QRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens())
-        areas.append(screen->availableGeometry());
-    return areas;
-}
-
-// A stored number; anything else gives Default.
-int ReadPlacementValue(TRegIniFile& Registry, const QString& Name, int Default) {
-    bool ok = false;
-    const int value =
-        Registry.ReadString(sVideo, Name, QString::number(Default)).trimmed().toInt(&ok);
-    return ok ? value : Default;
-}
-
 } // namespace
-
-QString PlacementKey() {
-    return kRegistryRoot + QStringLiteral("\\Placement\\");
-}
 
 QRect DefaultVideoPlacement(QSize ScreenSize) {
     return {ScreenSize.width() / 2 - 100, ScreenSize.height() / 2 - 100, 200, 200};
@@ -188,14 +167,8 @@ void TfrmMP::FormDestroy() {
 
 void TfrmMP::LoadVideoPlacement() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect defaults = DefaultVideoPlacement(screen ? screen->size() : QSize(800, 600));
-    TRegIniFile registry(PlacementKey());
-    const QRect stored(ReadPlacementValue(registry, QStringLiteral("Left"), defaults.left()),
-                       ReadPlacementValue(registry, QStringLiteral("Top"), defaults.top()),
-                       ReadPlacementValue(registry, QStringLiteral("Width"), defaults.width()),
-                       ReadPlacementValue(registry, QStringLiteral("Height"), defaults.height()));
-    // Screens come and go between runs: the window must open where it can be seen.
-    const QRect placed = FitOnScreens(stored, AvailableScreenAreas());
+    const QRect placed =
+        ReadPlacement(sVideo, DefaultVideoPlacement(screen ? screen->size() : QSize(800, 600)));
     move(placed.topLeft());
     resize(placed.size());
     FPlacement = placed;
@@ -214,18 +187,7 @@ void TfrmMP::resizeEvent(QResizeEvent* Event) {
 }
 
 void TfrmMP::SaveVideoPlacement() {
-    TRegIniFile registry(PlacementKey());
-    // Only what changed is written, so that a run that moved nothing leaves the settings as
-    // they were.
-    const std::pair<QString, int> values[] = {{QStringLiteral("Left"), FPlacement.x()},
-                                              {QStringLiteral("Top"), FPlacement.y()},
-                                              {QStringLiteral("Width"), FPlacement.width()},
-                                              {QStringLiteral("Height"), FPlacement.height()}};
-    for (const auto& [name, value] : values) {
-        const QString text = QString::number(value);
-        if (registry.ReadString(sVideo, name, QString()) != text)
-            registry.WriteString(sVideo, name, text);
-    }
+    WritePlacement(sVideo, FPlacement);
 }
 
 void TfrmMP::SwitchOffEvents() {

@@ -14,6 +14,7 @@
 // other way.
 
 #include "platform/Classes.h"
+#include "shell/FormPlacement.h"
 
 #include <QList>
 #include <QPointer>
@@ -51,8 +52,6 @@ struct VideoWindowLinks {
     QAbstractSlider* Volume = nullptr;
 };
 
-// The registry key below which the program's windows keep their placement.
-QString PlacementKey();
 // Default placement: 200 x 200 in the middle of a screen of ScreenSize.
 QRect DefaultVideoPlacement(QSize ScreenSize);
 

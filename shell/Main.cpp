@@ -104,7 +104,9 @@ void TfrmMain::FormCreate() {
     CompoundBrowser->PlayList()->SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcDate}));
     CreateBars();
     UpdateLayoutButtons();
-    UpdatePaneVisibility();
+    // Both panes stay shown until the settings say otherwise: the first showing creates their
+    // lists' windows before the stored places are applied, so the browser reads its folder there.
+
     // The design's shortcuts are the defaults of the stored ones, item by item.
     DefaultShortCuts.clear();
     Prefs.ShortCuts.clear();
@@ -119,6 +121,7 @@ void TfrmMain::FormCreate() {
         action->setToolTip(StripAmpersands(action->text()));
         action->setStatusTip(stored.isEmpty() ? action->toolTip() : stored);
     }
+    LoadMainPlacement();
     ChooseFileBackEnd();
     StartDeviceMonitor();
     UpdateCDActions();
@@ -234,6 +237,11 @@ void TfrmMain::EnableVideoPosition(bool Enabled) {
 
 void TfrmMain::FormDestroy() {
     FDestroying = true;
+    try {
+        SaveMainPlacement();
+    } catch (const std::exception&) {
+        // The window goes anyway; a placement that could not be written leaves the old one.
+    }
     qApp->removeEventFilter(this);
     if (frmMain == this) frmMain = nullptr;
     // Volume reports would reach lists that are going.

@@ -40,6 +40,7 @@ class QDockWidget;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class QMoveEvent;
 class QKeySequence;
 class QTimer;
 class QSplitter;
@@ -93,6 +94,15 @@ public:
     void FormDestroy();
     // File > Exit: ends the event loop at once, with no question and no saving.
     void FileExitExecute();
+
+    // --- Placement kept between runs (MainPlacement.cpp) --------------------------------------
+    // Reads the stored placement (before the window first shows); stores the window's normal
+    // bounds and whether it is maximised. Both ways of ending the run store it.
+    void LoadMainPlacement();
+    void SaveMainPlacement();
+    // The frame's outer corner and the contents' size the window has when neither maximised nor
+    // minimised.
+    QRect NormalPlacement() const;
     // Stops the remote-control server and joins its threads, before anything else ends.
     void StopServer();
 
@@ -532,6 +542,8 @@ signals:
 protected:
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    // Follows the frame around the contents for the placement (MainPlacement.cpp).
+    void moveEvent(QMoveEvent* Event) override;
     // Keeps the window's shortcuts away from text editors, and handles Shift+Del.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     // The container's resizes and the divider's mouse (MainDivider.cpp).
@@ -610,6 +622,9 @@ private:
     bool FTrayEnabled = true;
     // The panes' visibility at the last layout, so that the focus moves only when it changed.
     int FLaidOutVisibility = -1;
+    // The placement was read: only then is the window's placement the user's.
+    bool FPlacementLoaded = false;
+    QPoint FFrameOffset;
 };
 
 // The main window while it exists.

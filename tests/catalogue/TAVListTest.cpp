@@ -26,6 +26,7 @@ public:
     bool Cancel = false;
     int CancelAtStep = -1; // sets the cancel request when this many progress steps were reported
     bool LengthFails = false;
+    bool LengthDoneFails = false;
     int InfoChanges = 0;
     int LengthDone = 0;
     int TagLoads = 0;
@@ -77,6 +78,7 @@ public:
     void DoGetLengthDone() override {
         ++Calls;
         ++LengthDone;
+        if (LengthDoneFails) throw Exception(QStringLiteral("The probes cannot be freed"));
     }
     QStringList* DoGetCDDBData() override {
         ++Calls;
@@ -685,7 +687,8 @@ TEST_F(TAVListFixture, SmallRules) {
              list.SetItemIndex(0);
              EXPECT_EQ(list.PrevItemIndex(), 2);
          }},
-        {"an exception during the total passes on and leaves the total dirty",
+        {"an exception during the total passes on, leaves the total dirty and still tells the "
+         "host the run is over, once",
          [](FakeOwner& owner, TTAVList& list) {
              list.SetTotalDirty(true);
              owner.LengthFails = true;
@@ -697,9 +700,31 @@ TEST_F(TAVListFixture, SmallRules) {
              }
              EXPECT_TRUE(list.TotalDirty());
              EXPECT_EQ(owner.CurrentStatus, 0);
-             EXPECT_EQ(owner.LengthDone, 0);
+             EXPECT_EQ(owner.LengthDone, 1);
+             // Both fail: the run's own failure passes on, the end is told once.
+             owner.LengthDoneFails = true;
+             try {
+                 list.GetTotalLength();
+                 ADD_FAILURE() << "no exception";
+             } catch (const Exception& e) {
+                 EXPECT_EQ(e.Message(), u"The length cannot be read");
+             }
+             EXPECT_EQ(owner.LengthDone, 2);
+             EXPECT_EQ(owner.CurrentStatus, 0);
+             // Only the end fails: its failure passes on, and it is not told again.
              owner.LengthFails = false;
+             try {
+                 list.GetTotalLength();
+                 ADD_FAILURE() << "no exception";
+             } catch (const Exception& e) {
+                 EXPECT_EQ(e.Message(), u"The probes cannot be freed");
+             }
+             EXPECT_EQ(owner.LengthDone, 3);
+             EXPECT_TRUE(list.TotalDirty());
+             EXPECT_EQ(owner.CurrentStatus, 0);
+             owner.LengthDoneFails = false;
              EXPECT_EQ(list.GetTotalLength(), 3000);
+             EXPECT_EQ(owner.LengthDone, 4);
          }},
         {"the internal errors read exactly",
          [](FakeOwner& owner, TTAVList& list) {

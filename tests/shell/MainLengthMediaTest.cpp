@@ -16,10 +16,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -214,6 +216,81 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
     Main->GetLength(List, length, mtFile, wav, 0, 0);
     EXPECT_NEAR(length, 200, 50);
     Main->GetLengthDone(List);
+}
+
+// A FLAC stream that announces its format and then holds four terabytes of nothing (a sparse
+// file): the parser searches all of it for its first frame and tells no length meanwhile, so its
+// measurement ends only by Esc or by its time-out, here far beyond the test's life.
+QString EndlessFlac(const QString& Path) {
+    QByteArray header("fLaC", 4);
+    header += char(0x80); // the last (and only) metadata block: the stream's description
+    header += QByteArray("\x00\x00\x22", 3);
+    const char blockSizes[] = {0x10, 0x00, 0x10, 0x00}; // 4096 samples a block
+    header += QByteArray(blockSizes, 4);
+    header += QByteArray(6, '\0'); // frame sizes unknown
+    // 44,100 Hz, two channels, 16 bits, total samples unknown.
+    const quint64 format = (quint64(44100) << 44) | (quint64(1) << 41) | (quint64(15) << 36);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        header += char((format >> shift) & 0xff);
+    header += QByteArray(16, '\0'); // no checksum
+    QFile file(Path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() ||
+        !file.resize(qint64(4) << 40))
+        return {};
+    return Path;
+}
+
+TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndReleasesAll) {
+    const QString before = MakeWav(Dir.filePath(QStringLiteral("before.wav")), 1);
+    const QString endless = EndlessFlac(Dir.filePath(QStringLiteral("endless.flac")));
+    const QString after = MakeWav(Dir.filePath(QStringLiteral("after.wav")), 1);
+    ASSERT_FALSE(before.isEmpty() || endless.isEmpty() || after.isEmpty());
+    for (const QString& file : {before, endless, after})
+        Add(file);
+    List->UpdateItems();
+    // Only Esc can end it within the test's life.
+    constexpr int kTimeoutMs = 10 * 60 * 1000;
+    Main->LengthMeasureTimeoutMs = kTimeoutMs;
+    int done = 0;
+    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+        ++done;
+        Main->GetLengthDone(Sender);
+    });
+    // Esc once the endless file is open for measuring, from inside the window's own pumping.
+    QElapsedTimer sinceEsc;
+    QTimer esc;
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (!sinceEsc.isValid() && OpenFilesBelow(Dir.path()).contains(endless)) {
+            sinceEsc.start();
+            List->Cancel();
+        }
+    });
+    esc.start();
+    List->GetListLength(0);
+    esc.stop();
+    ASSERT_TRUE(sinceEsc.isValid()) << "the endless file was never opened";
+    const qint64 cancelMs = sinceEsc.elapsed();
+    std::cout << "[          ] Esc to the end of the run: " << cancelMs << " ms\n";
+    EXPECT_LT(cancelMs, kTimeoutMs / 2) << "ended by its time-out, not by Esc";
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(Main->FMPProbe.isNull());
+    EXPECT_TRUE(Main->FMCIProbe.isNull());
+    EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty())
+        << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
+    EXPECT_NEAR(LengthOf(0), 1000, 50);
+    EXPECT_EQ(LengthOf(1), -1);
+    EXPECT_EQ(LengthOf(2), -1) << "the run stopped at Esc";
+    EXPECT_TRUE(List->GetList()->TotalDirty()) << "a cancelled total is computed again";
+
+    // The next run measures normally, and asks about the endless file again.
+    Main->LengthMeasureTimeoutMs = 200;
+    EXPECT_NEAR(List->GetListLength(0), 2000, 100);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(LengthOf(1), -1);
+    EXPECT_NEAR(LengthOf(2), 1000, 50);
+    EXPECT_TRUE(Main->FMPProbe.isNull() && Main->FMCIProbe.isNull());
+    EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, MainLengthTest, ::testing::Values(false, true),
