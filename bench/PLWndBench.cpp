@@ -3,10 +3,10 @@
 // their panes and frames are freed (goal: under 50 ms).
 // Run as build/test/bench/tavelin_bench --benchmark_filter=PlayListWindow
 
+#include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "platform/Dialogs.h"
-#include "platform/Registry.h"
 #include "shell/Main.h"
 #include "shell/PLWnd.h"
 
@@ -26,15 +26,7 @@ public:
         qputenv("XDG_DATA_HOME", FHome.filePath(QStringLiteral("data")).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", FHome.filePath(QStringLiteral("config")).toLocal8Bit());
         FOldHandler = SetMessageBoxHandler([](const MessageBoxRequest&) { return int(mrOk); });
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Main = bench::ShowMainWindow();
     }
     ~ShownMain() {
         Main.reset();
@@ -58,6 +50,10 @@ private:
 
 void BM_PlayListWindowNewToShown(benchmark::State& state) {
     ShownMain shown;
+    if (!shown.Main) {
+        state.SkipWithError("the main window did not show");
+        return;
+    }
     TAction& newWindow = *shown.Main->FindAction(QStringLiteral("WindowNewWindow"));
     for (auto _ : state) {
         RunAction(newWindow);
@@ -74,6 +70,10 @@ BENCHMARK(BM_PlayListWindowNewToShown)->Unit(benchmark::kMillisecond);
 
 void BM_PlayListWindowCloseAllOfTenFull(benchmark::State& state) {
     ShownMain shown;
+    if (!shown.Main) {
+        state.SkipWithError("the main window did not show");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         for (int w = 0; w < 10; ++w) {

@@ -64,6 +64,8 @@ TfrmPlayList* TfrmMain::WindowNewWindowExecute() {
     frmPlayList = window;
     FormList.Add(window);
     if (QDockWidget* frame = window->DockFrame()) frame->show();
+    // A start content that cannot be read is reported by the list; the window stays.
+    GuardHandler([window] { window->LoadStartContent(); });
     return window;
 }
 

@@ -187,8 +187,6 @@ void TfrmPlayList::FormCreate() {
             FDock->move(frame.topLeft());
         }
     }
-    // The pop-up's creator fills it; every other window starts as the settings say.
-    if (!FIsPopup) GuardHandler([this] { LoadStartContent(); });
 }
 
 void TfrmPlayList::CreateBars() {
@@ -318,7 +316,8 @@ void TfrmPlayList::BindPane() {
 
 void TfrmPlayList::LoadStartContent() {
     TPlayList* list = GetPlayList();
-    if (!FMain || !list) return;
+    // The pop-up's creator fills it.
+    if (!FMain || !list || FIsPopup) return;
     const TPreferences& prefs = FMain->Prefs;
     list->PlayMode = prefs.DefaultPlayMode;
     switch (prefs.StartupOption) {

@@ -28,8 +28,8 @@ class TfrmMain;
 class TfrmPlayList : public QMainWindow {
     Q_OBJECT
 public:
-    // A window of Main. Without IsPopup it is made in a floating dock frame of Main's and gets
-    // the start content of the settings; Parent is then ignored. With IsPopup it is a top-level
+    // A window of Main. Without IsPopup it is made in a floating dock frame of Main's, hidden;
+    // Parent is then ignored. With IsPopup it is a top-level
     // tool window with Parent as its parent (may be nullptr), whose menu bar is hidden, which
     // can be moved but never docked, and whose tool bar is as wide as its buttons.
     explicit TfrmPlayList(TfrmMain* Main, bool IsPopup = false, QWidget* Parent = nullptr);
@@ -72,6 +72,12 @@ public:
     // hides and any other window is freed (its frame goes once the event loop runs).
     void CloseWindow();
 
+    // The start content the settings ask for (a location kind, a play list or a folder) and the
+    // default play mode; nothing for the pop-up. Run once the window shows: a list reads its
+    // contents only once it has been shown, and reading while the window is being shown would
+    // pump events in the middle of the showing.
+    void LoadStartContent();
+
     // --- Handlers -----------------------------------------------------------------------------
     void FormShow();
     // Esc: a pop-up hides; in any window the list's running search or length calculation stops.
@@ -100,7 +106,6 @@ private:
     void CreateBars();
     void CopyToolButtons();
     void BindPane();
-    void LoadStartContent();
     void DockChanged(bool Floating);
 
     QPointer<TfrmMain> FMain;

@@ -19,6 +19,7 @@
 #include "shell/MainStatus.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/OpnPLDlg.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -39,20 +40,12 @@
 
 namespace {
 
-const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
-
 class PLWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Folder.isValid());
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_TRUE(Main);
     }
 
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "playback/Player.h"
 #include "shell/Main.h"
 #include "shell/MenuShortCuts.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
@@ -32,7 +33,6 @@ using namespace tavtest;
 
 namespace {
 
-const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 constexpr int kWindows = 10;
 
 int PitchOf(int Window) {
@@ -45,15 +45,9 @@ protected:
         TAVTEST_NEED_NULL_SINK();
         ASSERT_TRUE(Sink.Ok());
         ASSERT_TRUE(Folder.isValid());
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        Main = ShowMainWindow();
+        ASSERT_TRUE(Main);
         Main->resize(1100, 760);
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
     }
 
     void TearDown() override {
