@@ -47,6 +47,7 @@ protected:
         ASSERT_TRUE(Folder.isValid());
         Main = ShowMainWindow();
         ASSERT_TRUE(Main);
+        Main->move(0, 0);
         Main->resize(1100, 760);
     }
 
