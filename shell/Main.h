@@ -184,6 +184,14 @@ public:
     void mitToolbarsClick(const std::vector<QAction*>& Actions);
     // Toggles the bar of Tag when the main window is active and stores the bars' states.
     void ViewToolBarsItemExecute(int Tag);
+    // The standard tool bar's buttons, in their order, with the actions' pictures.
+    void FillStandardBar();
+    // Gives the actions and the pop-up menu's own items their pictures from the tool-bar images.
+    void AssignToolbarImages();
+    // The four tool-bar actions of View > Toolbars, by tag.
+    std::vector<QAction*> ViewToolBarsActions;
+    // A right click on the control bar offers the same four actions.
+    QMenu* createPopupMenu() override;
 
     // --- Tray (MainTray.cpp) -----------------------------------------------------------------
     // 0 normal, 1 playing, 2 paused; other values do nothing.

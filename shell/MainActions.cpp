@@ -5,6 +5,7 @@
 
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
+#include "platform/Application.h"
 #include "shell/FilterPatterns.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/PLActionHelper.h"
@@ -457,10 +458,30 @@ void TfrmMain::CreatePopupMenu(
 }
 
 void TfrmMain::AddToolbarItems() {
-    for (QToolBar* toolBar : {StandardBar, PositionBar, VolumeBar, RateBar}) {
-        if (!toolBar) continue;
-        QAction* toggle = toolBar->toggleViewAction();
-        toggle->setObjectName(QStringLiteral("mitToolbar") + toolBar->windowTitle());
-        mitToolbars->addAction(toggle);
+    // The four bars' actions, by tag; their item names are those the stored shortcuts know.
+    const struct {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+    } rows[] = {
+        {"Standard", "&Standard", "Show or hide the standard buttons"},
+        {"Position", "&Position", "Show or hide the position bar"},
+        {"Volume", "&Volume", "Show or hide the volume bar"},
+        {"Rate", "&Rate", "Show or hide the rate bar"},
+    };
+    ViewToolBarsActions.clear();
+    for (int tag = 0; tag < 4; ++tag) {
+        TAction* action = NewAction(MainActionList,
+                                    QStringLiteral("ViewToolBars") + QLatin1String(rows[tag].Name),
+                                    QString::fromLatin1(rows[tag].Caption), QKeySequence(),
+                                    QString::fromLatin1(rows[tag].Hint), tag);
+        action->setCheckable(true);
+        action->setProperty("ItemName",
+                            QStringLiteral("mitToolbar") + QLatin1String(rows[tag].Name));
+        action->OnExecute = [this, tag](TAction*) { ViewToolBarsItemExecute(tag); };
+        mitToolbars->addAction(action);
+        ViewToolBarsActions.push_back(action);
     }
+    connect(mitToolbars, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { mitToolbarsClick(ViewToolBarsActions); }); });
 }

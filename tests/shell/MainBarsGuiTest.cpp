@@ -1,0 +1,176 @@
+// The main window's standard tool bar and pictures on the real window: the buttons in their
+// order with their pictures, the quick-select button switching hot tracking in every list and
+// following the menu item, and the tool-bar images themselves.
+#include "shell/Main.h"
+
+#include "base/ZRCustomListView.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "shell/ToolbarImages.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMenu>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MainBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+    }
+
+    std::unique_ptr<TfrmMain> Open() {
+        auto main = std::make_unique<TfrmMain>();
+        bool done = false;
+        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        main->show();
+        EXPECT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        return main;
+    }
+
+    static QImage Picture(const QIcon& Icon) {
+        return Icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    tavtest::ScopedXdgHome Home;
+};
+
+TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
+    auto main = Open();
+    QStringList names;
+    for (QAction* action : main->StandardBar->actions()) {
+        if (action->isSeparator()) {
+            names << QStringLiteral("-");
+            continue;
+        }
+        QWidget* widget = main->StandardBar->widgetForAction(action);
+        names << (widget == main->tbCDDB ? QStringLiteral("CDDB") : action->objectName());
+        auto* button = qobject_cast<QToolButton*>(widget);
+        ASSERT_TRUE(button) << names.back().toStdString();
+        EXPECT_FALSE(button->icon().isNull()) << names.back().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // The tool tip is the caption without its accelerator.
+        if (widget != main->tbCDDB) {
+            EXPECT_FALSE(button->toolTip().contains(u'&'));
+        }
+    }
+    EXPECT_EQ(names, QStringList({"FileNew",
+                                  "FileOpen",
+                                  "FileSave",
+                                  "-",
+                                  "AudioPlay",
+                                  "AudioPause",
+                                  "AudioStop",
+                                  "AudioRewind",
+                                  "AudioEject",
+                                  "-",
+                                  "AudioPrevious",
+                                  "AudioNext",
+                                  "-",
+                                  "ViewCD",
+                                  "CDDB",
+                                  "-",
+                                  "ViewQuickSelect",
+                                  "-",
+                                  "ViewFloatingPalette",
+                                  "EditPreferences",
+                                  "ViewMixer",
+                                  "-",
+                                  "HelpContents"}));
+    // Pause and Quick Select are check-style buttons.
+    for (const char* name : {"AudioPause", "ViewQuickSelect"})
+        EXPECT_TRUE(qobject_cast<QToolButton*>(main->StandardBar->widgetForAction(
+                                                   main->FindAction(QString::fromLatin1(name))))
+                        ->isCheckable())
+            << name;
+    // The CD-database button drops its three commands down, each with its picture.
+    EXPECT_EQ(main->tbCDDB->toolTip(), u"Internet CDDB");
+    EXPECT_EQ(Picture(main->tbCDDB->icon()), Picture(ToolbarImage(tiInternetCDDB)));
+    for (QAction* item : main->tbCDDB->menu()->actions())
+        EXPECT_TRUE(item->isSeparator() || !item->icon().isNull()) << item->text().toStdString();
+    // The menus show the same pictures; the lists' pop-up menu gives Remove its own.
+    EXPECT_EQ(Picture(main->FindAction(QStringLiteral("ViewQuickSelect"))->icon()),
+              Picture(ToolbarImage(tiQuickSelect)));
+    EXPECT_EQ(Picture(main->pmitRemove->icon()), Picture(ToolbarImage(tiRemove)));
+    // The add buttons carry the arrows of their layout.
+    for (const bool stacked : {false, true}) {
+        main->LayoutChange(stacked);
+        EXPECT_EQ(Picture(main->btnAddToPlayList->icon()),
+                  Picture(ToolbarImage(stacked ? tiAddUp : tiAddLeft)));
+        EXPECT_EQ(Picture(main->btnAddAllToBrowser->icon()),
+                  Picture(ToolbarImage(stacked ? tiAddDown : tiAddRight)));
+    }
+}
+
+TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrTheMenu) {
+    auto main = Open();
+    // A pane of a play-list window is in the list of panes too.
+    auto* windowPane = new TCompoundPL;
+    main->CPLList.Add(windowPane);
+    TAction* action = main->FindAction(QStringLiteral("ViewQuickSelect"));
+    auto* button = qobject_cast<QToolButton*>(main->StandardBar->widgetForAction(action));
+    ASSERT_TRUE(button);
+    const auto expectQuickSelect = [&](bool On) {
+        EXPECT_EQ(action->isChecked(), On);
+        EXPECT_EQ(button->isChecked(), On);
+        const std::vector<TPlayList*> lists = main->PaneLists();
+        ASSERT_EQ(lists.size(), 3U);
+        for (TPlayList* list : lists) {
+            EXPECT_EQ(list->HotTrack(), On);
+            for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
+                EXPECT_EQ(view->viewport()->cursor().shape(),
+                          On ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+    };
+    expectQuickSelect(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    expectQuickSelect(true);
+    // The menu item switches it back, and the button comes up with it.
+    action->trigger();
+    expectQuickSelect(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    expectQuickSelect(false);
+    main->CPLList.Remove(windowPane);
+}
+
+TEST_F(MainBarsTest, EveryToolbarImageIsDrawnAndDiffersFromTheOthers) {
+    QSet<QByteArray> seen;
+    for (int index = 0; index < tiImageCount; ++index) {
+        const QIcon icon = ToolbarImage(index);
+        ASSERT_FALSE(icon.isNull()) << index;
+        for (const int size : {16, 32}) {
+            const QImage image =
+                icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(image.size(), QSize(size, size)) << index;
+            // Something is drawn, and the picture leaves room around it.
+            int opaque = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (qAlpha(image.pixel(x, y)) > 128) ++opaque;
+            EXPECT_GT(opaque, size * size / 10) << index << " at " << size;
+            EXPECT_LT(opaque, size * size) << index << " at " << size;
+            if (size == 16) {
+                const QByteArray bits(reinterpret_cast<const char*>(image.constBits()),
+                                      image.sizeInBytes());
+                EXPECT_FALSE(seen.contains(bits)) << index << " looks like another picture";
+                seen.insert(bits);
+            }
+        }
+    }
+    EXPECT_TRUE(ToolbarImage(-1).isNull());
+    EXPECT_TRUE(ToolbarImage(tiImageCount).isNull());
+}
+
+} // namespace
