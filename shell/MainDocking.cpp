@@ -6,8 +6,7 @@
 #include "base/TAVError.h"
 
 #include <QDockWidget>
-#include <QPointer>
-#include <QTimer>
+#include <QLayout>
 
 Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
     switch (Panel) {
@@ -44,18 +43,18 @@ int TfrmMain::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) c
 void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     const Qt::Orientation along = GetSplitter(Panel);
     const bool first = DockedCount(Panel, Window) == 0;
+    // Half the container as it is before the area opens.
+    const int half = along == Qt::Horizontal ? Container->width() / 2 : Container->height() / 2;
     if (Window->isFloating() || dockWidgetArea(Window) != Panel) {
         Window->setFloating(false);
         addDockWidget(Panel, Window);
     }
     Window->show();
     if (!first) return;
-    // Half the container, as it was before the area opened; the area takes a size only once
-    // the window's layout has placed the new window in it.
-    const int half = along == Qt::Horizontal ? Container->width() / 2 : Container->height() / 2;
+    // The window's layout shares the room out from the rectangles it last applied, the
+    // container's whole width or height among them, so a size asked for before it has placed
+    // the new area comes out short: the layout places the area first, then takes the size.
+    layout()->activate();
     resizeDocks({Window}, {half}, along);
-    QPointer<QDockWidget> docked(Window);
-    QTimer::singleShot(0, this, [this, docked, half, along] {
-        if (docked && !docked->isFloating()) resizeDocks({docked.data()}, {half}, along);
-    });
+    layout()->activate();
 }

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -236,12 +237,14 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         auto* first = new QDockWidget(QStringLiteral("First"), main.get());
         first->setWidget(new QWidget);
         main->PanelDockDrop(first, area);
-        // Up to half the container: the window's layout grants a little less where the
-        // area's separator and the panes' own room come off.
+        // Exactly half the container as it was; the area's separator comes off the rest.
         ASSERT_TRUE(tavtest::WaitFor([&] { return first->isVisible(); }, 5000));
         QApplication::processEvents();
-        EXPECT_GE(extent(first), container / 4);
-        EXPECT_LE(extent(first), container / 2 + 4);
+        EXPECT_EQ(extent(first), container / 2);
+        EXPECT_EQ(extent(main->Container),
+                  container - container / 2 -
+                      main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
+                                                 main.get()));
         EXPECT_EQ(main->DockedCount(area), 1);
         // A second window shares the area and leaves its size alone.
         const int size = extent(first);
