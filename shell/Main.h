@@ -176,6 +176,11 @@ public:
     int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
     // Docks Window into the area; the first one there gets half the container.
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    // From then on, the user's dragging Window into an empty area by its title bar gives it half
+    // the container there too.
+    void WatchDockMoves(QDockWidget* Window);
+    // PanelDockDrop is placing a window: its own moves are not the user's.
+    bool FDockDropping = false;
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.

@@ -80,6 +80,7 @@ void TfrmMain::AssignToolbarImages() {
     for (const auto& [item, image] : popupItems)
         if (item) item->setIcon(ToolbarImage(image));
     if (tbCDDB) tbCDDB->setIcon(ToolbarImage(tiInternetCDDB));
+    if (mitCDDB) mitCDDB->menuAction()->setIcon(ToolbarImage(tiInternetCDDB));
 }
 
 void TfrmMain::FillStandardBar() {

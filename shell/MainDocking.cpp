@@ -7,6 +7,9 @@
 
 #include <QDockWidget>
 #include <QLayout>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QStyle>
 
 Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
     switch (Panel) {
@@ -42,6 +45,8 @@ int TfrmMain::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) c
 
 void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     const Qt::Orientation along = GetSplitter(Panel);
+    WatchDockMoves(Window);
+    const QScopedValueRollback<bool> dropping(FDockDropping, true);
     const bool first = DockedCount(Panel, Window) == 0;
     // Half the container as it is before the area opens.
     const int half = along == Qt::Horizontal ? Container->width() / 2 : Container->height() / 2;
@@ -57,4 +62,29 @@ void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     layout()->activate();
     resizeDocks({Window}, {half}, along);
     layout()->activate();
+}
+
+void TfrmMain::WatchDockMoves(QDockWidget* Window) {
+    static const char* const kWatched = "TavelinDockMovesWatched";
+    if (Window->property(kWatched).toBool()) return;
+    Window->setProperty(kWatched, true);
+    const QPointer<QDockWidget> watched(Window);
+    connect(Window, &QDockWidget::dockLocationChanged, this,
+            [this, watched](Qt::DockWidgetArea Area) {
+                if (!watched || FDockDropping || watched->isFloating() ||
+                    Area == Qt::NoDockWidgetArea || DockedCount(Area, watched) != 0)
+                    return;
+                // Dragged there by its title bar: the area has its place by now, so the container
+                // as it was is the container, the window and the separator together.
+                const Qt::Orientation along = GetSplitter(Area);
+                const auto extent = [along](const QWidget* W) {
+                    return along == Qt::Horizontal ? W->width() : W->height();
+                };
+                layout()->activate();
+                const int before =
+                    extent(Container) + extent(watched) +
+                    style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+                resizeDocks({watched.data()}, {before / 2}, along);
+                layout()->activate();
+            });
 }

@@ -145,6 +145,35 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     main->CPLList.Remove(windowPane);
 }
 
+TEST_F(MainBarsTest, TheToolbarsMenuShowsAndHidesTheBarsAndKeepsTheirPreferences) {
+    auto main = Open();
+    main->activateWindow();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
+    QStringList items;
+    for (QAction* item : main->mitToolbars->actions())
+        items << item->text();
+    EXPECT_EQ(items, QStringList({"&Standard", "&Position", "&Volume", "&Rate"}));
+    // Opening the menu checks the bars that show.
+    emit main->mitToolbars->aboutToShow();
+    const std::vector<bool> shown = {true, true, true, false};
+    for (int tag = 0; tag < 4; ++tag)
+        EXPECT_EQ(main->ViewToolBarsActions[tag]->isChecked(), shown[tag]) << tag;
+    // Choosing an item toggles its bar and the preference that brings it back next time.
+    main->ViewToolBarsActions[1]->trigger();
+    EXPECT_TRUE(main->PositionBar->isHidden());
+    EXPECT_FALSE(main->Prefs.PositionVisible);
+    main->ViewToolBarsActions[3]->trigger();
+    EXPECT_FALSE(main->RateBar->isHidden());
+    EXPECT_TRUE(main->Prefs.RateVisible);
+    // A right click on the control bar offers the same four, never the menu bar itself.
+    std::unique_ptr<QMenu> popup(main->createPopupMenu());
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->actions().size(), 4);
+    EXPECT_EQ(popup->actions()[0], main->ViewToolBarsActions[0]);
+    EXPECT_FALSE(popup->actions()[1]->isChecked());
+    EXPECT_TRUE(popup->actions()[3]->isChecked());
+}
+
 TEST_F(MainBarsTest, EveryToolbarImageIsDrawnAndDiffersFromTheOthers) {
     QSet<QByteArray> seen;
     for (int index = 0; index < tiImageCount; ++index) {

@@ -279,6 +279,38 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
     EXPECT_EQ(TfrmMain::GetDockPanel(Qt::Vertical, false), Qt::BottomDockWidgetArea);
 }
 
+TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
+    auto main = Open();
+    main->HideTips();
+    main->resize(900, 640);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 640); }, 5000));
+    // Dragged by its title bar from one area into another, empty one (Qt docks it there as
+    // addDockWidget does), a window gets half the container there too, as the container was
+    // before that area opened.
+    auto* moved = new QDockWidget(QStringLiteral("Moved"), main.get());
+    moved->setWidget(new QWidget);
+    main->PanelDockDrop(moved, Qt::LeftDockWidgetArea);
+    QApplication::processEvents();
+    for (const Qt::DockWidgetArea area : {Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea}) {
+        SCOPED_TRACE(area);
+        // The user narrowed it where it was.
+        main->resizeDocks({moved}, {100}, Qt::Horizontal);
+        main->resizeDocks({moved}, {100}, Qt::Vertical);
+        QApplication::processEvents();
+        main->addDockWidget(area, moved);
+        QApplication::processEvents();
+        const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
+        const int separator =
+            main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main.get());
+        const int shown = across ? moved->width() : moved->height();
+        const int rest = across ? main->Container->width() : main->Container->height();
+        EXPECT_EQ(shown, (shown + rest + separator) / 2);
+        EXPECT_EQ(main->DockedCount(Qt::LeftDockWidgetArea), 0);
+    }
+    delete moved;
+    QApplication::processEvents();
+}
+
 TEST_F(MainLayoutTest, TheToolBarMenuFollowsTheActiveWindow) {
     auto main = Open();
     std::vector<QAction*> actions;
