@@ -273,6 +273,8 @@ public:
     QMenu* mitHelp = nullptr;
     QMenu* PopupMenu = nullptr;
     QMenu* CDDBPopupMenu = nullptr;
+    // The pop-up menu's Play item, which runs AudioPlay and follows its state.
+    QAction* pmitPlay = nullptr;
     QAction* pmitOpen = nullptr;
     QAction* pmitAddToFavorites = nullptr;
     QAction* pmitSep1 = nullptr;

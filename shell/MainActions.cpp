@@ -416,8 +416,22 @@ void TfrmMain::CreatePopupMenu(
         PopupMenu->addAction(action);
         return action;
     };
-    PopupMenu->addAction(AudioPlay);
-    PopupMenu->setDefaultAction(AudioPlay);
+    // Play in the pop-up menu is an item of its own that runs the Play action: the pop-up hides
+    // it for lists where it does not apply, which must not hide Play on the tool bar, in the
+    // Audio menu and in the tray menu.
+    pmitPlay = item("pmitPlay", AudioPlay->text());
+    const auto followPlay = [this] {
+        pmitPlay->setText(AudioPlay->text());
+        pmitPlay->setIcon(AudioPlay->icon());
+        pmitPlay->setShortcut(AudioPlay->shortcut());
+        pmitPlay->setShortcutContext(Qt::WidgetShortcut);
+        pmitPlay->setStatusTip(AudioPlay->statusTip());
+        pmitPlay->setEnabled(AudioPlay->isEnabled());
+    };
+    followPlay();
+    connect(AudioPlay, &QAction::changed, pmitPlay, followPlay);
+    connect(pmitPlay, &QAction::triggered, AudioPlay, [this] { AudioPlay->trigger(); });
+    PopupMenu->setDefaultAction(pmitPlay);
     pmitOpen = item("pmitOpen", QStringLiteral("Op&en"));
     pmitOpen->setVisible(false);
     pmitAddToFavorites = item("pmitAddToFavorites", QStringLiteral("Add To &Favorites"));

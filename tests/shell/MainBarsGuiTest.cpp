@@ -103,6 +103,22 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     EXPECT_EQ(Picture(main->FindAction(QStringLiteral("ViewQuickSelect"))->icon()),
               Picture(ToolbarImage(tiQuickSelect)));
     EXPECT_EQ(Picture(main->pmitRemove->icon()), Picture(ToolbarImage(tiRemove)));
+    // The lists' pop-up menu hides its own Play item over nothing selected, never the tool
+    // bar's button or the Audio menu's item; its item runs the Play action and shows its picture.
+    main->GetBrowserPL()->SelectNone();
+    main->PopupMenuPopup(main->CompoundBrowser);
+    EXPECT_FALSE(main->pmitPlay->isVisible());
+    EXPECT_TRUE(main->AudioPlay->isVisible());
+    EXPECT_FALSE(main->StandardBar->widgetForAction(main->AudioPlay)->isHidden());
+    EXPECT_EQ(Picture(main->pmitPlay->icon()), Picture(ToolbarImage(tiPlay)));
+    int plays = 0;
+    main->AudioPlay->OnUpdate = nullptr;
+    main->AudioPlay->OnExecute = [&](TAction*) { ++plays; };
+    main->pmitPlay->setVisible(true);
+    main->AudioPlay->setEnabled(true);
+    EXPECT_TRUE(main->pmitPlay->isEnabled());
+    main->pmitPlay->trigger();
+    EXPECT_EQ(plays, 1);
     // The add buttons carry the arrows of their layout.
     for (const bool stacked : {false, true}) {
         main->LayoutChange(stacked);
