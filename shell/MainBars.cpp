@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -31,6 +32,8 @@ const ActionImage kActionImages[] = {
     {"FileRefresh", tiRefresh},
     {"FileSearch", tiSearch},
     {"FileProperties", tiProperties},
+    {"FileCopyToFolder", tiCopyToFolder},
+    {"FileMoveToFolder", tiMoveToFolder},
     {"EditCut", tiCut},
     {"EditCopy", tiCopy},
     {"EditPaste", tiPaste},
@@ -68,9 +71,22 @@ const ActionImage kActionImages[] = {
 } // namespace
 
 void TfrmMain::AssignToolbarImages() {
+    static const char* const kImageIndex = "ImageIndex";
     for (const ActionImage& row : kActionImages)
-        if (QAction* action = FindAction(QString::fromLatin1(row.Action)))
+        if (QAction* action = FindAction(QString::fromLatin1(row.Action))) {
+            action->setProperty(kImageIndex, row.Image);
             action->setIcon(ToolbarImage(row.Image));
+            // An update handler that gives the action another picture sets its index along
+            // with its caption; the picture follows when the action tells of the change.
+            const QPointer<QAction> changing(action);
+            connect(action, &QAction::changed, this, [changing, shown = row.Image]() mutable {
+                if (!changing) return;
+                const int wanted = changing->property(kImageIndex).toInt();
+                if (wanted == shown) return;
+                shown = wanted;
+                changing->setIcon(ToolbarImage(wanted));
+            });
+        }
     // The lists' pop-up menu: its own items, with the pictures of the commands they stand for.
     const std::pair<QAction*, int> popupItems[] = {{pmitOpen, tiOpen},
                                                    {pmitRemove, tiRemove},

@@ -140,6 +140,17 @@ void Window(QPainter& P, QRectF Frame) {
     P.fillRect(QRectF(Frame.left() + 0.5, Frame.top() + 0.5, Frame.width() - 1, 2.5), kBlue);
 }
 
+void Folder(QPainter& P) {
+    Shape(P, Polygon({{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}}),
+          kYellow, kYellowDark);
+    Line(P, {2, 6.5}, {14, 6.5}, kYellowDeep);
+}
+
+void CopySign(QPainter& P) {
+    Page(P, 1, 0, 9, 10, true);
+    Page(P, 6, 5, 14, 15, true);
+}
+
 void Floppy(QPainter& P) {
     QPainterPath body;
     body.addRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.2, 1.2);
@@ -315,8 +326,18 @@ void Draw(QPainter& P, int Index) {
         Circle(P, {11.2, 12.3}, 2.4, Qt::white, kRed, 1.5);
         break;
     case tiCopy:
-        Page(P, 1, 0, 9, 10, true);
-        Page(P, 6, 5, 14, 15, true);
+        CopySign(P);
+        break;
+    case tiFolder:
+        Folder(P);
+        break;
+    case tiCopyToFolder:
+        Folder(P);
+        Badge(P, 7, 6.5, 0.6, CopySign);
+        break;
+    case tiMoveToFolder:
+        Folder(P);
+        Badge(P, 7, 7, 0.55, [](QPainter& Q) { BlockArrow(Q, 90, kBlue, kBlueDark); });
         break;
     case tiPaste: {
         QPainterPath board;

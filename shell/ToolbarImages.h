@@ -3,7 +3,8 @@
 // menus, the lists' pop-up menu, the add buttons in the divider, the play-list windows, the
 // floating palette and the video window. Each picture is drawn on a 16 by 16 grid, so that it is
 // sharp at the tool bars' 16 pixels and at any multiple of them; an index stays the same for the
-// whole run and between versions, as the windows name their pictures by it.
+// whole run and between versions, as the windows name their pictures by it (an action that
+// changes its picture, as Compact Disc does, keeps the index in its "ImageIndex" property).
 
 #include <QIcon>
 
@@ -18,7 +19,7 @@ enum ToolbarImageIndex : int {
     tiEject = 7,
     tiPrevious = 8,
     tiNext = 9,
-    tiCompactDisc = 10,
+    tiCopyToFolder = 10,
     tiInternetCDDB = 11,
     tiQuickSelect = 12,
     tiFloatingPalette = 13,
@@ -42,8 +43,9 @@ enum ToolbarImageIndex : int {
     // A play-list window in a menu, and one whose list plays.
     tiPlayListWindow = 29,
     tiPlayingPlayListWindow = 30,
-    tiMoveUp = 31,
-    tiMoveDown = 32,
+    // Compact Disc, and the same command while the CD shows: back to the folder.
+    tiCompactDisc = 31,
+    tiFolder = 32,
     tiOpenLocation = 33,
     tiSaveMediaAs = 34,
     tiBreakAfterThisItem = 35,
@@ -59,7 +61,10 @@ enum ToolbarImageIndex : int {
     tiViewCDInfo = 45,
     tiRename = 46,
     tiSaveAs = 47,
-    tiImageCount = 48
+    tiMoveUp = 48,
+    tiMoveDown = 49,
+    tiMoveToFolder = 50,
+    tiImageCount = 51
 };
 
 // The picture at Index; a null icon for an index outside the list.

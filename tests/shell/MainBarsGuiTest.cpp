@@ -103,6 +103,15 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     EXPECT_EQ(Picture(main->FindAction(QStringLiteral("ViewQuickSelect"))->icon()),
               Picture(ToolbarImage(tiQuickSelect)));
     EXPECT_EQ(Picture(main->pmitRemove->icon()), Picture(ToolbarImage(tiRemove)));
+    // Compact Disc turns into Folder while the CD shows, with the folder's picture, and back.
+    TAction* viewCD = main->FindAction(QStringLiteral("ViewCD"));
+    EXPECT_EQ(Picture(viewCD->icon()), Picture(ToolbarImage(tiCompactDisc)));
+    viewCD->setProperty("ImageIndex", tiFolder);
+    viewCD->setText(QStringLiteral("F&older"));
+    EXPECT_EQ(Picture(viewCD->icon()), Picture(ToolbarImage(tiFolder)));
+    viewCD->Update();
+    EXPECT_EQ(viewCD->text(), u"&Compact Disc");
+    EXPECT_EQ(Picture(viewCD->icon()), Picture(ToolbarImage(tiCompactDisc)));
     // The lists' pop-up menu hides its own Play item over nothing selected, never the tool
     // bar's button or the Audio menu's item; its item runs the Play action and shows its picture.
     main->GetBrowserPL()->SelectNone();
