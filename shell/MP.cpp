@@ -8,6 +8,7 @@
 #include "platform/TMSMediaPlayer.h"
 #include "shell/FormPlacement.h"
 #include "shell/MainSettings.h"
+#include "shell/ToolbarImages.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -74,6 +75,7 @@ void TfrmMP::CreateActions() {
     FullScreen->setObjectName(QStringLiteral("FullScreen"));
     FullScreen->setToolTip(QStringLiteral("Full Screen"));
     FullScreen->setCheckable(true);
+    FullScreen->setIcon(ToolbarImage(tiFullScreen));
     FullScreen->OnExecute = [this](TAction*) { FullScreenExecute(); };
     FullScreen->OnUpdate = [this](TAction*) { FullScreenUpdate(); };
     AutoSize = new TAction(QStringLiteral("&Auto Size"), this);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -457,6 +458,18 @@ void Draw(QPainter& P, int Index) {
         Line(P, {11.5, 2.5}, {11.5, 13.5}, kInk);
         Line(P, {10, 2.5}, {13, 2.5}, kInk);
         Line(P, {10, 13.5}, {13, 13.5}, kInk);
+        break;
+    case tiFullScreen:
+        Box(P, QRectF(0.5, 1.5, 15, 10), kBlueLight, kInk);
+        Line(P, {8, 12}, {8, 14}, kInk, 1.2);
+        Line(P, {4.5, 14.5}, {11.5, 14.5}, kInk);
+        for (const auto& [x, y, dx, dy] : {std::tuple{3.0, 4.0, 1, 1},
+                                           {13.0, 4.0, -1, 1},
+                                           {3.0, 9.0, 1, -1},
+                                           {13.0, 9.0, -1, -1}}) {
+            Line(P, {x, y}, {x + 3 * dx, y}, kBlueDark, 1.4, Qt::SquareCap);
+            Line(P, {x, y}, {x, y + 1.5 * dy}, kBlueDark, 1.4, Qt::SquareCap);
+        }
         break;
     default:
         break;

@@ -64,7 +64,9 @@ enum ToolbarImageIndex : int {
     tiMoveUp = 48,
     tiMoveDown = 49,
     tiMoveToFolder = 50,
-    tiImageCount = 51
+    // The video window's Full Screen.
+    tiFullScreen = 51,
+    tiImageCount = 52
 };
 
 // The picture at Index; a null icon for an index outside the list.
