@@ -181,6 +181,11 @@ public:
     void WatchDockMoves(QDockWidget* Window);
     // PanelDockDrop is placing a window: its own moves are not the user's.
     bool FDockDropping = false;
+    // The container's width (left, right) or height (top, bottom) as it was before Window's area
+    // opened: with Window docked there alone, the container, the window and the separator.
+    int ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    // Window, alone in its area, takes half of Before.
+    void GiveHalfTheContainer(QDockWidget* Window, Qt::DockWidgetArea Panel, int Before);
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.

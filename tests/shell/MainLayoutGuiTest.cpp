@@ -309,6 +309,15 @@ TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
     }
     delete moved;
     QApplication::processEvents();
+    // A window that Qt docked before PanelDockDrop is called for it gets the same.
+    const int height = main->Container->height();
+    auto* late = new QDockWidget(QStringLiteral("Late"), main.get());
+    late->setWidget(new QWidget);
+    main->addDockWidget(Qt::TopDockWidgetArea, late);
+    QApplication::processEvents();
+    main->PanelDockDrop(late, Qt::TopDockWidgetArea);
+    QApplication::processEvents();
+    EXPECT_EQ(late->height(), height / 2);
 }
 
 TEST_F(MainLayoutTest, TheToolBarMenuFollowsTheActiveWindow) {
