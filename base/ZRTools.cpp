@@ -274,9 +274,9 @@ void OpenURL(QWidget* ParentWindow, const QString& Address) {
 // The help window's web and mail links open as every other address of the program does.
 [[maybe_unused]] const bool kHelpLinksThroughOpenURL = (SetHelpLinkOpener(&OpenURL), true);
 
-void ExecuteFile(const QString& FileName, int ShowCommand) {
+bool ExecuteFile(const QString& FileName, int ShowCommand, qint64* Pid) {
     (void)ShowCommand;
-    StartProgram(FileName);
+    return StartProgram(FileName, Pid);
 }
 
 // --- Registry lists ----------------------------------------------------------------------------

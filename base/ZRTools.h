@@ -71,8 +71,9 @@ QString GetSystemDir();
 // Opens a web address in the browser or a mail address in the mail client; a text without a
 // scheme that holds "@" is a mail address. Tells the user in a box when that fails.
 void OpenURL(QWidget* ParentWindow, const QString& Address);
-// Starts a program given as a command line; the result is ignored.
-void ExecuteFile(const QString& FileName, int ShowCommand = 1);
+// Starts a program given as a command line, its arguments split as a shell would but never through
+// a shell. False when it cannot be started; Pid, when given, receives its process id.
+bool ExecuteFile(const QString& FileName, int ShowCommand = 1, qint64* Pid = nullptr);
 
 // --- Registry lists ----------------------------------------------------------------------------
 

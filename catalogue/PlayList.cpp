@@ -119,6 +119,15 @@ void TPlayList::showEvent(QShowEvent* Event) {
 
 void TPlayList::CreateWnd() {
     WindowCreated = true;
+    // A list given its place while hidden (a pane hidden until the settings show it) has not
+    // produced its contents yet; it does so now, before its buttons are reported.
+    if (std::exchange(FRefreshWaiting, false)) {
+        const bool force = std::exchange(FRefreshForced, false);
+        const QPointer<TPlayList> self(this);
+        GuardHandler([this, force] { RefreshLocation(force); });
+        // Reading pumps events: the list may have gone meanwhile.
+        if (!self) return;
+    }
     DoChangeButtonStatus();
 }
 

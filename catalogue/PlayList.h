@@ -297,8 +297,8 @@ public:
     // The view's item count from what is shown; the list that is not shown is emptied, the cut
     // and drop marks are cleared and the view repainted. Nothing inside the update bracket.
     void UpdateItems();
-    // Produces the contents of the current location; nothing before the window exists or inside
-    // the update bracket.
+    // Produces the contents of the current location; nothing inside the update bracket, and
+    // before the window exists only a note that the first showing does it.
     void RefreshLocation(bool Force);
     // Backspace and the pane's Up button: the parent location or folder.
     void UpOneLevel();
@@ -751,7 +751,8 @@ signals:
     void Destroying();
 
 protected:
-    // The first showing: the view's window exists from now on.
+    // The first showing: the view's window exists from now on, and a refresh that waited for it
+    // runs.
     virtual void CreateWnd();
     void showEvent(QShowEvent* Event) override;
 
@@ -821,6 +822,10 @@ private:
     bool FCancelRequested = false;
     // A fetch failed and its error box is waiting: the view is answered nothing until then.
     bool FFetchFailing = false;
+    // A refresh came before the window existed (forced, when any of them was): the first
+    // showing runs it.
+    bool FRefreshWaiting = false;
+    bool FRefreshForced = false;
 
     // --- Play order -------------------------------------------------------------------------
     // A file or CD track that is not missing, within the selection when Restricted.

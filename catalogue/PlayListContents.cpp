@@ -125,6 +125,9 @@ void TPlayList::SetLocation(TLocationKind Kind) {
     if (!self) Abort();
     RefreshLocation(false);
     if (self) DoChangeButtonStatus();
+    // The pane's header names the kind of location: a switch is news also when no item came or
+    // went.
+    if (self) DoInfoChange();
 }
 
 void TPlayList::SetFileName(const QString& Path) {
@@ -147,7 +150,13 @@ void TPlayList::RefreshLocation(bool Force) {
         NewPlayList(false);
         locations->SetLocation(lkPlayList);
     }
-    if (!WindowCreated || FUpdating) return;
+    if (FUpdating) return;
+    // The first showing makes up what waits for the window.
+    if (!WindowCreated) {
+        FRefreshWaiting = true;
+        FRefreshForced = FRefreshForced || Force;
+        return;
+    }
     const TLocationKind kind = locations->Location();
     // A refresh reads again only what the view does not hold yet, unless forced.
     const bool stale = Force || FFileName != LoadedFile;
@@ -225,8 +234,12 @@ void TPlayList::ListFolder() {
     UpdateItems();
     SelectNone();
     if (list->Count() > 0) {
-        const FetchSuspension suspension(this);
-        SetItemIndex(0);
+        {
+            const FetchSuspension suspension(this);
+            SetItemIndex(0);
+        }
+        // The focus came after the count was reported; the pane's header counts it too.
+        DoInfoChange();
     }
     WatchFolder(true);
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
@@ -409,6 +422,7 @@ void TPlayList::NewPlayList(bool KeepLocation) {
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
     UpdateItems();
     DoChangeButtonStatus();
+    if (self) DoInfoChange();
 }
 
 void TPlayList::OpenLocationEntry(int Index) {

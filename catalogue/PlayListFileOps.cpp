@@ -338,6 +338,15 @@ void TPlayList::DeleteSelected(bool AllowUndo) {
                                        "files?");
         if (!Confirm(question, names) || !self) return;
         RunFileOp(0, QString(), nullptr, AllowUndo, true);
+    } else if (!AllowUndo) {
+        // A delete for good names what goes first, whichever way it was asked for.
+        const QStringList names = SelectedFileNames();
+        if (names.isEmpty()) return;
+        if (!Confirm(QStringLiteral("Are you sure you want to permanently delete these files?"),
+                     names) ||
+            !self)
+            return;
+        RunFileOp(0, QString(), nullptr, false, true);
     } else {
         PerformFileOpOnSelection(0, QString(), nullptr, AllowUndo);
     }

@@ -22,6 +22,10 @@ namespace {
 // A local server answers in well under a millisecond; these only bound a server that hangs.
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kRequestTimeoutMs = 2000;
+// After a lost connection the server is tried again, soon at first (a restarting server is back
+// within a second) and then every 2 s at the longest, so that it is found soon after it returns.
+constexpr int kFirstRetryMs = 250;
+constexpr int kLongestRetryMs = 2000;
 
 constexpr quint32 kSpeakersLineID = 1;
 constexpr quint32 kVolumeControlID = 1;
@@ -64,6 +68,10 @@ struct MixerDevice::Impl {
     bool Opening = true;               // no notifications for what Open itself reads
     std::unique_ptr<GuiCallGate> Gate; // set once connected
     std::function<void(quint32)> OnChange;
+    std::function<void()> OnLineChange;
+    bool LineReported = false;      // what the owner was last told: the speakers line is there
+    pa_time_event* Retry = nullptr; // the next attempt to reach a lost server
+    int RetryDelayMs = kFirstRetryMs;
     QString ProductName;
     std::string DefaultSinkName;
 
@@ -83,7 +91,10 @@ struct MixerDevice::Impl {
 
     ~Impl() { Shutdown(); }
 
-    int Connect(QObject* context, std::function<void(quint32)> onChange);
+    int Connect(QObject* context, std::function<void(quint32)> onChange,
+                std::function<void()> onLineChange);
+    bool NewContext();
+    void DropContext();
     void Shutdown();
     bool Ready() const { return Context && pa_context_get_state(Context) == PA_CONTEXT_READY; }
     int FailureCode() const { return Ready() ? MixerResult::Unspecified : MixerResult::NoDriver; }
@@ -92,6 +103,13 @@ struct MixerDevice::Impl {
     void RequestServerInfo();
     void RequestSink();
     void Post(quint32 controlId);
+    bool UpdateLine();
+    void OnContextState(pa_context* context);
+    void OnConnectionLost();
+    void OnReconnected();
+    int NextRetryDelay();
+    void ArmRetry(int delayMs);
+    void OnRetry();
     void OnServerInfo(const pa_server_info* info);
     void OnSinkInfo(const pa_sink_info* info, int eol);
     void OnSubscription(pa_subscription_event_type_t type, uint32_t index);
@@ -115,24 +133,11 @@ void SignalLoop(pa_threaded_mainloop* loop) {
 
 } // namespace
 
-int MixerDevice::Impl::Connect(QObject* context, std::function<void(quint32)> onChange) {
+int MixerDevice::Impl::Connect(QObject* context, std::function<void(quint32)> onChange,
+                               std::function<void()> onLineChange) {
     Loop = pa_threaded_mainloop_new();
     if (!Loop) return MixerResult::Unspecified;
-    QByteArray name = QCoreApplication::applicationName().toUtf8();
-    if (name.isEmpty()) name = "Tavelin";
-    Context = pa_context_new(pa_threaded_mainloop_get_api(Loop), name.constData());
-    if (!Context) return MixerResult::Unspecified;
-    pa_context_set_state_callback(
-        Context, [](pa_context*, void* self) { SignalLoop(static_cast<Impl*>(self)->Loop); }, this);
-    pa_context_set_subscribe_callback(
-        Context,
-        [](pa_context*, pa_subscription_event_type_t type, uint32_t index, void* self) {
-            static_cast<Impl*>(self)->OnSubscription(type, index);
-        },
-        this);
-    // Opening the mixer never starts a sound server as a side effect.
-    if (pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return MixerResult::NoDriver;
+    if (!NewContext()) return Context ? MixerResult::NoDriver : MixerResult::Unspecified;
     if (pa_threaded_mainloop_start(Loop) < 0) return MixerResult::Unspecified;
     Started = true;
 
@@ -147,6 +152,7 @@ int MixerDevice::Impl::Connect(QObject* context, std::function<void(quint32)> on
     if (context) {
         Gate = std::make_unique<GuiCallGate>(context);
         OnChange = std::move(onChange);
+        OnLineChange = std::move(onLineChange);
     }
 
     // Subscribe first, so that no change between the first reading and the subscription is lost.
@@ -171,16 +177,50 @@ int MixerDevice::Impl::Connect(QObject* context, std::function<void(quint32)> on
         return FailureCode();
     if (!Wait([this] { return SinkRequests.empty() || !Ready(); }, kRequestTimeoutMs) || !Ready())
         return FailureCode();
+    LineReported = Sink.Exists;
     Opening = false;
     return MixerResult::NoError;
 }
 
+// A context for the server the client library names; false when it cannot even try. Opening the
+// mixer never starts a sound server as a side effect.
+bool MixerDevice::Impl::NewContext() {
+    QByteArray name = QCoreApplication::applicationName().toUtf8();
+    if (name.isEmpty()) name = "Tavelin";
+    Context = pa_context_new(pa_threaded_mainloop_get_api(Loop), name.constData());
+    if (!Context) return false;
+    pa_context_set_state_callback(
+        Context,
+        [](pa_context* context, void* self) { static_cast<Impl*>(self)->OnContextState(context); },
+        this);
+    pa_context_set_subscribe_callback(
+        Context,
+        [](pa_context*, pa_subscription_event_type_t type, uint32_t index, void* self) {
+            static_cast<Impl*>(self)->OnSubscription(type, index);
+        },
+        this);
+    return pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+void MixerDevice::Impl::DropContext() {
+    if (!Context) return;
+    pa_context_set_subscribe_callback(Context, nullptr, nullptr);
+    pa_context_set_state_callback(Context, nullptr, nullptr);
+    if (PA_CONTEXT_IS_GOOD(pa_context_get_state(Context))) pa_context_disconnect(Context);
+    pa_context_unref(Context);
+    Context = nullptr;
+}
+
 void MixerDevice::Impl::Shutdown() {
-    if (Loop && Context && Started) {
+    if (Loop && Started) {
         LoopLock lock(Loop);
-        pa_context_set_subscribe_callback(Context, nullptr, nullptr);
-        pa_context_set_state_callback(Context, nullptr, nullptr);
-        pa_context_disconnect(Context);
+        if (Retry) pa_threaded_mainloop_get_api(Loop)->time_free(Retry);
+        Retry = nullptr;
+        if (Context) {
+            pa_context_set_subscribe_callback(Context, nullptr, nullptr);
+            pa_context_set_state_callback(Context, nullptr, nullptr);
+            pa_context_disconnect(Context);
+        }
     }
     if (Loop && Started) pa_threaded_mainloop_stop(Loop);
     Started = false;
@@ -196,6 +236,7 @@ void MixerDevice::Impl::Shutdown() {
 }
 
 bool MixerDevice::Impl::Wait(const std::function<bool()>& done, int timeoutMs) {
+    if (!Context) return done();
     LoopTimeout timeout{Loop};
     pa_time_event* timer = pa_context_rttime_new(
         Context, pa_rtclock_now() + pa_usec_t(timeoutMs) * PA_USEC_PER_MSEC,
@@ -253,6 +294,82 @@ void MixerDevice::Impl::Post(quint32 controlId) {
     Gate->Post([onChange = OnChange, controlId] { onChange(controlId); });
 }
 
+// Tells the owner when the speakers line comes or goes (with the server or with the default
+// sink); answers whether it did.
+bool MixerDevice::Impl::UpdateLine() {
+    const bool available = Ready() && Sink.Exists;
+    if (available == LineReported) return false;
+    LineReported = available;
+    if (!Gate || Opening || !OnLineChange) return false;
+    Gate->Post([onLineChange = OnLineChange] { onLineChange(); });
+    return true;
+}
+
+void MixerDevice::Impl::OnContextState(pa_context* context) {
+    SignalLoop(Loop);
+    // Open waits for its own connection and gives up on it when it fails.
+    if (Opening || context != Context) return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY)
+        OnReconnected();
+    else if (!PA_CONTEXT_IS_GOOD(state))
+        OnConnectionLost();
+}
+
+// The server went away (ended, crashed, restarted): what we knew of it is void, and the device
+// goes on trying to reach it, so that the owner's controls come back by themselves.
+void MixerDevice::Impl::OnConnectionLost() {
+    SinkRequests.clear();
+    DefaultSinkName.clear();
+    Sink.Exists = false;
+    UpdateLine();
+    ArmRetry(NextRetryDelay());
+}
+
+void MixerDevice::Impl::OnReconnected() {
+    RetryDelayMs = kFirstRetryMs;
+    ArmRetry(0);
+    // Subscribed before the first reading, as on opening; the answers arrive in this order.
+    if (pa_operation* operation = pa_context_subscribe(
+            Context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+            nullptr, nullptr))
+        pa_operation_unref(operation);
+    RequestServerInfo();
+}
+
+int MixerDevice::Impl::NextRetryDelay() {
+    const int delay = RetryDelayMs;
+    RetryDelayMs = std::min(RetryDelayMs * 2, kLongestRetryMs);
+    return delay;
+}
+
+// The next attempt replaces any pending one; 0 only cancels.
+void MixerDevice::Impl::ArmRetry(int delayMs) {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(Loop);
+    if (Retry) api->time_free(Retry);
+    Retry = nullptr;
+    if (delayMs <= 0) return;
+    timeval when{};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, pa_usec_t(delayMs) * PA_USEC_PER_MSEC);
+    Retry = api->time_new(
+        api, &when,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            static_cast<Impl*>(self)->OnRetry();
+        },
+        this);
+}
+
+void MixerDevice::Impl::OnRetry() {
+    ArmRetry(0);
+    DropContext();
+    const bool trying = NewContext();
+    // A failure to connect arrives through the state callback, which arms the next attempt; a
+    // server that takes the connection but never answers is given up on after the time-out.
+    if (!Retry) ArmRetry(trying ? kConnectTimeoutMs : NextRetryDelay());
+}
+
 void MixerDevice::Impl::OnServerInfo(const pa_server_info* info) {
     SignalLoop(Loop);
     if (!info) return;
@@ -261,10 +378,12 @@ void MixerDevice::Impl::OnServerInfo(const pa_server_info* info) {
     const std::string name = info->default_sink_name ? info->default_sink_name : "";
     if (name == DefaultSinkName && (Sink.Exists || name.empty())) return;
     DefaultSinkName = name;
-    if (name.empty())
+    if (name.empty()) {
         Sink.Exists = false;
-    else
+        UpdateLine();
+    } else {
         RequestSink();
+    }
 }
 
 void MixerDevice::Impl::OnSinkInfo(const pa_sink_info* info, int eol) {
@@ -272,7 +391,10 @@ void MixerDevice::Impl::OnSinkInfo(const pa_sink_info* info, int eol) {
         const bool current = !SinkRequests.empty() && SinkRequests.front() == WriteGeneration;
         if (!SinkRequests.empty()) SinkRequests.pop_front();
         // The default sink named by the server is gone already.
-        if (eol < 0 && current && Sink.Name != DefaultSinkName) Sink.Exists = false;
+        if (eol < 0 && current && Sink.Name != DefaultSinkName) {
+            Sink.Exists = false;
+            UpdateLine();
+        }
         // A dropped answer may have carried a change made elsewhere (the mute, while we set the
         // volume); make sure a current answer follows.
         if (!current && std::find(SinkRequests.begin(), SinkRequests.end(), WriteGeneration) ==
@@ -292,6 +414,8 @@ void MixerDevice::Impl::OnSinkInfo(const pa_sink_info* info, int eol) {
     Sink.Name = info->name;
     Sink.Volume = info->volume;
     Sink.Mute = info->mute != 0;
+    // A line that has just come back is read whole by its owner.
+    if (UpdateLine()) return;
     if (volumeChanged) Post(kVolumeControlID);
     if (muteChanged) Post(kMuteControlID);
 }
@@ -303,10 +427,12 @@ void MixerDevice::Impl::OnSubscription(pa_subscription_event_type_t type, uint32
         // Among others, the default sink changed.
         RequestServerInfo();
     } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && Sink.Exists && index == Sink.Index) {
-        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
             Sink.Exists = false; // the server names the new default sink next
-        else
+            UpdateLine();
+        } else {
             RequestSink();
+        }
     }
 }
 
@@ -317,11 +443,12 @@ MixerDevice::~MixerDevice() {
 }
 
 int MixerDevice::Open(int deviceId, bool midiOutput, QObject* context,
-                      std::function<void(quint32 controlId)> onChange) {
+                      std::function<void(quint32 controlId)> onChange,
+                      std::function<void()> onLineChange) {
     Close();
     if (midiOutput ? deviceId != MidiMapper : deviceId != 0) return MixerResult::BadDeviceId;
     auto impl = std::make_unique<Impl>();
-    const int result = impl->Connect(context, std::move(onChange));
+    const int result = impl->Connect(context, std::move(onChange), std::move(onLineChange));
     if (result != MixerResult::NoError) return result;
     FImpl = std::move(impl);
     return MixerResult::NoError;
@@ -378,10 +505,11 @@ int MixerDevice::GetControlValues(quint32 controlId, int channels, std::vector<i
     LoopLock lock(FImpl->Loop);
     if (!FImpl->Ready()) return MixerResult::NoDriver;
     if (channels < 1) return MixerResult::InvalidParameter;
-    if (controlId != kVolumeControlID && controlId != kMuteControlID)
-        return MixerResult::InvalidControl;
+    // Every control belongs to the speakers line: without it, that is what is missing.
     const auto& sink = FImpl->Sink;
     if (!sink.Exists) return MixerResult::InvalidLine;
+    if (controlId != kVolumeControlID && controlId != kMuteControlID)
+        return MixerResult::InvalidControl;
     values.assign(channels, 0);
     for (int i = 0; i < channels; ++i)
         values[i] = controlId == kMuteControlID
@@ -396,9 +524,9 @@ int MixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& val
     LoopLock lock(impl.Loop);
     if (!impl.Ready()) return MixerResult::NoDriver;
     if (values.empty()) return MixerResult::InvalidParameter;
+    if (!impl.Sink.Exists) return MixerResult::InvalidLine;
     if (controlId != kVolumeControlID && controlId != kMuteControlID)
         return MixerResult::InvalidControl;
-    if (!impl.Sink.Exists) return MixerResult::InvalidLine;
     const int maximum = controlId == kMuteControlID ? 1 : kVolumeMaximum;
     for (int value : values)
         if (value < 0 || value > maximum) return MixerResult::InvalidValue;

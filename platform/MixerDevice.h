@@ -16,6 +16,12 @@
 // its time-out. Change notifications arrive on the GUI thread (GuiThread.h): the handler given to
 // Open is called with the changed control's id; only for changes the program did not make itself
 // through this device.
+//
+// A device once open stays open when the server goes away (it ends, crashes or restarts): the
+// calls answer NoDriver meanwhile, and the device reaches the server again by itself, trying
+// soon at first and then every 2 s at the longest. The line handler given to Open is called
+// whenever the speakers line goes or comes back (with the server, or with the default sink); the
+// owner then asks for the line and its controls afresh.
 
 #include <QObject>
 #include <QString>
@@ -66,10 +72,11 @@ public:
     MixerDevice& operator=(const MixerDevice&) = delete;
 
     // Opens mixer DeviceId, or, with MidiOutput, the mixer that MIDI output DeviceId plays
-    // through. OnChange runs on the thread of Context (the GUI thread) until Close; Context must
-    // outlive the open device. A failed open leaves the device closed.
+    // through. OnChange and OnLineChange run on the thread of Context (the GUI thread) until
+    // Close; Context must outlive the open device. A failed open leaves the device closed.
     int Open(int deviceId, bool midiOutput, QObject* context,
-             std::function<void(quint32 controlId)> onChange);
+             std::function<void(quint32 controlId)> onChange,
+             std::function<void()> onLineChange = {});
     // Ends the connection; no change event for this device is delivered afterwards, including
     // those already posted. Call on the GUI thread.
     void Close();

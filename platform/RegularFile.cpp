@@ -151,3 +151,12 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
     }
     return fail(EEXIST);
 }
+
+bool IsSameFile(const QString& A, const QString& B) {
+    struct stat a {};
+    struct stat b {};
+    if (::stat(QFile::encodeName(A).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(B).constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}

@@ -37,3 +37,7 @@ bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* E
 bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
                          const QByteArray& PrefixWhenNew = QByteArray(),
                          QString* ErrorText = nullptr);
+
+// Whether A and B are one and the same file (the same device and inode), whatever their names:
+// a hard link, a link to it, or another spelling of its path. False when either does not exist.
+bool IsSameFile(const QString& A, const QString& B);

@@ -100,53 +100,88 @@ void TMidiMixer::SetMidiDeviceID(int Value) {
 }
 
 void TMidiMixer::Open() {
-    // A fresh start: nothing found on an earlier mixer stays available.
-    Available.fill(false);
-    for (auto& value : Values)
-        value = {0, 0};
-    Controls.fill(MixerControl{});
-    SourceLine = DestinationLine = MixerLine{};
-
+    ClearSlots();
     const auto onChange = [this](quint32 id) { MMControlChange(id); };
-    const int opened = FMidiDeviceID == -2
-                           ? MixerHandle.Open(0, false, WindowHandle, onChange)
-                           : MixerHandle.Open(FMidiDeviceID, true, WindowHandle, onChange);
+    const auto onLineChange = [this] { MMLineChange(); };
+    const int opened =
+        FMidiDeviceID == -2
+            ? MixerHandle.Open(0, false, WindowHandle, onChange, onLineChange)
+            : MixerHandle.Open(FMidiDeviceID, true, WindowHandle, onChange, onLineChange);
     if (opened != MixerResult::NoError) throw EMMError(opened, QStringLiteral("mixerOpen"));
     try {
-        Caps = MixerCaps{};
-        MixerHandle.GetCaps(Caps);
-
-        int result = MixerHandle.GetLine(MixerLineRole::Speakers, DestinationLine);
-        if (result == MixerResult::InvalidLine)
-            throw Exception(QStringLiteral("Can't find audio output mixer line for ") +
-                            Caps.ProductName);
-        if (result != MixerResult::NoError)
-            throw EMMError(result, QStringLiteral("mixerGetLineInfo"));
-        FindControl(DestinationLine, MixerControlKind::Volume, mcMasterVolume);
-        FindControl(DestinationLine, MixerControlKind::Mute, mcMasterMute);
-        FindControl(DestinationLine, MixerControlKind::Treble, mcTreble);
-        FindControl(DestinationLine, MixerControlKind::Bass, mcBass);
-        for (TMixerControlType slot : {mcMasterVolume, mcMasterMute, mcTreble, mcBass})
-            ReadControl(slot, DestinationLine.Channels);
-
-        // Without a synthesizer line only its two slots are missing; the speakers still work.
-        result = MixerHandle.GetLine(MixerLineRole::Synthesizer, SourceLine);
-        if (result == MixerResult::NoError) {
-            FindControl(SourceLine, MixerControlKind::Volume, mcMidiVolume);
-            FindControl(SourceLine, MixerControlKind::Mute, mcMidiMute);
-        } else if (result == MixerResult::InvalidLine) {
-            SourceLine = MixerLine{};
-        } else {
-            throw EMMError(result, QStringLiteral("mixerGetLineInfo"));
-        }
-        for (TMixerControlType slot : {mcMidiVolume, mcMidiMute})
-            ReadControl(slot, SourceLine.Channels);
+        ReadLines();
     } catch (...) {
         // A half-opened mixer keeps no connection.
         MixerHandle.Close();
         throw;
     }
     FActive = true;
+}
+
+// A fresh start: nothing found on an earlier mixer or line stays available.
+void TMidiMixer::ClearSlots() {
+    Available.fill(false);
+    for (auto& value : Values)
+        value = {0, 0};
+    Controls.fill(MixerControl{});
+    SourceLine = DestinationLine = MixerLine{};
+}
+
+void TMidiMixer::ReadLines() {
+    Caps = MixerCaps{};
+    MixerHandle.GetCaps(Caps);
+
+    int result = MixerHandle.GetLine(MixerLineRole::Speakers, DestinationLine);
+    if (result == MixerResult::InvalidLine)
+        throw Exception(QStringLiteral("Can't find audio output mixer line for ") +
+                        Caps.ProductName);
+    if (result != MixerResult::NoError) throw EMMError(result, QStringLiteral("mixerGetLineInfo"));
+    FindControl(DestinationLine, MixerControlKind::Volume, mcMasterVolume);
+    FindControl(DestinationLine, MixerControlKind::Mute, mcMasterMute);
+    FindControl(DestinationLine, MixerControlKind::Treble, mcTreble);
+    FindControl(DestinationLine, MixerControlKind::Bass, mcBass);
+    for (TMixerControlType slot : {mcMasterVolume, mcMasterMute, mcTreble, mcBass})
+        ReadControl(slot, DestinationLine.Channels);
+
+    // Without a synthesizer line only its two slots are missing; the speakers still work.
+    result = MixerHandle.GetLine(MixerLineRole::Synthesizer, SourceLine);
+    if (result == MixerResult::NoError) {
+        FindControl(SourceLine, MixerControlKind::Volume, mcMidiVolume);
+        FindControl(SourceLine, MixerControlKind::Mute, mcMidiMute);
+    } else if (result == MixerResult::InvalidLine) {
+        SourceLine = MixerLine{};
+    } else {
+        throw EMMError(result, QStringLiteral("mixerGetLineInfo"));
+    }
+    for (TMixerControlType slot : {mcMidiVolume, mcMidiMute})
+        ReadControl(slot, SourceLine.Channels);
+}
+
+// The speakers line went (the sound server is gone, or its default sink) or came back: every
+// slot is found and read again, and each slot that now differs is reported. While the line is
+// missing its slots are unavailable, as on a mixer that never had them; that is no error to
+// report, the device says when the line is back.
+void TMidiMixer::MMLineChange() {
+    if (!FActive) return;
+    const auto wasAvailable = Available;
+    const auto oldValues = Values;
+    const auto oldControls = Controls;
+    ClearSlots();
+    try {
+        ReadLines();
+    } catch (const Exception&) {
+        ClearSlots();
+    }
+    for (int i = 0; i < MixerControlCount; ++i) {
+        const auto slot = TMixerControlType(i);
+        const bool changed = Available[slot] != wasAvailable[slot] ||
+                             Values[slot] != oldValues[slot] ||
+                             Controls[slot].Minimum != oldControls[slot].Minimum ||
+                             Controls[slot].Maximum != oldControls[slot].Maximum;
+        if (changed && !FDestroying && FOnControlChange) FOnControlChange(this, slot);
+        // The handler may have closed the mixer.
+        if (!FActive) return;
+    }
 }
 
 void TMidiMixer::Close() {
@@ -181,6 +216,17 @@ void TMidiMixer::ReadControl(TMixerControlType Slot, int Channels) {
 }
 
 void TMidiMixer::WriteControl(TMixerControlType Slot, int Channels) {
+    if (!Available[Slot]) {
+        // Nothing to write to: the error names what is missing, the line (or the whole server)
+        // or only the control.
+        MixerLine line;
+        const int result = MixerHandle.GetLine(Slot == mcMidiVolume || Slot == mcMidiMute
+                                                   ? MixerLineRole::Synthesizer
+                                                   : MixerLineRole::Speakers,
+                                               line);
+        throw EMMError(result != MixerResult::NoError ? result : MixerResult::InvalidControl,
+                       QStringLiteral("mixerSetControlDetails"));
+    }
     if (Controls[Slot].Uniform) Channels = 1;
     // Channels beyond the first two (the surround speakers) follow the louder of the two, so
     // that moving the volume bar never silences them.
@@ -202,7 +248,13 @@ void TMidiMixer::MMControlChange(quint32 ControlID) {
     for (int i = 0; i < MixerControlCount; ++i) {
         const auto slot = TMixerControlType(i);
         if (!Available[slot] || Controls[slot].ControlID != ControlID) continue;
-        ReadControl(slot, ChannelsOf(slot));
+        try {
+            ReadControl(slot, ChannelsOf(slot));
+        } catch (const EMMError& e) {
+            // The server went away after the change: the line report that follows says so.
+            if (e.Code() == MixerResult::NoDriver) return;
+            throw;
+        }
         if (!FDestroying && FOnControlChange) FOnControlChange(this, slot);
         return;
     }

@@ -8,6 +8,10 @@
 // default changes); the synthesizer slots, treble and bass are unavailable there and read as 0.
 // An unavailable slot never stops the mixer from opening.
 //
+// When the speakers line goes after opening (the sound server ends or restarts, or its default
+// sink goes), the mixer stays active and its slots read as unavailable until the line is back;
+// each slot that changes either way is reported by OnControlChange.
+//
 // A new mixer is being set up, as a component read from a form is: setters only store until
 // Loaded(), which then opens the mixer when Active is set. The owner sets Active, MidiDeviceID
 // and OnControlChange and calls Loaded() once.
@@ -73,6 +77,10 @@ public:
     int GetMaximum(TMixerControlType Slot) const;
 
 private:
+    void ClearSlots();
+    // Finds both lines and their controls and reads them; raises what Open reports.
+    void ReadLines();
+    void MMLineChange();
     void FindControl(const MixerLine& Line, MixerControlKind Kind, TMixerControlType Slot);
     void ReadControl(TMixerControlType Slot, int Channels);
     void WriteControl(TMixerControlType Slot, int Channels);

@@ -1,6 +1,7 @@
 #include "shell/ListCommands.h"
 
 #include "catalogue/PlayList.h"
+#include "shell/MainListCommands.h"
 
 // The lists' own editing commands are always there; the slots of windows and menus that come
 // with their own work are filled by that work.
@@ -21,6 +22,8 @@ ListCommands DefaultRoutes() {
         Target->AddItemsFromPL(Source, All, Index);
     };
     table.ToggleFavorite = [](TPlayList* List) { List->ToggleFavorite(); };
+    // Fill Out Empty Tags needs no window: its question, then the list's files.
+    table.FillOutEmptyTags = [](TPlayList* List) { FillOutEmptyTagsCommand(List); };
     return table;
 }
 

@@ -346,3 +346,13 @@ void TfrmMP::FollowVolume(int Value) {
     const QSignalBlocker quiet(tbrVolume);
     tbrVolume->setValue(Value);
 }
+
+void TfrmMP::FollowVolumeControls(const QSlider& Volume, const QAbstractButton& Mute) {
+    const QSignalBlocker quietVolume(tbrVolume);
+    const QSignalBlocker quietMute(sbMute);
+    tbrVolume->setRange(Volume.minimum(), Volume.maximum());
+    tbrVolume->setValue(Volume.value());
+    tbrVolume->setEnabled(Volume.isEnabled());
+    sbMute->setChecked(Mute.isChecked());
+    sbMute->setEnabled(Mute.isEnabled());
+}

@@ -25,6 +25,7 @@ class QAbstractButton;
 class QAbstractSlider;
 class QAction;
 class QMenu;
+class QSlider;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -91,6 +92,9 @@ public:
     void FollowPosition(int Percent);
     void FollowMute(bool Down);
     void FollowVolume(int Value);
+    // The mixer moved the main window's volume bar and mute button (values, range, or whether
+    // the mixer offers them at all): the copies take all of it, without acting.
+    void FollowVolumeControls(const QSlider& Volume, const QAbstractButton& Mute);
 
     // --- Designed parts -----------------------------------------------------------------------
     TMSMediaPlayer* MPlayer = nullptr;

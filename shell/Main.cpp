@@ -103,7 +103,9 @@ void TfrmMain::FormCreate() {
     CompoundBrowser->PlayList()->SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcDate}));
     CreateBars();
     UpdateLayoutButtons();
-    UpdatePaneVisibility();
+    // Both panes stay shown until the settings say otherwise: the first showing creates their
+    // lists' windows before the stored places are applied, so the browser reads its folder there.
+
     // The design's shortcuts are the defaults of the stored ones, item by item.
     DefaultShortCuts.clear();
     Prefs.ShortCuts.clear();
@@ -179,7 +181,7 @@ void TfrmMain::ChooseFileBackEnd() {
             links.Position = Play->tbrPosition;
             links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
             links.Mute = sbMute;
-            links.MuteClick = [this] { MuteClick(); };
+            links.MuteClick = [this] { sbMuteClick(); };
             links.Volume = tbVolume;
             auto* window = new TfrmMP(std::move(links), this);
             FVideoControl = window->MPlayer;

@@ -5,7 +5,7 @@
 //
 // Its code is split by concern: Main.cpp creation (FormCreate), destruction (FormDestroy) and the
 // references to windows that come and go; MainShow.cpp the first showing (FormShow) and the
-// mixer binding; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
+// welcome screen; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
 // command-line items of this start and of later starts; MainLists.cpp the roles of the lists
 // (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
@@ -36,6 +36,7 @@
 #include <vector>
 
 class QDockWidget;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QKeySequence;
@@ -337,6 +338,29 @@ public:
     // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
     bool TextEditorHasFocus() const;
 
+    // --- List commands (MainListCommands.cpp) -------------------------------------------------
+    // Binds Save Media As, the launchers and Search, the window's drop rules and Esc while busy.
+    void BindListCommands();
+    // The play list's save dialog, then List saves under the chosen name.
+    void SaveListAs(TPlayList* List);
+    // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
+    void DisplaySaveDialog(QObject* Sender);
+    void BindPaneListCommands(TCompoundPL* Pane);
+    // While the playing list's current item is a file: copies it under a name the user chooses.
+    bool AudioSaveMediaAsUpdate();
+    void AudioSaveMediaAsExecute();
+    // The mixer program (preference "Mixer") and the sound settings program (setting
+    // "MultimediaProperties" beside it).
+    void ViewMixerExecute();
+    void ViewMMPropertiesExecute();
+    // Esc while a search or a length calculation keeps the window disabled: a calculation's
+    // whole-list counters are cleared and every list is asked to stop. True when it took the key.
+    bool FormKeyPress(int Key);
+    // Files dragged over the window anywhere but on a list are refused.
+    void DropDummyDragOver(QDropEvent* Event);
+    // The process id of the program the launchers started last; 0 before any.
+    qint64 LastLaunchedPid = 0;
+
     // --- CD and CD database (MainCD.cpp) ------------------------------------------------------
     // Loads the CD database text from CDDB.INI, made empty (with its folders) when missing.
     void LoadCDDatabase();
@@ -539,10 +563,16 @@ private:
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
     void ChooseFileBackEnd();
+    // --- Volume and mute, bound to the mixer at the first showing (MainVolume.cpp) ----------
     void BindMixer();
     void MixerControlChange(TMixerControlType Control);
-    void VolumeChange();
-    void MuteClick();
+    void tbrVolumeChange();
+    void sbMuteClick();
+    void ShowMasterVolume(bool Binding);
+    void ShowMasterMute();
+    void FollowMixerInVideoWindow();
+    void WriteToMixer(const std::function<void()>& Write);
+    // ------------------------------------------------------------------------------------------
     void HTTPAutoServerAction(THTTPAutoServer* Sender, HTTPAutoRequest& Request);
     void UpdateTransportActions();
 

@@ -71,18 +71,6 @@ TTAVObject* SelectedItem(TPlayList* List) {
     return List->GetList() ? List->GetList()->GetItem(List->GetItemIndex()) : nullptr;
 }
 
-// The save dialog of Save As; "" when the user cancelled.
-QString PromptSavePlayList(const QString& Folder) {
-    QFileDialog dialog(nullptr, QStringLiteral("Save Play List"), Folder,
-                       QStringLiteral("Tavelin Play Lists (*.tav);;M3U Play Lists (*.m3u);;All "
-                                      "Files (*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("tav"));
-    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
-
 // The preferences dialog's view of the main window.
 class PrefHost : public PreferencesHost {
 public:
@@ -148,14 +136,6 @@ void TfrmMain::BindActionHandlers() {
         [&r] { return routed(r.EditCaption); });
     OnAction("FileRefresh", [this] {
         if (TPlayList* list = GetDefaultFolderPL(); ShowsFolder(list)) list->RefreshLocation(true);
-    });
-    OnAction("FileSearch", [] {
-        MessageDlgDSA(QStringLiteral("Tavelin will now open the standard Windows Search "
-                                     "feature.\r\nWhen you have found the files you're looking "
-                                     "for, simply drag the items \r\nyou're interested in to an "
-                                     "Tavelin Play List."),
-                      mtInformation, mbOK, 0, mrOk);
-        ShowFindFiles(12);
     });
     OnAction(
         "FileProperties",
@@ -246,15 +226,6 @@ void TfrmMain::BindActionHandlers() {
     OnAction(
         "ViewFloatingPalette", [&r] { r.ShowFloatingPalette(); },
         [&r] { return routed(r.ShowFloatingPalette); });
-    OnAction(
-        "ViewMixer",
-        [this] {
-            if (!Prefs.Mixer.isEmpty()) ExecuteFile(Prefs.Mixer);
-        },
-        [this] { return FMixerActionEnabled; });
-    // The desktop's sound settings have no fixed program on this system; the Mixer preference
-    // names the one the user wants.
-    OnAction("ViewMMProperties", nullptr, [] { return false; });
     OnAction("ViewLogFiles", [this] { ViewLog(GetDefaultListPL(), this); });
     // The CD commands and the CD database are bound by CreateCDActions (MainCD.cpp).
     OnAction("ViewQuickSelect", [this] {
@@ -298,8 +269,6 @@ void TfrmMain::BindActionHandlers() {
         host.PlayItem = [this](TTAVObject* Item) { return PlayLocationItem(*FPlayer, Item); };
         ExecuteOpenLocation(host);
     });
-    // Saving the playing file under a new name comes with the list commands' dialogs.
-    OnAction("AudioSaveMediaAs", nullptr, [] { return false; });
 
     // Window: the play-list windows.
     OnAction(
@@ -432,6 +401,9 @@ void TfrmMain::BindActionHandlers() {
     connect(pmitProperties, &QAction::triggered, this, [this] {
         GuardHandler([this] { RunAction(*FindAction(QStringLiteral("FileProperties"))); });
     });
+
+    // The list commands with dialogs and launchers of their own (MainListCommands.cpp).
+    BindListCommands();
 }
 
 TPlayList* TfrmMain::DefaultListOrNull() {
@@ -440,40 +412,6 @@ TPlayList* TfrmMain::DefaultListOrNull() {
 
 TPlayList* TfrmMain::DefaultFolderOrNull() {
     return ActivePL || GetPlayListPL() ? GetDefaultFolderPL() : nullptr;
-}
-
-void TfrmMain::FileSaveAsExecute() {
-    TPlayList* list = GetDefaultListPL();
-    QString dir = Prefs.DefaultSaveDir;
-    while (dir.size() > 1 && dir.endsWith(u'/'))
-        dir.chop(1);
-    const QString name = PromptSavePlayList(dir);
-    if (name.isEmpty()) return;
-    const QString folder = QFileInfo(name).absolutePath();
-    if (QFileInfo(folder).isDir()) Prefs.DefaultSaveDir = folder;
-    list->SaveToFile(name);
-}
-
-void TfrmMain::FileDeleteExecute() {
-    if (CPLList.IsEditing()) return;
-    const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
-    Routes().DeleteSelected(GetActivePL(), !shift);
-}
-
-void TfrmMain::EditSelectPlayingItemExecute() {
-    TPlayList* list = PlayingPL();
-    if (!list) return;
-    const int index = list->GetList() ? list->GetList()->ItemIndex() : -1;
-    if (!list->IsValidIndex(index)) {
-        MessageDlg(
-            QStringLiteral("Tavelin cannot find the currently playing item in this Play List."),
-            mtInformation, mbOK);
-        return;
-    }
-    list->SelectNone();
-    list->SetItemIndex(index);
-    list->SetItemSelected(index, true);
-    if (list->isVisible()) list->setFocus();
 }
 
 bool TfrmMain::GetEnabledStatus(QAction* Action) {

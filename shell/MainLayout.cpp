@@ -117,6 +117,7 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
     BindPaneCD(Pane);
+    BindPaneListCommands(Pane);
     Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
         GetLength(Sender, Length, MediaType, FileName, CDID, Track);
@@ -188,8 +189,9 @@ void TfrmMain::CreateBars() {
     pnlVolume->layout()->addWidget(sbMute);
     pnlVolume->layout()->addWidget(tbVolume);
     connect(tbVolume, &QSlider::valueChanged, this,
-            [this] { GuardHandler([this] { VolumeChange(); }); });
-    connect(sbMute, &QToolButton::clicked, this, [this] { GuardHandler([this] { MuteClick(); }); });
+            [this] { GuardHandler([this] { tbrVolumeChange(); }); });
+    connect(sbMute, &QToolButton::clicked, this,
+            [this] { GuardHandler([this] { sbMuteClick(); }); });
 
     RateBar = ControlBarBar(this, new QToolBar(QStringLiteral("Rate"), this), "RateBar");
     pnlRate = BarPanel(RateBar, "pnlRate", 106);

@@ -41,23 +41,13 @@ bool TfrmMain::RunRemoteAction(RemoteAction Action) {
         return RunAction(*Play->AudioPrevious);
     case RemoteAction::Next:
         return RunAction(*Play->AudioNext);
+    // The organise commands run as their menu items do, only while those are enabled.
     case RemoteAction::RemoveDuplicateItems:
-    case RemoteAction::RemoveNonExistentItems: {
-        // Both act on the default list for play-list work, and only while it shows a play list.
-        TPlayList* list = GetDefaultListPL();
-        if (!list || !IsPlayListLocation(list->GetLocation())) return false;
-        if (Action == RemoteAction::RemoveDuplicateItems)
-            list->RemoveDuplicates();
-        else
-            list->RemoveMissingFiles();
-        return true;
-    }
-    case RemoteAction::Shuffle: {
-        TPlayList* list = ActivePL ? ActivePL.data() : GetPlayListPL();
-        if (!list) return false;
-        list->SortByColumn(kShuffleColumn);
-        return true;
-    }
+        return RunAction(*FindAction(QStringLiteral("OrganizeRemoveDuplicateItems")));
+    case RemoteAction::RemoveNonExistentItems:
+        return RunAction(*FindAction(QStringLiteral("OrganizeRemoveNonExistentItems")));
+    case RemoteAction::Shuffle:
+        return RunAction(*FindAction(QStringLiteral("OrganizeShuffle")));
     }
     return false;
 }

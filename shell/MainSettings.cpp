@@ -399,6 +399,13 @@ void MainSettings::ProcessPaneSettings(Transfer& Values, const QString& Section,
         state.Location = static_cast<TLocationKind>(kind);
         state.LoopMode = static_cast<TLoopMode>(loop);
         state.ViewStyle = static_cast<TViewStyle>(view);
+        // A folder that has gone since the last run (deleted, or on a drive no longer mounted)
+        // would leave the pane empty under a name its combo box cannot show: the pane starts
+        // where a first run starts it.
+        if (IsFolderLocation(state.Location) && !QFileInfo(state.FileName).isDir()) {
+            state.Location = Defaults.Location;
+            state.FileName = Defaults.FileName;
+        }
         ApplyPaneState(*List, state, PreferencesKey(), Section);
         return;
     }

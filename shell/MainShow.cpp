@@ -5,17 +5,14 @@
 // waits for the later ones.
 #include "shell/Main.h"
 
-#include "base/ZRTrackB.h"
 #include "platform/Application.h"
 #include "playback/Player.h"
-#include "playback/cmpMidiMixer.h"
 #include "shell/Welcome.h"
 
 #include <QShowEvent>
 #include <QTimer>
-#include <QToolButton>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,52 +65,4 @@ void TfrmMain::FormShown() {
         });
     GuardHandler([this] { BindMixer(); });
     emit FirstShowingDone();
-}
-
-void TfrmMain::BindMixer() {
-    const QSignalBlocker quiet(tbVolume);
-    try {
-        Mixer->SetActive(true);
-    } catch (...) {
-        // Without a mixer neither control can do anything; the failure is still reported.
-        tbVolume->setEnabled(false);
-        sbMute->setEnabled(false);
-        throw;
-    }
-    if (Mixer->IsAvailable(mcMasterVolume)) {
-        tbVolume->setEnabled(true);
-        tbVolume->setRange(Mixer->GetMinimum(mcMasterVolume), Mixer->GetMaximum(mcMasterVolume));
-        tbVolume->setValue(
-            std::max(Mixer->GetValue(mcMasterVolume, 0), Mixer->GetValue(mcMasterVolume, 1)));
-    } else {
-        tbVolume->setEnabled(false);
-    }
-    if (Mixer->IsAvailable(mcMasterMute)) {
-        sbMute->setEnabled(true);
-        sbMute->setChecked(Mixer->GetValue(mcMasterMute, 0) != Mixer->GetMinimum(mcMasterMute));
-    } else {
-        sbMute->setEnabled(false);
-    }
-}
-
-void TfrmMain::MixerControlChange(TMixerControlType Control) {
-    if (Control == mcMasterVolume) {
-        const QSignalBlocker quiet(tbVolume);
-        tbVolume->setValue(
-            std::max(Mixer->GetValue(mcMasterVolume, 0), Mixer->GetValue(mcMasterVolume, 1)));
-    } else if (Control == mcMasterMute) {
-        sbMute->setChecked(Mixer->GetValue(mcMasterMute, 0) != Mixer->GetMinimum(mcMasterMute));
-    }
-}
-
-void TfrmMain::VolumeChange() {
-    if (!Mixer->Active() || !Mixer->IsAvailable(mcMasterVolume)) return;
-    Mixer->SetValues(mcMasterVolume, tbVolume->value(), tbVolume->value());
-}
-
-void TfrmMain::MuteClick() {
-    if (!Mixer->Active() || !Mixer->IsAvailable(mcMasterMute)) return;
-    Mixer->SetValue(mcMasterMute, 0,
-                    sbMute->isChecked() ? Mixer->GetMaximum(mcMasterMute)
-                                        : Mixer->GetMinimum(mcMasterMute));
 }

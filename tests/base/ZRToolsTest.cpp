@@ -263,11 +263,15 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
 TEST(ZRToolsSystem, ExecuteFileStartsAProgramWithSplitArgumentsAndNoShell) {
     QTemporaryDir dir;
     const QString marker = dir.path() + QStringLiteral("/made by touch; echo injected");
-    ExecuteFile(QStringLiteral("touch \"%1\"").arg(marker));
+    qint64 pid = 0;
+    EXPECT_TRUE(ExecuteFile(QStringLiteral("touch \"%1\"").arg(marker), 1, &pid));
+    EXPECT_GT(pid, 0);
     EXPECT_TRUE(tavtest::WaitFor([&] { return QFile::exists(marker); }, 5000));
     // The ";" stayed inside the one argument: no shell ever saw it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
-    ExecuteFile(QStringLiteral("/nonexistent/program")); // ignored, no exception
+    // A program that cannot start is reported to the caller, with no exception.
+    EXPECT_FALSE(ExecuteFile(QStringLiteral("/nonexistent/program")));
+    EXPECT_FALSE(ExecuteFile(QStringLiteral("   ")));
 }
 
 TEST(ZRToolsRegistry, ReadRegistryListReadsAsManyNumberedEntriesAsTheKeyHasValues) {

@@ -243,6 +243,48 @@ TEST_F(PaneFixture, TheListsChangesRewriteTheHeaderAndReportTheButtons) {
     EXPECT_EQ(Pane->Header()->Caption(), Q("Browser: 3 of 4, 1 selected"));
 }
 
+// The header follows the list's own steps: a folder read focuses its first entry, and a switch
+// to an empty new play list changes the pane's name although no item came or went.
+TEST_F(PaneFixture, TheHeaderFollowsTheFocusOfAFolderReadAndASwitchOfKind) {
+    List().OpenFolder(Dir.path());
+    ASSERT_EQ(List().GetItemIndex(), 0);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Browser: 1 of 4, 0 selected"));
+    List().SetLocation(lkRoot);
+    ASSERT_EQ(List().GetList()->Count(), 0);
+    EXPECT_TRUE(Pane->Header()->Caption().startsWith(Q("Browser:")));
+    List().SetLocation(lkNewPlayList);
+    ASSERT_EQ(List().GetLocation(), lkPlayList);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 0 of 0, 0 selected"));
+}
+
+// A pane given its place while hidden (as a window's stored panes are, before the window shows
+// them) reads it at its first showing: the list, its combo box and its header.
+TEST_F(PaneFixture, APlaceGivenWhileHiddenIsShownAtTheFirstShowing) {
+    TCompoundPL hidden;
+    hidden.SetRegKey(kRegKey);
+    TPlayList& list = *hidden.PlayList();
+    list.BeginUpdate();
+    list.SetLocation(lkFolder);
+    list.SetFileName(Dir.path() + u'/');
+    list.EndUpdate(true);
+    EXPECT_EQ(list.GetCount(), 0) << "nothing is read for a list nobody sees";
+    hidden.resize(480, 320);
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_EQ(list.LoadedFile, Dir.path() + u'/');
+    EXPECT_EQ(list.GetCount(), 4);
+    QString shown;
+    hidden.ComboBox()->GetSelectedPath(shown);
+    EXPECT_EQ(shown, Dir.path() + u'/');
+    EXPECT_EQ(hidden.ComboBox()->GetSelectedLocation(), lkFolder);
+    EXPECT_EQ(hidden.Header()->Caption(), Q("Browser: 1 of 4, 0 selected"));
+    // Shown again later, it reads nothing again.
+    hidden.hide();
+    list.GetList()->Clear();
+    hidden.show();
+    EXPECT_EQ(list.GetList()->Count(), 0);
+}
+
 TEST_F(PaneFixture, TheUpButtonGoesToTheParentFolder) {
     const QString live = Path(Q("Live"));
     List().OpenFolder(live);

@@ -351,12 +351,15 @@ TEST_F(FileOpsFixture, DeletingGoesToTheTrashOrAfterAQuestionForGood) {
     EXPECT_TRUE(QFileInfo::exists(Trash() + Q("/a.wav")));
     EXPECT_EQ(Names(List), (QStringList{"b.wav", "c.wav"}));
     EXPECT_EQ(List.SelCount(), 0);
-    // Shift+Del: for good, after a question; "No" keeps the file and the item.
-    Select(List, {0});
+    // Shift+Del: for good, after a question that names the files; "No" keeps them and the items.
+    Select(List, {0, 1});
     {
         MessageBoxRecorder boxes({mrNo});
         List.DeleteSelected(false);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_TRUE(boxes.Texts().front().contains(Q("permanently")));
+        EXPECT_TRUE(boxes.Texts().front().contains(Path(Q("f/b.wav"))));
+        EXPECT_TRUE(boxes.Texts().front().contains(Path(Q("f/c.wav"))));
     }
     EXPECT_TRUE(QFileInfo::exists(Path(Q("f/b.wav"))));
     EXPECT_EQ(List.GetCount(), 2);

@@ -5,8 +5,13 @@
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <QObject>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +22,7 @@ using tavtest::WaitFor;
 struct EventRecorder {
     QObject Context;
     std::vector<quint32> Ids;
+    int LineChanges = 0;
     int Count(quint32 id) const { return int(std::count(Ids.begin(), Ids.end(), id)); }
     void Add(quint32 id) { Ids.push_back(id); }
 };
@@ -25,7 +31,9 @@ class MixerDeviceMediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Running()) << Server.Error().toStdString();
-        ASSERT_EQ(Device.Open(0, false, &Events.Context, [this](quint32 id) { Events.Add(id); }),
+        ASSERT_EQ(Device.Open(
+                      0, false, &Events.Context, [this](quint32 id) { Events.Add(id); },
+                      [this] { ++Events.LineChanges; }),
                   MixerResult::NoError);
         ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, Speakers), MixerResult::NoError);
         ASSERT_EQ(Device.GetLineControl(Speakers.LineID, MixerControlKind::Volume, Volume),
@@ -205,6 +213,73 @@ TEST_F(MixerDeviceMediaTest, ALostServerGivesErrorsNotCrashes) {
     EXPECT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoDriver);
     Device.Close();
     EXPECT_FALSE(Device.IsOpen());
+}
+
+TEST_F(MixerDeviceMediaTest, ALostServerIsReachedAgainByItself) {
+    Server.Kill();
+    ASSERT_TRUE(WaitFor([&] { return Events.LineChanges == 1; }, 5000));
+    MixerLine line;
+    EXPECT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoDriver);
+    EXPECT_TRUE(Device.IsOpen());
+
+    // Back at the same address: the line is reported once more and works as before.
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Events.LineChanges == 2; }, 5000));
+    ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoError);
+    EXPECT_EQ(line.Channels, 2);
+    MixerControl volume;
+    ASSERT_EQ(Device.GetLineControl(line.LineID, MixerControlKind::Volume, volume),
+              MixerResult::NoError);
+    EXPECT_EQ(Read(volume, 2), (std::vector<int>{65535, 65535}));
+    ASSERT_EQ(Device.SetControlValues(volume.ControlID, {16384, 32768}), MixerResult::NoError);
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 50}));
+    // Changes elsewhere are followed again, and only the line was reported so far.
+    EXPECT_TRUE(Events.Ids.empty());
+    Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    ASSERT_TRUE(WaitFor([&] { return Events.Count(Mute.ControlID) == 1; }, 5000));
+    EXPECT_EQ(Read(Mute, 1), std::vector<int>{1});
+    EXPECT_EQ(Events.LineChanges, 2);
+}
+
+TEST_F(MixerDeviceMediaTest, AServerThatTakesTheNewConnectionButNeverAnswersIsLeftInTime) {
+    Server.Kill();
+    ASSERT_TRUE(WaitFor([&] { return Events.LineChanges == 1; }, 5000));
+    // In the server's place, a listener that takes the device's next attempt and says nothing.
+    const QByteArray path = qgetenv("PULSE_SERVER").mid(int(std::strlen("unix:")));
+    QFile::remove(QString::fromLocal8Bit(path));
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    int taken = -1;
+    ASSERT_TRUE(WaitFor([&] { return (taken = ::accept(silent, nullptr, nullptr)) >= 0; }, 5000));
+    ::close(silent);
+
+    // The real server is back while that connection still hangs: the device gives up on it and
+    // finds the server.
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Events.LineChanges == 2; }, 10000));
+    MixerLine line;
+    EXPECT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoError);
+    ::close(taken);
+}
+
+TEST_F(MixerDeviceMediaTest, TheDefaultSinkGoingAndComingIsALineChange) {
+    Server.Pactl({"unload-module", "module-null-sink"});
+    ASSERT_TRUE(WaitFor([&] { return Events.LineChanges == 1; }, 5000));
+    MixerLine line;
+    EXPECT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::InvalidLine);
+    // A control of the missing line names the line.
+    EXPECT_EQ(Device.SetControlValues(Volume.ControlID, {1}), MixerResult::InvalidLine);
+    EXPECT_EQ(Device.SetControlValues(0, {1}), MixerResult::InvalidLine);
+    ASSERT_FALSE(Server.AddNullSink("tavelin_new", 1).isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return Events.LineChanges == 2; }, 5000));
+    ASSERT_EQ(Device.GetLine(MixerLineRole::Speakers, line), MixerResult::NoError);
+    EXPECT_EQ(line.Channels, 1);
 }
 
 } // namespace

@@ -225,6 +225,42 @@ TEST_F(MidiMixerMediaTest, ALostServerGivesErrors) {
     EXPECT_FALSE(Mixer->Active());
 }
 
+TEST_F(MidiMixerMediaTest, ALostServerLeavesTheSlotsUnavailableUntilItIsBack) {
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "25%", "50%"});
+    Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    Activate();
+    Server.Kill();
+    ASSERT_TRUE(
+        WaitFor([&] { return Count(mcMasterVolume) == 1 && Count(mcMasterMute) == 1; }, 5000));
+    EXPECT_TRUE(Mixer->Active());
+    for (TMixerControlType slot : {mcMasterVolume, mcMasterMute}) {
+        EXPECT_FALSE(Mixer->IsAvailable(slot)) << int(slot);
+        EXPECT_EQ(Mixer->GetValue(slot, 0), 0) << int(slot);
+    }
+    // Only the two slots that were there changed.
+    EXPECT_EQ(Changes.size(), 2u);
+    // A write meanwhile names the missing server.
+    try {
+        Mixer->SetValues(mcMasterVolume, 1, 1);
+        FAIL() << "no error";
+    } catch (const EMMError& e) {
+        EXPECT_EQ(e.Code(), MixerResult::NoDriver);
+    }
+
+    // A new server at the same address: its values, reported once for each slot.
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
+    ASSERT_TRUE(
+        WaitFor([&] { return Count(mcMasterVolume) == 2 && Count(mcMasterMute) == 2; }, 5000));
+    EXPECT_TRUE(Mixer->IsAvailable(mcMasterVolume));
+    EXPECT_TRUE(Mixer->IsAvailable(mcMasterMute));
+    EXPECT_EQ(Master(), (std::vector<int>{65535, 65535}));
+    EXPECT_EQ(Mixer->GetValue(mcMasterMute, 0), 0);
+    EXPECT_EQ(Mixer->GetMaximum(mcMasterVolume), 65535);
+    Mixer->SetValues(mcMasterVolume, 16384, 32768);
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 50}));
+    EXPECT_EQ(Changes.size(), 4u);
+}
+
 TEST_F(MidiMixerMediaTest, NoReportsAfterClosingOrDestroying) {
     Activate();
     Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "50%"});

@@ -1,0 +1,151 @@
+// The volume bar and mute button of the main window and of the video window, bound to the mixer
+// on a private PulseAudio server of their own (PulseServer.h), which the tests change, kill and
+// start again at the same address.
+#include "shell/Main.h"
+
+#include "base/ZRTrackB.h"
+#include "playback/cmpMidiMixer.h"
+#include "shell/MP.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/PulseServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tavtest;
+
+namespace {
+
+class MainVolumeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Server.Running()) << Server.Error().toStdString(); }
+    void TearDown() override { Main.reset(); }
+
+    void Open() {
+        Main = ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
+        ASSERT_TRUE(Main->Mixer->Active());
+        Video = frmMP;
+        ASSERT_NE(Video, nullptr);
+    }
+
+    // Both windows' bars and buttons: enabled, position, down.
+    struct Controls {
+        bool VolumeEnabled;
+        int Volume;
+        bool MuteEnabled;
+        bool Down;
+        bool operator==(const Controls&) const = default;
+    };
+    Controls MainControls() const {
+        return {Main->tbVolume->isEnabled(), Main->tbVolume->value(), Main->sbMute->isEnabled(),
+                Main->sbMute->isChecked()};
+    }
+    Controls VideoControls() const {
+        return {Video->tbrVolume->isEnabled(), Video->tbrVolume->value(),
+                Video->sbMute->isEnabled(), Video->sbMute->isChecked()};
+    }
+    // Both windows show Expected.
+    bool Shows(const Controls& Expected) const {
+        return MainControls() == Expected && VideoControls() == Expected;
+    }
+    // A mute change made elsewhere, once seen: every report the server sent before it has been
+    // handled, including any write back it would have caused.
+    void SettleWithMute(bool Down) {
+        Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", Down ? "1" : "0"});
+        ASSERT_TRUE(WaitFor([&] { return Main->sbMute->isChecked() == Down; }, 5000));
+    }
+
+    ScopedPulseServer Server;
+    ScopedXdgHome Home;
+    std::unique_ptr<TfrmMain> Main;
+    TfrmMP* Video = nullptr;
+};
+
+TEST_F(MainVolumeTest, TheFirstShowingBindsBothWindowsToTheSinkWithoutWriting) {
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "16384", "32768"});
+    Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    Open();
+    EXPECT_EQ(Main->tbVolume->minimum(), 0);
+    EXPECT_EQ(Main->tbVolume->maximum(), 65535);
+    EXPECT_EQ(Video->tbrVolume->maximum(), 65535);
+    EXPECT_EQ(MainControls(), (Controls{true, 32768, true, true}));
+    EXPECT_EQ(VideoControls(), (Controls{true, 32768, true, true}));
+    // The louder side is shown; the balance stays.
+    EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{16384, 32768}));
+    EXPECT_TRUE(Server.SinkMuted());
+}
+
+TEST_F(MainVolumeTest, BarsAndButtonsOfEitherWindowSetTheSink) {
+    Open();
+    Main->tbVolume->setValue(16384);
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 25}));
+    EXPECT_EQ(Video->tbrVolume->value(), 16384);
+    Video->tbrVolume->setValue(49152);
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
+    EXPECT_EQ(Main->tbVolume->value(), 49152);
+
+    Main->sbMute->click();
+    EXPECT_TRUE(Server.SinkMuted());
+    EXPECT_TRUE(Video->sbMute->isChecked());
+    Video->sbMute->click();
+    EXPECT_FALSE(Server.SinkMuted());
+    EXPECT_FALSE(Main->sbMute->isChecked());
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
+}
+
+TEST_F(MainVolumeTest, ChangesElsewhereMoveBothWindowsAndAreNeverWrittenBack) {
+    Open();
+    // A balance set elsewhere: the bars show the louder side, the sink keeps both.
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "16384", "32768"});
+    ASSERT_TRUE(WaitFor([&] { return Shows({true, 32768, true, false}); }, 5000));
+    SettleWithMute(true);
+    EXPECT_TRUE(Shows({true, 32768, true, true}));
+    EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{16384, 32768}));
+
+    // Silence on both sides leaves the bars where they are.
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "0", "0"});
+    SettleWithMute(false);
+    EXPECT_TRUE(Shows({true, 32768, true, false}));
+    EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{0, 0}));
+
+    // The balance holds until the user moves a bar.
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "65536", "16384"});
+    ASSERT_TRUE(WaitFor([&] { return Shows({true, 65535, true, false}); }, 5000));
+    SettleWithMute(true);
+    EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{65536, 16384}));
+    Main->tbVolume->setValue(32768);
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{50, 50}));
+}
+
+TEST_F(MainVolumeTest, ALostServerRestsTheControlsUntilItIsBackWithoutABox) {
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "16384"});
+    Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    Open();
+    ASSERT_TRUE(Shows({true, 16384, true, true}));
+
+    // Moved and clicked at once, before the program has heard of the loss: no box, no harm.
+    Server.Kill();
+    Main->tbVolume->setValue(40000);
+    Main->sbMute->click();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !Main->tbVolume->isEnabled() && !Main->sbMute->isEnabled() &&
+                   !Video->tbrVolume->isEnabled() && !Video->sbMute->isEnabled();
+        },
+        5000));
+    EXPECT_TRUE(Main->Mixer->Active());
+
+    // The server comes back at the same address, fresh: full volume, sound on.
+    ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Shows({true, 65535, true, false}); }, 5000));
+    Main->tbVolume->setValue(16384);
+    EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 25}));
+    Video->sbMute->click();
+    EXPECT_TRUE(Server.SinkMuted());
+    EXPECT_TRUE(Main->sbMute->isChecked());
+}
+
+} // namespace
