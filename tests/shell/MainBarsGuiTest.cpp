@@ -6,8 +6,8 @@
 #include "base/ZRCustomListView.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
-#include "platform/Registry.h"
 #include "shell/ToolbarImages.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -24,21 +24,6 @@ namespace {
 
 class MainBarsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-    }
-
-    std::unique_ptr<TfrmMain> Open() {
-        auto main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        main->show();
-        EXPECT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
-        return main;
-    }
-
     static QImage Picture(const QIcon& Icon) {
         return Icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     }
@@ -47,7 +32,8 @@ protected:
 };
 
 TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
-    auto main = Open();
+    auto main = tavtest::ShowMainWindow();
+    ASSERT_TRUE(main);
     QStringList names;
     for (QAction* action : main->StandardBar->actions()) {
         if (action->isSeparator()) {
@@ -139,7 +125,8 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
 }
 
 TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrTheMenu) {
-    auto main = Open();
+    auto main = tavtest::ShowMainWindow();
+    ASSERT_TRUE(main);
     // A pane of a play-list window is in the list of panes too.
     auto* windowPane = new TCompoundPL;
     main->CPLList.Add(windowPane);
@@ -171,7 +158,8 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
 }
 
 TEST_F(MainBarsTest, TheToolbarsMenuShowsAndHidesTheBarsAndKeepsTheirPreferences) {
-    auto main = Open();
+    auto main = tavtest::ShowMainWindow();
+    ASSERT_TRUE(main);
     main->activateWindow();
     ASSERT_TRUE(tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
     QStringList items;
