@@ -199,6 +199,9 @@ public:
     void FillStandardBar();
     // Gives the actions and the pop-up menu's own items their pictures from the tool-bar images.
     void AssignToolbarImages();
+    // The bars' lines before any stored place: menu and position first, then the standard
+    // buttons, volume and rate.
+    void PlaceDefaultBarLines();
     // The four tool-bar actions of View > Toolbars, by tag.
     std::vector<QAction*> ViewToolBarsActions;
     // A right click on the control bar offers the same four actions.

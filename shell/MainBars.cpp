@@ -125,6 +125,17 @@ void TfrmMain::FillStandardBar() {
                 button->setObjectName(QStringLiteral("tb") + action->objectName());
 }
 
+void TfrmMain::PlaceDefaultBarLines() {
+    // The menu's buttons and the position bar fill the first line at the window's first width;
+    // the volume and rate bars follow the standard buttons on the second, so that every bar is
+    // in sight. Stored places arrange the lines anew.
+    for (QToolBar* bar : {VolumeBar, RateBar}) {
+        const bool shown = !bar->isHidden();
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->setVisible(shown);
+    }
+}
+
 QToolBar* TfrmMain::ToolBarOfTag(int Tag) const {
     switch (Tag) {
     case 0:

@@ -207,6 +207,7 @@ void TfrmMain::CreateBars() {
     StandardBar =
         ControlBarBar(this, new TNoWidthChangeToolBar(QStringLiteral("Standard"), this), "ToolBar");
     FillStandardBar();
+    PlaceDefaultBarLines();
 
     CreateTray();
     AddToolbarItems();

@@ -3,6 +3,7 @@
 // following the menu item, and the tool-bar images themselves.
 #include "shell/Main.h"
 
+#include "base/MenuBar.h"
 #include "base/ZRCustomListView.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
@@ -74,6 +75,17 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
                                   "ViewMixer",
                                   "-",
                                   "HelpContents"}));
+    // At the window's first size every bar is in sight: the menu and the position bar on the
+    // first line, the standard buttons and the volume bar on the second.
+    EXPECT_EQ(main->size(), QSize(706, 477));
+    for (QToolBar* bar : {static_cast<QToolBar*>(main->MenuBar), main->PositionBar,
+                          main->StandardBar, main->VolumeBar}) {
+        EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+        EXPECT_LE(bar->geometry().right(), main->width()) << bar->objectName().toStdString();
+    }
+    EXPECT_EQ(main->PositionBar->y(), main->MenuBar->y());
+    EXPECT_EQ(main->VolumeBar->y(), main->StandardBar->y());
+    EXPECT_GT(main->StandardBar->y(), main->MenuBar->y());
     // Pause and Quick Select are check-style buttons.
     for (const char* name : {"AudioPause", "ViewQuickSelect"})
         EXPECT_TRUE(qobject_cast<QToolButton*>(main->StandardBar->widgetForAction(
