@@ -132,6 +132,15 @@ public:
     void Fill(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
         initStyleOption(Option, Index);
     }
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        // While hot tracking is on, the caption of the item under the pointer is underlined in
+        // the link colour, so that the user sees which item a click takes.
+        if (FList->FHotTrack && Index.column() == 0 && Index.row() == FList->FHotItem) {
+            Option->font.setUnderline(true);
+            Option->palette.setBrush(QPalette::Text, Option->palette.brush(QPalette::Link));
+        }
+    }
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                const QModelIndex& Index) const override {
         const bool report = FView == FList->FReport;

@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/TMSMediaPlayer.h"
 #include "shell/FormPlacement.h"
+#include "shell/ToolbarImages.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -53,6 +54,7 @@ void TfrmMP::CreateActions() {
     FullScreen->setObjectName(QStringLiteral("FullScreen"));
     FullScreen->setToolTip(QStringLiteral("Full Screen"));
     FullScreen->setCheckable(true);
+    FullScreen->setIcon(ToolbarImage(tiFullScreen));
     FullScreen->OnExecute = [this](TAction*) { FullScreenExecute(); };
     FullScreen->OnUpdate = [this](TAction*) { FullScreenUpdate(); };
     AutoSize = new TAction(QStringLiteral("&Auto Size"), this);

@@ -191,6 +191,16 @@ public:
     int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
     // Docks Window into the area; the first one there gets half the container.
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    // From then on, the user's dragging Window into an empty area by its title bar gives it half
+    // the container there too.
+    void WatchDockMoves(QDockWidget* Window);
+    // PanelDockDrop is placing a window: its own moves are not the user's.
+    bool FDockDropping = false;
+    // The container's width (left, right) or height (top, bottom) as it was before Window's area
+    // opened: with Window docked there alone, the container, the window and the separator.
+    int ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    // Window, alone in its area, takes half of Before.
+    void GiveHalfTheContainer(QDockWidget* Window, Qt::DockWidgetArea Panel, int Before);
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -199,6 +209,17 @@ public:
     void mitToolbarsClick(const std::vector<QAction*>& Actions);
     // Toggles the bar of Tag when the main window is active and stores the bars' states.
     void ViewToolBarsItemExecute(int Tag);
+    // The standard tool bar's buttons, in their order, with the actions' pictures.
+    void FillStandardBar();
+    // Gives the actions and the pop-up menu's own items their pictures from the tool-bar images.
+    void AssignToolbarImages();
+    // The bars' lines before any stored place: menu and position first, then the standard
+    // buttons, volume and rate.
+    void PlaceDefaultBarLines();
+    // The four tool-bar actions of View > Toolbars, by tag.
+    std::vector<QAction*> ViewToolBarsActions;
+    // A right click on the control bar offers the same four actions.
+    QMenu* createPopupMenu() override;
 
     // --- Tray (MainTray.cpp) -----------------------------------------------------------------
     // 0 normal, 1 playing, 2 paused; other values do nothing.
@@ -275,6 +296,8 @@ public:
     QMenu* mitHelp = nullptr;
     QMenu* PopupMenu = nullptr;
     QMenu* CDDBPopupMenu = nullptr;
+    // The pop-up menu's Play item, which runs AudioPlay and follows its state.
+    QAction* pmitPlay = nullptr;
     QAction* pmitOpen = nullptr;
     QAction* pmitAddToFavorites = nullptr;
     QAction* pmitSep1 = nullptr;

@@ -5,6 +5,7 @@
 
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
+#include "platform/Application.h"
 #include "shell/FilterPatterns.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/PLActionHelper.h"
@@ -415,8 +416,22 @@ void TfrmMain::CreatePopupMenu(
         PopupMenu->addAction(action);
         return action;
     };
-    PopupMenu->addAction(AudioPlay);
-    PopupMenu->setDefaultAction(AudioPlay);
+    // Play in the pop-up menu is an item of its own that runs the Play action: the pop-up hides
+    // it for lists where it does not apply, which must not hide Play on the tool bar, in the
+    // Audio menu and in the tray menu.
+    pmitPlay = item("pmitPlay", AudioPlay->text());
+    const auto followPlay = [this] {
+        pmitPlay->setText(AudioPlay->text());
+        pmitPlay->setIcon(AudioPlay->icon());
+        pmitPlay->setShortcut(AudioPlay->shortcut());
+        pmitPlay->setShortcutContext(Qt::WidgetShortcut);
+        pmitPlay->setStatusTip(AudioPlay->statusTip());
+        pmitPlay->setEnabled(AudioPlay->isEnabled());
+    };
+    followPlay();
+    connect(AudioPlay, &QAction::changed, pmitPlay, followPlay);
+    connect(pmitPlay, &QAction::triggered, AudioPlay, [this] { AudioPlay->trigger(); });
+    PopupMenu->setDefaultAction(pmitPlay);
     pmitOpen = item("pmitOpen", QStringLiteral("Op&en"));
     pmitOpen->setVisible(false);
     pmitAddToFavorites = item("pmitAddToFavorites", QStringLiteral("Add To &Favorites"));
@@ -457,10 +472,30 @@ void TfrmMain::CreatePopupMenu(
 }
 
 void TfrmMain::AddToolbarItems() {
-    for (QToolBar* toolBar : {StandardBar, PositionBar, VolumeBar, RateBar}) {
-        if (!toolBar) continue;
-        QAction* toggle = toolBar->toggleViewAction();
-        toggle->setObjectName(QStringLiteral("mitToolbar") + toolBar->windowTitle());
-        mitToolbars->addAction(toggle);
+    // The four bars' actions, by tag; their item names are those the stored shortcuts know.
+    const struct {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+    } rows[] = {
+        {"Standard", "&Standard", "Show or hide the standard buttons"},
+        {"Position", "&Position", "Show or hide the position bar"},
+        {"Volume", "&Volume", "Show or hide the volume bar"},
+        {"Rate", "&Rate", "Show or hide the rate bar"},
+    };
+    ViewToolBarsActions.clear();
+    for (int tag = 0; tag < 4; ++tag) {
+        TAction* action = NewAction(MainActionList,
+                                    QStringLiteral("ViewToolBars") + QLatin1String(rows[tag].Name),
+                                    QString::fromLatin1(rows[tag].Caption), QKeySequence(),
+                                    QString::fromLatin1(rows[tag].Hint), tag);
+        action->setCheckable(true);
+        action->setProperty("ItemName",
+                            QStringLiteral("mitToolbar") + QLatin1String(rows[tag].Name));
+        action->OnExecute = [this, tag](TAction*) { ViewToolBarsItemExecute(tag); };
+        mitToolbars->addAction(action);
+        ViewToolBarsActions.push_back(action);
     }
+    connect(mitToolbars, &QMenu::aboutToShow, this,
+            [this] { GuardHandler([this] { mitToolbarsClick(ViewToolBarsActions); }); });
 }

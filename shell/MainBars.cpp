@@ -1,12 +1,140 @@
-// The control bar: the bars' visibility, their stored places and the tool-bar menu's actions.
+// The control bar: the standard tool bar's buttons, the pictures of the actions, the bars'
+// visibility, their stored places and the tool-bar menu's actions.
 #include "shell/Main.h"
 
 #include "base/MenuBar.h"
+#include "platform/ActionList.h"
+#include "shell/ToolbarImages.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QMenu>
+#include <QPointer>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
+
+namespace {
+
+// The picture of each action that has one; the menus, the tool bars and the tray menu show it.
+struct ActionImage {
+    const char* Action;
+    int Image;
+};
+
+const ActionImage kActionImages[] = {
+    {"FileNew", tiNew},
+    {"FileOpen", tiOpen},
+    {"FileSave", tiSave},
+    {"FileSaveAs", tiSaveAs},
+    {"FileDelete", tiDelete},
+    {"FileRename", tiRename},
+    {"FileRefresh", tiRefresh},
+    {"FileSearch", tiSearch},
+    {"FileProperties", tiProperties},
+    {"FileCopyToFolder", tiCopyToFolder},
+    {"FileMoveToFolder", tiMoveToFolder},
+    {"EditCut", tiCut},
+    {"EditCopy", tiCopy},
+    {"EditPaste", tiPaste},
+    {"EditPreferences", tiPreferences},
+    {"ViewTips", tiTips},
+    {"ViewFloatingPalette", tiFloatingPalette},
+    {"ViewMixer", tiMixer},
+    {"ViewLogFiles", tiLogFiles},
+    {"ViewCD", tiCompactDisc},
+    {"ViewCDDBGetCDInfoFromCDDB", tiGetCDInfo},
+    {"ViewCDDBSubmitCDInfoToCDDB", tiSubmitCDInfo},
+    {"ViewCDDBViewCDInfo", tiViewCDInfo},
+    {"ViewQuickSelect", tiQuickSelect},
+    {"OrganizeMoveUp", tiMoveUp},
+    {"OrganizeMoveDown", tiMoveDown},
+    {"AudioOpenLocation", tiOpenLocation},
+    {"AudioSaveMediaAs", tiSaveMediaAs},
+    {"AudioPlay", tiPlay},
+    {"AudioPause", tiPause},
+    {"AudioStop", tiStop},
+    {"AudioRewind", tiRewind},
+    {"AudioEject", tiEject},
+    {"AudioPrevious", tiPrevious},
+    {"AudioNext", tiNext},
+    {"AudioBreakAfterThisItem", tiBreakAfterThisItem},
+    {"WindowNewWindow", tiNewWindow},
+    {"WindowCloseAll", tiCloseAll},
+    {"HelpContents", tiHelpContents},
+    {"HelpWeb", tiWeb},
+    {"HelpCDDB", tiInternetCDDB},
+    {"HelpEmail", tiEmail},
+    {"HelpAbout", tiAbout},
+};
+
+} // namespace
+
+void TfrmMain::AssignToolbarImages() {
+    static const char* const kImageIndex = "ImageIndex";
+    for (const ActionImage& row : kActionImages)
+        if (QAction* action = FindAction(QString::fromLatin1(row.Action))) {
+            action->setProperty(kImageIndex, row.Image);
+            action->setIcon(ToolbarImage(row.Image));
+            // An update handler that gives the action another picture sets its index along
+            // with its caption; the picture follows when the action tells of the change.
+            const QPointer<QAction> changing(action);
+            connect(action, &QAction::changed, this, [changing, shown = row.Image]() mutable {
+                if (!changing) return;
+                const int wanted = changing->property(kImageIndex).toInt();
+                if (wanted == shown) return;
+                shown = wanted;
+                changing->setIcon(ToolbarImage(wanted));
+            });
+        }
+    // The lists' pop-up menu: its own items, with the pictures of the commands they stand for.
+    const std::pair<QAction*, int> popupItems[] = {{pmitOpen, tiOpen},
+                                                   {pmitRemove, tiRemove},
+                                                   {pmitDelete, tiDelete},
+                                                   {pmitRename, tiRename},
+                                                   {pmitProperties, tiProperties}};
+    for (const auto& [item, image] : popupItems)
+        if (item) item->setIcon(ToolbarImage(image));
+    if (tbCDDB) tbCDDB->setIcon(ToolbarImage(tiInternetCDDB));
+    if (mitCDDB) mitCDDB->menuAction()->setIcon(ToolbarImage(tiInternetCDDB));
+}
+
+void TfrmMain::FillStandardBar() {
+    const auto act = [this](const char* Name) { return FindAction(QString::fromLatin1(Name)); };
+    StandardBar->setIconSize(QSize(16, 16));
+    StandardBar->addActions({act("FileNew"), act("FileOpen"), act("FileSave")});
+    StandardBar->addSeparator();
+    StandardBar->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
+    StandardBar->addSeparator();
+    StandardBar->addActions({AudioPrevious, AudioNext});
+    StandardBar->addSeparator();
+    CreateCDBarButtons(StandardBar);
+    StandardBar->addSeparator();
+    // A check-style button: the action is checkable, so its button stays down while quick
+    // select is on, whichever way it was switched.
+    StandardBar->addAction(act("ViewQuickSelect"));
+    StandardBar->addSeparator();
+    StandardBar->addActions({act("ViewFloatingPalette"), act("EditPreferences"), act("ViewMixer")});
+    StandardBar->addSeparator();
+    StandardBar->addAction(act("HelpContents"));
+    AssignToolbarImages();
+    // The buttons are named after their actions, so that they can be found.
+    for (QAction* action : StandardBar->actions())
+        if (QWidget* button = StandardBar->widgetForAction(action))
+            if (button->objectName().isEmpty() && !action->objectName().isEmpty())
+                button->setObjectName(QStringLiteral("tb") + action->objectName());
+}
+
+void TfrmMain::PlaceDefaultBarLines() {
+    // The menu's buttons and the position bar fill the first line at the window's first width;
+    // the volume and rate bars follow the standard buttons on the second, so that every bar is
+    // in sight. Stored places arrange the lines anew.
+    for (QToolBar* bar : {VolumeBar, RateBar}) {
+        const bool shown = !bar->isHidden();
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->setVisible(shown);
+    }
+}
 
 QToolBar* TfrmMain::ToolBarOfTag(int Tag) const {
     switch (Tag) {
@@ -45,6 +173,16 @@ void TfrmMain::mitToolbarsClick(const std::vector<QAction*>& Actions) {
             if (QToolBar* bar = ToolBarOfTag(static_cast<int>(tag)))
                 action->setChecked(!bar->isHidden());
     }
+}
+
+QMenu* TfrmMain::createPopupMenu() {
+    // Not Qt's own list of bars, which would let the menu bar itself be hidden for good and
+    // would leave the bars' preferences behind.
+    mitToolbarsClick(ViewToolBarsActions);
+    auto* menu = new QMenu(this);
+    for (QAction* action : ViewToolBarsActions)
+        menu->addAction(action);
+    return menu;
 }
 
 void TfrmMain::ViewToolBarsItemExecute(int Tag) {

@@ -526,18 +526,18 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
     UpdateAllActions();
     const int index = list->GetItemIndex();
     if (list->SelCount() == 0) {
-        AudioPlay->setVisible(false);
+        pmitPlay->setVisible(false);
         pmitOpen->setVisible(false);
     } else if (IsVirtualLocation(list->GetLocation())) {
         pmitOpen->setVisible(true);
-        AudioPlay->setVisible(false);
+        pmitPlay->setVisible(false);
         PopupMenu->setDefaultAction(pmitOpen);
     } else if (list->IsValidIndex(index)) {
         TTAVObject* item = list->GetList()->GetItem(index);
         const bool folder = item && item->Kind == mtFolder;
-        AudioPlay->setVisible(!folder);
+        pmitPlay->setVisible(!folder);
         pmitOpen->setVisible(folder);
-        PopupMenu->setDefaultAction(folder ? pmitOpen : static_cast<QAction*>(AudioPlay));
+        PopupMenu->setDefaultAction(folder ? pmitOpen : pmitPlay);
     }
     TPLActionHelper::CheckPlayModeActions(list, PopupFamilies.PlayModes);
     TPLActionHelper::CheckLoopModeActions(list, PopupFamilies.LoopModes);
@@ -556,7 +556,7 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
                                     ? QStringLiteral("Remove From &Favorites")
                                     : QStringLiteral("Add To &Favorites"));
     pmitHideWindow->setEnabled(IsMainPaneList(list));
-    pmitSep1->setVisible(pmitAddToFavorites->isVisible() || AudioPlay->isVisible() ||
+    pmitSep1->setVisible(pmitAddToFavorites->isVisible() || pmitPlay->isVisible() ||
                          pmitOpen->isVisible());
     pmitProperties->setEnabled(GetEnabledStatus(FindAction(QStringLiteral("FileProperties"))));
 }

@@ -8,6 +8,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/Application.h"
 #include "shell/Preferences.h"
+#include "shell/ToolbarImages.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,14 +42,6 @@ void ArrangeStrip(QWidget* Strip, bool Stacked) {
         second->move(0, first->height() - 1);
         Strip->resize(first->width(), first->height() + second->height() - 1);
     }
-}
-
-QIcon ArrowIcon(Qt::ArrowType Arrow, const QWidget* Style) {
-    const QStyle::StandardPixmap pixmap = Arrow == Qt::UpArrow     ? QStyle::SP_ArrowUp
-                                          : Arrow == Qt::DownArrow ? QStyle::SP_ArrowDown
-                                          : Arrow == Qt::LeftArrow ? QStyle::SP_ArrowLeft
-                                                                   : QStyle::SP_ArrowRight;
-    return Style->style()->standardIcon(pixmap);
 }
 
 } // namespace
@@ -148,8 +141,8 @@ void TfrmMain::UpdateLayoutButtons() {
         Divider->resize(Divider->width(), btnAddToPlayList->height() + 16);
     else
         Divider->resize(btnAddToPlayList->width() + 16, Divider->height());
-    const QIcon toPlayList = ArrowIcon(stacked ? Qt::UpArrow : Qt::LeftArrow, this);
-    const QIcon toBrowser = ArrowIcon(stacked ? Qt::DownArrow : Qt::RightArrow, this);
+    const QIcon toPlayList = ToolbarImage(stacked ? tiAddUp : tiAddLeft);
+    const QIcon toBrowser = ToolbarImage(stacked ? tiAddDown : tiAddRight);
     for (QToolButton* button : {btnAddToPlayList, btnAddAllToPlayList}) {
         button->setIcon(QIcon());
         button->setIcon(toPlayList);

@@ -207,11 +207,8 @@ void TfrmMain::CreateBars() {
     addToolBarBreak(Qt::TopToolBarArea);
     StandardBar =
         ControlBarBar(this, new TNoWidthChangeToolBar(QStringLiteral("Standard"), this), "ToolBar");
-    StandardBar->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
-    StandardBar->addSeparator();
-    StandardBar->addActions({AudioPrevious, AudioNext});
-    StandardBar->addSeparator();
-    CreateCDBarButtons(StandardBar);
+    FillStandardBar();
+    PlaceDefaultBarLines();
 
     CreateTray();
     AddToolbarItems();

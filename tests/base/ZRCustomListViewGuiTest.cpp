@@ -570,8 +570,22 @@ TEST_F(ListFixture, WithHotTrackTheItemUnderTheMouseIsHot) {
     EXPECT_TRUE(WaitFor([&] { return List.HotItem() == -1; }, 5000)) << "below the last item";
     QTest::mouseMove(viewport, third.center());
     EXPECT_TRUE(WaitFor([&] { return List.HotItem() == 3; }, 5000));
+    // The hot item's caption is underlined in the link colour; the other items are not.
+    const auto linkPixels = [&](int Row) {
+        const QRect cell = List.ReportView()->visualRect(List.Model()->index(Row, 0));
+        const QImage image = viewport->grab(cell).toImage();
+        const QRgb link = viewport->palette().color(QPalette::Link).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == link) ++count;
+        return count;
+    };
+    EXPECT_GT(linkPixels(3), 5);
+    EXPECT_EQ(linkPixels(2), 0);
     List.SetHotTrack(false);
     EXPECT_EQ(List.HotItem(), -1);
+    EXPECT_EQ(linkPixels(3), 0);
 }
 
 TEST_F(ListFixture, GridLinesRowSelectAndFlatScrollBarsChangeWhatIsDrawn) {

@@ -527,7 +527,7 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
     browser->SetItemIndex(-1);
     Main->PopupMenuPopup(Main->CompoundBrowser);
     EXPECT_EQ(Main->PopupPL, browser);
-    EXPECT_FALSE(Main->AudioPlay->isVisible());
+    EXPECT_FALSE(Main->pmitPlay->isVisible());
     EXPECT_FALSE(Main->pmitOpen->isVisible());
     EXPECT_TRUE(Main->pmitShow->menuAction()->isVisible());
     EXPECT_TRUE(Main->pmitHideWindow->isEnabled());
@@ -538,7 +538,7 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
     browser->SetItemSelected(folderRow, true);
     Main->PopupMenuPopup(Main->CompoundBrowser);
     EXPECT_TRUE(Main->pmitOpen->isVisible());
-    EXPECT_FALSE(Main->AudioPlay->isVisible());
+    EXPECT_FALSE(Main->pmitPlay->isVisible());
     EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->pmitOpen);
 
     const int fileRow = folderRow == 0 ? 1 : 0;
@@ -546,9 +546,9 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
     browser->SetItemIndex(fileRow);
     browser->SetItemSelected(fileRow, true);
     Main->PopupMenuPopup(Main->CompoundBrowser);
-    EXPECT_TRUE(Main->AudioPlay->isVisible());
+    EXPECT_TRUE(Main->pmitPlay->isVisible());
     EXPECT_FALSE(Main->pmitOpen->isVisible());
-    EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->AudioPlay);
+    EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->pmitPlay);
     EXPECT_TRUE(Main->pmitProperties->isEnabled());
 
     // Columns only in the report style; pop-up families act on the pop-up list.

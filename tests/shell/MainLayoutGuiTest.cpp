@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -236,12 +237,14 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         auto* first = new QDockWidget(QStringLiteral("First"), main.get());
         first->setWidget(new QWidget);
         main->PanelDockDrop(first, area);
-        // Up to half the container: the window's layout grants a little less where the
-        // area's separator and the panes' own room come off.
+        // Exactly half the container as it was; the area's separator comes off the rest.
         ASSERT_TRUE(tavtest::WaitFor([&] { return first->isVisible(); }, 5000));
         QApplication::processEvents();
-        EXPECT_GE(extent(first), container / 4);
-        EXPECT_LE(extent(first), container / 2 + 4);
+        EXPECT_EQ(extent(first), container / 2);
+        EXPECT_EQ(extent(main->Container),
+                  container - container / 2 -
+                      main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
+                                                 main.get()));
         EXPECT_EQ(main->DockedCount(area), 1);
         // A second window shares the area and leaves its size alone.
         const int size = extent(first);
@@ -274,6 +277,47 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
                     u"TfrmMain.PanelDockDrop -> GetSplitter: No suitable TSplitter was found"));
     }
     EXPECT_EQ(TfrmMain::GetDockPanel(Qt::Vertical, false), Qt::BottomDockWidgetArea);
+}
+
+TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
+    auto main = Open();
+    main->HideTips();
+    main->resize(900, 640);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 640); }, 5000));
+    // Dragged by its title bar from one area into another, empty one (Qt docks it there as
+    // addDockWidget does), a window gets half the container there too, as the container was
+    // before that area opened.
+    auto* moved = new QDockWidget(QStringLiteral("Moved"), main.get());
+    moved->setWidget(new QWidget);
+    main->PanelDockDrop(moved, Qt::LeftDockWidgetArea);
+    QApplication::processEvents();
+    for (const Qt::DockWidgetArea area : {Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea}) {
+        SCOPED_TRACE(area);
+        // The user narrowed it where it was.
+        main->resizeDocks({moved}, {100}, Qt::Horizontal);
+        main->resizeDocks({moved}, {100}, Qt::Vertical);
+        QApplication::processEvents();
+        main->addDockWidget(area, moved);
+        QApplication::processEvents();
+        const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
+        const int separator =
+            main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main.get());
+        const int shown = across ? moved->width() : moved->height();
+        const int rest = across ? main->Container->width() : main->Container->height();
+        EXPECT_EQ(shown, (shown + rest + separator) / 2);
+        EXPECT_EQ(main->DockedCount(Qt::LeftDockWidgetArea), 0);
+    }
+    delete moved;
+    QApplication::processEvents();
+    // A window that Qt docked before PanelDockDrop is called for it gets the same.
+    const int height = main->Container->height();
+    auto* late = new QDockWidget(QStringLiteral("Late"), main.get());
+    late->setWidget(new QWidget);
+    main->addDockWidget(Qt::TopDockWidgetArea, late);
+    QApplication::processEvents();
+    main->PanelDockDrop(late, Qt::TopDockWidgetArea);
+    QApplication::processEvents();
+    EXPECT_EQ(late->height(), height / 2);
 }
 
 TEST_F(MainLayoutTest, TheToolBarMenuFollowsTheActiveWindow) {
