@@ -106,15 +106,8 @@ TfrmPlayList::TfrmPlayList(TfrmMain* Main, bool IsPopup, QWidget* Parent)
         FDock->setFloating(true);
         connect(FDock, &QDockWidget::topLevelChanged, this,
                 [this](bool Floating) { GuardHandler([&] { DockChanged(Floating); }); });
-        connect(FDock, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea Area) {
-            GuardHandler([&] {
-                if (FMain && FDock && !FDock->isFloating() && !FDocking) {
-                    FDocking = true;
-                    const auto done = qScopeGuard([this] { FDocking = false; });
-                    FMain->PanelDockDrop(FDock, Area);
-                }
-            });
-        });
+        // Dragged into an empty dock area, the window gets half the container there.
+        Main->WatchDockMoves(FDock);
     }
     // Every key of the window passes here first (so that Esc reaches a busy window).
     qApp->installEventFilter(this);

@@ -112,8 +112,6 @@ private:
     QPointer<QDockWidget> FDock;
     bool FIsPopup = false;
     bool FClosed = false;
-    // The main window is placing the frame in a dock area.
-    bool FDocking = false;
     // Whether the tool bar shows once the window floats again.
     bool FToolBarShown = true;
 };
