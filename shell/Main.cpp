@@ -17,6 +17,7 @@
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/CommandLine.h"
+#include "shell/FloatPal.h"
 #include "shell/HTTPAuto.h"
 #include "shell/MenuShortCuts.h"
 
@@ -235,6 +236,8 @@ void TfrmMain::EnableVideoPosition(bool Enabled) {
 void TfrmMain::FormDestroy() {
     FDestroying = true;
     qApp->removeEventFilter(this);
+    // The palette hands the playing list back from its pop-up while the lists still exist.
+    delete frmFloatingPal.data();
     if (frmMain == this) frmMain = nullptr;
     // Volume reports would reach lists that are going.
     DeviceMonitor.reset();

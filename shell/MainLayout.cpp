@@ -44,6 +44,7 @@ void TfrmMain::CreateActions() {
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
     BindActionHandlers();
     BindFavorites();
+    BindFloatingPalette();
     CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
