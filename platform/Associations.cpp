@@ -1,6 +1,7 @@
 #include "platform/Associations.h"
 
 #include "platform/Registry.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QSaveFile>
 #include <optional>
 #include <vector>
 
@@ -337,12 +337,8 @@ private:
     static void Save(const QString& path, const QByteArray& text) {
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw EAssociationError(path, QStringLiteral("its folder could not be made"));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw EAssociationError(path, reason);
-        }
+        QString reason;
+        if (!SaveFileAtomically(path, text, &reason)) throw EAssociationError(path, reason);
     }
 
     std::vector<FileUndo> FFiles;

@@ -1,9 +1,10 @@
 #include "platform/CddbCache.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -67,11 +68,10 @@ bool CddbCache::Store(const CddbDisc& disc, const QString& submittedVia) {
     if (!QDir().mkpath(FFolder + u'/' + disc.Category)) return false;
     CddbDisc stored = disc;
     stored.DiscId = discId;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray text;
     for (const QString& line : WriteXmcd(stored, submittedVia))
-        file.write((line + u'\n').toUtf8());
-    if (!file.commit()) return false;
+        text += (line + u'\n').toUtf8();
+    if (!SaveFileAtomically(fileName, text)) return false;
     for (const QString& category : CategoryFolders())
         if (category != disc.Category) {
             const QString other = FileName(category, discId);

@@ -362,8 +362,12 @@ bool FileOpRunner::CopyOneFile(const QString& source, const QString& target) {
             return false;
         }
     }
-    if (!out.commit()) {
-        Fail(info.fileName(), out.errorString());
+    // The flush is checked here: Qt's commit puts the temporary file in place even when its own
+    // last flush fails (a full disc), which would replace the target with a cut copy.
+    if (!out.flush() || !out.commit()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        Fail(info.fileName(), reason);
         return false;
     }
     // The copy keeps the source's date and permissions, as a file manager's copy does.

@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QSplitter>

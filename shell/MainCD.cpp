@@ -21,6 +21,7 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/SysUtils.h"
 #include "platform/VolumeMonitor.h"
 #include "playback/CDDB2.h"
@@ -110,16 +111,13 @@ void TfrmMain::GetCDDBData(QObject*, QStringList*& SL) {
 
 void TfrmMain::SaveCDDBData(QObject*) {
     if (CDDBFileUnreadable || !QFileInfo::exists(CDDBFileName)) return;
-    QSaveFile file(CDDBFileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        QTextStream out(&file);
-        for (const QString& line : std::as_const(CDDatabase))
-            out << line << '\n';
-        out.flush();
-        if (file.commit()) return;
-    }
+    QByteArray text;
+    for (const QString& line : std::as_const(CDDatabase))
+        text += line.toUtf8() + '\n';
+    QString reason;
+    if (SaveFileAtomically(CDDBFileName, text, &reason)) return;
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
+                            .arg(QDir::toNativeSeparators(CDDBFileName), reason));
 }
 
 void TfrmMain::GetCDInfo(QObject*, int& CDID, int& Tracks) {

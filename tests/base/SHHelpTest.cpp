@@ -2,6 +2,7 @@
 
 #include "platform/IconCache.h"
 #include "platform/SysUtils.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -353,6 +354,22 @@ TEST_F(SHHelpFiles, AReadOnlyTargetFailsWithABoxAndLeavesNothing) {
     }
     QFile::setPermissions(Path(QStringLiteral("locked")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(SHHelpFiles, AFullDiscFailsTheCopyAndKeepsTheOldTarget) {
+    // Small enough to sit in the write buffer, so only the last flush meets the full disc.
+    const QByteArray small(100, 'n');
+    Write(Path(QStringLiteral("a.wav")), small);
+    Write(Path(QStringLiteral("b.wav")), "old");
+    MessageBoxRecorder boxes;
+    {
+        tavtest::FileSizeLimit full(10);
+        EXPECT_FALSE(ShellCopyFile(Path(QStringLiteral("a.wav")), Path(QStringLiteral("b.wav")),
+                                   true, true));
+    }
+    EXPECT_EQ(Read(Path(QStringLiteral("b.wav"))), "old");
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Names(Dir.path()), QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
 }
 
 // --- Delete ------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/CddbProtocol.h"
 #include "platform/CddbCache.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -238,6 +239,19 @@ TEST_F(CddbCacheTest, RecordsAreFoundByTheirWholeTable) {
     ASSERT_TRUE(Cache.Flush());
     EXPECT_EQ(Cache.Count(), 0);
     EXPECT_EQ(Cache.Find(toc), nullptr);
+}
+
+TEST_F(CddbCacheTest, AFullDiscKeepsTheRecordThatWasThere) {
+    const CddbToc toc = Toc({150, 300, 480}, 630);
+    ASSERT_TRUE(Cache.Store(Record(toc, QStringLiteral("rock"), QStringLiteral("Tonar")),
+                            QStringLiteral("Tavelin 5.0")));
+    {
+        tavtest::FileSizeLimit full(50);
+        EXPECT_FALSE(Cache.Store(Record(toc, QStringLiteral("rock"), QStringLiteral("Other")),
+                                 QStringLiteral("Tavelin 5.0")));
+    }
+    ASSERT_NE(Cache.Find(toc), nullptr);
+    EXPECT_EQ(Cache.Find(toc)->Title, QStringLiteral("Tonar"));
 }
 
 TEST_F(CddbCacheTest, DamagedRecordsReadAsNotCached) {

@@ -142,6 +142,25 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(Main->windowTitle(), "Tavelin");
 }
 
+// The first start's own command line: a sound file given to the program (as a file manager does
+// when a user opens one with it) is selected in the browser and plays.
+TEST_F(MainHandOverTest, AFileOnTheFirstStartsOwnCommandLinePlays) {
+    Main.reset();
+    Main = std::make_unique<TfrmMain>(QStringList{Song});
+    bool shown = false;
+    QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
+    Main->show();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return shown; }, 30000));
+    TPlayList* browser = Main->GetBrowserPL();
+    EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
+    ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
+    EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
+    ASSERT_TRUE(
+        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    EXPECT_EQ(Main->FPlayer->TAVObject()->FileName, Song);
+    EXPECT_EQ(Main->PlayingPL(), browser);
+}
+
 TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
     const QString list = WriteList(QStringLiteral("MIX.M3U"), {Song, Song});
     ASSERT_EQ(StartLater({QStringLiteral("MIX.M3U")}), 0);
