@@ -3,7 +3,12 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // A widget that needs a native window of its own (the video window's) must not turn its
+    // siblings into native windows too: a dock frame that is native while docked leaves a
+    // stale window behind in its main window each time it floats.
+    setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+}
 
 TApplication::~TApplication() = default;
 

@@ -525,7 +525,7 @@ void TfrmFloatingPal::ShowControls(bool ShowButtons) {
 }
 
 bool TfrmFloatingPal::IsButtonAvailable(const QWidget* Button) const {
-    if (Button == sbExternal) return !FMain.PlayListWindows.empty();
+    if (Button == sbExternal) return FMain.FormList.Count() > 0;
     return true;
 }
 

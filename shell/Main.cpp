@@ -20,6 +20,7 @@
 #include "shell/FloatPal.h"
 #include "shell/HTTPAuto.h"
 #include "shell/MenuShortCuts.h"
+#include "shell/PLWnd.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -241,6 +242,16 @@ void TfrmMain::FormDestroy() {
     // Volume reports would reach lists that are going.
     DeviceMonitor.reset();
     CDDatabase.clear();
+    // The play-list windows close first, while everything their closing reaches is still there;
+    // their lists were asked about when this window closed.
+    try {
+        FormList.Clear();
+    } catch (...) {
+        // An entry freed behind the list's back: the list is empty all the same.
+    }
+    FormList.OnAdd = nullptr;
+    FormList.OnRemove = nullptr;
+    FormList.OnChange = nullptr;
     // The panes go first so that no list calls into a half-destroyed window.
     ActiveCompound = nullptr;
     OtherCompound = nullptr;

@@ -20,6 +20,7 @@
 
 #include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
+#include "shell/FormList.h"
 #include "shell/MP.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
@@ -65,6 +66,9 @@ struct HTTPAutoRequest;
 enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
+
+class TOpenPlayListDialog;
+class TfrmPlayList;
 
 class TfrmMain : public QMainWindow,
                  public SettingsHost,
@@ -273,8 +277,6 @@ public:
     QAction* pmitInvertSelection = nullptr;
     QAction* pmitHideWindow = nullptr;
     QAction* pmitProperties = nullptr;
-    // The play-list windows the Window menu lists, in order of creation.
-    std::vector<QPointer<QWidget>> PlayListWindows;
     // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
     QString HelpWebAddress;
     QString HelpEmailAddress;
@@ -293,8 +295,37 @@ public:
     void RatePopupMenuPopup();
     // Frees the items built at run time (a non-zero tag), from the last to the first.
     void ClearTaggedItems(QMenu* Menu);
-    void RebuildWindowMenu();
-    void WindowItemClick(const QPointer<QWidget>& Window);
+
+    // --- Play-list windows (MainWindows.cpp) ---------------------------------------------------
+    // The open play-list windows in the order they opened; their panes are in CPLList.
+    TFormList FormList;
+    // Fills the routing slots of the play-list windows and binds the window list's events.
+    void BindPlayListWindows();
+    // File > Open: a play list into the default list or into a new window.
+    void FileOpenExecute();
+    // File > Save: the default list under its own name, else Save As.
+    void FileSaveExecute();
+    // Window > New; answers the new window.
+    TfrmPlayList* WindowNewWindowExecute();
+    // Window > Close All: every changed list is asked about first, the last window first; a
+    // Cancel keeps every window.
+    void WindowCloseAllExecute();
+    // Rebuilds the open windows' items of the Window menu.
+    void mitWindowClick(QMenu* Menu);
+    // A window item: focuses its window while that is still open.
+    void WindowItemClick(const QPointer<TfrmPlayList>& Window);
+    // The window list's events.
+    void FormListChange();
+    void FormListAdd(TfrmPlayList* Form);
+    void FormListRemove(TfrmPlayList* Form);
+    // A list's save question wants Save As: the dialog for that list.
+    void DisplaySaveDialog(QObject* Sender);
+    // A window leaves its dock area: an emptied area closes.
+    void PanelUnDock(QDockWidget* Window);
+    // Every floating play-list window shows or hides; docked ones stay as they are.
+    void SetPlayListWindowsVisible(bool Visible);
+    // The dialog of File > Open, made when first needed.
+    QPointer<TOpenPlayListDialog> dlgOpen;
 
     // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
     // Fills the routing slots of the favourites menu, the recent play lists and the pop-up's
@@ -311,7 +342,8 @@ public:
     void OpenFavoritePlayListClick(int Tag);
     void OpenFavoriteFolderClick(int Tag);
     void OpenRecentPlayListClick(int Tag);
-    void FileSaveAsExecute();
+    // Save As for List, or for the default play-list list.
+    void FileSaveAsExecute(TPlayList* List = nullptr);
     void FileDeleteExecute();
     void EditSelectPlayingItemExecute();
     // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
@@ -380,8 +412,6 @@ public:
     // Hides this window and the floating play-list windows and opens the palette in their place;
     // nothing while it is open.
     void ViewFloatingPaletteExecute();
-    // Every play-list window that floats (is not docked) gets Visible; docked ones stay.
-    void SetPlayListWindowsVisible(bool Visible);
     // The lists of the open play-list windows, in the Window menu's order.
     std::vector<TPlayList*> PlayListWindowLists();
     // Restoring the program while the palette exists restores the palette, not this window:

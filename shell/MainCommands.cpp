@@ -442,8 +442,8 @@ TPlayList* TfrmMain::DefaultFolderOrNull() {
     return ActivePL || GetPlayListPL() ? GetDefaultFolderPL() : nullptr;
 }
 
-void TfrmMain::FileSaveAsExecute() {
-    TPlayList* list = GetDefaultListPL();
+void TfrmMain::FileSaveAsExecute(TPlayList* List) {
+    TPlayList* list = List ? List : GetDefaultListPL();
     QString dir = Prefs.DefaultSaveDir;
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
@@ -568,7 +568,7 @@ void TfrmMain::MenuOpening(QMenu* Menu) {
             SetMenuItemTag(none, 1);
         }
     } else if (Menu == mitWindow) {
-        RebuildWindowMenu();
+        mitWindowClick(mitWindow);
     } else if (PopupPL) {
         if (Menu->objectName() == u"pmitShow")
             TPLActionHelper::CheckFilterActions(PopupPL, PopupFamilies.Filters);
@@ -643,28 +643,6 @@ void TfrmMain::ClearTaggedItems(QMenu* Menu) {
             Menu->removeAction(*it);
             delete *it;
         }
-}
-
-void TfrmMain::RebuildWindowMenu() {
-    ClearTaggedItems(mitWindow);
-    if (PlayListWindows.empty()) return;
-    QAction* separator = mitWindow->addSeparator();
-    SetMenuItemTag(separator, -1);
-    int number = 0;
-    for (const QPointer<QWidget>& window : PlayListWindows) {
-        if (!window) continue;
-        QAction* item = mitWindow->addAction(window->windowTitle());
-        SetMenuItemTag(item, ++number);
-        QPointer<QWidget> target = window;
-        connect(item, &QAction::triggered, this, [this, target] { WindowItemClick(target); });
-    }
-}
-
-void TfrmMain::WindowItemClick(const QPointer<QWidget>& Window) {
-    // The item holds its window: a window closed since the menu was built is simply gone.
-    if (!Window) return;
-    Window->activateWindow();
-    Window->setFocus();
 }
 
 bool TfrmMain::TextEditorHasFocus() const {

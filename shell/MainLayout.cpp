@@ -44,6 +44,7 @@ void TfrmMain::CreateActions() {
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
     BindActionHandlers();
     BindFavorites();
+    BindPlayListWindows();
     BindFloatingPalette();
     CreateCDActions();
     const QList<QMenu*> menus =
@@ -123,6 +124,7 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
         GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
     Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
+    Pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) { DisplaySaveDialog(Sender); });
 }
 
 namespace {

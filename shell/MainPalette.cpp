@@ -9,8 +9,8 @@
 #include "platform/ActionList.h"
 #include "shell/FloatPal.h"
 #include "shell/ListCommands.h"
+#include "shell/PLWnd.h"
 
-#include <QDockWidget>
 #include <QLabel>
 
 void TfrmMain::BindFloatingPalette() {
@@ -33,23 +33,11 @@ void TfrmMain::ViewFloatingPaletteExecute() {
     palette->show();
 }
 
-void TfrmMain::SetPlayListWindowsVisible(bool Visible) {
-    for (const QPointer<QWidget>& window : PlayListWindows) {
-        if (!window) continue;
-        // A docked window goes and comes with this one; only floating ones are separate.
-        QWidget* frame = window;
-        if (auto* dock = qobject_cast<QDockWidget*>(window->parentWidget())) frame = dock;
-        if (auto* dock = qobject_cast<QDockWidget*>(frame); dock && !dock->isFloating()) continue;
-        if (!frame->isWindow()) continue;
-        frame->setVisible(Visible);
-    }
-}
-
 std::vector<TPlayList*> TfrmMain::PlayListWindowLists() {
     std::vector<TPlayList*> lists;
-    for (const QPointer<QWidget>& window : PlayListWindows)
-        if (window)
-            if (auto* list = window->findChild<TPlayList*>()) lists.push_back(list);
+    for (int i = 0; i < FormList.Count(); ++i)
+        if (TfrmPlayList* window = FormList.GetForm(i))
+            if (TPlayList* list = window->GetPlayList()) lists.push_back(list);
     return lists;
 }
 

@@ -104,6 +104,12 @@ void MainPlay::SetPlayingPL(TPlayList* List) {
             connect(List, &QObject::destroyed, this, [this] { PlayingListDestroyed(); });
 }
 
+void MainPlay::ReleasePlayingPL(TPlayList* List) {
+    if (!List || FPlayingPL != List) return;
+    SetPlayingPL(nullptr);
+    PlayingListDestroyed();
+}
+
 void MainPlay::PlayingListDestroyed() {
     GuardHandler([this] {
         EnablePositionControls(AudioStop->isEnabled());

@@ -142,6 +142,9 @@ public:
     // --- Playing-list control -------------------------------------------------------------
     bool PlayNextItem();
     void StopPlayingList();
+    // List is the playing list no longer (its window is closing); what plays plays on, and
+    // nothing follows it.
+    void ReleasePlayingPL(TPlayList* List);
     void CloseErrorWindow();
 
     // --- Retries --------------------------------------------------------------------------

@@ -52,9 +52,6 @@ void TfrmMain::SetMixerActionEnabled(bool Enabled) {
     FMixerActionEnabled = Enabled;
 }
 
-// The play-list windows come with their own part of the window.
-void TfrmMain::SetPlayListWindowsFlat(bool) {}
-
 void TfrmMain::ShowTips() {
     if (frmTips) return;
     // A tip's link to a page of the preferences does nothing until the preferences dialog exists.

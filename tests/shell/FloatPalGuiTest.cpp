@@ -6,11 +6,14 @@
 #include "base/SpeedButton.h"
 #include "base/TAVError.h"
 #include "base/TAVSB.h"
+#include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
+#include "platform/Application.h"
 #include "platform/Registry.h"
 #include "shell/ListCommands.h"
 #include "shell/Main.h"
+#include "shell/PLWnd.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFrame>
@@ -19,6 +22,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -58,8 +62,9 @@ protected:
     }
     // Text files as a play list of Count items in List.
     void Fill(TPlayList* List, int Count) {
-        List->GetLocationList()->SetLocation(lkPlayList);
-        for (int i = 0; i < Count; ++i)
+        if (List->GetCount() == 0) List->GetLocationList()->SetLocation(lkPlayList);
+        const int first = List->GetCount();
+        for (int i = first; i < first + Count; ++i)
             ASSERT_TRUE(List->GetList()->AddObject(
                 mtFile, 1000, false, Home.Path() + QStringLiteral("/item%1.wav").arg(i), 0, 0));
         List->UpdateItems();
@@ -269,6 +274,183 @@ TEST_F(FloatPalGuiTest, ADragSnapsToTheTopEdgeAndTheSpecialPosition) {
     palette->PanelMouseMove(QPoint(special - 10 + 5, area.y() + 3 + 4));
     EXPECT_EQ(palette->pos(), QPoint(special - 10, area.y()));
     Close();
+}
+
+// --- The pop-up play list ----------------------------------------------------------------------
+
+// Runs Inside while the pop-up's modal loop runs, then closes the pop-up with Esc.
+void WhilePopupShows(TfrmFloatingPal* Palette, std::function<void(TfrmPlayList*)> Inside) {
+    QTimer::singleShot(0, Palette, [Palette, Inside] {
+        TfrmPlayList* popup = Palette->PopupWindow;
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(Palette->PopupShowing());
+        Inside(popup);
+        if (popup->isVisible()) QTest::keyClick(popup, Qt::Key_Escape);
+    });
+}
+
+TEST_F(FloatPalGuiTest, EachListButtonShowsItsListUnderItAndHandsItBack) {
+    TPlayList* playList = Main->GetPlayListPL();
+    Fill(playList, 5);
+    playList->SelectAll();
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    // Away from the right edge, where the pop-up would move left.
+    palette->move(palette->screen()->availableGeometry().topLeft());
+    EXPECT_TRUE(palette->PopupWindow->IsPopup());
+    EXPECT_TRUE(palette->PopupWindow->isHidden());
+
+    struct Case {
+        SpeedButton* Button;
+        TPlayList* List;
+    };
+    for (const Case& c :
+         {Case{palette->sbPlayList, playList}, Case{palette->sbBrowser, Main->GetBrowserPL()}}) {
+        const QPoint corner = c.Button->mapToGlobal(QPoint(0, c.Button->height()));
+        bool inside = false;
+        WhilePopupShows(palette, [&](TfrmPlayList* popup) {
+            inside = true;
+            TPlayList* shown = popup->GetPlayList();
+            EXPECT_EQ(shown->ExtPL(), c.List);
+            EXPECT_EQ(shown->GetCount(), c.List->GetCount());
+            EXPECT_EQ(popup->frameGeometry().topLeft(), corner);
+            // Modal: the palette takes no clicks meanwhile.
+            EXPECT_EQ(QApplication::activeModalWidget(), popup);
+            if (c.List == playList) {
+                EXPECT_EQ(shown->SelCount(), 5);
+            }
+        });
+        c.Button->click();
+        EXPECT_TRUE(inside);
+        EXPECT_TRUE(palette->PopupWindow->isHidden());
+        EXPECT_EQ(palette->PopupSource, c.List);
+        EXPECT_EQ(Main->GetActivePL(), c.List);
+    }
+    // Quick Select concerned the pop-up's list alone.
+    EXPECT_TRUE(palette->PopupWindow->GetPlayList()->HotTrack());
+    EXPECT_FALSE(playList->HotTrack());
+    Close();
+}
+
+TEST_F(FloatPalGuiTest, TheExternalButtonFollowsThePlayListWindows) {
+    // None: hidden when the palette opened.
+    TfrmFloatingPal* palette = Open();
+    EXPECT_TRUE(palette->sbExternal->isHidden());
+    Close();
+
+    TfrmPlayList* first = Main->WindowNewWindowExecute();
+    ASSERT_NE(first, nullptr);
+    Fill(first->GetPlayList(), 3);
+    palette = Open();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(palette->sbExternal->isHidden());
+    EXPECT_EQ(palette->width(), 349);
+    EXPECT_EQ(palette->Info->width(), 195);
+    // One window: its list at once.
+    bool inside = false;
+    WhilePopupShows(palette, [&](TfrmPlayList* popup) {
+        inside = true;
+        EXPECT_EQ(popup->GetPlayList()->ExtPL(), first->GetPlayList());
+    });
+    palette->sbExternal->click();
+    EXPECT_TRUE(inside);
+    Close();
+    EXPECT_TRUE(first->isVisible());
+
+    // Two windows: a menu of them, in window-list order, each holding its window.
+    TfrmPlayList* second = Main->WindowNewWindowExecute();
+    Fill(second->GetPlayList(), 2);
+    palette = Open();
+    palette->ExtPLPopupMenuPopup();
+    QList<QAction*> items = palette->ExtPLPopupMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), first->Caption());
+    EXPECT_EQ(items[1]->text(), second->Caption());
+    EXPECT_EQ(ActionTag(items[1]), 1);
+    EXPECT_EQ(items[0]->property("ImageIndex").toInt(), 29);
+    inside = false;
+    WhilePopupShows(palette, [&](TfrmPlayList* popup) {
+        inside = true;
+        EXPECT_EQ(popup->GetPlayList()->ExtPL(), second->GetPlayList());
+    });
+    items[1]->trigger();
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(Main->GetActivePL(), second->GetPlayList());
+    // A window closed after the menu was built: its item does nothing.
+    palette->ExtPLPopupMenuPopup();
+    items = palette->ExtPLPopupMenu->actions();
+    second->CloseWindow();
+    QCoreApplication::processEvents();
+    items[1]->trigger();
+    EXPECT_TRUE(palette->PopupWindow->isHidden());
+    Close();
+}
+
+TEST_F(FloatPalGuiTest, ALongListFillsTheRoomBelowAndThePopupStaysOnTheScreen) {
+    TPlayList* playList = Main->GetPlayListPL();
+    Fill(playList, 3);
+    TfrmFloatingPal* palette = Open();
+    const QRect area = palette->screen()->availableGeometry();
+    palette->move(area.x() + 10, area.y());
+    QCoreApplication::processEvents();
+
+    // A short list: every row and one more, below the header.
+    int height = 0;
+    WhilePopupShows(palette, [&](TfrmPlayList* popup) { height = popup->height(); });
+    palette->sbPlayList->click();
+    EXPECT_EQ(height, palette->PopupHeightNeeded());
+    EXPECT_LT(height, area.height() / 2);
+
+    // A long one: the pop-up reaches down to the work area's bottom edge.
+    Fill(playList, 400);
+    WhilePopupShows(palette, [&](TfrmPlayList* popup) {
+        EXPECT_LE(popup->frameGeometry().bottom(), area.bottom());
+        EXPECT_GE(popup->frameGeometry().bottom(), area.bottom() - 2);
+        EXPECT_LT(popup->height(), palette->PopupHeightNeeded());
+    });
+    palette->sbPlayList->click();
+
+    // At the right edge the pop-up moves left to stay on the screen.
+    palette->move(area.x() + area.width() - palette->width(), area.y());
+    QCoreApplication::processEvents();
+    WhilePopupShows(palette, [&](TfrmPlayList* popup) {
+        EXPECT_LE(popup->frameGeometry().right(), area.right());
+        EXPECT_LT(popup->frameGeometry().x(), palette->sbPlayList->mapToGlobal(QPoint()).x());
+    });
+    palette->sbPlayList->click();
+    Close();
+}
+
+TEST_F(FloatPalGuiTest, ExitFromThePaletteAfterThePopupShowedAWindowsList) {
+    TfrmPlayList* window = Main->WindowNewWindowExecute();
+    Fill(window->GetPlayList(), 3);
+    TfrmFloatingPal* palette = Open();
+    WhilePopupShows(palette, [](TfrmPlayList*) {});
+    palette->sbExternal->click();
+    ASSERT_EQ(palette->PopupSource, window->GetPlayList());
+    // Exit ends the run at once; the windows go with the main window.
+    palette->PopupMenu->actions()[1]->trigger();
+    ASSERT_TRUE(Application()->Terminated());
+    Main.reset();
+    EXPECT_EQ(frmFloatingPal, nullptr);
+}
+
+TEST_F(FloatPalGuiTest, ARemoteQuitWhileThePopupIsOpenEndsItsLoop) {
+    Fill(Main->GetPlayListPL(), 3);
+    TfrmFloatingPal* palette = Open();
+    bool inside = false;
+    QTimer::singleShot(0, palette, [&] {
+        inside = true;
+        ASSERT_TRUE(palette->PopupShowing());
+        // What the remote control's Quit command runs.
+        Main->QuitProgram();
+    });
+    palette->sbPlayList->click();
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(Application()->Terminated());
+    Main.reset();
+    EXPECT_EQ(frmFloatingPal, nullptr);
 }
 
 } // namespace

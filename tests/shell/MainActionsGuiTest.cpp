@@ -11,6 +11,7 @@
 #include "shell/FilterF.h"
 #include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
+#include "shell/PLWnd.h"
 #include "shell/PLActionHelper.h"
 #include "shell/Welcome.h"
 #include "tests/support/TestSupport.h"
@@ -580,16 +581,18 @@ TEST_F(MainActionsTest, APopupListFreedWhileItsMenuIsOpenMakesItsItemsDoNothing)
 }
 
 TEST_F(MainActionsTest, AWindowItemClickedAfterItsWindowClosedDoesNothing) {
-    auto first = std::make_unique<QWidget>();
-    first->setWindowTitle(QStringLiteral("First List"));
-    auto* second = new QWidget;
-    second->setWindowTitle(QStringLiteral("Second List"));
-    Main->PlayListWindows = {first.get(), second};
+    TfrmPlayList* first = Main->WindowNewWindowExecute();
+    first->SetCaption(QStringLiteral("First List"));
+    QPointer<TfrmPlayList> second = Main->WindowNewWindowExecute();
+    second->SetCaption(QStringLiteral("Second List"));
     Main->MenuOpening(Main->mitWindow);
     EXPECT_EQ(Items(Main->mitWindow),
               (QStringList{"&New", "&Close All", "-", "First List", "Second List"}));
     QAction* secondItem = Main->mitWindow->actions().last();
-    delete second;
+    second->CloseWindow();
+    // Its frame goes once the event loop runs; the test's own calls run outside it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(second.isNull());
     secondItem->trigger();
     // Rebuilt, the menu lists the window that is left.
     Main->MenuOpening(Main->mitWindow);

@@ -1,0 +1,607 @@
+// Play-list windows in a real main window on the offscreen platform: Window > New and Close All
+// with the lists of windows and panes and the Window menu, what a new window is made of (columns,
+// bars copied from the main window, start content), the caption and status-bar rules, docking
+// and undocking, closing with the save question, File > Open into the active list or a new
+// window, File > Save, the favourites on a window's list, Esc on a long total, and the palette's
+// pop-up window.
+#include "shell/PLWnd.h"
+
+#include "base/EditImgC.h"
+#include "catalogue/PlayList.h"
+#include "catalogue/PlayListFile.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "playback/Player.h"
+#include "shell/CPLList.h"
+#include "shell/ListCommands.h"
+#include "shell/Main.h"
+#include "shell/MainStatus.h"
+#include "shell/MenuShortCuts.h"
+#include "shell/OpnPLDlg.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+
+class PLWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        TRegIniFile(kPreferences)
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool done = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+        Main->show();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+    }
+
+    void TearDown() override {
+        Main.reset();
+        Routes() = DefaultRoutes();
+    }
+
+    TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }
+
+    // Window > New as the user runs it.
+    TfrmPlayList* NewWindow() {
+        EXPECT_TRUE(RunAction(*A("WindowNewWindow")));
+        return frmPlayList;
+    }
+
+    // The items the Window menu shows when it opens: captions and "-", with their tags.
+    QStringList WindowMenu() {
+        Main->MenuOpening(Main->mitWindow);
+        QStringList items;
+        for (QAction* item : Main->mitWindow->actions())
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text()) +
+                         QStringLiteral("/%1").arg(MenuItemTag(item));
+        return items;
+    }
+
+    QString File(const QString& Name) {
+        const QString path = Folder.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    // A play-list file of Count files.
+    QString ListFile(const QString& Name, int Count) {
+        TPlayList maker;
+        for (int i = 0; i < Count; ++i)
+            maker.GetList()->AddObject(mtFile, -1, false,
+                                       File(QStringLiteral("%1-%2.wav").arg(Name).arg(i)), 0, 0);
+        const QString path = Folder.filePath(Name + QStringLiteral(".tav"));
+        WritePlayListFile(path, maker.GetList()->Items());
+        return path;
+    }
+
+    // A window showing a play list that was changed after it was loaded (or a new one, untitled).
+    TfrmPlayList* ChangedWindow(const QString& Name) {
+        TfrmPlayList* window = NewWindow();
+        TPlayList* list = window->GetPlayList();
+        if (Name.isEmpty())
+            list->NewPlayList(false);
+        else
+            list->LoadFromFile(ListFile(Name, 1));
+        list->AddFiles({File(Name + QStringLiteral("-added.wav"))}, -1);
+        EXPECT_TRUE(list->GetList()->Modified);
+        return window;
+    }
+
+    // A closed window's frame goes once the event loop runs; a test's own calls run outside it.
+    static bool Gone(const QPointer<TfrmPlayList>& Window) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tavtest::WaitFor([&] { return Window.isNull(); }, 5000);
+    }
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TfrmMain> Main;
+};
+
+// --- Window > New, Close All and the Window menu
+// --------------------------------------------------
+
+TEST_F(PLWndTest, NewWindowsJoinBothListsAndTheWindowMenuAndCloseAllEndsThem) {
+    A("WindowCloseAll")->Update();
+    EXPECT_FALSE(A("WindowCloseAll")->isEnabled()) << "nothing to close";
+    EXPECT_EQ(WindowMenu(), (QStringList{"&New/0", "&Close All/0"}));
+
+    QPointer<TfrmPlayList> first = NewWindow();
+    QPointer<TfrmPlayList> second = NewWindow();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(frmPlayList, second);
+    EXPECT_EQ(Main->FormList.Count(), 2);
+    EXPECT_EQ(Main->FormList.GetForm(0), first);
+    ASSERT_EQ(Main->CPLList.Count(), 4);
+    EXPECT_EQ(Main->CPLList.GetItem(2), first->Compound);
+    EXPECT_EQ(Main->CPLList.GetItem(3), second->Compound);
+    EXPECT_TRUE(second->DockFrame()->isVisible());
+    EXPECT_TRUE(second->DockFrame()->isFloating());
+    EXPECT_TRUE(A("WindowCloseAll")->isEnabled());
+
+    first->SetCaption(QStringLiteral("Rock"));
+    second->SetCaption(QStringLiteral("Jazz & Blues"));
+    EXPECT_EQ(WindowMenu(),
+              (QStringList{"&New/0", "&Close All/0", "-/-1", "Rock/1", "Jazz & Blues/2"}));
+    QAction* jazz = Main->mitWindow->actions().last();
+    EXPECT_EQ(jazz->toolTip(), QStringLiteral("Jazz  Blues"));
+    EXPECT_EQ(jazz->statusTip(), QStringLiteral("Set focus to this window"));
+
+    // Unchanged lists close without a question.
+    QPointer<TCompoundPL> pane = first->Compound;
+    ASSERT_TRUE(RunAction(*A("WindowCloseAll")));
+    EXPECT_EQ(Main->FormList.Count(), 0);
+    EXPECT_EQ(Main->CPLList.Count(), 2);
+    EXPECT_TRUE(pane.isNull()) << "a window's pane is freed as it leaves the list";
+    EXPECT_EQ(frmPlayList, nullptr);
+    EXPECT_FALSE(A("WindowCloseAll")->isEnabled());
+    EXPECT_TRUE(Gone(first) && Gone(second));
+    EXPECT_EQ(WindowMenu(), (QStringList{"&New/0", "&Close All/0"}));
+}
+
+TEST_F(PLWndTest, ClosingOneWindowTakesItsItemAndAStaleItemDoesNothing) {
+    QPointer<TfrmPlayList> windows[3] = {NewWindow(), NewWindow(), NewWindow()};
+    for (int i = 0; i < 3; ++i)
+        windows[i]->SetCaption(QStringLiteral("List %1").arg(i + 1));
+    WindowMenu();
+    QAction* middle = Main->mitWindow->actions().at(4);
+    ASSERT_EQ(middle->text(), QStringLiteral("List 2"));
+    // Its close box.
+    windows[1]->DockFrame()->close();
+    EXPECT_TRUE(Gone(windows[1]));
+    middle->trigger();
+    EXPECT_EQ(WindowMenu(),
+              (QStringList{"&New/0", "&Close All/0", "-/-1", "List 1/1", "List 3/2"}));
+    // A live item brings its window's list into play.
+    Main->mitWindow->actions().last()->trigger();
+    EXPECT_TRUE(windows[2]->DockFrame()->isVisible());
+}
+
+// --- What a new window is made of ---------------------------------------------------------------
+
+TEST_F(PLWndTest, ANewWindowCopiesTheMainBarsAndItsButtonsRunTheMainActions) {
+    A("ViewQuickSelect")->setChecked(true);
+    TfrmPlayList* window = NewWindow();
+    TPlayList* list = window->GetPlayList();
+    EXPECT_EQ(list->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
+    EXPECT_EQ(window->Compound->RegKey(), QStringLiteral("Software\\Orsvik\\Tavelin"));
+    EXPECT_TRUE(list->HotTrack()) << "the window takes Quick Select as it stands";
+    EXPECT_EQ(window->MenuBar->ButtonCount(), Main->MenuBar->ButtonCount());
+    EXPECT_EQ(window->Compound->PopupMenu(), Main->PopupMenu);
+
+    // The tool bar: the main bar's buttons in its order, the same actions.
+    const QList<QAction*> model = Main->StandardBar->actions();
+    const QList<QAction*> copies = window->ToolBar->actions();
+    ASSERT_EQ(copies.size(), model.size());
+    for (int i = 0; i < model.size(); ++i) {
+        SCOPED_TRACE(model[i]->objectName().toStdString());
+        EXPECT_EQ(copies[i]->isSeparator(), model[i]->isSeparator());
+        if (model[i]->isSeparator()) continue;
+        if (qobject_cast<QWidgetAction*>(model[i])) {
+            auto* original =
+                qobject_cast<QToolButton*>(Main->StandardBar->widgetForAction(model[i]));
+            auto* copy = qobject_cast<QToolButton*>(window->ToolBar->widgetForAction(copies[i]));
+            ASSERT_TRUE(original && copy);
+            EXPECT_EQ(copy->menu(), original->menu());
+            EXPECT_EQ(copy->toolTip(), original->toolTip());
+        } else {
+            EXPECT_EQ(copies[i], model[i]);
+        }
+    }
+    // Pressing a copy runs the main window's action.
+    QAction* cd = A("ViewCD");
+    ASSERT_TRUE(copies.contains(cd));
+    cd->setEnabled(true);
+    auto* button = qobject_cast<QToolButton*>(window->ToolBar->widgetForAction(cd));
+    ASSERT_NE(button, nullptr);
+    tavtest::MessageBoxRecorder boxes;
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The main window's Compact Disc command, which finds no disc here.
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Please insert a CD first.")});
+}
+
+TEST_F(PLWndTest, StartContentFollowsTheSettings) {
+    const QString list = ListFile(QStringLiteral("start"), 3);
+    const QString folder = Folder.filePath(QStringLiteral("albums"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/one")));
+    struct Case {
+        int Option;
+        TLocationKind Kind;
+        QString Path;
+    };
+    for (const Case& c : {Case{0, lkCompactDiscs, QString()}, Case{1, lkPlayList, list},
+                          Case{2, lkFolder, folder}}) {
+        SCOPED_TRACE(c.Option);
+        Main->Prefs.StartupOption = static_cast<std::uint8_t>(c.Option);
+        Main->Prefs.DefaultLocation = lkCompactDiscs;
+        Main->Prefs.DefaultPlayList = list;
+        Main->Prefs.DefaultFolder = folder;
+        Main->Prefs.DefaultPlayMode = PlayModes({pmRandomPlay, pmLoopPlayList});
+        TfrmPlayList* window = NewWindow();
+        TPlayList* shown = window->GetPlayList();
+        EXPECT_EQ(shown->GetLocation(), c.Kind);
+        if (!c.Path.isEmpty()) {
+            EXPECT_EQ(shown->FileName(), c.Path);
+        }
+        EXPECT_EQ(shown->PlayMode, PlayModes({pmRandomPlay, pmLoopPlayList}));
+        // The caption names what the list shows.
+        EXPECT_EQ(window->Caption(), GetSelectedItemText(window->Compound->ComboBox()));
+        EXPECT_FALSE(window->Caption().isEmpty());
+    }
+    // Any other choice leaves the list empty.
+    Main->Prefs.StartupOption = 3;
+    EXPECT_EQ(NewWindow()->GetPlayList()->GetCount(), 0);
+}
+
+// --- Status bar, docking ----------------------------------------------------------------------
+
+TEST_F(PLWndTest, AFloatingWindowShowsItsStatusItselfADockedOneInTheMainStatusBar) {
+    TfrmPlayList* window = NewWindow();
+    TPlayList* list = window->GetPlayList();
+    PanelStatusBar* main = Main->Status->StatusBar;
+    const QString mainText = main->PanelText(MainStatus::kTextPanel);
+    list->SetStatus(stAdding, QString(), 40, true);
+    EXPECT_EQ(window->StatusBar->PanelText(TfrmPlayList::kTextPanel), StatusText(stAdding, {}));
+    EXPECT_EQ(window->StatusBar->Gauge(TfrmPlayList::kGaugePanel)->value(), 40);
+    EXPECT_EQ(main->PanelText(MainStatus::kTextPanel), mainText);
+    list->SetStatus(stReady, QString(), 0, true);
+
+    Main->PanelDockDrop(window->DockFrame(), Qt::LeftDockWidgetArea);
+    ASSERT_TRUE(window->IsDocked());
+    list->SetStatus(stSorting, QString(), 70, true);
+    EXPECT_EQ(main->PanelText(MainStatus::kTextPanel), StatusText(stSorting, {}));
+    EXPECT_EQ(main->Gauge(MainStatus::kGaugePanel)->value(), 70);
+    EXPECT_EQ(window->StatusBar->PanelText(TfrmPlayList::kTextPanel), StatusText(stReady, {}));
+    list->SetStatus(stReady, QString(), 0, true);
+}
+
+TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
+    TfrmPlayList* windows[4];
+    const Qt::DockWidgetArea areas[4] = {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
+                                         Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea};
+    for (int i = 0; i < 4; ++i) {
+        windows[i] = NewWindow();
+        const int before = Main->DockedCount(areas[i]);
+        Main->PanelDockDrop(windows[i]->DockFrame(), areas[i]);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Main->dockWidgetArea(windows[i]->DockFrame()), areas[i]);
+        EXPECT_TRUE(windows[i]->MenuBar->isHidden());
+        EXPECT_TRUE(windows[i]->ToolBar->isHidden());
+        EXPECT_TRUE(windows[i]->StatusBar->isHidden());
+        // The tips window may have its own place at the bottom.
+        EXPECT_EQ(Main->DockedCount(areas[i]), before + 1) << i;
+    }
+    TfrmPlayList* window = windows[2];
+    window->DockFrame()->setFloating(true);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return window->DockFrame()->isVisible(); }, 5000));
+    EXPECT_EQ(Main->DockedCount(Qt::TopDockWidgetArea), 0) << "the emptied area closes";
+    EXPECT_FALSE(window->ResizeOnShow) << "the flag is spent on the showing";
+    for (QWidget* bar :
+         {static_cast<QWidget*>(window->MenuBar), static_cast<QWidget*>(window->ToolBar),
+          static_cast<QWidget*>(window->StatusBar)})
+        EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+    // Laid out one under the other: menu bar, tool bar, the pane, the status bar.
+    QCoreApplication::processEvents();
+    const auto top = [&](QWidget* W) { return W->mapTo(window, QPoint()).y(); };
+    EXPECT_LT(top(window->MenuBar), top(window->ToolBar));
+    EXPECT_LE(top(window->ToolBar) + window->ToolBar->height(), top(window->Compound));
+    EXPECT_LE(top(window->Compound) + window->Compound->height(), top(window->StatusBar));
+    EXPECT_LE(top(window->StatusBar) + window->StatusBar->height(), window->height());
+    EXPECT_GT(window->Compound->height(), 0);
+    // Closing a docked window leaves its area as empty as undocking does.
+    windows[0]->CloseWindow();
+    EXPECT_EQ(Main->DockedCount(Qt::LeftDockWidgetArea), 0);
+}
+
+// --- Closing with the save question -------------------------------------------------------------
+
+TEST_F(PLWndTest, ClosingAWindowAsksAboutItsChangedList) {
+    // Unchanged: no question.
+    {
+        QPointer<TfrmPlayList> window = NewWindow();
+        window->GetPlayList()->LoadFromFile(ListFile(QStringLiteral("calm"), 2));
+        tavtest::MessageBoxRecorder boxes;
+        window->DockFrame()->close();
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(Gone(window));
+    }
+    // Cancel keeps the window and its changes.
+    {
+        QPointer<TfrmPlayList> window = ChangedWindow(QStringLiteral("kept"));
+        tavtest::MessageBoxRecorder boxes({mrCancel});
+        EXPECT_FALSE(window->DockFrame()->close());
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("Would you like to save changes made to kept?")});
+        EXPECT_TRUE(window->DockFrame()->isVisible());
+        EXPECT_TRUE(window->GetPlayList()->GetList()->Modified);
+        EXPECT_EQ(Main->FormList.IndexOf(window), 0);
+        window->GetPlayList()->GetList()->Modified = false;
+        Main->WindowCloseAllExecute();
+    }
+    // No drops the changes.
+    {
+        QPointer<TfrmPlayList> window = ChangedWindow(QStringLiteral("dropped"));
+        const QString file = Folder.filePath(QStringLiteral("dropped.tav"));
+        tavtest::MessageBoxRecorder boxes({mrNo});
+        EXPECT_TRUE(window->DockFrame()->close());
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(ReadPlayListFile(file).size(), 1);
+        EXPECT_TRUE(Gone(window));
+    }
+    // Yes writes the list's own file.
+    {
+        QPointer<TfrmPlayList> window = ChangedWindow(QStringLiteral("saved"));
+        tavtest::MessageBoxRecorder boxes({mrYes});
+        EXPECT_TRUE(window->DockFrame()->close());
+        EXPECT_EQ(ReadPlayListFile(Folder.filePath(QStringLiteral("saved.tav"))).size(), 2);
+        EXPECT_TRUE(Gone(window));
+    }
+    // Yes on an untitled list opens Save As for that list, whichever list is active.
+    {
+        QPointer<TfrmPlayList> window = ChangedWindow(QString());
+        Main->CPLEnter(Main->CompoundBrowser);
+        const QString target = Folder.filePath(QStringLiteral("named.tav"));
+        tavtest::MessageBoxRecorder boxes({mrYes});
+        tavtest::DialogAnswerer answerer({[&](QDialog& d) {
+            auto& files = static_cast<QFileDialog&>(d);
+            files.selectFile(target);
+            d.accept();
+        }});
+        EXPECT_TRUE(window->DockFrame()->close());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                     "Would you like to save changes made to this Play List?")});
+        EXPECT_EQ(answerer.Left(), 0);
+        EXPECT_EQ(ReadPlayListFile(target).size(), 1);
+        EXPECT_TRUE(Gone(window));
+    }
+}
+
+TEST_F(PLWndTest, CloseAllAsksTheLastWindowFirstAndACancelKeepsEveryWindow) {
+    QPointer<TfrmPlayList> first = ChangedWindow(QStringLiteral("first"));
+    QPointer<TfrmPlayList> calm = NewWindow();
+    QPointer<TfrmPlayList> last = ChangedWindow(QStringLiteral("last"));
+    {
+        tavtest::MessageBoxRecorder boxes({mrNo, mrCancel});
+        Main->WindowCloseAllExecute();
+        EXPECT_EQ(boxes.Texts(),
+                  (QStringList{QStringLiteral("Would you like to save changes made to last?"),
+                               QStringLiteral("Would you like to save changes made to first?")}));
+    }
+    EXPECT_EQ(Main->FormList.Count(), 3);
+    EXPECT_TRUE(first && calm && last);
+    {
+        tavtest::MessageBoxRecorder boxes({mrYes});
+        Main->WindowCloseAllExecute();
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "the list answered No before is no longer changed";
+    }
+    EXPECT_EQ(Main->FormList.Count(), 0);
+    EXPECT_EQ(ReadPlayListFile(Folder.filePath(QStringLiteral("first.tav"))).size(), 2);
+    EXPECT_TRUE(Gone(first) && Gone(calm) && Gone(last));
+}
+
+TEST_F(PLWndTest, TheMainWindowsCloseAsksOncePerChangedListAndTheWindowsCloseSilently) {
+    ChangedWindow(QStringLiteral("one"));
+    NewWindow();
+    ChangedWindow(QStringLiteral("two"));
+    {
+        tavtest::MessageBoxRecorder boxes({mrNo, mrNo});
+        EXPECT_TRUE(Main->close());
+        EXPECT_EQ(boxes.Texts(),
+                  (QStringList{QStringLiteral("Would you like to save changes made to one?"),
+                               QStringLiteral("Would you like to save changes made to two?")}));
+    }
+    // Any further box fails the test: the windows go without asking again.
+    Main.reset();
+}
+
+// --- File > Open, File > Save
+// ---------------------------------------------------------------------
+
+TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
+    const QString first = ListFile(QStringLiteral("first"), 2);
+    Main->Prefs.DefaultOpenDir = Folder.path() + QStringLiteral("/");
+    Main->GetPlayListPL()->NewPlayList(false);
+    const auto open = [&](const QString& File, bool InNewWindow, bool DeleteFirst) {
+        tavtest::DialogAnswerer answerer({[&](QDialog& d) {
+            auto& dialog = static_cast<TOpenPlayListDialog&>(d);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Play List"));
+            EXPECT_EQ(QDir(dialog.directory()).absolutePath(), QDir(Folder.path()).absolutePath());
+            // Chosen before the name field has the keys, which keeps what it is typed.
+            dialog.selectFile(File);
+            dialog.show();
+            EXPECT_TRUE(dialog.ActiveWindow->isChecked()) << "every showing starts there";
+            if (InNewWindow) dialog.NewWindow->setChecked(true);
+            d.accept();
+            if (DeleteFirst) QFile::remove(File);
+        }});
+        ASSERT_TRUE(RunAction(*A("FileOpen")));
+        EXPECT_EQ(answerer.Left(), 0);
+    };
+    // Active Window: the default list for play lists, the play-list pane here.
+    open(first, false, false);
+    EXPECT_EQ(Main->GetPlayListPL()->FileName(), first);
+    EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
+    EXPECT_EQ(Main->FormList.Count(), 0);
+    EXPECT_EQ(Main->Prefs.DefaultOpenDir, QDir(Folder.path()).absolutePath());
+
+    // New Window, with a file gone by the time it is read: the window opens all the same.
+    const QString gone = ListFile(QStringLiteral("gone"), 1);
+    {
+        tavtest::MessageBoxRecorder boxes;
+        open(gone, true, true);
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "the list reports the file itself";
+    }
+    ASSERT_EQ(Main->FormList.Count(), 1);
+    EXPECT_EQ(frmPlayList->GetPlayList()->GetCount(), 0);
+
+    // New Window with a good file; the next showing starts with Active Window again.
+    const QString second = ListFile(QStringLiteral("second"), 3);
+    open(second, true, false);
+    ASSERT_EQ(Main->FormList.Count(), 2);
+    EXPECT_EQ(frmPlayList->GetPlayList()->FileName(), second);
+    EXPECT_EQ(frmPlayList->GetPlayList()->GetCount(), 3);
+    EXPECT_EQ(frmPlayList->Caption(), GetSelectedItemText(frmPlayList->Compound->ComboBox()));
+    EXPECT_TRUE(frmPlayList->Caption().contains(QStringLiteral("second")))
+        << frmPlayList->Caption().toStdString();
+}
+
+TEST_F(PLWndTest, SaveWritesTheFocusedWindowsListOrAsksForANameFirst) {
+    TfrmPlayList* window = ChangedWindow(QStringLiteral("mine"));
+    Main->CPLEnter(window->Compound);
+    EXPECT_EQ(Main->GetDefaultListPL(), window->GetPlayList());
+    ASSERT_TRUE(RunAction(*A("FileSave")));
+    EXPECT_EQ(ReadPlayListFile(Folder.filePath(QStringLiteral("mine.tav"))).size(), 2);
+    EXPECT_FALSE(window->GetPlayList()->GetList()->Modified);
+
+    TfrmPlayList* untitled = ChangedWindow(QString());
+    Main->CPLEnter(untitled->Compound);
+    const QString target = Folder.filePath(QStringLiteral("fresh.tav"));
+    tavtest::DialogAnswerer answerer({[&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(target);
+        d.accept();
+    }});
+    (void)answerer;
+    ASSERT_TRUE(RunAction(*A("FileSave")));
+    EXPECT_EQ(ReadPlayListFile(target).size(), 1);
+    EXPECT_EQ(untitled->GetPlayList()->FileName(), target);
+}
+
+// --- The roles of a window's list
+// -----------------------------------------------------------------
+
+TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommands) {
+    const QString pop = Folder.filePath(QStringLiteral("pop"));
+    ASSERT_TRUE(QDir().mkpath(pop));
+    QPointer<TfrmPlayList> window = NewWindow();
+    window->GetPlayList()->OpenFolder(pop);
+    window->DockFrame()->activateWindow();
+    window->GetPlayList()->setFocus();
+    if (!tavtest::WaitFor([&] { return Main->ActivePL == window->GetPlayList(); }, 2000))
+        // Without a window manager the frame may never become active; the pane's own event is
+        // what focusing sends.
+        window->Compound->OnEnter(window->Compound);
+    ASSERT_EQ(Main->GetActivePL(), window->GetPlayList());
+    EXPECT_EQ(Main->GetDefaultFolderPL(), window->GetPlayList());
+    EXPECT_EQ(Main->ActiveCompound, window->Compound);
+
+    Main->MenuOpening(Main->mitFavorites);
+    QAction* toggle = nullptr;
+    for (QAction* item : Main->mitFavorites->actions())
+        if (item->text() == QStringLiteral("Add pop To Favorites")) toggle = item;
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    EXPECT_TRUE(window->GetPlayList()->IsFavorite());
+
+    // Closing the window gives the roles back to the main play-list pane first.
+    window->CloseWindow();
+    EXPECT_EQ(Main->GetActivePL(), Main->GetPlayListPL());
+    EXPECT_EQ(Main->ActiveCompound, Main->CompoundPlayList);
+    EXPECT_TRUE(Gone(window));
+}
+
+TEST_F(PLWndTest, EscStopsALongTotalInAWindow) {
+    TfrmPlayList* window = NewWindow();
+    TPlayList* list = window->GetPlayList();
+    list->NewPlayList(false);
+    for (int i = 0; i < 5000; ++i)
+        list->GetList()->AddObject(mtFile, -1, false, File(QStringLiteral("%1.wav").arg(i)), 0, 0);
+    list->UpdateItems();
+    int asked = 0;
+    const auto measure = list->OnGetLength;
+    list->OnGetLength.Set(window, [&](QObject* Sender, TLength& Length, TMediaType Kind,
+                                      const QString& Name, int CDID, int Track) {
+        // Esc comes while the total is being worked out, to the list that has the keys; the
+        // window is disabled meanwhile.
+        if (++asked == 10) {
+            EXPECT_FALSE(list->isEnabled());
+            QTest::keyPress(list, Qt::Key_Escape);
+        }
+        measure(Sender, Length, Kind, Name, CDID, Track);
+    });
+    try {
+        list->GetListLength(0);
+    } catch (const EAbort&) {
+    }
+    EXPECT_EQ(asked, 10);
+    EXPECT_EQ(list->Status(), stReady);
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_TRUE(window->DockFrame()->isVisible()) << "Esc closes only a pop-up";
+}
+
+// --- The palette's pop-up
+// -------------------------------------------------------------------------
+
+TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
+    Main->Prefs.StartupOption = 1;
+    Main->Prefs.DefaultPlayList = ListFile(QStringLiteral("start"), 2);
+    Main->Prefs.DefaultPlayMode = PlayModes({pmRandomPlay});
+    auto popup = std::make_unique<TfrmPlayList>(Main.get(), true);
+    EXPECT_TRUE(popup->IsPopup());
+    EXPECT_EQ(popup->DockFrame(), nullptr);
+    EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
+    EXPECT_EQ(popup->GetPlayList()->PlayMode, PlayModes({pmAutoPlay}));
+    EXPECT_EQ(Main->FormList.Count(), 0);
+    EXPECT_EQ(Main->CPLList.Count(), 2);
+    EXPECT_NE(frmPlayList, popup.get());
+    EXPECT_TRUE(popup->MenuBar->isHidden());
+
+    popup->show();
+    QTest::keyClick(popup->GetPlayList(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    ASSERT_NE(popup->GetPlayList(), nullptr) << "a pop-up is only hidden";
+    popup->show();
+    EXPECT_TRUE(popup->close());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_NE(popup->GetPlayList(), nullptr);
+}
+
+TEST_F(PLWndTest, WithQuickSelectAPopupGoesBeforeItsItemPlays) {
+    auto popup = std::make_unique<TfrmPlayList>(Main.get(), true);
+    TPlayList* list = popup->GetPlayList();
+    list->NewPlayList(false);
+    const QString missing = Folder.filePath(QStringLiteral("missing.wav"));
+    list->GetList()->AddObject(mtFile, -1, false, missing, 0, 0);
+    list->UpdateItems();
+    Main->Prefs.WhenEncounteringErrors = true;
+    Main->FPlayer->ShowErrors = true;
+    Main->SetActivePL(list);
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick);
+        A("ViewQuickSelect")->setChecked(quick);
+        popup->show();
+        list->SetItemIndex(0);
+        // Playing the missing file raises its message, at the moment the item is played.
+        bool visibleAtPlay = false;
+        try {
+            RunAction(*A("AudioPlay"));
+            ADD_FAILURE() << "the missing file was not reported";
+        } catch (const Exception& e) {
+            visibleAtPlay = popup->isVisible();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Tavelin cannot find missing.wav")));
+        }
+        EXPECT_EQ(visibleAtPlay, !quick);
+        EXPECT_EQ(popup->isVisible(), !quick);
+    }
+}
+
+} // namespace
