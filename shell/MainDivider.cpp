@@ -246,7 +246,8 @@ void TfrmMain::pmitHideWindowClick(TPlayList* List) {
 void TfrmMain::LayoutEventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == Container && Event->type() == QEvent::Resize) {
         GuardHandler([this] { ContainerResize(); });
-    } else if (Watched == Divider) {
+    } else if (Watched == Divider && Event->isPointerEvent()) {
+        // Only pointer events are mouse events; the divider also gets paints and resizes.
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         const auto position = [&] {
             const QPoint at = Divider->mapTo(Container, mouse->position().toPoint());

@@ -53,6 +53,11 @@ protected:
         list->UpdateItems();
     }
     void TearDown() override {
+        // Stopped as the user stops, so that no list is left playing while the panes go.
+        if (Main && Main->PlayingPL()) {
+            RunAction(*Main->AudioStop);
+            WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000);
+        }
         if (Main && Main->FPlayer && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
         Main.reset();
     }
