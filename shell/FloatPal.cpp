@@ -737,6 +737,11 @@ bool TfrmFloatingPal::eventFilter(QObject* Watched, QEvent* Event) {
         }
     } else if (type == QEvent::Hide && FPopupLoop && IsPopupWindow(Watched)) {
         FPopupLoop->quit();
+    } else if ((type == QEvent::Move || type == QEvent::Show) && FPlacePopup &&
+               IsPopupWindow(Watched)) {
+        // The window manager has framed the pop-up: its place follows the real frame.
+        const std::function<void()> place = FPlacePopup;
+        place();
     } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !isEnabled()) {
         // While the main window is busy, Esc in the palette goes to the main window, whose
         // handling cancels the lists' work; the palette stays.

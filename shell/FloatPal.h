@@ -165,8 +165,10 @@ private:
     // What the Quick Select action ran before the palette took it over.
     std::function<void(TAction*)> FSavedQuickSelectExecute;
     bool FDragging = false;
-    // The modal loop of the pop-up while it shows.
+    // The modal loop of the pop-up while it shows, and its placing for the frame it has.
     QEventLoop* FPopupLoop = nullptr;
+    std::function<void()> FPlacePopup;
+    bool FPopupFrameKnown = false;
 };
 
 // The floating palette while it exists.

@@ -160,24 +160,29 @@ void TfrmFloatingPal::ShowPlayListPopup(TPlayList* List, int X, int Y) {
     PopupSource = List;
     if (FMain.Play && FMain.Play->PlayingPL() == List) FMain.Play->SetPlayingPL(popupList);
 
-    // The frame around the client: known once the window was shown, else the
-    // style's guess.
-    QSize frame = PopupWindow->frameGeometry().size() - PopupWindow->geometry().size();
-    if (frame.isEmpty()) {
-        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-        frame = QSize(2 * border,
+    // The frame around the client is known once the window manager has framed the window; until
+    // then the style's guess stands, and the place is worked out again when the frame is known.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QSize guess(2 * border,
                       style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border);
-    }
-    const PopupPlacement placed = PlacePopup(
-        WorkAreaOf(area), X, Y, QSize(PopupWidthNeeded(List), PopupHeightNeeded()), frame);
-    PopupWindow->resize(placed.Client);
-    // The window may not go below its least size (its tool bar's buttons): the right edge is
-    // kept on the screen for the size it really got.
-    const PopupPlacement kept = PlacePopup(WorkAreaOf(area), X, Y, PopupWindow->size(), frame);
-    PopupWindow->move(kept.FrameTopLeft);
+    const QSize needed(PopupWidthNeeded(List), PopupHeightNeeded());
+    const PaletteWorkArea work = WorkAreaOf(area);
+    FPlacePopup = [this, work, X, Y, needed, guess] {
+        const QSize real = PopupWindow->frameGeometry().size() - PopupWindow->geometry().size();
+        const bool known = !real.isEmpty();
+        // Placed once with the guess, and once more when the real frame is first known.
+        if (known && FPopupFrameKnown) return;
+        FPopupFrameKnown = known;
+        const QSize frame = known ? real : guess;
+        PopupWindow->resize(PlacePopup(work, X, Y, needed, frame).Client);
+        // The window may not go below its least size (its tool bar's buttons): the right edge
+        // is kept on the screen for the size it really got.
+        PopupWindow->move(PlacePopup(work, X, Y, PopupWindow->size(), frame).FrameTopLeft);
+    };
+    FPopupFrameKnown = false;
+    FPlacePopup();
 
-    // Modal until it hides: Esc, its close box, or playing an item with Quick
-    // Select on.
+    // Modal until it hides: Esc, its close box, or playing an item with Quick Select on.
     QEventLoop loop;
     FPopupLoop = &loop;
     PopupWindow->setWindowModality(Qt::ApplicationModal);
@@ -187,6 +192,7 @@ void TfrmFloatingPal::ShowPlayListPopup(TPlayList* List, int X, int Y) {
     if (PopupWindow->isVisible()) loop.exec();
     if (!self) return;
     FPopupLoop = nullptr;
+    FPlacePopup = nullptr;
     if (PopupWindow && PopupWindow->isVisible()) PopupWindow->hide();
     HandBack(list);
 }
