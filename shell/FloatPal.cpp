@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <optional>
 
@@ -739,9 +740,15 @@ bool TfrmFloatingPal::eventFilter(QObject* Watched, QEvent* Event) {
         FPopupLoop->quit();
     } else if ((type == QEvent::Move || type == QEvent::Show) && FPlacePopup &&
                IsPopupWindow(Watched)) {
-        // The window manager has framed the pop-up: its place follows the real frame.
+        // The window manager frames the pop-up after it is mapped and tells its frame without
+        // an event of the window's own: the place is looked at again a moment later.
         const std::function<void()> place = FPlacePopup;
         place();
+        if (type == QEvent::Show)
+            for (int delay : {50, 250})
+                QTimer::singleShot(delay, this, [this] {
+                    if (FPlacePopup) GuardHandler([this] { FPlacePopup(); });
+                });
     } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !isEnabled()) {
         // While the main window is busy, Esc in the palette goes to the main window, whose
         // handling cancels the lists' work; the palette stays.
