@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -425,11 +426,21 @@ void TZRCustomListView::SetItemSelected(int Index, bool Selected) {
 
 int TZRCustomListView::SelCount() const {
     if (!FSelection) return 0;
-    std::map<int, bool> rows;
+    // Ranges may overlap or cover one row once per column: each row counts once. Counted over
+    // the ranges' spans, not row by row, because the status line asks on every change and a
+    // whole list of thousands of rows is often selected.
+    std::vector<std::pair<int, int>> spans;
     for (const QItemSelectionRange& range : FSelection->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows[row] = true;
-    return static_cast<int>(rows.size());
+        spans.emplace_back(range.top(), range.bottom());
+    std::sort(spans.begin(), spans.end());
+    int count = 0;
+    int covered = -1;
+    for (const auto& [top, bottom] : spans) {
+        if (bottom <= covered) continue;
+        count += bottom - std::max(top, covered + 1) + 1;
+        covered = bottom;
+    }
+    return count;
 }
 
 // --- Selection -----------------------------------------------------------------------------------

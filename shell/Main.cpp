@@ -17,6 +17,7 @@
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/CommandLine.h"
+#include "shell/FloatPal.h"
 #include "shell/HTTPAuto.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/PLWnd.h"
@@ -243,6 +244,8 @@ void TfrmMain::FormDestroy() {
         // The window goes anyway; a placement that could not be written leaves the old one.
     }
     qApp->removeEventFilter(this);
+    // The palette hands the playing list back from its pop-up while the lists still exist.
+    delete frmFloatingPal.data();
     if (frmMain == this) frmMain = nullptr;
     // Volume reports would reach lists that are going.
     DeviceMonitor.reset();

@@ -460,6 +460,26 @@ public:
     // The floating palette while it exists; the control probe lives in it while it shows.
     QPointer<QWidget> FloatingPalette;
 
+    // --- Floating palette (MainPalette.cpp) ---------------------------------------------------
+    // Fills the routing slot of View > Floating Palette.
+    void BindFloatingPalette();
+    // Hides this window and the floating play-list windows and opens the palette in their place;
+    // nothing while it is open.
+    void ViewFloatingPaletteExecute();
+    // The lists of the open play-list windows, in the Window menu's order.
+    std::vector<TPlayList*> PlayListWindowLists();
+    // Restoring the program while the palette exists restores the palette, not this window:
+    // answers whether there was a palette.
+    bool RestoreFloatingPalette();
+    // What the play coordination tells the palette.
+    void PaletteShowControls(bool Show) override;
+    void PalettePauseDown(bool Down) override;
+    void PaletteStateChanged(bool StopEnabled) override;
+    void PaletteSetProgress(int Percent, const QString& PercentText) override;
+    void PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) override;
+    void PaletteEnableProgress(bool Enabled) override;
+    void PaletteHintsChanged() override;
+
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;

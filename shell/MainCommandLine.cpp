@@ -10,9 +10,12 @@
 #include <QFileInfo>
 
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    // The palette stands in for this window while it exists.
+    if (!RestoreFloatingPalette()) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    }
     const int count = static_cast<int>(Items.size());
     for (int i = 0; i < count; ++i)
         ProcessCommandLineItem(Items[i], i + 1, count);

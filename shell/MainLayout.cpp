@@ -45,6 +45,7 @@ void TfrmMain::CreateActions() {
     BindActionHandlers();
     BindFavorites();
     BindPlayListWindows();
+    BindFloatingPalette();
     CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();

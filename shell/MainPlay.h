@@ -121,6 +121,9 @@ public:
     TPlayList* GetPlayingOrActivePL();
     TPlayList* PlayingDefaultPL();
     TPlayList* PlayingPL() const { return FPlayingPL.data(); }
+    // Makes List the playing list (nullptr: none) without touching the player; for windows that
+    // hand play from one list to another, such as the palette's pop-up.
+    void SetPlayingPL(TPlayList* List);
 
     // --- Handlers of list events ----------------------------------------------------------
     void PlayItem(QObject* Sender, TTAVObject* Item);
@@ -228,7 +231,6 @@ private:
     void CreateControls(QWidget* Parent);
     // The body of PlayItem: one start, without the skipping of missing files.
     void StartItem(QObject* Sender, TTAVObject* Item);
-    void SetPlayingPL(TPlayList* List);
     void PlayingListDestroyed();
     // The missing-file case of PlayItem: skips in a loop at the outermost start.
     void SkipMissingItem();

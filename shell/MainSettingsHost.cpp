@@ -7,6 +7,7 @@
 #include "base/Tilemap.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
+#include "shell/FloatPal.h"
 #include "shell/HTTPAuto.h"
 #include "shell/MainStatus.h"
 #include "shell/TipCtrl.h"
@@ -23,9 +24,8 @@ TTiledBitmap* TfrmMain::MainBackground() {
     return Background;
 }
 
-// The floating palette comes with its own window; until then there is none.
 TTiledBitmap* TfrmMain::FloatingPaletteBackground() {
-    return nullptr;
+    return frmFloatingPal ? frmFloatingPal->TiledBitmap : nullptr;
 }
 
 void TfrmMain::RepaintPanes() {

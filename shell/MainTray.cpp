@@ -111,6 +111,8 @@ void TfrmMain::TrayTimerTimer() {
 
 void TfrmMain::pmitRestoreClick() {
     FHiddenToTray = false;
+    // The palette stands in for this window while it exists.
+    if (RestoreFloatingPalette()) return;
     showNormal();
     raise();
     activateWindow();

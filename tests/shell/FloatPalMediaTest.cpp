@@ -1,0 +1,184 @@
+// The floating palette while a real item plays on the test sound server: the
+// display text in place of the buttons while the pointer is elsewhere, the
+// glyph of the playing list, seeking from its progress bar, and the pop-up
+// handing play back to the list it showed.
+#include "shell/FloatPal.h"
+
+#include "base/SpeedButton.h"
+#include "base/ZRTrackB.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "platform/Registry.h"
+#include "playback/Player.h"
+#include "shell/Main.h"
+#include "shell/PLWnd.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QCursor>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tavtest;
+
+namespace {
+
+class FloatPalMediaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAVTEST_NEED_NULL_SINK();
+        ASSERT_TRUE(Media.isValid());
+        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                         QStringLiteral("0"));
+        Main = std::make_unique<TfrmMain>();
+        bool shown = false;
+        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
+        Main->show();
+        ASSERT_TRUE(WaitFor([&] { return shown; }, 30000));
+        TPlayList* list = Main->GetPlayListPL();
+        list->GetLocationList()->SetLocation(lkPlayList);
+        for (const char* name : {"One.wav", "Two.wav", "Three.wav"}) {
+            const QString file = MakeWav(Media.filePath(QString::fromLatin1(name)), 20);
+            ASSERT_FALSE(file.isEmpty());
+            ASSERT_TRUE(list->GetList()->AddObject(mtFile, 20000, false, file, 0, 0));
+        }
+        list->UpdateItems();
+    }
+    void TearDown() override {
+        // Stopped as the user stops, so that no list is left playing while the panes go.
+        if (Main && Main->PlayingPL()) {
+            RunAction(*Main->AudioStop);
+            WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000);
+        }
+        if (Main && Main->FPlayer && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        Main.reset();
+    }
+
+    TfrmFloatingPal* Open() {
+        EXPECT_TRUE(RunAction(*Main->FindAction(QStringLiteral("ViewFloatingPalette"))));
+        return frmFloatingPal;
+    }
+    bool PlayFirst() {
+        Main->GetPlayListPL()->PlayItem(0, true);
+        return WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000);
+    }
+
+    QTemporaryDir Media;
+    ScopedXdgHome Home;
+    std::unique_ptr<TfrmMain> Main;
+};
+
+TEST_F(FloatPalMediaTest, WhilePlayingTheDisplayTextTakesTheButtonsPlaceUnlessThePointerIsOn) {
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(PlayFirst());
+    EXPECT_EQ(palette->sbPlayList->property("Glyph").toString(), "LEFT_PL_PLAYING");
+    EXPECT_EQ(palette->sbBrowser->property("Glyph").toString(), "RIGHT_PL");
+
+    QCursor::setPos(palette->mapToGlobal(QPoint(palette->width() + 50, 100)));
+    palette->ShowControls(false);
+    EXPECT_FALSE(palette->Info->isHidden());
+    EXPECT_TRUE(palette->sbPlay->isHidden());
+    EXPECT_TRUE(palette->Bevel1->isHidden());
+    ASSERT_TRUE(
+        WaitFor([&] { return palette->Info->text().contains(QStringLiteral("One")); }, 5000))
+        << palette->Info->text().toStdString();
+    EXPECT_TRUE(palette->Info->text().startsWith(u' '));
+
+    // Back on the palette (its right edge counts): the buttons.
+    QCursor::setPos(palette->mapToGlobal(QPoint(palette->width(), 5)));
+    palette->ShowControls(false);
+    EXPECT_TRUE(palette->Info->isHidden());
+    EXPECT_FALSE(palette->sbPlay->isHidden());
+
+    // Stopped: the buttons, wherever the pointer is.
+    QCursor::setPos(palette->mapToGlobal(QPoint(palette->width() + 50, 100)));
+    palette->ShowControls(false);
+    ASSERT_FALSE(palette->Info->isHidden());
+    RunAction(*Main->AudioStop);
+    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000));
+    EXPECT_TRUE(palette->Info->isHidden());
+    EXPECT_FALSE(palette->sbPlay->isHidden());
+    EXPECT_EQ(palette->sbPlayList->property("Glyph").toString(), "LEFT_PL");
+    EXPECT_EQ(palette->Progress->text(), "N / A");
+    EXPECT_EQ(palette->ProgressBar->value(), 0);
+}
+
+TEST_F(FloatPalMediaTest, AClickOnTheProgressBarSeeks) {
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    // Stopped, a click does nothing.
+    QTest::mouseClick(palette->ProgressBar, Qt::LeftButton, {}, QPoint(22, 5));
+    EXPECT_EQ(Main->Play->tbrPosition->value(), 0);
+    ASSERT_TRUE(PlayFirst());
+    // The middle of a 47-pixel bar: 50 %, ten seconds into the item.
+    QTest::mouseClick(palette->ProgressBar, Qt::LeftButton, {}, QPoint(22, 5));
+    EXPECT_TRUE(WaitFor([&] { return Main->FPlayer->GetPosition() >= 9000; }, 5000))
+        << Main->FPlayer->GetPosition();
+    EXPECT_LT(Main->FPlayer->GetPosition(), 15000);
+    // The right button does not seek.
+    QTest::mouseClick(palette->ProgressBar, Qt::RightButton, {}, QPoint(1, 5));
+    EXPECT_GE(Main->FPlayer->GetPosition(), 9000);
+}
+
+TEST_F(FloatPalMediaTest, PlayingFromThePopupClosesItAndTheListShownBecomesThePlayingList) {
+    TPlayList* playList = Main->GetPlayListPL();
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(Main->FindAction(QStringLiteral("ViewQuickSelect"))->isChecked());
+    bool inside = false;
+    QTimer::singleShot(0, palette, [&] {
+        inside = true;
+        TPlayList* shown = palette->PopupWindow->GetPlayList();
+        // As a click on a row with Quick Select on.
+        shown->PlayItem(1, true);
+    });
+    palette->sbPlayList->click();
+    ASSERT_TRUE(inside);
+    EXPECT_TRUE(palette->PopupWindow->isHidden());
+    EXPECT_EQ(Main->PlayingPL(), playList);
+    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
+    EXPECT_TRUE(Main->FPlayer->TAVObject()->FileName.endsWith(QStringLiteral("Two.wav")));
+    EXPECT_EQ(palette->sbPlayList->property("Glyph").toString(), "LEFT_PL_PLAYING");
+    EXPECT_EQ(Main->GetActivePL(), playList);
+}
+
+TEST_F(FloatPalMediaTest, APausedListShownInThePopupGetsItsPlayBack) {
+    TPlayList* playList = Main->GetPlayListPL();
+    ASSERT_TRUE(PlayFirst());
+    RunAction(*Main->AudioPause);
+    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPaused; }, 20000));
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->sbPause->isChecked());
+    bool inside = false;
+    QTimer::singleShot(0, palette, [&] {
+        inside = true;
+        // While it shows the playing list, the pop-up's list plays.
+        EXPECT_EQ(Main->PlayingPL(), palette->PopupWindow->GetPlayList());
+        QTest::keyClick(palette->PopupWindow, Qt::Key_Escape);
+    });
+    palette->sbPlayList->click();
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(Main->PlayingPL(), playList);
+    EXPECT_EQ(Main->FPlayer->GetPlayState(), psPaused);
+    // Play goes on from the list itself.
+    RunAction(*Main->AudioPause);
+    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    EXPECT_EQ(Main->PlayingPL(), playList);
+    // The palette goes while its pop-up's list plays: play returns to the list shown last.
+    QTimer::singleShot(0, palette, [&] { palette->PopupWindow->GetPlayList()->PlayItem(2, true); });
+    palette->sbPlayList->click();
+    ASSERT_EQ(Main->PlayingPL(), playList);
+}
+
+} // namespace
