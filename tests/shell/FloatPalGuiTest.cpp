@@ -222,21 +222,13 @@ TEST_F(FloatPalGuiTest, ASearchDisablesThePaletteAndEscGoesToTheMainWindow) {
     EXPECT_FALSE(palette->isEnabled());
     EXPECT_TRUE(palette->mitClose->shortcut().isEmpty());
 
-    // The main window's handling of Esc sees the key, although both windows are disabled.
-    struct EscWatch : QObject {
-        int Count = 0;
-        bool eventFilter(QObject*, QEvent* Event) override {
-            if (Event->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
-                ++Count;
-            return false;
-        }
-    } watch;
-    Main->installEventFilter(&watch);
+    // Esc in the palette reaches the main window's handling although both windows are disabled:
+    // the busy list is asked to stop and the palette stays.
+    ASSERT_FALSE(browser->CancelRequested());
     QTest::keyClick(palette->sbPlay, Qt::Key_Escape);
-    EXPECT_EQ(watch.Count, 1);
+    EXPECT_TRUE(browser->CancelRequested());
     EXPECT_NE(frmFloatingPal, nullptr);
-    Main->removeEventFilter(&watch);
+    browser->ClearCancelRequest();
 
     browser->SetStatus(stReady, QString(), -1, true);
     EXPECT_TRUE(palette->isEnabled());
