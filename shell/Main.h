@@ -207,7 +207,8 @@ public:
     QToolBar* ToolBarOfTag(int Tag) const;
     // Checks and enables the four tool-bar actions for the active window (Actions by tag).
     void mitToolbarsClick(const std::vector<QAction*>& Actions);
-    // Toggles the bar of Tag when the main window is active and stores the bars' states.
+    // Toggles the bar of Tag when the main window is active and stores the bars' states; with a
+    // play-list window active only the standard action works, on that window's own tool bar.
     void ViewToolBarsItemExecute(int Tag);
     // The standard tool bar's buttons, in their order, with the actions' pictures.
     void FillStandardBar();
@@ -623,6 +624,9 @@ private:
     void CreateTray();
     // The window the user works in: the active top-level window, a docked one counting as this.
     QWidget* ActiveForm() const;
+    // The open play-list window that is the active form; nullptr while the main window (or a
+    // window docked in it) or any other window is active.
+    TfrmPlayList* ActivePlayListWindow() const;
     void CreateCDDB();
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);

@@ -4,6 +4,7 @@
 
 #include "base/MenuBar.h"
 #include "platform/ActionList.h"
+#include "shell/PLWnd.h"
 #include "shell/ToolbarImages.h"
 
 #include <QApplication>
@@ -155,6 +156,16 @@ QWidget* TfrmMain::ActiveForm() const {
     return QApplication::activeWindow();
 }
 
+TfrmPlayList* TfrmMain::ActivePlayListWindow() const {
+    QWidget* active = ActiveForm();
+    if (!active || active == this) return nullptr;
+    // A floating window is active through the dock frame that carries it.
+    for (int i = 0; i < FormList.Count(); ++i)
+        if (TfrmPlayList* window = FormList.GetForm(i); window && window->window() == active)
+            return window;
+    return nullptr;
+}
+
 void TfrmMain::SetBarsVisible(bool Standard, bool Position, bool Volume, bool Rate) {
     StandardBar->setVisible(Standard);
     PositionBar->setVisible(Position);
@@ -164,14 +175,19 @@ void TfrmMain::SetBarsVisible(bool Standard, bool Position, bool Volume, bool Ra
 
 void TfrmMain::mitToolbarsClick(const std::vector<QAction*>& Actions) {
     const bool main = ActiveForm() == this;
+    // A play-list window has only a standard bar of its own: the other three say off there.
+    TfrmPlayList* window = main ? nullptr : ActivePlayListWindow();
     for (std::size_t tag = 0; tag < Actions.size(); ++tag) {
         QAction* action = Actions[tag];
         if (!action) continue;
         if (tag > 0) action->setEnabled(main);
         // A bar hidden with the window in the tray is still on: its own state counts.
-        if (main)
+        if (main) {
             if (QToolBar* bar = ToolBarOfTag(static_cast<int>(tag)))
                 action->setChecked(!bar->isHidden());
+        } else if (window) {
+            action->setChecked(tag == 0 && window->ToolBar && !window->ToolBar->isHidden());
+        }
     }
 }
 
@@ -186,6 +202,11 @@ QMenu* TfrmMain::createPopupMenu() {
 }
 
 void TfrmMain::ViewToolBarsItemExecute(int Tag) {
+    // A play-list window's bar is its own business: the main window's preferences stay.
+    if (TfrmPlayList* window = ActivePlayListWindow()) {
+        if (Tag == 0 && window->ToolBar) window->ToolBar->setVisible(window->ToolBar->isHidden());
+        return;
+    }
     if (ActiveForm() != this) return;
     QToolBar* bar = ToolBarOfTag(Tag);
     if (!bar) return;

@@ -22,6 +22,7 @@
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -305,6 +306,88 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
     // Closing a docked window leaves its area as empty as undocking does.
     windows[0]->CloseWindow();
     EXPECT_EQ(Main->DockedCount(Qt::LeftDockWidgetArea), 0);
+}
+
+// --- The tool-bar menu with a window active --------------------------------------------------
+
+TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindowsAlone) {
+    TfrmPlayList* window = NewWindow();
+    ASSERT_TRUE(window->DockFrame()->isFloating());
+    const std::vector<QAction*>& actions = Main->ViewToolBarsActions;
+    ASSERT_EQ(actions.size(), 4U);
+    // What the menu may not touch: the main window's bars and the preferences that keep them.
+    const auto mainState = [&] {
+        std::vector<bool> state;
+        for (int tag = 0; tag < 4; ++tag)
+            state.push_back(!Main->ToolBarOfTag(tag)->isHidden());
+        state.insert(state.end(), {Main->Prefs.StandardVisible, Main->Prefs.PositionVisible,
+                                   Main->Prefs.VolumeVisible, Main->Prefs.RateVisible});
+        return state;
+    };
+    const auto checks = [&] {
+        std::vector<bool> state;
+        for (QAction* action : actions)
+            state.push_back(action->isChecked());
+        return state;
+    };
+    const auto enabled = [&] {
+        std::vector<bool> state;
+        for (QAction* action : actions)
+            state.push_back(action->isEnabled());
+        return state;
+    };
+    const auto activate = [](QWidget* Form) {
+        Form->activateWindow();
+        return tavtest::WaitFor([&] { return QApplication::activeWindow() == Form; }, 5000);
+    };
+    const std::vector<bool> before = mainState();
+    const std::vector<bool> onlyStandard = {true, false, false, false};
+
+    // A floating play-list window: Standard stands for its own tool bar, the rest are off.
+    ASSERT_TRUE(activate(window->DockFrame()));
+    ASSERT_FALSE(window->ToolBar->isHidden());
+    for (QAction* action : actions)
+        action->setChecked(true);
+    emit Main->mitToolbars->aboutToShow();
+    EXPECT_EQ(enabled(), onlyStandard);
+    EXPECT_EQ(checks(), onlyStandard);
+    actions[0]->trigger();
+    EXPECT_TRUE(window->ToolBar->isHidden());
+    emit Main->mitToolbars->aboutToShow();
+    EXPECT_EQ(checks(), std::vector<bool>(4, false));
+    // The other bars are not the window's: forcing their actions changes nothing.
+    for (int tag = 1; tag < 4; ++tag)
+        Main->ViewToolBarsItemExecute(tag);
+    EXPECT_TRUE(window->ToolBar->isHidden());
+    actions[0]->trigger();
+    EXPECT_FALSE(window->ToolBar->isHidden());
+    EXPECT_EQ(mainState(), before);
+
+    // Any other window: the checks stay as they were and no bar changes.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(activate(&other));
+    const std::vector<bool> pattern = {false, true, false, true};
+    for (int tag = 0; tag < 4; ++tag)
+        actions[tag]->setChecked(pattern[tag]);
+    emit Main->mitToolbars->aboutToShow();
+    EXPECT_EQ(enabled(), onlyStandard);
+    EXPECT_EQ(checks(), pattern);
+    for (int tag = 0; tag < 4; ++tag)
+        Main->ViewToolBarsItemExecute(tag);
+    EXPECT_FALSE(window->ToolBar->isHidden());
+    EXPECT_EQ(mainState(), before);
+
+    // The main window again: every action is back and Standard is the main bar's once more.
+    ASSERT_TRUE(activate(Main.get()));
+    emit Main->mitToolbars->aboutToShow();
+    EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+    EXPECT_EQ(checks(), std::vector<bool>(before.begin(), before.begin() + 4));
+    actions[0]->trigger();
+    EXPECT_TRUE(Main->StandardBar->isHidden());
+    EXPECT_FALSE(Main->Prefs.StandardVisible);
+    EXPECT_FALSE(window->ToolBar->isHidden());
 }
 
 // --- Closing with the save question -------------------------------------------------------------
