@@ -1,3 +1,5 @@
 #include "shell/Program.h"
 
-int main(int argc, char** argv) { return RunTavelin(argc, argv); }
+int main(int argc, char** argv) {
+    return RunTavelin(argc, argv);
+}

@@ -1,3 +1,5 @@
 #include "base/Debug.h"
 
-void DebugTrace(const QString& text) { (void)text; }
+void DebugTrace(const QString& text) {
+    (void)text;
+}

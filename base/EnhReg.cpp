@@ -5,13 +5,11 @@
 #include <mutex>
 
 int TEnhRegIniFile::IndexOfListValue(const QString& Section, const QString& Value) {
-    if (Value.isEmpty())
-        return -1;
+    if (Value.isEmpty()) return -1;
     // Every value of the section counts, so as many numbered entries are read as it has values.
     const int count = GetRegKeyValueCount(FileName() + u'\\' + Section);
     for (int i = 0; i < count; ++i)
-        if (ReadString(Section, QString::number(i), QString()) == Value)
-            return i;
+        if (ReadString(Section, QString::number(i), QString()) == Value) return i;
     return -1;
 }
 
@@ -34,8 +32,7 @@ void TEnhRegIniFile::WriteList(const QString& Section, const QStringList& Entrie
 
 bool TEnhRegIniFile::DeleteListValue(const QString& Section, const QString& Value) {
     const int index = IndexOfListValue(Section, Value);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     QStringList list = ReadList(Section);
     list.removeAt(index);
     WriteList(Section, list);
@@ -44,8 +41,7 @@ bool TEnhRegIniFile::DeleteListValue(const QString& Section, const QString& Valu
 
 int TEnhRegIniFile::ReplaceListValue(const QString& Section, const QString& OldValue,
                                      const QString& NewValue) {
-    if (OldValue.isEmpty())
-        return 0;
+    if (OldValue.isEmpty()) return 0;
     const int count = GetRegKeyValueCount(FileName() + u'\\' + Section);
     int replaced = 0;
     for (int i = 0; i < count; ++i)

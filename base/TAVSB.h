@@ -10,8 +10,8 @@
 // object in place of the button as the Sender of those two events, so that one button can stand
 // in for several displays.
 
-#include "platform/Classes.h"
 #include "base/SpeedButton.h"
+#include "platform/Classes.h"
 
 #include <QPointer>
 #include <exception>

@@ -67,15 +67,13 @@ QString ParentFolder(const QString& Path) {
 }
 
 QString LastFolderName(const QString& Path) {
-    if (Path == QStringLiteral("/"))
-        return Path;
+    if (Path == QStringLiteral("/")) return Path;
     const QString path = ExcludeTrailingBackslash(Path);
     return path.mid(path.lastIndexOf(kSep) + 1);
 }
 
 QString TrueCasePath(const QString& Path) {
-    if (!QDir::isAbsolutePath(Path))
-        return Path;
+    if (!QDir::isAbsolutePath(Path)) return Path;
     const QStringList components = Path.split(kSep, Qt::SkipEmptyParts);
     QString rebuilt = QStringLiteral("/");
     for (qsizetype i = 0; i < components.size(); ++i) {
@@ -84,28 +82,25 @@ QString TrueCasePath(const QString& Path) {
         if (QFileInfo::exists(rebuilt + name)) {
             spelled = name;
         } else {
-            // The one entry of the folder that differs only in letter case, if there is exactly one.
-            const QStringList entries =
-                QDir(rebuilt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            // The one entry of the folder that differs only in letter case, if there is exactly
+            // one.
+            const QStringList entries = QDir(rebuilt).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString& entry : entries)
                 if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-                    if (!spelled.isEmpty())
-                        return Path; // ambiguous
+                    if (!spelled.isEmpty()) return Path; // ambiguous
                     spelled = entry;
                 }
-            if (spelled.isEmpty())
-                return Path;
+            if (spelled.isEmpty()) return Path;
         }
         rebuilt += spelled;
-        if (i + 1 < components.size() || Path.endsWith(kSep))
-            rebuilt += kSep;
+        if (i + 1 < components.size() || Path.endsWith(kSep)) rebuilt += kSep;
     }
     return rebuilt;
 }
 
 void SplitString(const QString& S, QChar Delimiter, QStringList* List) {
-    if (!List)
-        return;
+    if (!List) return;
     *List = S.split(Delimiter, Qt::SkipEmptyParts);
 }
 
@@ -116,23 +111,20 @@ QStringList SplitLines(const QString& S) {
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = S[i];
         if (c == u'\r' && i + 1 < n && S[i + 1] == u'\n') {
-            if (!line.isEmpty())
-                lines.append(line);
+            if (!line.isEmpty()) lines.append(line);
             line.clear();
             ++i;
         } else if (c != u'\r' && c != u'\n') {
             line += c;
         }
     }
-    if (!line.isEmpty())
-        lines.append(line);
+    if (!line.isEmpty()) lines.append(line);
     return lines;
 }
 
 bool ReplaceFirst(const QString& Old, const QString& New, QString& S) {
     const qsizetype at = S.indexOf(Old, 0, Qt::CaseSensitive);
-    if (at < 0 || Old.isEmpty())
-        return false;
+    if (at < 0 || Old.isEmpty()) return false;
     S.replace(at, Old.size(), New);
     return true;
 }
@@ -149,33 +141,35 @@ QString DoubleAmpersands(const QString& S) {
     return result;
 }
 
-QString BoolToYesNo(bool B) { return B ? QStringLiteral("Yes") : QStringLiteral("No"); }
+QString BoolToYesNo(bool B) {
+    return B ? QStringLiteral("Yes") : QStringLiteral("No");
+}
 
-QString ByteToStr(int N) { return QString::number(N & 0xFF); }
+QString ByteToStr(int N) {
+    return QString::number(N & 0xFF);
+}
 
-QString ZeroPad(qint64 N) { return QString::number(N).size() == 1 ? QStringLiteral("0") : QString(); }
+QString ZeroPad(qint64 N) {
+    return QString::number(N).size() == 1 ? QStringLiteral("0") : QString();
+}
 
 QString MSecsToHMS(qint64 Milliseconds) {
     // -1 means "not measured": it shows as the zero time.
-    if (Milliseconds < 0)
-        Milliseconds = 0;
+    if (Milliseconds < 0) Milliseconds = 0;
     const qint64 s = (Milliseconds / 1000) % 60;
     const qint64 m = (Milliseconds / 60000) % 60;
     const qint64 h = Milliseconds / 3600000;
-    return ZeroPad(h) + QString::number(h) + u':' + ZeroPad(m) + QString::number(m) + u':' + ZeroPad(s) +
-           QString::number(s);
+    return ZeroPad(h) + QString::number(h) + u':' + ZeroPad(m) + QString::number(m) + u':' +
+           ZeroPad(s) + QString::number(s);
 }
 
 QString EllipsizeText(int MaxWidth, const QFontMetrics& Metrics, QString S) {
-    if (Metrics.horizontalAdvance(S) < MaxWidth)
-        return S;
+    if (Metrics.horizontalAdvance(S) < MaxWidth) return S;
     const QString dots = QStringLiteral("...");
-    if (MaxWidth < Metrics.horizontalAdvance(dots))
-        return QString();
+    if (MaxWidth < Metrics.horizontalAdvance(dots)) return QString();
     while (!S.isEmpty() && Metrics.horizontalAdvance(S + dots) > MaxWidth)
         S.chop(1);
-    if (S.endsWith(u' '))
-        S.chop(1);
+    if (S.endsWith(u' ')) S.chop(1);
     return S + dots;
 }
 
@@ -200,8 +194,7 @@ QString WrapTextAt(const QString& S, int MaxCol) {
                 breakPos = pos;
             }
         } else if (isBreak(c)) {
-            if (quote.isNull())
-                breakPos = pos;
+            if (quote.isNull()) breakPos = pos;
         } else if (isQuote(c)) {
             if (c == quote)
                 quote = QChar();
@@ -218,8 +211,7 @@ QString WrapTextAt(const QString& S, int MaxCol) {
                 // after a break the text already had, the next line is kept as written.
                 while (next < len && (isBreak(S[next]) || S[next] == u'\r' || S[next] == u'\n'))
                     ++next;
-                if (len - next > 1)
-                    result += crlf;
+                if (len - next > 1) result += crlf;
             }
             lineStart = next;
             pos = std::max(pos, next);
@@ -232,23 +224,25 @@ QString WrapTextAt(const QString& S, int MaxCol) {
 
 // --- CD-ROM drives -----------------------------------------------------------------------------
 
-bool HasCDROMDrive() { return !CdDriveDevices().isEmpty(); }
+bool HasCDROMDrive() {
+    return !CdDriveDevices().isEmpty();
+}
 
 QString GetFirstCDROMDrive(bool WithBackslash) {
     const QStringList drives = CdDriveDevices();
-    if (drives.isEmpty())
-        return QString();
+    if (drives.isEmpty()) return QString();
     return WithBackslash ? IncludeTrailingBackslash(drives.first()) : drives.first();
 }
 
 void ListCDROMDrives(QStringList* List) {
-    if (List)
-        List->append(CdDriveDevices());
+    if (List) List->append(CdDriveDevices());
 }
 
 // --- System ------------------------------------------------------------------------------------
 
-QString GetSystemDir() { return IncludeTrailingBackslash(QCoreApplication::applicationDirPath()); }
+QString GetSystemDir() {
+    return IncludeTrailingBackslash(QCoreApplication::applicationDirPath());
+}
 
 void OpenURL(QWidget* ParentWindow, const QString& Address) {
     (void)ParentWindow;
@@ -257,8 +251,7 @@ void OpenURL(QWidget* ParentWindow, const QString& Address) {
     QString address = Address;
     if (address.contains(u'@') && !scheme.match(address).hasMatch())
         address = QStringLiteral("mailto:") + address;
-    if (OpenExternalUrl(address))
-        return;
+    if (OpenExternalUrl(address)) return;
     QString text;
     if (address.left(7).toLower() == QStringLiteral("mailto:"))
         text = QStringLiteral("Unable to open the default mail client. Please start \r\n"
@@ -287,8 +280,7 @@ int GetRegKeyValueCount(const QString& KeyPath) {
 }
 
 void ReadRegistryList(const QString& KeyPath, const QString& Section, QStringList* List) {
-    if (!List || KeyPath.isEmpty() || Section.isEmpty())
-        return;
+    if (!List || KeyPath.isEmpty() || Section.isEmpty()) return;
     const int count = GetRegKeyValueCount(KeyPath + u'\\' + Section);
     TRegIniFile ini(KeyPath);
     for (int i = 0; i < count; ++i)
@@ -303,8 +295,7 @@ namespace {
 // until an event arrives or the time is up, instead of spinning.
 void PumpMessages(int waitMs) {
     TApplication* app = Application();
-    if (QCoreApplication::closingDown() || (app && app->Terminated()))
-        return;
+    if (QCoreApplication::closingDown() || (app && app->Terminated())) return;
     if (waitMs <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
@@ -318,21 +309,27 @@ void PumpMessages(int waitMs) {
 
 } // namespace
 
-void ProcessMessagesSafe() { PumpMessages(0); }
+void ProcessMessagesSafe() {
+    PumpMessages(0);
+}
 
 void Delay(int Milliseconds) {
     QElapsedTimer clock; // monotonic
     clock.start();
     ProcessMessagesSafe();
-    for (qint64 left = Milliseconds - clock.elapsed(); left > 0; left = Milliseconds - clock.elapsed()) {
+    for (qint64 left = Milliseconds - clock.elapsed(); left > 0;
+         left = Milliseconds - clock.elapsed()) {
         TApplication* app = Application();
-        if (QCoreApplication::closingDown() || (app && app->Terminated()) || !QCoreApplication::instance())
+        if (QCoreApplication::closingDown() || (app && app->Terminated()) ||
+            !QCoreApplication::instance())
             return;
         PumpMessages(static_cast<int>(left));
     }
 }
 
-bool IsDebugging() { return IsDebuggerAttached(); }
+bool IsDebugging() {
+    return IsDebuggerAttached();
+}
 
 // --- Application window ------------------------------------------------------------------------
 
@@ -345,8 +342,7 @@ QWidget* AppWindow() {
 
 void SetAppTopMost(bool OnTop) {
     QWidget* window = AppWindow();
-    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == OnTop)
-        return;
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == OnTop) return;
     const bool visible = window->isVisible();
     const QRect geometry = window->geometry();
     const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
@@ -361,13 +357,11 @@ void SetAppTopMost(bool OnTop) {
 }
 
 void HideAppWindow() {
-    if (QWidget* window = AppWindow())
-        window->hide();
+    if (QWidget* window = AppWindow()) window->hide();
 }
 
 void ShowAppWindow() {
-    if (QWidget* window = AppWindow())
-        window->show();
+    if (QWidget* window = AppWindow()) window->show();
 }
 
 void CreateSystemImageList(std::unique_ptr<TImageList>& List, bool Small) {
@@ -376,11 +370,12 @@ void CreateSystemImageList(std::unique_ptr<TImageList>& List, bool Small) {
 
 // --- Tool bars and menus -----------------------------------------------------------------------
 
-int ActionTag(const QAction* action) { return action ? action->property(kTagProperty).toInt() : 0; }
+int ActionTag(const QAction* action) {
+    return action ? action->property(kTagProperty).toInt() : 0;
+}
 
 void SetActionTag(QAction* action, int tag) {
-    if (action)
-        action->setProperty(kTagProperty, tag);
+    if (action) action->setProperty(kTagProperty, tag);
 }
 
 QString GetShortHint(const QString& hint) {
@@ -394,12 +389,10 @@ QString GetLongHint(const QString& hint) {
 }
 
 int ToolBarButtonsWidth(QToolBar* ToolBar) {
-    if (!ToolBar)
-        return 0;
+    if (!ToolBar) return 0;
     int width = 0;
     for (QAction* action : ToolBar->actions()) {
-        if (action->isSeparator() || !action->isVisible())
-            continue;
+        if (action->isSeparator() || !action->isVisible()) continue;
         if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
             width += button->sizeHint().width();
     }
@@ -407,16 +400,13 @@ int ToolBarButtonsWidth(QToolBar* ToolBar) {
 }
 
 void FitToolBarWidth(QToolBar* ToolBar) {
-    if (ToolBar)
-        ToolBar->setFixedWidth(ToolBarButtonsWidth(ToolBar));
+    if (ToolBar) ToolBar->setFixedWidth(ToolBarButtonsWidth(ToolBar));
 }
 
 void SetToolButtonHints(QToolBar* ToolBar) {
-    if (!ToolBar)
-        return;
+    if (!ToolBar) return;
     for (QAction* action : ToolBar->actions()) {
-        if (action->isSeparator() || action->text().isEmpty())
-            continue;
+        if (action->isSeparator() || action->text().isEmpty()) continue;
         if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action))) {
             const QString hint = StripAmpersands(action->text()) + u'|';
             button->setProperty("Hint", hint);
@@ -429,35 +419,38 @@ namespace {
 int CountItems(const QList<QAction*>& actions) {
     int count = 0;
     for (QAction* action : actions) {
-        if (action->isSeparator() || action->text() == QStringLiteral("-") || ActionTag(action) != 0)
+        if (action->isSeparator() || action->text() == QStringLiteral("-") ||
+            ActionTag(action) != 0)
             continue;
         ++count;
-        if (QMenu* sub = action->menu())
-            count += CountItems(sub->actions());
+        if (QMenu* sub = action->menu()) count += CountItems(sub->actions());
     }
     return count;
 }
 } // namespace
 
-int CountMenuItems(QMenuBar* MainMenu) { return MainMenu ? CountItems(MainMenu->actions()) : 0; }
+int CountMenuItems(QMenuBar* MainMenu) {
+    return MainMenu ? CountItems(MainMenu->actions()) : 0;
+}
 
 QWidget* GetWinControlFromScreenPoint(QWidget* Control, QPoint ScreenPoint) {
     QWidget* current = Control;
     for (int step = 1; current; ++step) {
         if (step >= 50)
-            throw Exception(QStringLiteral("ZRTools.GetWinControlFromScreenPoint: This routine attempted "
-                                           "to enter an endless loop. Please report this problem to us"));
+            throw Exception(
+                QStringLiteral("ZRTools.GetWinControlFromScreenPoint: This routine attempted "
+                               "to enter an endless loop. Please report this problem to us"));
         const QPoint local = current->mapFromGlobal(ScreenPoint);
         // The topmost visible direct child under the point, as the window system would answer.
         QWidget* found = nullptr;
         const QObjectList& children = current->children();
         for (auto it = children.crbegin(); it != children.crend() && !found; ++it) {
             auto* child = qobject_cast<QWidget*>(*it);
-            if (child && child->isVisible() && !child->isWindow() && child->geometry().contains(local))
+            if (child && child->isVisible() && !child->isWindow() &&
+                child->geometry().contains(local))
                 found = child;
         }
-        if (!found)
-            return current;
+        if (!found) return current;
         current = found;
     }
     return nullptr;

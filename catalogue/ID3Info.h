@@ -13,10 +13,10 @@
 // One TID3Info is reused for many files: ReadFromFile, then set the public fields, then WriteTag
 // or RemoveTag. Whether the file holds a tag is looked at again at the moment of writing, so a
 // stale HasTag can neither add a second tag nor overwrite or cut audio; every tag write of this
-// program holds an advisory lock on the file while it looks and writes, so two writes at once from two
-// processes follow one another instead of mixing. A read-only file (no
-// owner write permission) is made writable for the write and set back afterwards, also after a
-// failure. The class never shows a message; failures reach the caller as exceptions.
+// program holds an advisory lock on the file while it looks and writes, so two writes at once from
+// two processes follow one another instead of mixing. A read-only file (no owner write permission)
+// is made writable for the write and set back afterwards, also after a failure. The class never
+// shows a message; failures reach the caller as exceptions.
 
 #include "platform/FileTail.h"
 

@@ -13,8 +13,8 @@
 // (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
 // where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
 // play-list files and the save question; PlayListFavorites.cpp the favourites, the recent play
-// lists and the remembered focus; PlayListOrder.cpp the play order and the played marks; PlayListLength.cpp
-// lengths and the position in the whole list.
+// lists and the remembered focus; PlayListOrder.cpp the play order and the played marks;
+// PlayListLength.cpp lengths and the position in the whole list.
 //
 // Editing: PlayListEdit.cpp sorts, adds, moves, removes and drags items; PlayListFileOps.cpp
 // holds the clipboard, renaming, new folders and the file operations on the selected items.

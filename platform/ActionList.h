@@ -3,10 +3,11 @@
 // enabled and checked state, shared by every menu item and button that shows it, with an execute
 // handler and an update handler that brings its state up to date.
 //
-// Menus, buttons and shortcuts run an action the same way: update first, execute when enabled. Code that starts a command on its
-// own (a command-line switch, a remote command, a retry) runs it with RunAction, which does what
-// the action list does before a command: the update handler first, and the execute handler only
-// when the action is then enabled. A disabled action does nothing and says nothing.
+// Menus, buttons and shortcuts run an action the same way: update first, execute when enabled. Code
+// that starts a command on its own (a command-line switch, a remote command, a retry) runs it with
+// RunAction, which does what the action list does before a command: the update handler first, and
+// the execute handler only when the action is then enabled. A disabled action does nothing and says
+// nothing.
 
 #include <QAction>
 #include <functional>

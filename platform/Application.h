@@ -55,7 +55,6 @@ template <typename F> void GuardHandler(F&& function) {
     try {
         function();
     } catch (...) {
-        if (TApplication* app = Application())
-            app->HandleException();
+        if (TApplication* app = Application()) app->HandleException();
     }
 }

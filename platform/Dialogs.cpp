@@ -44,30 +44,39 @@ constexpr std::array<ButtonInfo, 11> kButtons{{
 int ShowRealBox(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     switch (request.Type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-    case mtCustom: break;
+    case mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case mtConfirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case mtCustom:
+        break;
     }
     box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationDisplayName()
                                                  : request.Caption);
     box.setText(request.Text);
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const ButtonInfo& info : kButtons) {
-        if (!(request.Buttons & info.button))
-            continue;
+        if (!(request.Buttons & info.button)) continue;
         QAbstractButton* button = nullptr;
         if (info.button == mbAll)
-            button = box.addButton(QApplication::translate("Dialogs", "&All"), QMessageBox::YesRole);
+            button =
+                box.addButton(QApplication::translate("Dialogs", "&All"), QMessageBox::YesRole);
         else
             button = box.addButton(info.standard);
         results.emplace_back(button, info.result);
-        const bool isDefault = request.DefaultResult == mrNone ? results.size() == 1
-                                                               : request.DefaultResult == info.result;
+        const bool isDefault = request.DefaultResult == mrNone
+                                   ? results.size() == 1
+                                   : request.DefaultResult == info.result;
         if (isDefault)
-            if (auto* push = qobject_cast<QPushButton*>(button))
-                box.setDefaultButton(push);
+            if (auto* push = qobject_cast<QPushButton*>(button)) box.setDefaultButton(push);
     }
     if (!request.CheckBoxCaption.isEmpty()) {
         auto* check = new QCheckBox(request.CheckBoxCaption, &box);
@@ -79,16 +88,14 @@ int ShowRealBox(const MessageBoxRequest& request) {
     if (request.CheckBoxChecked && box.checkBox())
         *request.CheckBoxChecked = box.checkBox()->isChecked();
     for (const auto& [button, result] : results)
-        if (box.clickedButton() == button)
-            return result;
+        if (box.clickedButton() == button) return result;
     return (request.Buttons & mbCancel) ? mrCancel : mrNone;
 }
 
 } // namespace
 
 int ShowMessageBox(const MessageBoxRequest& request) {
-    if (Handler())
-        return Handler()(request);
+    if (Handler()) return Handler()(request);
     return ShowRealBox(request);
 }
 
@@ -104,11 +111,20 @@ MessageBoxRequest MessageDlgRequest(const QString& text, MsgDlgType type, MsgDlg
     request.Buttons = buttons;
     request.HelpContext = helpContext;
     switch (type) {
-    case mtWarning: request.Caption = QApplication::translate("Dialogs", "Warning"); break;
-    case mtError: request.Caption = QApplication::translate("Dialogs", "Error"); break;
-    case mtInformation: request.Caption = QApplication::translate("Dialogs", "Information"); break;
-    case mtConfirmation: request.Caption = QApplication::translate("Dialogs", "Confirm"); break;
-    case mtCustom: break;
+    case mtWarning:
+        request.Caption = QApplication::translate("Dialogs", "Warning");
+        break;
+    case mtError:
+        request.Caption = QApplication::translate("Dialogs", "Error");
+        break;
+    case mtInformation:
+        request.Caption = QApplication::translate("Dialogs", "Information");
+        break;
+    case mtConfirmation:
+        request.Caption = QApplication::translate("Dialogs", "Confirm");
+        break;
+    case mtCustom:
+        break;
     }
     return request;
 }
@@ -122,27 +138,48 @@ int ApplicationMessageBox(const QString& text, const QString& caption, unsigned 
     request.Text = text;
     request.Caption = caption;
     switch (flags & 0x0F) {
-    case MB_OKCANCEL: request.Buttons = mbOKCancel; break;
-    case MB_ABORTRETRYIGNORE: request.Buttons = mbAbortRetryIgnore; break;
-    case MB_YESNOCANCEL: request.Buttons = mbYesNoCancel; break;
-    case MB_YESNO: request.Buttons = mbYes | mbNo; break;
-    case MB_RETRYCANCEL: request.Buttons = mbRetry | mbCancel; break;
-    default: request.Buttons = mbOK; break;
+    case MB_OKCANCEL:
+        request.Buttons = mbOKCancel;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        request.Buttons = mbAbortRetryIgnore;
+        break;
+    case MB_YESNOCANCEL:
+        request.Buttons = mbYesNoCancel;
+        break;
+    case MB_YESNO:
+        request.Buttons = mbYes | mbNo;
+        break;
+    case MB_RETRYCANCEL:
+        request.Buttons = mbRetry | mbCancel;
+        break;
+    default:
+        request.Buttons = mbOK;
+        break;
     }
     switch (flags & 0xF0) {
-    case MB_ICONERROR: request.Type = mtError; break;
-    case MB_ICONQUESTION: request.Type = mtConfirmation; break;
-    case MB_ICONWARNING: request.Type = mtWarning; break;
-    case MB_ICONINFORMATION: request.Type = mtInformation; break;
-    default: request.Type = mtCustom; break;
+    case MB_ICONERROR:
+        request.Type = mtError;
+        break;
+    case MB_ICONQUESTION:
+        request.Type = mtConfirmation;
+        break;
+    case MB_ICONWARNING:
+        request.Type = mtWarning;
+        break;
+    case MB_ICONINFORMATION:
+        request.Type = mtInformation;
+        break;
+    default:
+        request.Type = mtCustom;
+        break;
     }
     // The default button is counted in the order the buttons are shown.
     const int defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
     int index = 0;
     for (const ButtonInfo& info : kButtons)
         if (request.Buttons & info.button) {
-            if (index == defaultIndex)
-                request.DefaultResult = info.result;
+            if (index == defaultIndex) request.DefaultResult = info.result;
             ++index;
         }
     return ShowMessageBox(request);
@@ -156,8 +193,7 @@ void ShowMessage(const QString& text) {
 }
 
 int ExecDialog(QDialog& dialog) {
-    if (DialogHandler())
-        return DialogHandler()(dialog);
+    if (DialogHandler()) return DialogHandler()(dialog);
     return dialog.exec();
 }
 

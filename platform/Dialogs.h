@@ -46,17 +46,25 @@ enum ModalResult : int {
 
 // Flags of ApplicationMessageBox, with the Windows values.
 enum : unsigned {
-    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
-    MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
-    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
-    MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
 };
 constexpr int IDOK = mrOk, IDCANCEL = mrCancel, IDABORT = mrAbort, IDRETRY = mrRetry,
               IDIGNORE = mrIgnore, IDYES = mrYes, IDNO = mrNo;
 
 struct MessageBoxRequest {
     QString Text;
-    QString Caption;        // empty: the application's title
+    QString Caption; // empty: the application's title
     MsgDlgType Type = mtInformation;
     MsgDlgButtons Buttons = mbOK;
     int DefaultResult = mrNone; // mrNone: the first button

@@ -22,8 +22,7 @@ IconCache& IconCache::Instance() {
 
 int IconCache::IndexOfIcon(const QString& key, const QIcon& icon) {
     auto it = FIndexes.constFind(key);
-    if (it != FIndexes.cend())
-        return *it;
+    if (it != FIndexes.cend()) return *it;
     const int index = static_cast<int>(FIcons.size());
     FIcons.append(icon);
     FIndexes.insert(key, index);
@@ -36,24 +35,22 @@ int IconCache::IndexOfThemeIcon(const QString& name, const QIcon& fallback) {
 
 int IconCache::IndexOfPath(const QString& path, bool open) {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return 0;
+    if (path.isEmpty() || !info.exists()) return 0;
     static QFileIconProvider provider;
     const QIcon icon = provider.icon(info);
-    if (info.isDir() && open)
-        return IndexOfThemeIcon(QStringLiteral("folder-open"), icon);
+    if (info.isDir() && open) return IndexOfThemeIcon(QStringLiteral("folder-open"), icon);
     // Icons of one kind share one index: the theme name where there is one, else the type.
     QString key = icon.name();
     if (key.isEmpty())
-        key = QStringLiteral("type:") + (info.isDir() ? QStringLiteral("folder") : info.suffix().toLower());
+        key = QStringLiteral("type:") +
+              (info.isDir() ? QStringLiteral("folder") : info.suffix().toLower());
     else
         key = QStringLiteral("theme:") + key;
     return IndexOfIcon(key, icon);
 }
 
 QIcon IconCache::Icon(int index) const {
-    if (index < 0 || index >= FIcons.size())
-        return FIcons.value(0);
+    if (index < 0 || index >= FIcons.size()) return FIcons.value(0);
     return FIcons.at(index);
 }
 

@@ -63,20 +63,17 @@ QStringList SplitCommandLine(const QString& commandLine) {
 
 bool StartProgram(const QString& commandLine, qint64* pid) {
     QStringList arguments = SplitCommandLine(commandLine);
-    if (arguments.isEmpty())
-        return false;
+    if (arguments.isEmpty()) return false;
     const QString program = arguments.takeFirst();
     return QProcess::startDetached(program, arguments, QString(), pid);
 }
 
 bool IsDebuggerAttached() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
+    if (!status.open(QIODevice::ReadOnly)) return false;
     while (!status.atEnd()) {
         const QByteArray line = status.readLine();
-        if (line.startsWith("TracerPid:"))
-            return line.mid(10).trimmed().toInt() != 0;
+        if (line.startsWith("TracerPid:")) return line.mid(10).trimmed().toInt() != 0;
     }
     return false;
 }

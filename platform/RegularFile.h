@@ -30,10 +30,10 @@ bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* E
 // Adds Bytes to the end of the regular file Path in one write, so that lines added by another
 // writer at the same time are not mixed into them. A file that does not exist yet is created (by
 // exactly one of several writers) and gets PrefixWhenNew before Bytes, before any other writer
-// adds to it (writers take turns through a lock of the file); so does a file that is empty. What the file held is
-// never cut or rewritten: a write that fails part way takes back only what it added itself, and
-// a file it created is removed again. False, with ErrorText set, when nothing could be added; a
-// named pipe, a device or a folder is refused without waiting on it.
+// adds to it (writers take turns through a lock of the file); so does a file that is empty. What
+// the file held is never cut or rewritten: a write that fails part way takes back only what it
+// added itself, and a file it created is removed again. False, with ErrorText set, when nothing
+// could be added; a named pipe, a device or a folder is refused without waiting on it.
 bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
                          const QByteArray& PrefixWhenNew = QByteArray(),
                          QString* ErrorText = nullptr);

@@ -1,6 +1,8 @@
 #include "platform/SysUtils.h"
 
-void Abort() { throw EAbort(); }
+void Abort() {
+    throw EAbort();
+}
 
 int StrToIntDef(const QString& text, int Default) {
     bool ok = false;

@@ -15,7 +15,9 @@ ListCommands DefaultRoutes() {
     table.MoveSelectionDown = [](TPlayList* List) { List->MoveSelectionDown(); };
     table.RemoveDuplicates = [](TPlayList* List) { List->RemoveDuplicates(); };
     table.RemoveMissingFiles = [](TPlayList* List) { List->RemoveMissingFiles(); };
-    table.RemoveItems = [](TPlayList* List, bool All, bool Force) { List->RemoveItems(All, Force); };
+    table.RemoveItems = [](TPlayList* List, bool All, bool Force) {
+        List->RemoveItems(All, Force);
+    };
     table.DeleteSelected = [](TPlayList* List, bool AllowUndo) { List->DeleteSelected(AllowUndo); };
     table.EditCaption = [](TPlayList* List, int Index) { List->EditCaption(Index); };
     table.AddItemsFromPL = [](TPlayList* Target, TPlayList* Source, bool All, int Index) {

@@ -27,9 +27,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -592,9 +592,11 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     // The container's resizes and the divider's mouse (MainDivider.cpp).
     void LayoutEventFilter(QObject* Watched, QEvent* Event);
+
 public:
     // The divider's pop-up item: the preferences on their divider page.
     void DividerPropertiesClick();
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 

@@ -16,7 +16,6 @@
 #include "platform/Help.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
-#include "shell/Welcome.h"
 #include "shell/CopyFiles.h"
 #include "shell/FilterF.h"
 #include "shell/ListCommands.h"
@@ -27,6 +26,7 @@
 #include "shell/Pref.h"
 #include "shell/Prop.h"
 #include "shell/Tips.h"
+#include "shell/Welcome.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -13,15 +13,15 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "playback/Player.h"
-#include "shell/MenuShortCuts.h"
 #include "shell/MainStatus.h"
+#include "shell/MenuShortCuts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 

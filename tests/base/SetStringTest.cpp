@@ -6,8 +6,9 @@ namespace {
 
 const TTypeInfo& Columns() {
     static const TTypeInfo info = EnumTypeInfo(
-        QStringLiteral("TColumn"), {QStringLiteral("coName"), QStringLiteral("coTitle"), QStringLiteral("coArtist"),
-                                    QStringLiteral("coAlbum"), QStringLiteral("coLast_One")});
+        QStringLiteral("TColumn"),
+        {QStringLiteral("coName"), QStringLiteral("coTitle"), QStringLiteral("coArtist"),
+         QStringLiteral("coAlbum"), QStringLiteral("coLast_One")});
     return info;
 }
 const TTypeInfo& ColumnSet() {
@@ -25,22 +26,27 @@ TIntegerSet Members(std::initializer_list<int> values) {
 TEST(SetString, SetToStringWritesMembersInTypeOrder) {
     EXPECT_EQ(SetToString(&ColumnSet(), TIntegerSet()), u"[]");
     EXPECT_EQ(SetToString(&ColumnSet(), Members({2, 1})), u"[coTitle,coArtist]");
-    EXPECT_EQ(SetToString(&ColumnSet(), Members({0, 1, 2, 3, 4})), u"[coName,coTitle,coArtist,coAlbum,coLast_One]");
+    EXPECT_EQ(SetToString(&ColumnSet(), Members({0, 1, 2, 3, 4})),
+              u"[coName,coTitle,coArtist,coAlbum,coLast_One]");
 
-    const TTypeInfo small = SubRangeTypeInfo(QStringLiteral("TSmall"), TTypeInfo{tkInteger, QStringLiteral("Integer"), 0, 255, {}, nullptr}, 3, 12);
+    const TTypeInfo small = SubRangeTypeInfo(
+        QStringLiteral("TSmall"),
+        TTypeInfo{tkInteger, QStringLiteral("Integer"), 0, 255, {}, nullptr}, 3, 12);
     const TTypeInfo smallSet = SetTypeInfo(QStringLiteral("TSmallSet"), &small);
     EXPECT_EQ(SetToString(&smallSet, Members({3, 10, 12})), u"[3,10,12]");
 
     const TTypeInfo chars{tkChar, QStringLiteral("Char"), 0, 255, {}, nullptr};
     const TTypeInfo charSet = SetTypeInfo(QStringLiteral("TCharSet"), &chars);
-    EXPECT_EQ(SetToString(&charSet, Members({9, 'A', 127, 128, 200})), u"[#9,'A','\x7f',#128,#200]");
+    EXPECT_EQ(SetToString(&charSet, Members({9, 'A', 127, 128, 200})),
+              u"[#9,'A','\x7f',#128,#200]");
 }
 
 TEST(SetString, StringToSetReadsNamesLeniently) {
     const TIntegerSet two = Members({1, 2});
     const char* const texts[] = {
-        "[coTitle,coArtist]", "[coTitle, coArtist]", "coTitle coArtist", "[coTitle;coArtist]",
-        "[COTITLE,coartist]", "  [ coArtist , coTitle ]  ", "coTitle,,coArtist", "[coTitle,coArtist,coTitle]",
+        "[coTitle,coArtist]", "[coTitle, coArtist]",        "coTitle coArtist",
+        "[coTitle;coArtist]", "[COTITLE,coartist]",         "  [ coArtist , coTitle ]  ",
+        "coTitle,,coArtist",  "[coTitle,coArtist,coTitle]",
     };
     for (const char* text : texts) {
         TIntegerSet set = Members({4});
@@ -64,7 +70,8 @@ TEST(SetString, ErrorsCarryTheirExactMessages) {
         const char* message;
         TIntegerSet before; // what the set holds when the error is raised
     } cases[] = {
-        {"[coTitle,coNothing,coAlbum]", "StringToSet: 'coNothing' is not a valid literal for the set type", Members({1})},
+        {"[coTitle,coNothing,coAlbum]",
+         "StringToSet: 'coNothing' is not a valid literal for the set type", Members({1})},
         {"[coName,7]", "StringToSet: '7' is not a valid literal for the set type", Members({0})},
     };
     for (const auto& c : cases) {
@@ -113,7 +120,8 @@ TEST(SetString, CharacterSets) {
     TIntegerSet set;
     StringToSet(QStringLiteral("['a',#66, #$43,'''']"), &charSet, set);
     EXPECT_EQ(set, Members({'a', 66, 0x43, '\''}));
-    StringToSet(QStringLiteral("['a'],  "), &charSet, set); // a last separator with blanks only after it
+    StringToSet(QStringLiteral("['a'],  "), &charSet,
+                set); // a last separator with blanks only after it
     EXPECT_EQ(set, Members({'a'}));
 
     struct {

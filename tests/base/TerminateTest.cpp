@@ -7,7 +7,8 @@
 
 TEST(ZRToolsMessages, NothingIsProcessedOnceTheApplicationTerminates) {
     bool posted = false;
-    QMetaObject::invokeMethod(qApp, [&] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { posted = true; }, Qt::QueuedConnection);
     Application()->Terminate();
     ProcessMessagesSafe();
     EXPECT_FALSE(posted);

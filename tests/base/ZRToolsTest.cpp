@@ -76,7 +76,8 @@ TEST(ZRToolsPaths, RoutinesFollowTheirRules) {
         {"ChangeFileExt.tvl", "/m/.tav", "/m/.tvl"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Apply(QString::fromLatin1(c.routine), QString::fromLatin1(c.input)).toStdString(), c.expected)
+        EXPECT_EQ(Apply(QString::fromLatin1(c.routine), QString::fromLatin1(c.input)).toStdString(),
+                  c.expected)
             << c.routine << "(" << c.input << ")";
 }
 
@@ -89,7 +90,8 @@ TEST(ZRToolsPaths, TrueCasePathTakesTheSpellingOnDisk) {
 
     EXPECT_EQ(TrueCasePath(dir.path() + QStringLiteral("/music/ROCK/song.mp3")),
               dir.path() + QStringLiteral("/Music/Rock/Song.MP3"));
-    EXPECT_EQ(TrueCasePath(dir.path() + QStringLiteral("/music/rock/")), dir.path() + QStringLiteral("/Music/Rock/"));
+    EXPECT_EQ(TrueCasePath(dir.path() + QStringLiteral("/music/rock/")),
+              dir.path() + QStringLiteral("/Music/Rock/"));
     // A component that is not there leaves the whole path as it was.
     const QString missing = dir.path() + QStringLiteral("/music/jazz/song.mp3");
     EXPECT_EQ(TrueCasePath(missing), missing);
@@ -136,8 +138,12 @@ TEST(ZRToolsStrings, SmallConversions) {
 
 TEST(ZRToolsTime, MSecsToHMS) {
     const std::pair<qint64, const char*> cases[] = {
-        {3723000, "01:02:03"}, {0, "00:00:00"},         {360000000, "100:00:00"},
-        {59999, "00:00:59"},   {86400000, "24:00:00"}, {-1, "00:00:00"},
+        {3723000, "01:02:03"},
+        {0, "00:00:00"},
+        {360000000, "100:00:00"},
+        {59999, "00:00:59"},
+        {86400000, "24:00:00"},
+        {-1, "00:00:00"},
         // Lists longer than 24 days do not overflow.
         {qint64(30) * 24 * 3600000 + 61000, "720:01:01"},
     };
@@ -184,7 +190,8 @@ TEST(ZRToolsText, WrapTextAt) {
         {"abcdefghij", 3, "abcdefghij"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WrapTextAt(QString::fromLatin1(c.text), c.maxCol).toStdString(), c.expected) << c.text;
+        EXPECT_EQ(WrapTextAt(QString::fromLatin1(c.text), c.maxCol).toStdString(), c.expected)
+            << c.text;
 
     QString message;
     for (int i = 0; i < 30; ++i)
@@ -215,9 +222,9 @@ TEST(ZRToolsSystem, CdRomDrivesFollowTheDiscImageSetting) {
 }
 
 TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
-    auto catcher = std::make_unique<tavtest::UrlCatcher>(QStringList{
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-        QStringLiteral("file")});
+    auto catcher = std::make_unique<tavtest::UrlCatcher>(
+        QStringList{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                    QStringLiteral("file")});
     {
         MessageBoxRecorder boxes;
         OpenURL(nullptr, QStringLiteral("https://orsvik.example/tavelin"));
@@ -242,9 +249,10 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
         OpenURL(nullptr, QStringLiteral("file:///etc/passwd"));
         OpenURL(nullptr, QStringLiteral("/usr/bin/xterm"));
         ASSERT_EQ(boxes.Boxes().size(), 2u);
-        EXPECT_EQ(boxes.Texts()[0], QStringLiteral("Unable to open the default web browser. Please start \r\n"
-                                                   "your browser manually and browse to this address:\r\n\r\n"
-                                                   "file:///etc/passwd"));
+        EXPECT_EQ(boxes.Texts()[0],
+                  QStringLiteral("Unable to open the default web browser. Please start \r\n"
+                                 "your browser manually and browse to this address:\r\n\r\n"
+                                 "file:///etc/passwd"));
     }
     EXPECT_EQ(catcher->urls.size(), 5);
     catcher.reset();
@@ -254,9 +262,10 @@ TEST(ZRToolsSystem, OpenURLOpensWebAndMailAddresses) {
         MessageBoxRecorder boxes;
         OpenURL(nullptr, QStringLiteral("mailto:bad address@x"));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], QStringLiteral("Unable to open the default mail client. Please start \r\n"
-                                                   "it manually and send e-mail to this address:\r\n\r\n"
-                                                   "bad address@x"));
+        EXPECT_EQ(boxes.Texts()[0],
+                  QStringLiteral("Unable to open the default mail client. Please start \r\n"
+                                 "it manually and send e-mail to this address:\r\n\r\n"
+                                 "bad address@x"));
     }
 }
 
@@ -287,7 +296,8 @@ TEST(ZRToolsRegistry, ReadRegistryListReadsAsManyNumberedEntriesAsTheKeyHasValue
     QStringList list;
     ReadRegistryList(QStringLiteral("Software\\Orsvik\\Tavelin"), QStringLiteral("Recent"), &list);
     // Four values: four numbered entries are read; "3" is missing and reads as empty.
-    EXPECT_EQ(list, (QStringList{QStringLiteral("/a.tav"), QString(), QStringLiteral("/c.tav"), QString()}));
+    EXPECT_EQ(list, (QStringList{QStringLiteral("/a.tav"), QString(), QStringLiteral("/c.tav"),
+                                 QString()}));
     QStringList untouched{QStringLiteral("x")};
     ReadRegistryList(QString(), QStringLiteral("Recent"), &untouched);
     ReadRegistryList(QStringLiteral("Software"), QString(), &untouched);
@@ -306,7 +316,8 @@ TEST(ZRToolsMessages, DelayWaitsWhileHandlersRun) {
 
     // Delay(0) processes what is pending once and returns.
     bool posted = false;
-    QMetaObject::invokeMethod(qApp, [&] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { posted = true; }, Qt::QueuedConnection);
     Delay(0);
     EXPECT_TRUE(posted);
 }
@@ -359,7 +370,8 @@ TEST(ZRToolsUi, GetWinControlFromScreenPointFindsTheInnermostWidget) {
     auto* button = new QPushButton(QStringLiteral("x"), panel);
     button->setGeometry(20, 20, 50, 30);
     top.show();
-    EXPECT_EQ(GetWinControlFromScreenPoint(&top, top.mapToGlobal(QPoint(10 + 20 + 5, 10 + 20 + 5))), button);
+    EXPECT_EQ(GetWinControlFromScreenPoint(&top, top.mapToGlobal(QPoint(10 + 20 + 5, 10 + 20 + 5))),
+              button);
     EXPECT_EQ(GetWinControlFromScreenPoint(&top, top.mapToGlobal(QPoint(15, 150))), panel);
     EXPECT_EQ(GetWinControlFromScreenPoint(&top, top.mapToGlobal(QPoint(280, 190))), &top);
 }
@@ -380,4 +392,3 @@ TEST(ZRToolsUi, SystemImageListSharesTheIconCache) {
 }
 
 } // namespace
-

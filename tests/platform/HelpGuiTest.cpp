@@ -235,4 +235,3 @@ TEST_F(HelpGuiTest, EveryControlOfThePreferencesHasItsWhatsThisText) {
     EXPECT_EQ(box->whatsThis(), HelpWhatsThisText(1602));
     EXPECT_TRUE(box->whatsThis().contains(QStringLiteral("password")));
 }
-

@@ -11,8 +11,8 @@
 #include "shell/FilterF.h"
 #include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
-#include "shell/PLWnd.h"
 #include "shell/PLActionHelper.h"
+#include "shell/PLWnd.h"
 #include "shell/Welcome.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,9 +2,9 @@
 // status reports, hints and the scope buttons following the active list.
 #include "shell/Main.h"
 
+#include "base/NWCPanel.h"
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
-#include "base/NWCPanel.h"
 #include "shell/MainStatus.h"
 #include "tests/support/TestSupport.h"
 
@@ -13,9 +13,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -17,7 +17,7 @@
 namespace tavtest {
 extern std::mutex gAllowanceMutex;
 extern QStringList gAllowances;
-}
+} // namespace tavtest
 
 namespace {
 
@@ -34,20 +34,17 @@ void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
         return;
     }
     for (const char* noise : kPlatformNoise)
-        if (message.contains(QLatin1String(noise)))
-            return;
+        if (message.contains(QLatin1String(noise))) return;
     {
         std::lock_guard lock(tavtest::gAllowanceMutex);
         for (const QString& fragment : tavtest::gAllowances)
-            if (message.contains(fragment))
-                return;
+            if (message.contains(fragment)) return;
     }
     if (::testing::UnitTest::GetInstance()->current_test_info())
         ADD_FAILURE() << "Qt warning: " << message.toStdString();
     else
         std::fprintf(stderr, "Qt warning outside a test: %s\n", qPrintable(message));
-    if (type == QtFatalMsg)
-        std::abort();
+    if (type == QtFatalMsg) std::abort();
 }
 
 } // namespace
