@@ -14,6 +14,7 @@
 #include "shell/ListCommands.h"
 #include "shell/Main.h"
 #include "shell/PLWnd.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFrame>
@@ -33,14 +34,8 @@ namespace {
 class FloatPalGuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool shown = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return shown; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
     }
     void TearDown() override {
         Main.reset();

@@ -12,6 +12,7 @@
 #include "playback/Player.h"
 #include "shell/Main.h"
 #include "shell/PLWnd.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -35,14 +36,8 @@ protected:
     void SetUp() override {
         TAVTEST_NEED_NULL_SINK();
         ASSERT_TRUE(Media.isValid());
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool shown = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return shown; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
         TPlayList* list = Main->GetPlayListPL();
         list->GetLocationList()->SetLocation(lkPlayList);
         for (const char* name : {"One.wav", "Two.wav", "Three.wav"}) {

@@ -14,6 +14,7 @@
 #include "shell/PLActionHelper.h"
 #include "shell/PLWnd.h"
 #include "shell/Welcome.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -57,14 +58,8 @@ class MainActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Folder.isValid());
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
     }
 
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -52,14 +53,8 @@ class MainFavoritesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Folder.isValid());
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
     }
 
     void TearDown() override {

@@ -11,6 +11,7 @@
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
 #include "playback/Player.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -47,14 +48,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         qputenv("TAVELIN_FORCE_MCI", GetParam() ? "1" : "0");
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
         ASSERT_EQ(Main->Player()->HasDirectShow(), !GetParam());
         List = Main->GetPlayListPL();
         ASSERT_NE(List, nullptr);

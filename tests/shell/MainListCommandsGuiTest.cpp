@@ -12,6 +12,7 @@
 #include "shell/ListCommands.h"
 #include "shell/MainListCommands.h"
 #include "shell/MainStatus.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/TestSupport.h"
@@ -89,14 +90,8 @@ class MainListCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Folder.isValid());
-        TRegIniFile(kPreferences)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
     }
 
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "playback/Player.h"
 #include "shell/HTTPAuto.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/PulseServer.h"
@@ -88,14 +89,8 @@ protected:
         ASSERT_TRUE(Pulse.Running()) << Pulse.Error().toStdString();
         FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", Runtime.path().toLocal8Bit());
-        TRegIniFile(kPreferencesKey)
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool shown = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return shown; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
         ASSERT_TRUE(Main->HTTPAutoServer);
         Main->HTTPAutoServer->SetPort(tavtest::FreeTcpPort());
         Main->HTTPAutoServer->SetActive(true);

@@ -6,6 +6,7 @@
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
 #include "shell/MainStatus.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -24,14 +25,8 @@ namespace {
 class MainStatusWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool shown = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { shown = true; });
-        Main->show();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return shown; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
         ASSERT_NE(Main->Status, nullptr);
     }
 

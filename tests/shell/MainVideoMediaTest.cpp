@@ -11,6 +11,7 @@
 #include "platform/TMSMediaPlayer.h"
 #include "playback/Player.h"
 #include "shell/MainPlay.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,14 +35,8 @@ protected:
     void SetUp() override {
         TAVTEST_NEED_NULL_SINK();
         ASSERT_TRUE(Dir.isValid());
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-        Main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        Main->show();
-        ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+        Main = tavtest::ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
         ASSERT_NE(frmMP.data(), nullptr);
         List = Main->GetPlayListPL();
     }
