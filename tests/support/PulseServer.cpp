@@ -54,6 +54,9 @@ void ScopedPulseServer::Start() {
         QStringLiteral("pulseaudio"),
         {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+         // Real-time scheduling under RLIMIT_RTTIME gets the server killed by the kernel on a
+         // loaded machine (see scripts/pulse-env).
+         QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
          QStringLiteral("--load=module-null-sink sink_name=tavelin_mixer"),
          QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
     if (!FServer.waitForStarted(10000)) {

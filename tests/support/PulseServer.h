@@ -46,6 +46,8 @@ public:
     // Adds a null sink with that many channels; answers the module's index.
     QString AddNullSink(const QString& name, int channels);
 
+    // Kill, Halt, Resume and Restart act on this server alone, by the pid of the process this
+    // object started; the shared server of the test run is never touched.
     // Ends the server at once, as a crash would.
     void Kill();
     // Halts the server (SIGSTOP) as a hung one would stand, and lets it go on again.
