@@ -1,11 +1,12 @@
-// The gap a listener hears between two items of a play list without a pause between them, on
-// both file back ends: from the player's report that one item has stopped to the first buffer of
-// the next that the sound output hands to the sound server (the iteration time), and to the
-// player's report that the next item plays (the counter "ToPlayingEvent", in seconds). On the
-// MCI back end the stop itself is reported 50 ms after the device finished (the completion
-// notification settles first), which adds to what is heard. Needs a sound server; run as
+// The program's own part of the way from one item of a play list to the next, on the MCI file
+// back end: from the player's report that one item has stopped to the first buffer of the next
+// that the sound output hands to the sound server (the iteration time), and to the player's
+// report that the next item plays (the counter "ToPlayingEvent", in seconds). What a listener
+// hears (the end of each item and the silence after it, at the sink) is ListAtSinkBench.cpp; the
+// media player control plays such a list without a gap, in one stream, so it has no such way.
+// Needs a sound server; run as
 //   bash -c 'source scripts/pulse-env && pulse_start && trap pulse_stop EXIT &&
-//            build/test/bench/tavelin_bench --benchmark_filter=GapBetweenItems'
+//            build/test/bench/tavelin_bench --benchmark_filter=StopReportToNextFirstBuffer'
 
 #include "platform/ActionList.h"
 #include "platform/AudioOutput.h"
@@ -48,7 +49,7 @@ bool RunUntil(const std::function<bool()>& Done) {
     return true;
 }
 
-void BM_GapBetweenItems(benchmark::State& state, bool directShow) {
+void BM_StopReportToNextFirstBuffer(benchmark::State& state, bool directShow) {
     QTemporaryDir dir;
     TPlayList list;
     list.GetLocationList()->SetLocation(lkPlayList);
@@ -118,11 +119,7 @@ void BM_GapBetweenItems(benchmark::State& state, bool directShow) {
         state.counters["ToPlayingEvent"] = toPlaying / double(state.iterations());
     ArmFirstAudioProbe(nullptr);
 }
-BENCHMARK_CAPTURE(BM_GapBetweenItems, MCI, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(BM_GapBetweenItems, DirectShow, true)
+BENCHMARK_CAPTURE(BM_StopReportToNextFirstBuffer, MCI, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

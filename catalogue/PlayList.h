@@ -708,6 +708,10 @@ public:
     // pause is over, OnNoNextItem tells the host. A user's Next, PlayItem, ResetPlayback and the
     // list's destruction end the pause, so that no item is skipped or started twice. False:
     // nothing follows and the host stops the list.
+    // The file item that the end of the playing one would start, as far as it is known before
+    // that end (the plain order with auto play, no pause between items); nullptr otherwise. Has
+    // no effect on the list.
+    TTAVObject* PeekNextItem();
     bool PlayNext(bool UserRequest);
     void PlayPrevious();
     // Forgets the playing item, every played mark and the stop after this item; ends a pause.

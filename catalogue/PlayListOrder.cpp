@@ -302,6 +302,23 @@ bool TPlayList::PlayNext(bool UserRequest) {
     return result;
 }
 
+TTAVObject* TPlayList::PeekNextItem() {
+    if (FDestroying || !Playing || InInterval) return nullptr;
+    // Only the plain order is known in advance: a pause, a repeat, a stop after this item, a
+    // random choice or auto play off decide at the end.
+    if (LoopMode != lmStandard || BreakAfterThisItem || !PlayMode[pmAutoPlay] || Interval > 0 ||
+        PlayMode[pmRandomPlay])
+        return nullptr;
+    int index = GetList()->ItemIndex();
+    if (!IsValidIndex(index)) return nullptr;
+    const QString nextName = NextName;
+    const bool found = SelectSequential(false, PlayMode[pmLoopPlayList], index);
+    NextName = nextName;
+    if (!found || !IsValidIndex(index)) return nullptr;
+    TTAVObject* item = GetList()->GetItem(index);
+    return item->Kind == mtFile && !IsPlayListFile(item) ? item : nullptr;
+}
+
 void TPlayList::PauseElapsed() {
     if (!InInterval) return;
     const QPointer<TPlayList> self(this);

@@ -1,8 +1,11 @@
 #include "platform/AudioOutput.h"
 
+#include <QElapsedTimer>
 #include <atomic>
 #include <gst/gst.h>
 #include <mutex>
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 
 namespace {
 
@@ -51,6 +54,35 @@ GstElement* MakeAudioOutput() {
         gst_object_unref(pad);
     }
     return sink;
+}
+
+bool SoundServerHung(int WaitMs) {
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop) return false;
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "tavelin-probe");
+    bool hung = false;
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) break;
+            const qint64 left = WaitMs - clock.elapsed();
+            if (left <= 0) {
+                // Connected, but the server never got as far as answering.
+                hung = state != PA_CONTEXT_UNCONNECTED;
+                break;
+            }
+            // One round of the loop, waiting at most the time left.
+            if (pa_mainloop_prepare(loop, int(left * 1000)) < 0 || pa_mainloop_poll(loop) < 0 ||
+                pa_mainloop_dispatch(loop) < 0)
+                break;
+        }
+        pa_context_disconnect(context);
+    }
+    if (context) pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return hung;
 }
 
 void ArmFirstAudioProbe(std::function<void()> Hook) {

@@ -203,6 +203,11 @@ struct CdAudioEngine::Impl {
             if (text) *text = reason;
             return TError::SoundFailed;
         }
+        // A halted sound server would hold the start, and the window with it.
+        if (SoundServerHung(kSoundServerAnswerMs)) {
+            if (text) *text = QStringLiteral("The sound server does not answer.");
+            return TError::SoundFailed;
+        }
         {
             QMutexLocker lock(&Stream->ReadErrorMutex);
             Stream->ReadError.clear();

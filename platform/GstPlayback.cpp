@@ -4,9 +4,13 @@
 #include "platform/GuiThread.h"
 #include "platform/PipelineRunner.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -95,6 +99,16 @@ bool GstElementAvailable(const char* Name) {
     return true;
 }
 
+namespace {
+// Runs a callback through a copy of it: the callback may unload or destroy the playback whose
+// member it is (an owner that moves on to the next item), and the closure must outlive the call.
+template <typename Handler, typename... Args> void Call(const Handler& handler, Args&&... args) {
+    if (!handler) return;
+    const Handler copy = handler;
+    copy(std::forward<Args>(args)...);
+}
+} // namespace
+
 // What the streaming threads of one loaded pipeline share with the GUI thread. It lives as long as
 // any of them may still use it, which can be longer than the playback when a pipeline is stuck.
 struct GstPlayback::Shared {
@@ -108,6 +122,13 @@ struct GstPlayback::Shared {
     QImage Frame;
     std::optional<GstProblem> FirstError;
     bool Failed = false; // an error was reported while the file was loaded
+    QByteArray NextUri;  // the file to go on with when this one ends, as a URI; "" for none
+    QString NextFileName;
+    QString SwitchingTo;    // handed to playbin, waiting for its first sound at the output
+    bool Expecting = false; // the owner names the next file (or none) soon after play starts
+    bool Decided = false;   // it has, for the file now playing
+    quint64 Wakes = 0;      // a seek or unload ends a wait for the decision
+    std::condition_variable NextChanged;
     std::atomic<bool> FramePosted{false};
 
     // Runs a callback of the owner on the GUI thread, unless the pipeline is gone by then.
@@ -125,9 +146,7 @@ struct GstPlayback::Shared {
             FirstError = problem;
             Failed = true;
         }
-        Post([problem](GstPlayback* owner) {
-            if (owner->OnError) owner->OnError(problem);
-        });
+        Post([problem](GstPlayback* owner) { Call(owner->OnError, problem); });
     }
 
     bool FromAudioSink(GstMessage* message) const {
@@ -151,18 +170,35 @@ struct GstPlayback::Shared {
         case GST_MESSAGE_WARNING: {
             GError* error = nullptr;
             gst_message_parse_warning(message, &error, nullptr);
-            const GstProblem problem = ProblemFromError(error);
+            GstProblem problem = ProblemFromError(error);
             g_clear_error(&error);
-            Post([problem](GstPlayback* owner) {
-                if (owner->OnWarning) owner->OnWarning(problem);
-            });
+            if (FromAudioSink(message)) {
+                // The sound output found no sound server and plays into nothing: a failure of
+                // the output, not a file that plays with a flaw.
+                problem.Output = true;
+                Fail(problem);
+                break;
+            }
+            Post([problem](GstPlayback* owner) { Call(owner->OnWarning, problem); });
             break;
         }
         case GST_MESSAGE_EOS:
             Post([](GstPlayback* owner) {
-                if (owner->OnEndOfStream) owner->OnEndOfStream();
+                owner->FEndedAt.start();
+                Call(owner->OnEndOfStream);
             });
             break;
+        case GST_MESSAGE_STREAM_START: {
+            // The queued file's first sound has reached the output: it is the loaded file now.
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline)) break;
+            QString next;
+            {
+                std::lock_guard lock(Mutex);
+                next.swap(SwitchingTo);
+            }
+            if (!next.isEmpty()) Post([next](GstPlayback* owner) { owner->NextStarted(next); });
+            break;
+        }
         case GST_MESSAGE_STATE_CHANGED: {
             if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline)) break;
             GstState oldState, newState, pending;
@@ -170,9 +206,7 @@ struct GstPlayback::Shared {
             if (pending != GST_STATE_VOID_PENDING) break;
             if (newState == GST_STATE_PLAYING || newState == GST_STATE_PAUSED) {
                 const bool playing = newState == GST_STATE_PLAYING;
-                Post([playing](GstPlayback* owner) {
-                    if (owner->OnStateReached) owner->OnStateReached(playing);
-                });
+                Post([playing](GstPlayback* owner) { Call(owner->OnStateReached, playing); });
             }
             break;
         }
@@ -192,6 +226,28 @@ struct GstPlayback::Shared {
         default:
             break;
         }
+    }
+
+    // playbin asks for the next file on a streaming thread, shortly before the data of this one
+    // runs out; the file named now follows without a gap.
+    static void OnAboutToFinish(GstElement* playbin, gpointer data) {
+        Shared* self = static_cast<std::shared_ptr<Shared>*>(data)->get();
+        std::unique_lock lock(self->Mutex);
+        // Short files are read whole at once, before the owner has heard that play began (or,
+        // in a run of short files, while the one before still sounds): the request waits for
+        // the answer. The sound already decoded plays on meanwhile.
+        if (self->Expecting && !self->Decided && !self->Failed) {
+            const quint64 wakes = self->Wakes;
+            self->NextChanged.wait_for(lock, std::chrono::milliseconds(kNextFileWaitMs),
+                                       [&] { return self->Decided || self->Wakes != wakes; });
+        }
+        if (self->NextUri.isEmpty() || self->Failed) return;
+        g_object_set(playbin, "uri", self->NextUri.constData(), nullptr);
+        self->SwitchingTo = self->NextFileName;
+        self->NextUri.clear();
+        self->NextFileName.clear();
+        // The owner names the one after it once it has taken this one over.
+        self->Decided = false;
     }
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data, bool preroll) {
@@ -215,7 +271,7 @@ struct GstPlayback::Shared {
         if (!self->FramePosted.exchange(true)) {
             self->Post([self](GstPlayback* owner) {
                 self->FramePosted = false;
-                if (owner->OnFrame) owner->OnFrame();
+                Call(owner->OnFrame);
             });
         }
         return GST_FLOW_OK;
@@ -240,8 +296,20 @@ bool GstPlayback::Stuck() const {
     return FRunner && FRunner->Stuck();
 }
 
+bool GstPlayback::Lagging() const {
+    return FRunner && FRunner->Lagging();
+}
+
 void GstPlayback::Unload() {
     FGate->NextGeneration();
+    WakeNextFileWait(); // the streaming thread must be free for the way down
+    if (FRunner && FEndedAt.isValid() && FEndedAt.elapsed() < kEndTailMs && !FRunner->Stuck()) {
+        // The end of the stream reaches the program before the sound server has played the last
+        // of it: the pipeline goes to NULL once that has been heard, not now.
+        std::shared_ptr<PipelineRunner> runner(std::move(FRunner));
+        QTimer::singleShot(int(kEndTailMs - FEndedAt.elapsed()), qApp, [runner] {});
+    }
+    FEndedAt.invalidate();
     FRunner.reset(); // to NULL, which joins the streaming threads
     FShared.reset();
     FFileName.clear();
@@ -270,6 +338,15 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
         return fail(GstProblem::gpNotFound, QStringLiteral("The file does not exist"));
     if (!info.isReadable())
         return fail(GstProblem::gpResource, QStringLiteral("The file cannot be read"));
+    // A halted sound server would hold the load for its whole time-out, and the window with it.
+    if (SoundServerHung(kSoundServerAnswerMs)) {
+        fail(GstProblem::gpResource, QStringLiteral("The sound server does not answer"));
+        if (Problem) {
+            Problem->Code = GST_RESOURCE_ERROR_OPEN_WRITE;
+            Problem->Output = true;
+        }
+        return false;
+    }
 
     GError* error = nullptr;
     gchar* uri =
@@ -296,12 +373,14 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
         gst_object_unref(clock);
     }
     g_signal_connect(playbin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
+    FEndedAt.invalidate();
 
     auto shared = std::make_shared<Shared>();
     shared->Gate = FGate;
     shared->Generation = FGate->Generation();
     shared->Owner = this;
     shared->Pipeline = playbin;
+    shared->Expecting = FOptions.ExpectNextFile;
     FShared = shared;
 
     if (GstElement* audio = MakeAudioOutput()) {
@@ -337,6 +416,11 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
         g_object_set(sink, "sync", TRUE, nullptr);
         g_object_set(playbin, "video-sink", sink, nullptr);
     }
+    g_signal_connect_data(
+        playbin, "about-to-finish", G_CALLBACK(&Shared::OnAboutToFinish),
+        new std::shared_ptr<Shared>(shared),
+        [](gpointer d, GClosure*) { delete static_cast<std::shared_ptr<Shared>*>(d); },
+        GConnectFlags(0));
     FRunner->SetBusHandler([shared](GstMessage* message) { shared->OnBusMessage(message); });
 
     FFileName = info.absoluteFilePath();
@@ -363,13 +447,15 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
                 QStringLiteral("The file did not become ready within %1 ms").arg(TimeoutMs));
         return fail(GstProblem::gpOther, QStringLiteral("The file cannot be played"));
     }
+    std::optional<GstProblem> failed;
     {
         std::lock_guard lock(shared->Mutex);
-        if (shared->FirstError) {
-            if (Problem) *Problem = *shared->FirstError;
-            Unload();
-            return false;
-        }
+        failed = shared->FirstError;
+    }
+    if (failed) {
+        if (Problem) *Problem = *failed;
+        Unload();
+        return false;
     }
     FHasVideo = FRunner
                     ->Ask<bool>(
@@ -396,9 +482,7 @@ void GstPlayback::CheckAnswering() const {
         FShared->FirstError = problem;
         FShared->Failed = true;
     }
-    FShared->Post([problem](GstPlayback* owner) {
-        if (owner->OnError) owner->OnError(problem);
-    });
+    FShared->Post([problem](GstPlayback* owner) { Call(owner->OnError, problem); });
 }
 
 bool GstPlayback::Reload() {
@@ -423,6 +507,44 @@ bool GstPlayback::Reload() {
     return true;
 }
 
+void GstPlayback::SetNextFile(const QString& FileName) {
+    if (!FShared) return;
+    // A file that cannot be named (gone, or no file) is no next file: the end comes as usual.
+    QByteArray uri;
+    const QFileInfo info(FileName);
+    if (!FileName.isEmpty() && info.isFile()) {
+        gchar* converted =
+            gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
+        if (converted) uri = converted;
+        g_free(converted);
+    }
+    {
+        std::lock_guard lock(FShared->Mutex);
+        FShared->NextUri = uri;
+        FShared->NextFileName = uri.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
+        FShared->Decided = true;
+    }
+    FShared->NextChanged.notify_all();
+}
+
+void GstPlayback::WakeNextFileWait() {
+    if (!FShared) return;
+    {
+        std::lock_guard lock(FShared->Mutex);
+        ++FShared->Wakes;
+    }
+    FShared->NextChanged.notify_all();
+}
+
+void GstPlayback::NextStarted(const QString& FileName) {
+    FFileName = FileName;
+    FLastPositionMs = 0;
+    FDurationMs = -1;
+    FEndedAt.invalidate();
+    DurationMs();
+    Call(OnNextStarted, FileName);
+}
+
 // Answers whether the pipeline can take a command, loading the file afresh after a failure.
 bool GstPlayback::Recovered() {
     if (!FRunner) return FReloadPending && Reload();
@@ -436,33 +558,38 @@ bool GstPlayback::Recovered() {
 
 bool GstPlayback::Play() {
     if (!Recovered()) return false;
-    const bool done = FRunner->SetState(GST_STATE_PLAYING, kPipelineCommandTimeoutMs);
-    CheckAnswering();
+    const bool done = FRunner->SetState(GST_STATE_PLAYING);
+    WatchLagging();
     return done;
 }
 
 bool GstPlayback::Pause() {
     if (!FRunner) return false;
-    const bool done = FRunner->SetState(GST_STATE_PAUSED, kPipelineCommandTimeoutMs);
-    CheckAnswering();
+    const bool done = FRunner->SetState(GST_STATE_PAUSED);
+    WatchLagging();
     return done;
+}
+
+void GstPlayback::WatchLagging() {
+    CheckAnswering();
+    // A change still under way (a halted sound server) is looked at again once it would count
+    // as stuck, so that its failure is reported even when nothing else asks the pipeline.
+    if (FRunner && FRunner->Lagging())
+        QTimer::singleShot(kPipelineCommandTimeoutMs + 100, this, [this] { CheckAnswering(); });
 }
 
 bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
     if (!Recovered()) return false;
+    WakeNextFileWait(); // a flushing seek needs the streaming thread
     const gint64 start = qMax<qint64>(0, StartMs) * GST_MSECOND;
     const gint64 stop = StopMs < 0 ? gint64(GST_CLOCK_TIME_NONE) : StopMs * GST_MSECOND;
-    const bool done =
-        FRunner
-            ->Ask<bool>(
-                [start, stop, Rate](GstElement* pipeline) {
-                    return gst_element_seek(
-                               pipeline, Rate, GST_FORMAT_TIME,
-                               GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                               GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_SET, stop) != FALSE;
-                },
-                kPipelineCommandTimeoutMs)
-            .value_or(false);
+    // A flushing seek waits for the streaming threads, which a halted sound server holds: it is
+    // left under way like a state change rather than held for.
+    const bool done = FRunner->Start([start, stop, Rate](GstElement* pipeline) {
+        return gst_element_seek(pipeline, Rate, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_SET, stop) != FALSE;
+    });
     if (done) {
         FLastPositionMs = qMax<qint64>(0, StartMs);
         FRate = Rate;
@@ -483,7 +610,7 @@ qint64 GstPlayback::PositionMs() const {
     if (FRunner->Stuck()) return FLastPositionMs;
     const std::optional<gint64> position = FRunner->PositionNs(kPipelineQueryTimeoutMs);
     CheckAnswering();
-    if (!position) return FRunner->Stuck() ? FLastPositionMs : -1;
+    if (!position) return FRunner->Stuck() || FRunner->Lagging() ? FLastPositionMs : -1;
     FLastPositionMs = *position / GST_MSECOND;
     return FLastPositionMs;
 }

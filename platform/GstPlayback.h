@@ -11,6 +11,7 @@
 // a URI through GStreamer's own conversion, and redirects (as in reference movies and
 // stream-redirect files) are refused, never followed.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -43,6 +44,10 @@ public:
     struct Options {
         bool Video = true;      // decode video into frames; off: video is decoded and dropped
         bool KeepPitch = false; // rates other than 1 keep the pitch (scaletempo) when available
+        // The owner calls SetNextFile (maybe with "") soon after each file starts to play.
+        // GStreamer may ask for the next file before that, as it does for short files that it
+        // reads whole at once; its request then waits for the answer (kNextFileWaitMs at most).
+        bool ExpectNextFile = false;
     };
 
     explicit GstPlayback(Options options, QObject* parent = nullptr);
@@ -57,6 +62,8 @@ public:
     // True once a call waited in vain for the pipeline (see PipelineRunner.h); the next Play or
     // Seek loads the file afresh.
     bool Stuck() const;
+    // A play, pause or seek is still under way (the sound server holds it); see PipelineRunner.h.
+    bool Lagging() const;
     QString FileName() const { return FFileName; }
 
     // State changes complete asynchronously; OnStateReached tells when. After a failure of the
@@ -84,12 +91,32 @@ public:
     std::function<void(bool Playing)> OnStateReached; // the pipeline reached playing or paused
     std::function<void()> OnFrame;
 
+    // The file to go on with when the loaded one ends, with no gap between them: GStreamer starts
+    // on it shortly before the loaded one runs out, in the same sound stream. "" withdraws it;
+    // once GStreamer has taken it up it cannot be withdrawn any more. When its first sound
+    // reaches the output, it is the loaded file (FileName, DurationMs and PositionMs tell of it)
+    // and OnNextStarted reports it instead of OnEndOfStream.
+    void SetNextFile(const QString& FileName);
+    std::function<void(const QString& FileName)> OnNextStarted;
+    // With Options::ExpectNextFile GStreamer's request for the next file waits up to this long
+    // for the owner's SetNextFile.
+    // Long enough for a run of short files, each of which is asked for while the one before it
+    // still plays.
+    static constexpr int kNextFileWaitMs = 5000;
+
+    // How long the pipeline lives on after the end of its stream when it is unloaded then: the
+    // sound server still plays what it holds.
+    static constexpr int kEndTailMs = 500;
+
     struct Shared;
 
 private:
+    void NextStarted(const QString& FileName);
+    void WakeNextFileWait();
     bool Reload();
     bool Recovered();
     void CheckAnswering() const;
+    void WatchLagging();
 
     Options FOptions;
     QString FFileName;
@@ -103,6 +130,7 @@ private:
     mutable qint64 FDurationMs = -1;
     mutable bool FStuckReported = false;
     bool FReloadPending = false; // a reload after a failure failed; the next command tries again
+    QElapsedTimer FEndedAt;      // since the end of the stream; invalid before it
 };
 
 // Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.

@@ -4,6 +4,7 @@
 #include "platform/VideoFrameView.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 // GStreamer's resource error codes that come from the sound or video output rather than the
@@ -164,8 +165,13 @@ void MCIFileDevice::EndOfStream() {
     if (Length() <= 0 && position > 0) FLength = position;
     FHeldPosition = FStopSet && position >= 0 ? position : FLength;
     FAtEnd = true;
-    FPlayback->Pause();
     FMode = mpStopped;
+    // The sound server still plays the last of the file: the pipeline pauses once that has been
+    // heard (a command before then acts at once).
+    GstPlayback* playback = FPlayback.get();
+    QTimer::singleShot(GstPlayback::kEndTailMs, playback, [this, playback] {
+        if (FAtEnd && FMode == mpStopped && FPlayback.get() == playback) playback->Pause();
+    });
     if (OnPlayCompleted) OnPlayCompleted();
 }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
@@ -22,6 +24,10 @@ namespace {
 // A local server answers in well under a millisecond; these only bound a server that hangs.
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kRequestTimeoutMs = 2000;
+// A volume or mute write waits no longer than this for its answer: the GUI thread makes it, and a
+// halted server must not hold the window. An unanswered write goes on by itself; the sink's
+// change notification tells the outcome.
+constexpr int kWriteWaitMs = 150;
 // After a lost connection the server is tried again, soon at first (a restarting server is back
 // within a second) and then every 2 s at the longest, so that it is found soon after it returns.
 constexpr int kFirstRetryMs = 250;
@@ -61,6 +67,10 @@ private:
 
 // Everything below runs with the main loop's lock held: the GUI thread takes it around each call,
 // and the loop thread holds it while it runs the callbacks.
+namespace {
+struct WriteResult;
+}
+
 struct MixerDevice::Impl {
     pa_threaded_mainloop* Loop = nullptr;
     pa_context* Context = nullptr;
@@ -113,6 +123,10 @@ struct MixerDevice::Impl {
     void OnServerInfo(const pa_server_info* info);
     void OnSinkInfo(const pa_sink_info* info, int eol);
     void OnSubscription(pa_subscription_event_type_t type, uint32_t index);
+    // Frees the results of writes no one waits for any more: those answered, or (All, once the
+    // context is gone and no callback can run) every one.
+    void SweepWrites(bool All);
+    std::vector<std::unique_ptr<WriteResult>> PendingWrites;
 };
 
 namespace {
@@ -124,6 +138,12 @@ struct LoopTimeout {
 
 struct RequestResult {
     pa_threaded_mainloop* Loop;
+    bool Success = false;
+};
+
+struct WriteResult {
+    pa_threaded_mainloop* Loop;
+    bool Answered = false;
     bool Success = false;
 };
 
@@ -209,6 +229,7 @@ void MixerDevice::Impl::DropContext() {
     if (PA_CONTEXT_IS_GOOD(pa_context_get_state(Context))) pa_context_disconnect(Context);
     pa_context_unref(Context);
     Context = nullptr;
+    SweepWrites(true);
 }
 
 void MixerDevice::Impl::Shutdown() {
@@ -233,6 +254,12 @@ void MixerDevice::Impl::Shutdown() {
         pa_threaded_mainloop_free(Loop);
         Loop = nullptr;
     }
+    SweepWrites(true);
+}
+
+void MixerDevice::Impl::SweepWrites(bool All) {
+    std::erase_if(PendingWrites,
+                  [All](const std::unique_ptr<WriteResult>& r) { return All || r->Answered; });
 }
 
 bool MixerDevice::Impl::Wait(const std::function<bool()>& done, int timeoutMs) {
@@ -531,9 +558,13 @@ int MixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& val
     for (int value : values)
         if (value < 0 || value > maximum) return MixerResult::InvalidValue;
 
-    RequestResult result{impl.Loop};
+    // The answer may come after this call returned: a result the caller stopped waiting for stays
+    // with the device until its callback ran or the connection is gone.
+    impl.SweepWrites(false);
+    auto* result = new WriteResult{impl.Loop};
     const auto onDone = [](pa_context*, int success, void* data) {
-        auto* r = static_cast<RequestResult*>(data);
+        auto* r = static_cast<WriteResult*>(data);
+        r->Answered = true;
         r->Success = success != 0;
         SignalLoop(r->Loop);
     };
@@ -550,13 +581,27 @@ int MixerDevice::SetControlValues(quint32 controlId, const std::vector<int>& val
         }
         impl.Sink.Volume = volume;
         operation = pa_context_set_sink_volume_by_index(impl.Context, impl.Sink.Index, &volume,
-                                                        onDone, &result);
+                                                        onDone, result);
     } else {
         impl.Sink.Mute = values[0] != 0;
         operation = pa_context_set_sink_mute_by_index(impl.Context, impl.Sink.Index,
-                                                      impl.Sink.Mute ? 1 : 0, onDone, &result);
+                                                      impl.Sink.Mute ? 1 : 0, onDone, result);
     }
-    if (!impl.WaitOperation(operation) || !result.Success) {
+    if (!operation) {
+        delete result;
+        impl.RequestSink();
+        return impl.FailureCode();
+    }
+    impl.Wait([result] { return result->Answered; }, kWriteWaitMs);
+    pa_operation_unref(operation);
+    if (!result->Answered) {
+        // Under way: the server answers later, or the connection's loss ends the request.
+        impl.PendingWrites.emplace_back(result);
+        return impl.Ready() ? MixerResult::NoError : impl.FailureCode();
+    }
+    const bool success = result->Success;
+    delete result;
+    if (!success) {
         // What we assumed about the sink may be wrong now; ask for the truth.
         impl.RequestSink();
         return impl.FailureCode();

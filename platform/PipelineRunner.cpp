@@ -1,5 +1,7 @@
 #include "platform/PipelineRunner.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -97,13 +99,32 @@ void PipelineRunner::SetBusHandler(std::function<void(GstMessage*)> Handler) {
     FBus->Handler = std::move(Handler);
 }
 
+struct PipelineRunner::Done {
+    std::mutex Mutex;
+    std::condition_variable Signal;
+    bool Finished = false;
+
+    bool IsFinished() {
+        std::lock_guard lock(Mutex);
+        return Finished;
+    }
+};
+
+bool PipelineRunner::Lagging() const {
+    return FPending && !FPending->IsFinished();
+}
+
+bool PipelineRunner::Stuck() const {
+    if (!FStuck && Lagging() && FPendingSince.elapsed() > kPipelineCommandTimeoutMs) FStuck = true;
+    return FStuck;
+}
+
 bool PipelineRunner::Run(std::function<void(GstElement*)> Call, int TimeoutMs) {
-    if (FStuck || !FPipeline) return false;
-    struct Done {
-        std::mutex Mutex;
-        std::condition_variable Signal;
-        bool Finished = false;
-    };
+    return Dispatch(std::move(Call), TimeoutMs, false) == 1;
+}
+
+int PipelineRunner::Dispatch(std::function<void(GstElement*)> Call, int WaitMs, bool MayLag) {
+    if (Stuck() || !FPipeline) return -1;
     auto done = std::make_shared<Done>();
     auto* pipeline = GST_ELEMENT(gst_object_ref(FPipeline));
     FWorker->Push([call = std::move(Call), pipeline, done] {
@@ -115,12 +136,23 @@ bool PipelineRunner::Run(std::function<void(GstElement*)> Call, int TimeoutMs) {
         }
         done->Signal.notify_all();
     });
-    std::unique_lock lock(done->Mutex);
-    if (done->Signal.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
-                              [&] { return done->Finished; }))
-        return true;
+    // Behind a call that is still under way this one cannot start: it is waited for briefly,
+    // and not counting against the pipeline.
+    const bool behind = Lagging();
+    const int waitMs = behind ? std::min(WaitMs, kLaggingWaitMs) : WaitMs;
+    {
+        std::unique_lock lock(done->Mutex);
+        if (done->Signal.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                  [&] { return done->Finished; }))
+            return 1;
+    }
+    if (MayLag || behind) {
+        if (!behind) FPendingSince.start();
+        FPending = done;
+        return 0;
+    }
     FStuck = true;
-    return false;
+    return -1;
 }
 
 GstStateChangeReturn PipelineRunner::ChangeState(GstState State, int TimeoutMs) {
@@ -137,13 +169,18 @@ GstStateChangeReturn PipelineRunner::ChangeState(GstState State, int TimeoutMs) 
     return result.value_or(GST_STATE_CHANGE_FAILURE);
 }
 
-bool PipelineRunner::SetState(GstState State, int TimeoutMs) {
-    return Ask<bool>(
-               [State](GstElement* pipeline) {
-                   return gst_element_set_state(pipeline, State) != GST_STATE_CHANGE_FAILURE;
-               },
-               TimeoutMs)
-        .value_or(false);
+bool PipelineRunner::Start(std::function<bool(GstElement*)> Call) {
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    const int outcome = Dispatch(
+        [call = std::move(Call), failed](GstElement* pipeline) { *failed = !call(pipeline); },
+        kGuiWaitMs, true);
+    return outcome == 0 || (outcome == 1 && !*failed);
+}
+
+bool PipelineRunner::SetState(GstState State, int) {
+    return Start([State](GstElement* pipeline) {
+        return gst_element_set_state(pipeline, State) != GST_STATE_CHANGE_FAILURE;
+    });
 }
 
 GstStateChangeReturn PipelineRunner::WaitForState(int TimeoutMs) {
@@ -183,7 +220,10 @@ void PipelineRunner::Teardown(int TimeoutMs) {
     const auto toNull = [](GstElement* pipeline) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
     };
-    if (!FStuck) {
+    // A call under way may be waiting on a halted sound server: the way down queues behind it
+    // and the worker is left to finish it, as for a stuck one.
+    const bool stuck = Stuck() || Lagging();
+    if (!stuck) {
         Run(toNull, TimeoutMs);
     } else {
         // Behind the call it is stuck in: the pipeline goes when (if ever) that call returns.
@@ -197,7 +237,7 @@ void PipelineRunner::Teardown(int TimeoutMs) {
         std::lock_guard lock(FBus->Mutex);
         FBus->Handler = nullptr;
     }
-    FWorker->Stop(!FStuck);
+    FWorker->Stop(!stuck && !FStuck);
     FWorker.reset();
     gst_object_unref(FPipeline);
     FPipeline = nullptr;

@@ -15,6 +15,7 @@
 
 #include "platform/BuildConfig.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <gst/gst.h>
 #include <memory>
@@ -29,7 +30,13 @@ public:
     PipelineRunner& operator=(const PipelineRunner&) = delete;
 
     GstElement* Pipeline() const { return FPipeline; }
-    bool Stuck() const { return FStuck; }
+    // A call did not end in its time, or a state change has been under way for
+    // kPipelineCommandTimeoutMs.
+    bool Stuck() const;
+    // A state change started by SetState is still under way (the sound server may be halted);
+    // calls made meanwhile wait for it only briefly (kLaggingWaitMs) and fail without counting
+    // as stuck.
+    bool Lagging() const;
 
     // Handler sees each message of the pipeline's bus, on the posting thread, until Teardown.
     void SetBusHandler(std::function<void(GstMessage*)> Handler);
@@ -44,10 +51,15 @@ public:
         return *result;
     }
 
+    // Runs Call as SetState runs a state change: the caller waits at most kGuiWaitMs, a call still
+    // under way then goes on by itself; true when it is under way or answered true.
+    bool Start(std::function<bool(GstElement*)> Call);
     // Sets State and waits until the change completes, at most TimeoutMs (ASYNC after that).
     GstStateChangeReturn ChangeState(GstState State, int TimeoutMs);
-    // Starts a change to State without waiting for an asynchronous one to complete.
-    bool SetState(GstState State, int TimeoutMs);
+    // Starts a change to State without waiting for an asynchronous one to complete. The caller
+    // waits at most kGuiWaitMs: a change that has not returned by then goes on by itself
+    // (Lagging) and the answer is true. The second parameter is not used any more.
+    bool SetState(GstState State, int TimeoutMs = 0);
     // Waits at most TimeoutMs for a pending state change.
     GstStateChangeReturn WaitForState(int TimeoutMs);
     std::optional<gint64> PositionNs(int TimeoutMs);
@@ -58,14 +70,20 @@ public:
 
     struct Worker;
     struct BusState;
+    struct Done;
 
 private:
     std::optional<gint64> QueryNs(bool position, int timeoutMs);
+    // Runs Call on the worker, waiting at most WaitMs; 1 ended, 0 still under way (MayLag, or
+    // behind a lagging call), -1 refused or stuck.
+    int Dispatch(std::function<void(GstElement*)> Call, int WaitMs, bool MayLag);
 
     GstElement* FPipeline = nullptr;
     std::shared_ptr<Worker> FWorker;
     std::shared_ptr<BusState> FBus;
-    bool FStuck = false;
+    mutable bool FStuck = false;
+    std::shared_ptr<Done> FPending; // the last call that was left under way
+    QElapsedTimer FPendingSince;    // since the first of a run of such calls
 };
 
 // How long a query may take before the pipeline counts as stuck: far above what a working
@@ -73,3 +91,7 @@ private:
 constexpr int kPipelineQueryTimeoutMs = 2000 * TAVELIN_TIMEOUT_SCALE;
 // The same for state changes, seeks and the teardown.
 constexpr int kPipelineCommandTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;
+// How long the GUI thread waits for a play or pause to return before letting it go on by itself.
+constexpr int kGuiWaitMs = 150;
+// How long a call waits behind one that is under way.
+constexpr int kLaggingWaitMs = 50;

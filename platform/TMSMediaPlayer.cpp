@@ -7,12 +7,14 @@
 #include "platform/VideoFrameView.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -122,8 +124,10 @@ void TMSMediaPlayer::SetPlayState(int State) {
     if (State == FPlayState) return;
     const int old = FPlayState;
     FPlayState = State;
-    if (SendPlayStateChangeEvents && OnPlayStateChange)
-        GuardHandler([&] { OnPlayStateChange(this, old, State); });
+    if (SendPlayStateChangeEvents && OnPlayStateChange) {
+        const auto handler = OnPlayStateChange;
+        GuardHandler([&] { handler(this, old, State); });
+    }
 }
 
 void TMSMediaPlayer::SetOpen(bool Open) {
@@ -140,11 +144,16 @@ void TMSMediaPlayer::SetError(const GstProblem& Problem) {
 }
 
 void TMSMediaPlayer::FireError() {
-    if (SendErrorEvents && OnError) GuardHandler([&] { OnError(this); });
+    if (!SendErrorEvents || !OnError) return;
+    const auto handler = OnError;
+    GuardHandler([&] { handler(this); });
 }
 
 void TMSMediaPlayer::Unload() {
     FPlayback.reset();
+    FHandedOver.clear();
+    FAdopted = false;
+    FAtEnd = false;
     FFileName.clear();
     FDurationMs = -1;
     FTarget = tgStopped;
@@ -160,6 +169,11 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
         if (!Value.isEmpty()) Measure(Value);
         return;
     }
+    if (FPlayback && !FHandedOver.isEmpty() && !Value.isEmpty() &&
+        QFileInfo(Value).absoluteFilePath() == FHandedOver) {
+        AdoptHandedOver(Value);
+        return;
+    }
     Unload();
     SetPlayState(mpsStopped);
     SetOpen(false);
@@ -169,7 +183,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     if (Value.isEmpty()) return;
 
     FFileName = Value;
-    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, true});
+    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, true, ExpectNextFile});
     GstProblem problem;
     SetPlayState(mpsWaiting);
     if (!playback->Load(Value, kOpenTimeoutMs, &problem)) {
@@ -182,13 +196,8 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     FPlayback->OnFrame = [this] { RefreshPicture(); };
     FPlayback->OnStateReached = [this](bool playing) { StateReached(playing); };
     FPlayback->OnEndOfStream = [this] { EndOfStream(); };
-    FPlayback->OnError = [this](const GstProblem& p) {
-        SetError(p);
-        if (FPlayback) FPlayback->Pause();
-        FTarget = tgStopped;
-        SetPlayState(mpsStopped);
-        FireError();
-    };
+    FPlayback->OnNextStarted = [this](const QString& name) { NextStarted(name); };
+    FPlayback->OnError = [this](const GstProblem& p) { PlaybackFailed(p); };
     FPlayback->OnWarning = [this](const GstProblem& p) {
         if (SendWarningEvents && OnWarning)
             GuardHandler([&] { OnWarning(this, 0, MSMediaPlayerErrorCode(p), p.Text); });
@@ -202,7 +211,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
 }
 
 double TMSMediaPlayer::CurrentPosition() const {
-    if (!FPlayback) return 0;
+    if (!FPlayback || FAtEnd) return 0;
     return qMax<qint64>(0, FPlayback->PositionMs()) / 1000.0;
 }
 
@@ -210,6 +219,7 @@ void TMSMediaPlayer::SetCurrentPosition(double Seconds) {
     if (!FPlayback) throw Exception(QStringLiteral("No media is open"));
     qint64 ms = qint64(std::llround(qMax(0.0, Seconds) * 1000));
     if (FDurationMs > 0) ms = qMin(ms, FDurationMs);
+    if (FAtEnd) Rewind(); // stopped at the end: stays stopped at the new place
     FPlayback->Seek(ms, -1, FRate);
     FRateApplied = true;
     if (FTarget != tgPlaying) FPlayback->WaitForState(kSeekTimeoutMs);
@@ -325,6 +335,14 @@ void TMSMediaPlayer::Play() {
         throw Exception(QStringLiteral("A control that measures lengths does not play"));
     if (!FPlayback)
         throw Exception(FHasError ? FErrorDescription : QStringLiteral("No media is open"));
+    if (FAdopted) {
+        // The file has been playing since it took over from the one before.
+        FAdopted = false;
+        FTarget = tgPlaying;
+        SetPlayState(mpsPlaying);
+        return;
+    }
+    if (FAtEnd) Rewind();
     if (!FRateApplied) {
         FPlayback->Seek(qMax<qint64>(0, FPlayback->PositionMs()), -1, FRate);
         FRateApplied = true;
@@ -338,14 +356,75 @@ void TMSMediaPlayer::Pause() {
     if (!FPlayback || FTarget != tgPlaying) return;
     FTarget = tgPaused;
     FPlayback->Pause();
+    // A sound server that holds the pause plays nothing meanwhile: the control is paused.
+    if (FPlayback->Lagging()) SetPlayState(mpsPaused);
 }
 
 void TMSMediaPlayer::Stop() {
     if (!FPlayback) return;
     FTarget = tgStopped;
+    FAdopted = false;
+    if (FAtEnd)
+        Rewind();
+    else {
+        FPlayback->Pause();
+        FPlayback->Seek(0, -1, FRate);
+    }
+    SetPlayState(mpsStopped);
+}
+
+void TMSMediaPlayer::SetNextFile(const QString& FileName) {
+    if (FPlayback) FPlayback->SetNextFile(FileName);
+}
+
+void TMSMediaPlayer::Rewind() {
+    FAtEnd = false;
     FPlayback->Pause();
     FPlayback->Seek(0, -1, FRate);
+}
+
+void TMSMediaPlayer::NextStarted(const QString& FileName) {
+    // The next file plays on in the same stream; to the host the file it asked for has ended,
+    // and setting FileName to the new one takes it over without a break.
+    if (FTarget != tgPlaying) return;
+    FHandedOver = FileName;
+    FTarget = tgStopped;
     SetPlayState(mpsStopped);
+}
+
+void TMSMediaPlayer::AdoptHandedOver(const QString& Value) {
+    FHandedOver.clear();
+    FFileName = Value;
+    FHasError = false;
+    FErrorDescription.clear();
+    FErrorCode = 0;
+    FDurationMs = FPlayback->DurationMs();
+    FAdopted = true;
+    update();
+    if (FAutoStart) Play();
+}
+
+void TMSMediaPlayer::PlaybackFailed(const GstProblem& Problem) {
+    // The handlers below may load another file, which ends this playback: nothing of it is
+    // touched after them, and the error is reported first, while it is still this file's.
+    SetError(Problem);
+    FAtEnd = false;
+    FAdopted = false;
+    FHandedOver.clear();
+    if (FPlayback) FPlayback->Pause();
+    FTarget = tgStopped;
+    // Whoever hears of the error (and looks at the state while its box shows) finds the control
+    // stopped; the change is announced after the error, so that a host that goes on to the next
+    // item does so once this failure has been told.
+    const int old = FPlayState;
+    FPlayState = mpsStopped;
+    const QPointer<TMSMediaPlayer> self(this);
+    FireError();
+    if (!self || old == mpsStopped || FPlayState != mpsStopped) return;
+    if (SendPlayStateChangeEvents && OnPlayStateChange) {
+        const auto handler = OnPlayStateChange;
+        GuardHandler([&] { handler(this, old, mpsStopped); });
+    }
 }
 
 void TMSMediaPlayer::StateReached(bool Playing) {
@@ -358,8 +437,13 @@ void TMSMediaPlayer::StateReached(bool Playing) {
 void TMSMediaPlayer::EndOfStream() {
     if (FTarget != tgPlaying) return;
     FTarget = tgStopped;
-    FPlayback->Pause();
-    FPlayback->Seek(0, -1, FRate);
+    // The sound server still plays the last of the file: the rewind waits for the next command,
+    // or for the sound to have ended.
+    FAtEnd = true;
+    GstPlayback* playback = FPlayback.get();
+    QTimer::singleShot(GstPlayback::kEndTailMs, this, [this, playback] {
+        if (FAtEnd && FPlayback.get() == playback) GuardHandler([this] { Rewind(); });
+    });
     SetPlayState(mpsStopped);
 }
 

@@ -95,6 +95,15 @@ public:
     void Stop();
     void Pause();
 
+    // Gapless play (off after creation): with ExpectNextFile on, the host names the file to go
+    // on with (or "" for none) through SetNextFile soon after each file starts to play. When the
+    // playing file ends, the next one starts in the same sound stream without a gap, and the
+    // control reports the stop of the old file as at its end; setting FileName to the new file
+    // then takes it over as it plays, and Play reports it playing at once. A file set otherwise
+    // ends the hand-over and opens as usual.
+    bool ExpectNextFile = false;
+    void SetNextFile(const QString& FileName);
+
     bool Measuring() const { return FMeasuring; }
     void SetMeasuring(bool Value);
     int MeasureTimeoutMs() const { return FMeasureTimeoutMs; }
@@ -134,6 +143,10 @@ private:
     void FireError();
     void StateReached(bool Playing);
     void EndOfStream();
+    void NextStarted(const QString& FileName);
+    void AdoptHandedOver(const QString& Value);
+    void PlaybackFailed(const GstProblem& Problem);
+    void Rewind();
     void ApplyDisplaySize();
     void Measure(const QString& FileName);
     void RefreshPicture();
@@ -154,6 +167,9 @@ private:
     int FPlayState = mpsStopped;
     bool FOpen = false;
     Target FTarget = tgStopped;
+    bool FAtEnd = false;             // ended; the rewind is still to come
+    QString FHandedOver;             // the file that took over at the end, until FileName names it
+    bool FAdopted = false;           // FileName took over a playing file; Play only reports it
     mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
     int FSizeBeforeFullScreen = 0;
     std::unique_ptr<QWidget> FFullScreen;

@@ -64,6 +64,7 @@ void TPlayer::SetMSMediaPlayer(TMSMediaPlayer* Control) {
     }
     MSMediaPlayer = Control;
     if (!Control) return;
+    Control->ExpectNextFile = FExpectNextItem;
     Control->OnError = [this](QObject* sender) { MPlayerError(sender); };
     Control->OnWarning = [this](QObject* sender, int type, int param, const QString& text) {
         MPlayerWarning(sender, type, param, text);
@@ -71,6 +72,16 @@ void TPlayer::SetMSMediaPlayer(TMSMediaPlayer* Control) {
     Control->OnPlayStateChange = [this](QObject* sender, int oldState, int newState) {
         MPlayerPlayStateChange(sender, oldState, newState);
     };
+}
+
+void TPlayer::SetExpectNextItem(bool Value) {
+    FExpectNextItem = Value;
+    if (MSMediaPlayer) MSMediaPlayer->ExpectNextFile = Value;
+}
+
+void TPlayer::SetNextItem(TTAVObject* Item) {
+    if (GetInterface() != piDirectShow || !MSMediaPlayer) return;
+    MSMediaPlayer->SetNextFile(Item && Item->Kind == mtFile ? Item->FileName : QString());
 }
 
 void TPlayer::CreateMCIFilePlayer() {

@@ -36,6 +36,12 @@ public:
     ~TPlayer() override;
 
     void SetMSMediaPlayer(TMSMediaPlayer* Control);
+    // Gapless play through the media player control: a host that names the item to go on with
+    // (SetNextItem, nullptr for none) each time an item starts to play turns this on. The next
+    // item then starts in the same sound stream as the playing one ends; the player reports the
+    // end as usual, and SetTAVObject with the next item takes it over as it plays.
+    void SetExpectNextItem(bool Value);
+    void SetNextItem(TTAVObject* Item);
     void CreateMCIFilePlayer();
     bool HasDirectShow() const { return MSMediaPlayer != nullptr; }
 
@@ -131,6 +137,7 @@ private:
     std::unique_ptr<TMediaPlayer> FilePlayer;
     TTAVObject* FTAVObject = nullptr;
     std::unique_ptr<QTimer> WatchTimer;
+    bool FExpectNextItem = false;
 };
 
 // The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and

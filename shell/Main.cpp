@@ -189,7 +189,8 @@ void TfrmMain::ChooseFileBackEnd() {
             auto* window = new TfrmMP(std::move(links), this);
             FVideoControl = window->MPlayer;
             frmMP = window;
-            connect(window, &QObject::destroyed, this, [this] {
+            FVideoWindow = window;
+            FVideoWindowGone = connect(window, &QObject::destroyed, this, [this] {
                 // The control goes with its window; the player must not keep it.
                 FVideoControl = nullptr;
                 if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
@@ -276,7 +277,12 @@ void TfrmMain::FormDestroy() {
     Mixer.reset();
     Prefs.ShortCuts.clear();
     DefaultShortCuts.clear();
-    delete frmMP.data();
+    // This window's own video window, not whichever the global names now (a later main window
+    // may have made its own): it goes while this object is still whole, and its going no longer
+    // reaches back into it.
+    disconnect(FVideoWindowGone);
+    FVideoControl = nullptr;
+    delete FVideoWindow.data();
 }
 
 void TfrmMain::StopServer() {

@@ -658,6 +658,8 @@ private:
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
     TMSMediaPlayer* FVideoControl = nullptr;
+    QPointer<QWidget> FVideoWindow; // the video window this main window made
+    QMetaObject::Connection FVideoWindowGone;
     // Item lengths: questions under way, and a release of the probes that waits for them.
     void ReleaseLengthProbes();
     int FLengthQuestions = 0;

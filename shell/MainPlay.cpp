@@ -48,6 +48,7 @@ MainPlay::~MainPlay() {
         delete frmError.data();
     }
     // The player may outlive this object for a moment: it must not call into it.
+    FPlayer.SetExpectNextItem(false);
     FPlayer.OnStateChange = nullptr;
     FPlayer.OnRateChange = nullptr;
     FPlayer.OnErrorDisplayChange = nullptr;
@@ -67,6 +68,7 @@ void MainPlay::BindList(TPlayList* List) {
 }
 
 void MainPlay::BindPlayer() {
+    FPlayer.SetExpectNextItem(true);
     FPlayer.OnStateChange = [this](QObject* s, TPlayState st, bool e) {
         PlayerStateChange(s, st, e);
     };
@@ -136,8 +138,10 @@ void MainPlay::PlayItem(QObject* Sender, TTAVObject* Item) {
 }
 
 void MainPlay::StartItem(QObject* Sender, TTAVObject* Item) {
-    // A new start ends whatever a stop of earlier was waiting for.
+    // A new start ends whatever a stop of earlier was waiting for; a failure told before it (the
+    // end of the item before, a warning) was that item's, not this start's.
     UserStopped = false;
+    FPlayer.ErrorOccurred = false;
     FStartedDuringRetry = true;
 
     // The sender becomes the playing list; the list it replaces forgets its playing item.
@@ -267,6 +271,8 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
     case psPlaying:
         if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
             FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), FPlayer.GetDuration());
+        // What follows without a gap, if the list knows it already.
+        FPlayer.SetNextItem(FPlayingPL ? FPlayingPL->PeekNextItem() : nullptr);
         if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();
         break;
     case psStopped: {

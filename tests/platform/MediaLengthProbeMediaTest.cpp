@@ -2,6 +2,7 @@
 // component in their measuring role, against real media files. Every question must release its
 // file, also when it is cancelled, times out or loses its probe on the way.
 
+#include "platform/BuildConfig.h"
 #include "platform/MediaLengthProbe.h"
 #include "platform/SysUtils.h"
 #include "platform/TMSMediaPlayer.h"
@@ -36,6 +37,11 @@ QByteArray LongMidi(int Events) {
     qToBigEndian(quint32(track.size()), size);
     return file + QByteArray(size, 4) + track;
 }
+
+// A time-out that no load on the machine reaches, for the questions that must be answered: the
+// slow MIDI file takes seconds to parse on a busy machine. The time-out's own road is tested with
+// a time-out of 1 ms.
+constexpr int kPatientMs = 60000 * TAVELIN_TIMEOUT_SCALE;
 
 class MediaLengthProbeTest : public ::testing::Test {
 protected:
@@ -100,12 +106,14 @@ TEST_F(MediaLengthProbeTest, EveryWayAQuestionEndsReleasesTheFile) {
     ASSERT_FALSE(SlowMidi().isEmpty());
     ASSERT_FALSE(Wav().isEmpty());
     MediaLengthProbe warm;
+    warm.SetTimeoutMs(kPatientMs);
     ASSERT_EQ(warm.Measure(Wav()).LengthMs, 1000); // plug-ins loaded once for the run
     GstObjectCounter objects;
     ASSERT_TRUE(objects.Ok());
     const int descriptors = OpenDescriptors();
 
     auto probe = std::make_unique<MediaLengthProbe>();
+    probe->SetTimeoutMs(kPatientMs);
     int waits = 0;
     MediaLengthResult result = probe->Measure(SlowMidi(), [&] {
         if (++waits == 1) probe->Cancel();
@@ -121,7 +129,7 @@ TEST_F(MediaLengthProbeTest, EveryWayAQuestionEndsReleasesTheFile) {
     EXPECT_EQ(result.Outcome, MediaLengthResult::moTimedOut);
     EXPECT_EQ(result.LengthMs, -1);
     EXPECT_EQ(DescriptorsOn(SlowMidi()), 0) << "timed out";
-    probe->SetTimeoutMs(MediaLengthProbe::kDefaultTimeoutMs);
+    probe->SetTimeoutMs(kPatientMs);
     EXPECT_EQ(probe->Measure(Wav()).LengthMs, 1000) << "after a time-out";
 
     waits = 0;
@@ -141,6 +149,7 @@ TEST_F(MediaLengthProbeTest, QuestionsNest) {
     ASSERT_FALSE(SlowMidi().isEmpty());
     ASSERT_FALSE(Wav().isEmpty());
     MediaLengthProbe probe;
+    probe.SetTimeoutMs(kPatientMs);
     qint64 inner = 0;
     int waits = 0;
     const MediaLengthResult outer = probe.Measure(SlowMidi(), [&] {
@@ -257,6 +266,7 @@ TEST_F(MediaLengthProbeTest, TheMeasuringMCIComponentOpensOnlyToMeasure) {
     QPointer<TMediaPlayer> player = new TMediaPlayer;
     player->SetMeasuring(true);
     player->SetNotify(false);
+    player->SetMeasureTimeoutMs(kPatientMs);
     player->SetFileName(Wav());
     player->Open();
     player->SetTimeFormat(tfMilliseconds);
@@ -271,9 +281,9 @@ TEST_F(MediaLengthProbeTest, TheMeasuringMCIComponentOpensOnlyToMeasure) {
         int TimeoutMs;
         int Error;
     } cases[] = {
-        {Path("missing.wav"), MediaLengthProbe::kDefaultTimeoutMs, 275},
-        {Path("text.mp3"), MediaLengthProbe::kDefaultTimeoutMs, 296},
-        {Path("pipe.wav"), MediaLengthProbe::kDefaultTimeoutMs, 296},
+        {Path("missing.wav"), kPatientMs, 275},
+        {Path("text.mp3"), kPatientMs, 296},
+        {Path("pipe.wav"), kPatientMs, 296},
         {SlowMidi(), 1, 276},
     };
     for (const auto& c : cases) {
@@ -283,7 +293,7 @@ TEST_F(MediaLengthProbeTest, TheMeasuringMCIComponentOpensOnlyToMeasure) {
         EXPECT_EQ(player->Error(), c.Error) << c.File.toStdString();
         EXPECT_EQ(DescriptorsOn(c.File), 0) << c.File.toStdString();
     }
-    player->SetMeasureTimeoutMs(MediaLengthProbe::kDefaultTimeoutMs);
+    player->SetMeasureTimeoutMs(kPatientMs);
     player->SetFileName(Wav());
     player->Open();
     EXPECT_EQ(player->Length(), 1000) << "the next file measures normally";

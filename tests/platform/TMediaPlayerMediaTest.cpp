@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -276,20 +277,23 @@ TEST_F(MediaPlayerServerTest, TheSoundServerDyingEndsThePlayInAFailureAndPlayWor
 }
 
 // A sound server that hangs (stops answering without going away) holds the sound output's
-// threads. A command that waits on them gives up after a bounded wait and fails as "not ready";
-// the position still answers; once the server answers again, Play plays.
-TEST_F(MediaPlayerServerTest, AHungSoundServerCostsABoundedWaitNotAHang) {
+// threads. A command does not wait on them: the pause is under way when it returns, the position
+// still answers, and once the server answers again Play plays on.
+TEST_F(MediaPlayerServerTest, AHungSoundServerHoldsNoCommand) {
     Server.Halt();
-    EXPECT_THROW(FPlayer.Pause(), EMCIDeviceError);
-    EXPECT_EQ(FPlayer.Error(), MCIERR_DEVICE_NOT_READY) << FPlayer.ErrorMessage().toStdString();
-    EXPECT_EQ(FPlayer.Mode(), mpStopped);
-    const qint64 stoppedAt = FPlayer.Position();
-    EXPECT_GT(stoppedAt, 300);
+    QElapsedTimer clock;
+    clock.start();
+    FPlayer.Pause();
+    // Far below the old wait of 5 s, far above the goal, so that load cannot change the verdict.
+    EXPECT_LT(clock.elapsed(), 2000) << "the pause waited on the halted server";
+    EXPECT_EQ(FPlayer.Mode(), mpPaused);
+    const qint64 pausedAt = FPlayer.Position();
+    EXPECT_GT(pausedAt, 300);
 
     Server.Resume();
     FPlayer.Play();
     EXPECT_EQ(FPlayer.Mode(), mpPlaying);
-    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > stoppedAt + 500; }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return FPlayer.Position() > pausedAt + 500; }, 8000));
     FPlayer.Stop();
 }
 

@@ -85,7 +85,9 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     EXPECT_EQ(Play->Caption(), QStringLiteral("Tavelin"));
 
     const std::vector<int16_t> heard = AudiblePart(monitor.Samples(), kMonitorRate);
-    EXPECT_NEAR(double(heard.size()) / kMonitorRate, 3.0, 0.4);
+    // Three seconds of sound, nothing of it cut; what a skip or a change of item adds is silence.
+    EXPECT_GE(double(heard.size()) / kMonitorRate, 2.9);
+    EXPECT_LE(double(heard.size()) / kMonitorRate, 3.5);
     EXPECT_NEAR(ToneFrequency(Slice(heard, 0.05, 0.28), kMonitorRate), 440, 15);
     EXPECT_NEAR(ToneFrequency(Slice(heard, 0.38, 0.62), kMonitorRate), 660, 15);
     EXPECT_NEAR(ToneFrequency(Slice(heard, 0.72, 0.95), kMonitorRate), 880, 15);
@@ -100,6 +102,32 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_FALSE(text.contains(QStringLiteral("gone"))) << text.toStdString();
+}
+
+// Each item is half a second low, then half a second high: the length of the high half tells
+// whether the end of an item was heard.
+TEST_P(MainPlayMediaTest, EveryItemOfAListIsHeardToItsLastSample) {
+    QStringList files;
+    for (const char* name : {"one.wav", "two.wav", "three.wav"})
+        files << MakeTwoToneWav(Dir.filePath(QString::fromLatin1(name)), 0.5);
+    ASSERT_FALSE(files.contains(QString()));
+    Fill(List, files);
+    ErrorBoxesOff(false);
+    List.PlayMode = PlayModes({pmAutoPlay});
+
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
+    ASSERT_TRUE(WaitFor([&] { return !monitor.Samples().empty(); }, 5000));
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Play->AudioStop->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 15000));
+    WaitFor([] { return false; }, 700); // the last item's end and the monitor's own latency
+    monitor.Stop();
+
+    const ListHearing hearing = HearList(monitor.Samples(), kMonitorRate, 300, 1200, 500);
+    EXPECT_EQ(hearing.Items, 3) << hearing.Runs.toStdString();
+    for (int cut : hearing.CutMs)
+        EXPECT_LE(cut, 20) << hearing.Runs.toStdString();
 }
 
 TEST_P(MainPlayMediaTest, WithErrorBoxesOnPlayStopsAtADeletedEntryWithTheMessage) {
@@ -191,10 +219,12 @@ TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
     Play->RetryDelay = 0;
     MessageBoxRecorder boxes;
     PressPlay(0);
-    ASSERT_TRUE(WaitFor([&] { return Starts >= 100; }, 30000));
+    // What counts is how many failures ran, not how fast: the waits only end a test that hangs,
+    // and grow with the build's own slowness (the sanitizers).
+    ASSERT_TRUE(WaitFor([&] { return Starts >= 100; }, 30000 * TAVELIN_TIMEOUT_SCALE));
     const quintptr spreadAt100 = HighestFrame - LowestFrame;
     const size_t heldAt100 = mallinfo2().uordblks;
-    ASSERT_TRUE(WaitFor([&] { return Starts >= 1000; }, 150000));
+    ASSERT_TRUE(WaitFor([&] { return Starts >= 1000; }, 150000 * TAVELIN_TIMEOUT_SCALE));
     EXPECT_EQ(HighestFrame - LowestFrame, spreadAt100) << "every start runs at the same depth";
     // Nothing is kept per failure: 900 more of them leave the heap where it was, give or take
     // what the media framework caches.

@@ -8,6 +8,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/Registry.h"
+#include "playback/Player.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
@@ -144,6 +145,26 @@ TEST_F(MainStartTest, ABrowserHiddenAtTheStartReadsItsFolderWhenTheUserShowsIt) 
     main->ViewWindowExecute(false);
     ASSERT_TRUE(main->CompoundBrowser->isVisible());
     ExpectStartedAtHome(*main);
+}
+
+} // namespace
+
+namespace {
+
+// Two main windows at once, as the tests and a second window of a run make them: each goes with
+// its own video window, while the other keeps its own and plays on through it.
+TEST_F(MainStartTest, AMainWindowTakesItsOwnVideoWindowAlongAndLeavesTheOthers) {
+    auto first = tavtest::ShowMainWindow();
+    ASSERT_TRUE(first);
+    auto second = tavtest::ShowMainWindow();
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(first->Player()->HasDirectShow());
+    ASSERT_TRUE(second->Player()->HasDirectShow());
+    TMSMediaPlayer* secondControl = second->Player()->MediaPlayerControl();
+    first.reset();
+    EXPECT_TRUE(second->Player()->HasDirectShow()) << "the second window lost its video window";
+    EXPECT_EQ(second->Player()->MediaPlayerControl(), secondControl);
+    second.reset();
 }
 
 } // namespace

@@ -74,6 +74,30 @@ QString MakeWav(const QString& Path, double Seconds, int Frequency) {
     return RunTool(QStringLiteral("sox"), args, nullptr, 30000) == 0 ? Path : QString();
 }
 
+QString MakeTwoToneWav(const QString& Path, double HalfSeconds, int Low, int High) {
+    const QString half = QString::number(HalfSeconds);
+    const QStringList args{"-n",
+                           "-r",
+                           "44100",
+                           "-c",
+                           "2",
+                           "-b",
+                           "16",
+                           Path,
+                           "synth",
+                           half,
+                           "sine",
+                           QString::number(Low),
+                           ":",
+                           "synth",
+                           half,
+                           "sine",
+                           QString::number(High),
+                           "vol",
+                           "0.5"};
+    return RunTool(QStringLiteral("sox"), args, nullptr, 30000) == 0 ? Path : QString();
+}
+
 QByteArray MidiFileBytes(double Seconds) {
     // Format 0, 96 ticks a quarter note at the default 120 beats a minute: 192 ticks a second.
     QByteArray track;

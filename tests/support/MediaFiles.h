@@ -15,6 +15,8 @@ namespace tavtest {
 
 // A sine tone as a WAV file (stereo, 44.1 kHz). Answers Path, or "" when sox failed.
 QString MakeWav(const QString& Path, double Seconds, int Frequency = 440);
+// HalfSeconds of Low, then HalfSeconds of High: the end of the file is heard by its pitch.
+QString MakeTwoToneWav(const QString& Path, double HalfSeconds, int Low = 300, int High = 1200);
 // A media file of the kind Extension ("wav", "mp3", "avi", "mid", ...), about one second long,
 // written to Folder/<Stem>.<Extension>. Answers its path, or "" when this machine has no way
 // to make that kind.

@@ -143,3 +143,74 @@ std::vector<int16_t> LeftChannel(const std::vector<int16_t>& stereo) {
 }
 
 } // namespace tavtest
+
+namespace tavtest {
+
+std::vector<ToneRun> ToneRuns(const std::vector<int16_t>& samples, int rate,
+                              const std::vector<int>& tones) {
+    const std::size_t block = static_cast<std::size_t>(rate / 100);
+    std::vector<ToneRun> runs;
+    const auto add = [&runs](int frequency, int ms) {
+        if (!runs.empty() && runs.back().Frequency == frequency)
+            runs.back().Ms += ms;
+        else
+            runs.push_back({frequency, ms});
+    };
+    for (std::size_t start = 0; start + block <= samples.size(); start += block) {
+        int kind = 0;
+        if (Rms(samples.data() + start, block) > kLoudRms) {
+            // Zero crossings of the block, both ways: enough for a tone's pitch in 10 ms.
+            int crossings = 0;
+            for (std::size_t i = start + 1; i < start + block; ++i)
+                crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+            const double pitch = crossings * double(rate) / double(block) / 2;
+            kind = tones.empty() ? 1 : tones.front();
+            for (int tone : tones)
+                if (std::abs(pitch - tone) < std::abs(pitch - kind)) kind = tone;
+        }
+        add(kind, 10);
+    }
+    // A block that straddles two tones, or a click, makes a run of 10 ms: it joins its
+    // neighbours' time instead of standing for a tone of its own.
+    std::vector<ToneRun> merged;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].Ms <= 10 && runs[i].Frequency != 0 && i > 0 && i + 1 < runs.size() &&
+            runs[i - 1].Frequency != 0) {
+            merged.back().Ms += runs[i].Ms;
+            continue;
+        }
+        if (!merged.empty() && merged.back().Frequency == runs[i].Frequency)
+            merged.back().Ms += runs[i].Ms;
+        else
+            merged.push_back(runs[i]);
+    }
+    while (!merged.empty() && merged.front().Frequency == 0)
+        merged.erase(merged.begin());
+    while (!merged.empty() && merged.back().Frequency == 0)
+        merged.pop_back();
+    return merged;
+}
+
+ListHearing HearList(const std::vector<int16_t>& samples, int rate, int lowHz, int highHz,
+                     int halfMs) {
+    ListHearing hearing;
+    const std::vector<ToneRun> runs = ToneRuns(samples, rate, {lowHz, highHz});
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].Frequency != highHz) continue;
+        ++hearing.Items;
+        hearing.CutMs.push_back(std::max(0, halfMs - runs[i].Ms));
+        // Silence, then the next item's low half.
+        if (i + 1 < runs.size() && runs[i + 1].Frequency == lowHz)
+            hearing.GapMs.push_back(0);
+        else if (i + 2 < runs.size() && runs[i + 1].Frequency == 0 &&
+                 runs[i + 2].Frequency == lowHz)
+            hearing.GapMs.push_back(runs[i + 1].Ms);
+    }
+    for (const ToneRun& run : runs)
+        hearing.Runs +=
+            (run.Frequency == 0 ? QStringLiteral("silence") : QString::number(run.Frequency)) +
+            u':' + QString::number(run.Ms) + u' ';
+    return hearing;
+}
+
+} // namespace tavtest

@@ -53,6 +53,27 @@ std::vector<int16_t> AudiblePart(const std::vector<int16_t>& samples, int rate);
 // silence.
 double ToneFrequency(const std::vector<int16_t>& samples, int rate);
 
+// The recording as runs of tones and silence, 10 ms at a time: each loud block is called the
+// nearest of Tones by its pitch, each quiet one silence (Frequency 0). Leading and trailing
+// silence is left out.
+struct ToneRun {
+    int Frequency = 0;
+    int Ms = 0;
+};
+std::vector<ToneRun> ToneRuns(const std::vector<int16_t>& samples, int rate,
+                              const std::vector<int>& tones);
+
+// What was heard of a list whose items are each HalfMs of LowHz, then HalfMs of HighHz: for each
+// item heard, how much of its end was missing, and the silence before the next one.
+struct ListHearing {
+    int Items = 0;
+    std::vector<int> CutMs;
+    std::vector<int> GapMs;
+    QString Runs; // the runs, for a failure's message
+};
+ListHearing HearList(const std::vector<int16_t>& samples, int rate, int lowHz, int highHz,
+                     int halfMs);
+
 // Every other sample: the left channel of interleaved stereo.
 std::vector<int16_t> LeftChannel(const std::vector<int16_t>& stereo);
 
