@@ -1,6 +1,6 @@
 // What a listener hears of a play list, measured at the sound server: the program's main window
 // plays a list of four short two-tone files (half a second low, half a second high) with Auto Play
-// and no pause between items, through its own Play action, into a null sink of its own whose
+// and no pause between items, from the list's first row as its Play action starts it, into a null sink of its own whose
 // monitor is recorded. Per run it reports
 //   CutMs  the sound missing at the end of an item (the high half heard shorter than it is),
 //          the mean and the largest over the items;
@@ -13,7 +13,6 @@
 
 #include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
 #include "playback/Player.h"
 #include "shell/Main.h"
 #include "shell/MainPlay.h"
@@ -76,9 +75,10 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
             state.SkipWithError("the monitor cannot be recorded");
             return;
         }
-        list->SetItemIndex(0);
-        if (!RunAction(*main->Play->AudioPlay) ||
-            !RunUntil([&] { return main->Play->PlayingPL() != nullptr; }, 5000) ||
+        // Play on the list's first row, as the Play action does on the focused list.
+        list->UserPlay = true;
+        list->PlayItem(0, true);
+        if (!RunUntil([&] { return main->Play->PlayingPL() != nullptr; }, 5000) ||
             !RunUntil([&] { return main->Play->PlayingPL() == nullptr; }, 30000)) {
             state.SkipWithError("the list did not play to its end");
             return;
