@@ -272,6 +272,46 @@ TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
     }
 }
 
+// A key nested hundreds deep is refused when it would be made, with a message that says why; the
+// file stays readable and every other setting survives the save.
+TEST(Registry, AKeyNestedTooDeepIsRefusedAndOtherSettingsSurvive) {
+    ScopedXdgHome home;
+    const auto path = [](int depth) {
+        QStringList names;
+        for (int i = 0; i < depth; ++i)
+            names.append(QStringLiteral("K%1").arg(i));
+        return names.join(u'\\');
+    };
+    {
+        TRegIniFile ini(kRoot);
+        ini.WriteString(QStringLiteral("Other"), QStringLiteral("Kept"), QStringLiteral("yes"));
+    }
+    for (const int depth : {RegistryStore::kMaxKeyDepth + 1, 600}) {
+        TRegistry reg;
+        try {
+            reg.OpenKey(u'\\' + path(depth), true);
+            ADD_FAILURE() << "a key " << depth << " deep was made";
+        } catch (const ERegistryException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("nested")))
+                << e.Message().toStdString();
+        }
+        EXPECT_FALSE(reg.KeyExists(u'\\' + path(depth)));
+        EXPECT_THROW(reg.CreateKey(u'\\' + path(depth)), ERegistryException);
+    }
+    {
+        // The deepest key allowed is kept like any other.
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(u'\\' + path(RegistryStore::kMaxKeyDepth), true));
+        reg.WriteString(QStringLiteral("Deep"), QStringLiteral("1"));
+    }
+    RegistryStore::Instance().Reset();
+    TRegIniFile ini(kRoot); // a damaged file would fail the test through the problem reporter
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Kept"), QString()), u"yes");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(u'\\' + path(RegistryStore::kMaxKeyDepth), false));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Deep")), u"1");
+}
+
 // Two processes that save at the same moment, again and again: each save merges into what the
 // other saved, so every value of both is there in the end.
 TEST(Registry, TwoProcessesWritingAtOnceKeepEveryValue) {
