@@ -5,11 +5,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -226,6 +228,55 @@ TEST(Registry, AWriteKilledHalfWayLeavesTheOldOrTheNewFile) {
                                        QString())
                             .startsWith(QString::number(round) + u':'));
     }
+}
+
+// A save killed between writing its temporary file and the rename leaves the temporary behind;
+// the next save removes it, and keeps the user's own files that merely look alike.
+TEST(Registry, WhatASaveKilledBeforeItsRenameLeftIsRemovedByTheNextSave) {
+    ScopedXdgHome home;
+    const QString file = RegistryFile(home);
+    const QDir folder(QFileInfo(file).absolutePath());
+    const QStringList own{QStringLiteral("registry.json"), QStringLiteral("registry.json.lock")};
+    const auto others = [&] {
+        QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : own)
+            names.removeAll(name);
+        return names;
+    };
+    QStringList left;
+    for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
+        QProcess hammer;
+        hammer.start(HelperProgram(QStringLiteral("RegistryWriter")),
+                     {QStringLiteral("hammer"), QStringLiteral("20000")});
+        ASSERT_TRUE(hammer.waitForStarted(10000));
+        // Killed the moment a save's temporary file is there.
+        QElapsedTimer waited;
+        waited.start();
+        while (others().isEmpty() && waited.elapsed() < 30000 && !hammer.waitForFinished(0)) {
+        }
+        ::kill(static_cast<pid_t>(hammer.processId()), SIGKILL);
+        hammer.waitForFinished(10000);
+        left = others();
+    }
+    ASSERT_FALSE(left.isEmpty()) << "no save was caught before its rename";
+
+    const QStringList alike{QStringLiteral("registry.json.backup"),
+                            QStringLiteral(".registry.json.tavelin-save-notes.txt")};
+    for (const QString& name : alike)
+        tavtest::WriteFileBytes(folder.filePath(name), "mine");
+    RegistryStore::Instance().Reset();
+    {
+        TRegIniFile ini(kRoot); // a damaged file would fail the test through the problem reporter
+        ini.WriteString(QStringLiteral("After"), QStringLiteral("Kill"), QStringLiteral("1"));
+    }
+    QStringList expected = alike;
+    expected.sort();
+    QStringList now = others();
+    now.sort();
+    EXPECT_EQ(now, expected) << "left: " << left.join(u' ').toStdString();
+    RegistryStore::Instance().Reset();
+    TRegIniFile ini(kRoot);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("After"), QStringLiteral("Kill"), QString()), u"1");
 }
 
 TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
