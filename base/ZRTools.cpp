@@ -72,6 +72,25 @@ QString LastFolderName(const QString& Path) {
     return path.mid(path.lastIndexOf(kSep) + 1);
 }
 
+QString AbsolutePath(const QString& Path, const QString& Folder) {
+    if (Path.isEmpty()) return QString();
+    QString joined = Path;
+    if (!QDir::isAbsolutePath(Path)) {
+        if (!QDir::isAbsolutePath(Folder)) return QString();
+        joined = Folder + kSep + Path;
+    }
+    QStringList names;
+    for (const QString& name : joined.split(kSep, Qt::SkipEmptyParts)) {
+        if (name == u".") continue;
+        if (name == u"..") {
+            if (!names.isEmpty()) names.removeLast();
+            continue;
+        }
+        names.append(name);
+    }
+    return kSep + names.join(kSep);
+}
+
 QString TrueCasePath(const QString& Path) {
     if (!QDir::isAbsolutePath(Path)) return Path;
     const QStringList components = Path.split(kSep, Qt::SkipEmptyParts);

@@ -33,6 +33,11 @@ QString ChangeFileExt(const QString& FileName, const QString& Extension);
 QString ParentFolder(const QString& Path);
 // The last name of Path; "/" gives "/".
 QString LastFolderName(const QString& Path);
+// Path made absolute against Folder and clean, as the system resolves it: no ".", ".." or empty
+// names left, a ".." at the root stays at the root ("/a/../../etc" is "/etc"), no "/" at the end.
+// Names are not looked up, so a link is not followed. Empty when Path is empty, or relative while
+// Folder is not absolute: a path that enters the program never depends on its working folder.
+QString AbsolutePath(const QString& Path, const QString& Folder = QString());
 // Path with every component spelled as the file system spells it: a component that differs only
 // in letter case from exactly one entry of its folder takes that entry's spelling. Path unchanged
 // when a component is not found.

@@ -2,6 +2,7 @@
 
 #include "base/Cp1252.h"
 #include "platform/FileLock.h"
+#include "platform/RegularFile.h"
 #include "platform/SysUtils.h"
 
 #include <cstring>
@@ -194,7 +195,7 @@ bool OpenForTagWrite(QFile& File, FileLock& Lock, TagChange Change) {
     // A named pipe, device or socket holds no tag, and opening one to write could wait for a
     // reader or write into a device.
     const QFileInfo info(File.fileName());
-    if (info.exists() && !info.isDir() && !info.isFile()) {
+    if (info.exists() && !info.isDir() && !IsRegularFile(File.fileName())) {
         const QString message = QStringLiteral("Cannot open file \"%1\". It is not a regular file.")
                                     .arg(File.fileName());
         if (Change == TagChange::Write) throw EFOpenError(message);

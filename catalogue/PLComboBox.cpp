@@ -374,6 +374,7 @@ void TPLComboBox::ItemEdited(const QString& Text) {
     if (list && !newPath.isEmpty() && list->FileName() == oldPath) {
         list->BeginUpdate();
         list->SetFileName(newPath);
+        list->FileRenamed(oldPath, newPath);
         list->LoadedFile = newPath;
         list->EndUpdate(false);
     }

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/IconCache.h"
+#include "platform/RegularFile.h"
 #include "platform/Volumes.h"
 
 #include <QAbstractItemView>
@@ -360,11 +361,9 @@ QStringList* TPlayList::DoGetCDDBData() {
 
 void TPlayList::DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
                             int CDID, int Track) {
-    // A pipe or a device in a list is never measured: reading it may wait for ever.
-    if (MediaType != mtCDTrack) {
-        const QFileInfo info(FileName);
-        if (info.exists() && !info.isFile()) return;
-    }
+    // A pipe, a device or a file of /proc in a list is never measured: reading it may wait for
+    // ever.
+    if (MediaType != mtCDTrack && QFileInfo::exists(FileName) && !IsRegularFile(FileName)) return;
     OnGetLength(this, Length, MediaType, FileName, CDID, Track);
 }
 

@@ -352,13 +352,15 @@ public:
     // extension), without the save question; a missing or unreadable file shows an error box
     // and leaves an empty play list of that name. Nothing for an empty FileName. The list shows
     // a plain play list, or a favourite one when it stood at a favourite play list and the file
-    // is one of its favourites.
+    // is one of its favourites. A file with more entries than a list holds (kMaxCreatedItems)
+    // shows the first ones and a warning box that says so; the rest are kept for SaveToFile.
     void LoadFromFile(const QString& FileName);
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play
     // list being left). A path that no line can hold (EConvertError) or a failed write
     // (EFCreateError) passes to the caller with nothing written and the list still modified; so
-    // does an Exception while another list is busy.
+    // does an Exception while another list is busy. The entries of the loaded file that the list
+    // could not show follow the items, so a save never cuts a long file.
     void SaveToFile(const QString& FileName);
     // The save question for the shown location: False means "cancel". Changes count as kept
     // only after a save that succeeded: a failed save, or a Save As the host's dialog did not
@@ -654,6 +656,11 @@ public:
     bool UserPlay = false;
     // The play-list file or folder whose contents the view holds; empty for none.
     QString LoadedFile;
+    // The play-list file was renamed from OldName to NewName: the entries it holds past what the
+    // list shows go with it.
+    void FileRenamed(const QString& OldName, const QString& NewName) {
+        if (FUnreadEntriesFile == OldName) FUnreadEntriesFile = NewName;
+    }
     // A file operation of this list runs; the folder monitor keeps still.
     bool FileOpRunning = false;
     // The index chosen by the last choice of the next item.
@@ -816,6 +823,11 @@ private:
     QString FFilter = QStringLiteral("*.*;");
     QString FRegKey;
     QString FFileName;
+    // The entries (own-format lines) of the play-list file FUnreadEntriesFile past the most a list
+    // holds, which the list cannot show. While the list holds that file's contents, a save writes
+    // them after its items, so that no save cuts the file.
+    QStringList FUnreadEntries;
+    QString FUnreadEntriesFile;
     bool FUpdating = false;
     QPointer<TPlayList> FExtPL;
     TStatus FPrevStatus = stReady;

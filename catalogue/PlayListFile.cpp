@@ -47,7 +47,7 @@ bool HasScheme(const QString& Line) {
 
 // The local path an M3U entry names, or a null string for one that names no local file.
 QString M3UEntryPath(const QString& Line, const QString& Folder) {
-    if (Line.startsWith(u'/')) return Line;
+    if (Line.startsWith(u'/')) return AbsolutePath(Line);
     if (HasScheme(Line)) {
         const QUrl url(Line);
         const QString host = url.host();
@@ -57,10 +57,10 @@ QString M3UEntryPath(const QString& Line, const QString& Folder) {
         // "file://localhost/x" is the same file as "file:///x".
         QUrl local = url;
         local.setHost(QString());
-        return local.toLocalFile();
+        return AbsolutePath(local.toLocalFile());
     }
-    if (Folder.isEmpty()) return Line;
-    return QDir::cleanPath(IncludeTrailingBackslash(Folder) + Line);
+    // Empty without a folder: the name would depend on the program's working folder.
+    return AbsolutePath(Line, Folder);
 }
 
 QStringList M3ULines(const QStringList& FileLines, const QString& Folder) {
@@ -83,6 +83,28 @@ QStringList M3ULines(const QStringList& FileLines, const QString& Folder) {
     return lines;
 }
 
+// An own-format line whose file or folder is named relative to the play list's folder, or with
+// "." or ".." in it, as the line of the absolute, clean name; any other line as it stands.
+QString AbsoluteLine(const QString& Line, const QString& Folder) {
+    const TMediaType kind = TTAVEntry::GetKind(Line);
+    if (kind != mtFile && kind != mtFolder) return Line;
+    const QString name =
+        TTAVEntry::GetValue(Line, kind == mtFile ? QStringLiteral("FILE") : QStringLiteral("DIR"));
+    // The whole line comes back when the line holds no value.
+    if (name.isEmpty() || name == Line) return Line;
+    const QString path = AbsolutePath(name, Folder);
+    if (path == name) return Line;
+    // A relative name without a folder to complete it names nothing this program can keep.
+    if (path.isEmpty()) return QString();
+    if (!TTAVEntry::CanWritePath(path)) return Line;
+    const TTAVObjectRef item = TTAVEntry::ParseLine(Line);
+    item->FileName = path;
+    const QString line = TTAVEntry::MakeLine(item.get());
+    // The line of a file, with the kind the folder's line had.
+    return kind == mtFolder ? QStringLiteral("[DIR=") + line.sliced(QStringView(u"[FILE=").size())
+                            : line;
+}
+
 } // namespace
 
 bool IsM3UFileName(const QString& FileName) {
@@ -96,7 +118,7 @@ QStringList PlayListLines(const QStringList& FileLines, bool M3U, const QString&
     QStringList lines;
     lines.reserve(FileLines.size());
     for (const QString& line : FileLines)
-        lines.append(TTAVEntry::NormalizeLine(line));
+        lines.append(AbsoluteLine(TTAVEntry::NormalizeLine(line), Folder));
     return lines;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
+#include "catalogue/Entry.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Dialogs.h"
@@ -36,6 +37,14 @@ private:
     int FShown = -1;
 };
 
+// The entries among Lines (own-format lines), those that name an item.
+QStringList UnreadEntries(const QStringList& Lines) {
+    QStringList entries;
+    for (const QString& line : Lines)
+        if (TTAVEntry::GetKind(line) != mtUnknown) entries.append(line);
+    return entries;
+}
+
 } // namespace
 
 void TPlayList::LoadFromFile(const QString& FileName) {
@@ -61,6 +70,8 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         ShowCount();
     };
     bool read = false;
+    FUnreadEntries.clear();
+    FUnreadEntriesFile.clear();
     try {
         list->Clear();
         QStringList lines;
@@ -89,11 +100,14 @@ void TPlayList::LoadFromFile(const QString& FileName) {
             if (!self) Abort();
         }
         ProgressReport progress(this, stOpening);
-        for (qsizetype i = 0; i < lines.size() && list->Count() < kMaxCreatedItems; ++i) {
+        qsizetype i = 0;
+        for (; i < lines.size() && list->Count() < kMaxCreatedItems; ++i) {
             // Lines that name no item are skipped without a word.
             list->AddLine(lines[i]);
             if (!progress.Step(i, lines.size())) Abort();
         }
+        FUnreadEntries = UnreadEntries(lines.sliced(i));
+        FUnreadEntriesFile = file;
         end();
     } catch (...) {
         if (self) {
@@ -103,6 +117,18 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         throw;
     }
     SelectNone();
+    if (!FUnreadEntries.isEmpty()) {
+        // Said once the list is there to see; a save keeps what it cannot show.
+        MessageDlg(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
+                                  "can show. Only the first %3 are shown; the other %4 are kept "
+                                  "and saved with the play list.")
+                       .arg(file)
+                       .arg(GetList()->Count() + FUnreadEntries.size())
+                       .arg(kMaxCreatedItems)
+                       .arg(FUnreadEntries.size()),
+                   mtWarning, mbOK);
+        if (!self) Abort();
+    }
     // The item that had the focus when the list was last left, when it is still there.
     const int remembered = ReadPLIndex(file);
     FocusRow(IsValidIndex(remembered) ? remembered : 0);
@@ -141,6 +167,13 @@ void TPlayList::SaveToFile(const QString& FileName) {
             if (!line.isNull()) lines.append(line);
             if (!progress.Step(i, list->Count())) Abort();
         }
+        // The entries of the file that the list could not show follow its items, wherever the
+        // list is saved.
+        if (FUnreadEntriesFile == LoadedFile)
+            for (const QString& entry : std::as_const(FUnreadEntries)) {
+                const QString line = PlayListFileLine(TTAVEntry::ParseLine(entry).get(), m3u);
+                if (!line.isNull()) lines.append(line);
+            }
         SaveTextFile(file, lines);
     } catch (...) {
         // Nothing was written: the list keeps its name, its changes and its place among the
@@ -155,6 +188,7 @@ void TPlayList::SaveToFile(const QString& FileName) {
         RenameInRegistryLists(FFileName, file);
         FFileName = file;
     }
+    if (FUnreadEntriesFile == LoadedFile) FUnreadEntriesFile = file;
     LoadedFile = file;
     list->Modified = false;
     SetStatus(kReady);

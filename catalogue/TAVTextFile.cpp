@@ -17,6 +17,16 @@ bool IsHeader(const QString& Line) {
     return Line.startsWith(u'[');
 }
 
+// The index just past the block whose header is at Header: a block ends at its empty separator
+// line or, in a hand-edited file that lacks one, at the next header, which begins another disc's
+// block and is never part of this one.
+int BlockEnd(const QStringList& List, int Header) {
+    int i = Header + 1;
+    while (i < List.size() && !List.at(i).isEmpty() && !IsHeader(List.at(i)))
+        ++i;
+    return i;
+}
+
 // The identity of a header, or nothing when its text is not a decimal 32-bit integer. Readers
 // pass over such a header (a hand-edited file) instead of failing on the whole database.
 std::optional<int> TryCDIDFromHeader(const QString& Header) {
@@ -88,10 +98,7 @@ int TTAVTextFile::FindCDByName(const QString& Name) const {
 int TTAVTextFile::GetTrackCount(int CDID) const {
     const int h = IndexOfCD(QString::number(CDID));
     if (h < 0) return -1;
-    int i = h;
-    while (i < FList->size() && !FList->at(i).isEmpty())
-        ++i;
-    return i - h - 2;
+    return BlockEnd(*FList, h) - h - 2;
 }
 
 int TTAVTextFile::FindKeyLine(const QString& CDID, const QString& Key) const {
@@ -174,10 +181,9 @@ void TTAVTextFile::DeleteCD(int CDID) {
         throw Exception(QStringLiteral("TTAVTextFile.DeleteCD: The specified CD does not exist"));
     const int h = IndexOfCD(QString::number(CDID));
     if (h < 0) return;
-    while (h < FList->size()) {
-        const bool wasEmpty = FList->at(h).isEmpty();
-        FList->removeAt(h);
-        if (wasEmpty) break;
-    }
+    int end = BlockEnd(*FList, h);
+    // The empty line that closed the block goes with it.
+    if (end < FList->size() && FList->at(end).isEmpty()) ++end;
+    FList->remove(h, end - h);
     if (!FList->isEmpty() && FList->last().isEmpty()) FList->removeLast();
 }

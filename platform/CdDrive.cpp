@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -88,15 +89,20 @@ bool CdDrive::IsImageSource(const QString& source) {
 std::optional<CdToc> CdDrive::ReadToc(QString* error) const {
     if (FImage && (ImageDoorOpen(FSource) || !QFileInfo::exists(FSource))) return std::nullopt;
     const QString sheet = FImage ? CdImageSheetFor(FSource) : QString();
-    if (sheet.isEmpty()) return ReadDriverToc(FSource);
+    if (sheet.isEmpty()) return ReadDriverToc(FSource, error);
     std::optional<CdImageLayout> layout = ReadCdImageSheet(sheet, error);
     if (!layout) return std::nullopt;
     return std::move(layout->Toc);
 }
 
-std::optional<CdToc> CdDrive::ReadDriverToc(const QString& source) {
+std::optional<CdToc> CdDrive::ReadDriverToc(const QString& source, QString* error) {
     CdioHandle handle = OpenCdio(source);
-    if (!handle) return std::nullopt;
+    if (!handle) {
+        // An empty drive logs no error; an image libcdio cannot make sense of does.
+        const QString why = TakeCdioError();
+        if (error && !why.isEmpty()) *error = why;
+        return std::nullopt;
+    }
     const track_t first = cdio_get_first_track_num(handle.get());
     const track_t count = cdio_get_num_tracks(handle.get());
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)

@@ -74,8 +74,9 @@ public:
 
     // Whether a source names an image file rather than a device.
     static bool IsImageSource(const QString& source);
-    // The table of contents as libcdio's drivers read it, for a device or any image, door aside.
-    static std::optional<CdToc> ReadDriverToc(const QString& source);
+    // The table of contents as libcdio's drivers read it, for a device or any image, door aside;
+    // the reason libcdio gave in Error when it cannot open the source.
+    static std::optional<CdToc> ReadDriverToc(const QString& source, QString* error = nullptr);
 
 private:
     QString FSource;

@@ -6,6 +6,8 @@
 #include <QMutex>
 
 #include <cdio/logging.h>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -13,18 +15,41 @@ QMutex gImageMutex;
 QString gImageOverride;
 bool gImageOverridden = false;
 
+// The last error libcdio reported on this thread, for the caller's error text.
+thread_local QString tLastCdioError;
+
+// libcdio's own handler ends the whole process on every error-level message, and an image
+// without its cue sheet, a damaged sheet or a failing drive produces one. This one never ends
+// anything: an error goes to standard error as before and is kept as the reason the caller gives;
+// the probes below error level, which find nothing on most sources, are dropped.
+void CdioLogHandler(cdio_log_level_t level, const char* message) {
+    if (level < CDIO_LOG_ERROR || !message) return;
+    tLastCdioError = QString::fromLocal8Bit(message).trimmed();
+    std::fprintf(stderr, "Tavelin: CD: %s\n", message);
+}
+
+// In place when the library is loaded, before any call into libcdio can log.
+const bool gCdioHandlerInstalled = [] {
+    cdio_loglevel_default = CDIO_LOG_ERROR;
+    cdio_log_set_handler(CdioLogHandler);
+    return true;
+}();
+
 } // namespace
 
 void QuietCdioLog() {
-    static const bool once = [] {
-        cdio_loglevel_default = CDIO_LOG_ERROR;
-        return true;
-    }();
-    (void)once;
+    // A library loaded later cannot have put its own handler back; installing again is harmless.
+    (void)gCdioHandlerInstalled;
+    cdio_log_set_handler(CdioLogHandler);
+}
+
+QString TakeCdioError() {
+    return std::exchange(tLastCdioError, QString());
 }
 
 CdioHandle OpenCdio(const QString& source) {
     QuietCdioLog();
+    tLastCdioError.clear();
     if (source.isEmpty()) return {};
     return CdioHandle(cdio_open(QFile::encodeName(source).constData(), DRIVER_UNKNOWN));
 }

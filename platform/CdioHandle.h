@@ -17,5 +17,10 @@ using CdioHandle = std::unique_ptr<CdIo_t, CdioCloser>;
 // Empty when the source cannot be opened.
 CdioHandle OpenCdio(const QString& source);
 
-// libcdio logs every probe that finds nothing; only real errors are worth standard error.
+// Puts the program's own libcdio log handler in place: libcdio logs every probe that finds
+// nothing, and only real errors are worth standard error; no message ever ends the process.
 void QuietCdioLog();
+
+// The last error-level message libcdio logged on this thread since OpenCdio (empty when none),
+// and forgets it.
+QString TakeCdioError();

@@ -146,7 +146,8 @@ public:
             const QMutexLocker lock(&FMutex);
             if (!kept->TypeName.isNull()) return kept->TypeName;
         }
-        const QString name = Comment(FDatabase.mimeTypeForFile(QFileInfo(Path)));
+        const QString name =
+            Comment(FDatabase.mimeTypeForFile(QFileInfo(Path), QMimeDatabase::MatchExtension));
         if (kept) {
             const QMutexLocker lock(&FMutex);
             kept->TypeName = name;

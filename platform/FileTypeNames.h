@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's type names of files ("MP3 audio", "folder"): the comment of the MIME type the
-// desktop's MIME database gives each file, exactly as QMimeDatabase finds it by name and, where
-// the name does not decide, by content.
+// desktop's MIME database gives each file, as QMimeDatabase finds it by its name (and, for what
+// is not a regular file, by its kind). Never by content: lists ask on the window's thread, and
+// reading a file there (a hung network mount, /proc/kmsg) would freeze the window for good.
 //
 // Finding the type from a name costs the database a walk over all its name patterns, several
 // microseconds a name, which a folder or play list of thousands of files feels. So the answer is

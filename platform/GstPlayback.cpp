@@ -3,6 +3,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/GuiThread.h"
 #include "platform/PipelineRunner.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -334,7 +335,7 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
         return false;
     };
     const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.exists() || !info.isFile())
+    if (FileName.isEmpty() || !info.exists() || !IsRegularFile(FileName))
         return fail(GstProblem::gpNotFound, QStringLiteral("The file does not exist"));
     if (!info.isReadable())
         return fail(GstProblem::gpResource, QStringLiteral("The file cannot be read"));

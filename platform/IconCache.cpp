@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QStyle>
 
@@ -33,11 +34,27 @@ int IconCache::IndexOfThemeIcon(const QString& name, const QIcon& fallback) {
     return IndexOfIcon(QStringLiteral("theme:") + name, QIcon::fromTheme(name, fallback));
 }
 
+namespace {
+
+// The icon of the file or folder Info. A file's icon follows its type as its name gives it, never
+// its content: rows are painted on the window's thread, and reading a file there (a hung network
+// mount, /proc/kmsg) would freeze the window for good. The file icon provider would look into
+// the file when its name does not decide its type.
+QIcon IconOf(const QFileInfo& Info) {
+    static QFileIconProvider provider;
+    if (Info.isDir()) return provider.icon(Info);
+    static const QMimeDatabase database;
+    const QIcon themed =
+        QIcon::fromTheme(database.mimeTypeForFile(Info, QMimeDatabase::MatchExtension).iconName());
+    return themed.isNull() ? provider.icon(QAbstractFileIconProvider::File) : themed;
+}
+
+} // namespace
+
 int IconCache::IndexOfPath(const QString& path, bool open) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return 0;
-    static QFileIconProvider provider;
-    const QIcon icon = provider.icon(info);
+    const QIcon icon = IconOf(info);
     if (info.isDir() && open) return IndexOfThemeIcon(QStringLiteral("folder-open"), icon);
     // Icons of one kind share one index: the theme name where there is one, else the type.
     QString key = icon.name();

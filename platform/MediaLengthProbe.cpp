@@ -2,6 +2,7 @@
 
 #include "platform/GstPlayback.h"
 #include "platform/PipelineRunner.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -136,7 +137,7 @@ std::optional<MediaLengthResult> CheckRegularFile(const QByteArray& path) {
     const int error = errno;
     ::close(fd);
     if (!known) return Failed(MediaLengthResult::moNotMedia, ErrnoText(error));
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(info.st_dev, path))
         return Failed(MediaLengthResult::moNotRegular, QStringLiteral("It is not a regular file"));
     return std::nullopt;
 }

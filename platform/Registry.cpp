@@ -470,7 +470,18 @@ QString TRegistry::Absolute(const QString& key) const {
 RegistryStore::Key* TRegistry::Resolve(const QString& key, bool create) {
     RegistryStore& store = RegistryStore::Instance();
     RegistryStore::Key* node = &store.Root();
-    for (const QString& name : RegistryStore::SplitPath(Absolute(key))) {
+    const QStringList names = RegistryStore::SplitPath(Absolute(key));
+    // The file nests two levels a key: a tree much deeper than this could not be read back, and
+    // every other setting would go with it.
+    if (names.size() > RegistryStore::kMaxKeyDepth) {
+        if (!create) return nullptr;
+        throw ERegistryException(
+            QStringLiteral("The settings key \"%1\" cannot be created: keys may be nested at "
+                           "most %2 deep.")
+                .arg(names.join(u'\\'))
+                .arg(RegistryStore::kMaxKeyDepth));
+    }
+    for (const QString& name : names) {
         RegistryStore::Key* next = node->FindKey(name);
         if (!next) {
             if (!create) return nullptr;

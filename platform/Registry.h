@@ -65,6 +65,9 @@ public:
 
     static RegistryStore& Instance();
 
+    // The deepest a key may lie below the root; creating a deeper one raises ERegistryException.
+    static constexpr int kMaxKeyDepth = 64;
+
     // The file behind the store, from XDG_CONFIG_HOME (or ~/.config) at the first use.
     QString FileName() const;
 

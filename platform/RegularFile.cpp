@@ -3,14 +3,64 @@
 #include "platform/Descriptor.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+namespace {
+
+// The kernel's pseudo file systems: their files show or change the kernel's state.
+bool IsPseudoFileSystemType(__fsword_t Type) {
+    switch (Type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IsOnPseudoFileSystem(quint64 Device, const QByteArray& NativePath) {
+    if (major(static_cast<dev_t>(Device)) != 0) return false;
+    struct statfs info {};
+    return ::statfs(NativePath.constData(), &info) == 0 && IsPseudoFileSystemType(info.f_type);
+}
+
+bool IsOnPseudoFileSystem(quint64 Device, int Fd) {
+    if (major(static_cast<dev_t>(Device)) != 0) return false;
+    struct statfs info {};
+    return ::fstatfs(Fd, &info) == 0 && IsPseudoFileSystemType(info.f_type);
+}
+
+bool IsRegularFile(const QString& Path) {
+    if (Path.isEmpty()) return false;
+    const QByteArray native = QFile::encodeName(Path);
+    struct stat info {};
+    return ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           !IsOnPseudoFileSystem(info.st_dev, native);
+}
 
 RegularFileResult ReadRegularFile(const QString& Path, QByteArray& Bytes, QString* ErrorText) {
     Bytes.clear();
@@ -31,7 +81,7 @@ RegularFileResult ReadRegularFile(const QString& Path, QByteArray& Bytes, QStrin
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(RegularFileResult::CannotOpen, errnoText());
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(info.st_dev, fd))
         return fail(RegularFileResult::NotRegular, QStringLiteral("It is not a regular file."));
     Bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -41,29 +91,58 @@ RegularFileResult ReadRegularFile(const QString& Path, QByteArray& Bytes, QStrin
     return RegularFileResult::Read;
 }
 
-bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* ErrorText,
-                        std::optional<QFileDevice::Permissions> Permissions) {
-    QSaveFile file(Path);
-    const auto fail = [&] {
-        if (ErrorText) *ErrorText = file.errorString();
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) return fail();
-    if (Permissions) file.setPermissions(*Permissions);
-    // The flush is checked here: a commit whose own flush fails (a full disc) still puts the cut
-    // temporary file in place of the old one.
-    if (file.write(Bytes) != Bytes.size() || !file.flush()) return fail();
-    if (!file.commit()) {
-        if (ErrorText) *ErrorText = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
-// Writes all of Data at the end of Fd (opened for appending). Answers how many bytes were
+QString ErrnoText(int Error) {
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+// A save writes a temporary file in the target's folder and renames it over the target. The
+// temporary is hidden and named ".<file name>" + this + six random characters, so that a later
+// save can tell the left-overs of a save that was killed half-way from the user's own files.
+const QString kSaveMark = QStringLiteral(".tavelin-save-");
+constexpr int kSaveSuffixSize = 6;
+
+QString RandomSuffix() {
+    static const char kCharacters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < kSaveSuffixSize; ++i)
+        suffix.append(QLatin1Char(
+            kCharacters[QRandomGenerator::global()->bounded(int(sizeof(kCharacters) - 1))]));
+    return suffix;
+}
+
+// The file a save of Path replaces: a link is followed to the file it names, so that the link
+// stays a link.
+QString SaveTarget(const QString& Path) {
+    QFileInfo info(Path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? Path : info.absoluteFilePath();
+}
+
+// Removes the temporaries (named Prefix + a suffix) in Folder that saves left behind when they
+// were killed before their rename. A save that is running holds its temporary locked, so another
+// process's save in progress keeps its own.
+void RemoveStaleTemporaries(const QByteArray& Folder, const QByteArray& Prefix) {
+    DIR* dir = ::opendir(Folder.constData());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != Prefix.size() + kSaveSuffixSize || !name.startsWith(Prefix)) continue;
+        const QByteArray path = Folder + '/' + name.toByteArray();
+        Descriptor fd(
+            ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+// Writes all of Data to Fd where it stands (its end, when opened for appending). Answers how many
+// bytes were
 // written, which is less than Data's size after a failure; Error then holds its errno.
 qint64 WriteAll(int Fd, const QByteArray& Data, int& Error) {
     qint64 done = 0;
@@ -81,7 +160,73 @@ qint64 WriteAll(int Fd, const QByteArray& Data, int& Error) {
     return done;
 }
 
+// Flushes a folder's entries (a rename into it) to the disc; file systems that cannot are left
+// as they are.
+void SyncFolder(const QByteArray& Folder) {
+    Descriptor fd(::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
 } // namespace
+
+bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString* ErrorText,
+                        std::optional<QFileDevice::Permissions> Permissions) {
+    const auto fail = [&](const QString& why) {
+        if (ErrorText) *ErrorText = why;
+        return false;
+    };
+    const QString target = SaveTarget(Path);
+    const QFileInfo info(target);
+    if (Path.isEmpty() || info.fileName().isEmpty()) return fail(ErrnoText(ENOENT));
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray prefix = QFile::encodeName(u'.' + info.fileName() + kSaveMark);
+    struct stat old {};
+    const bool exists = ::stat(targetName.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return fail(ErrnoText(EISDIR));
+    // A file its owner made read-only is not replaced behind their back.
+    if (exists && ::access(targetName.constData(), W_OK) != 0)
+        return fail(QStringLiteral("Existing file %1 is not writable").arg(target));
+
+    RemoveStaleTemporaries(folder, prefix);
+    Descriptor fd;
+    QByteArray temporary;
+    for (int attempt = 0; fd.get() < 0; ++attempt) {
+        temporary = folder + '/' + prefix + QFile::encodeName(RandomSuffix());
+        fd = Descriptor(::open(temporary.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (fd.get() < 0) {
+            if (errno != EEXIST || attempt >= 100) return fail(ErrnoText(errno));
+            continue;
+        }
+        // Held until the rename is done, so that no other save takes it for a left-over; one
+        // that did between the open and the lock has removed it, and this save starts again.
+        struct stat made {};
+        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(fd.get(), &made) != 0 || made.st_nlink == 0) fd = Descriptor();
+    }
+    const auto failAndRemove = [&](int error) {
+        ::unlink(temporary.constData());
+        return fail(ErrnoText(error));
+    };
+    int error = 0;
+    if (WriteAll(fd.get(), Bytes, error) != Bytes.size()) return failAndRemove(error);
+    // The new file gets the permissions asked for, else those of the file it replaces; a new
+    // file keeps those its creation gave it.
+    if (Permissions) {
+        if (!QFile::setPermissions(QFile::decodeName(temporary), *Permissions))
+            return failAndRemove(EPERM);
+    } else if (exists && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+        return failAndRemove(errno);
+    }
+    // On the disc before the rename: a crash after it must find the new bytes, not an empty file.
+    if (::fsync(fd.get()) != 0) return failAndRemove(errno);
+    if (::rename(temporary.constData(), targetName.constData()) != 0) return failAndRemove(errno);
+    ::close(fd.release());
+    SyncFolder(folder);
+    return true;
+}
 
 bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
                          const QByteArray& PrefixWhenNew, QString* ErrorText) {
@@ -99,7 +244,8 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
     // it has taken it back; either way this one starts again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         struct stat info {};
-        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        if (::stat(name.constData(), &info) == 0 &&
+            (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(info.st_dev, name)))
             return fail(kNotRegular);
         // O_NONBLOCK: opening a named pipe must not wait for a reader. It changes nothing for
         // the writes of a regular file.
@@ -115,7 +261,8 @@ bool AppendToRegularFile(const QString& Path, const QByteArray& Bytes,
         }
         if (fd.get() < 0) return fail(errno);
         if (::fstat(fd.get(), &info) != 0) return fail(errno);
-        if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
+        if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(info.st_dev, fd.get()))
+            return fail(kNotRegular);
         // Writers take turns, so that a file's creator writes its prefix before anyone else adds
         // to it, and a write that is taken back is the last one. Where the file system keeps no
         // locks, the write still goes out in one piece.

@@ -2,6 +2,7 @@
 
 #include "platform/FileTypeNames.h"
 #include "platform/IconCache.h"
+#include "platform/RegularFile.h"
 #include "platform/Volumes.h"
 
 #include <QDir>
@@ -23,7 +24,8 @@ QString DisplayNameOf(const QString& Path, const QString& FileName) {
 
 // Reads the entry of Path (links followed) with one lstat, and one stat behind a link; false when
 // there is no such entry (a link to nothing included). RegularFile tells a plain file from a
-// folder, pipe, device or socket.
+// folder, pipe, device or socket, or a file of the kernel's pseudo file systems, which stands
+// for the kernel's state and may block whoever reads it.
 bool StatEntry(const QString& Path, FileEntry* Entry, bool* RegularFile) {
     const QByteArray native = QFile::encodeName(Path);
     struct stat status {};
@@ -31,7 +33,7 @@ bool StatEntry(const QString& Path, FileEntry* Entry, bool* RegularFile) {
     const bool link = S_ISLNK(status.st_mode);
     if (link && stat(native.constData(), &status) != 0) return false;
     const bool folder = S_ISDIR(status.st_mode);
-    *RegularFile = S_ISREG(status.st_mode);
+    *RegularFile = S_ISREG(status.st_mode) && !IsOnPseudoFileSystem(status.st_dev, native);
     int attributes = folder ? faDirectory : *RegularFile ? faArchive : faSysFile;
     // The mode bits, not this process's rights: root may write anything, and a read-only file
     // system says nothing of the file itself.
@@ -45,9 +47,9 @@ bool StatEntry(const QString& Path, FileEntry* Entry, bool* RegularFile) {
     return true;
 }
 
-FileTypeKind TypeKindOf(const QFileInfo& Info) {
+FileTypeKind TypeKindOf(const QString& Path, const QFileInfo& Info) {
     if (Info.isDir()) return FileTypeKind::Folder;
-    return Info.isFile() ? FileTypeKind::RegularFile : FileTypeKind::OtherFile;
+    return IsRegularFile(Path) ? FileTypeKind::RegularFile : FileTypeKind::OtherFile;
 }
 
 } // namespace
@@ -64,7 +66,7 @@ bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool 
     if (!info.exists()) return false;
     const QString name = info.fileName();
     Info->DisplayName = DisplayNameOf(Path, name);
-    Info->TypeName = FileTypeName(Path, name, TypeKindOf(info));
+    Info->TypeName = FileTypeName(Path, name, TypeKindOf(Path, info));
     if (WantIcon) Info->IconIndex = IconCache::Instance().IndexOfPath(Path, Open);
     return true;
 }

@@ -33,7 +33,8 @@ struct ShellFileInfo {
 // Of the attribute bits only faReadOnly has a counterpart that can change: the owner's write
 // permission is missing (the mode bits, not this process's rights: root may write anything).
 // The others describe the entry: faDirectory a folder, faArchive a regular file, faHidden a name
-// that starts with a dot, faSysFile a special file (a named pipe, device or socket), faSymLink a
+// that starts with a dot, faSysFile a special file (a named pipe, device or socket, or a file of
+// the kernel's pseudo file systems such as /proc and /sys), faSymLink a
 // symbolic link.
 struct FileEntry {
     int Attributes = 0;
@@ -76,8 +77,8 @@ struct ShellItemInfo {
     QString DisplayName;
     QString TypeName;
     FileEntry Entry;
-    // A plain file, not a folder, pipe, device or socket (links followed): only such a file is
-    // ever read, since reading the others may wait for ever.
+    // A plain file, not a folder, pipe, device, socket or file of /proc, /sys and their kin (links
+    // followed): only such a file is ever read, since reading the others may wait for ever.
     bool RegularFile = false;
 };
 // False and Info cleared when Path does not exist (a link to nothing does not exist).

@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "base/ZRTools.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -73,11 +75,9 @@ bool IsPlayListFileName(const QString& FileName) {
 QStringList HandOverItems(const QStringList& Params, const QString& WorkingFolder) {
     QStringList items;
     items.reserve(Params.size());
-    const QDir folder(WorkingFolder);
     for (const QString& param : Params)
-        items.append(IsSwitchItem(param) || param.isEmpty()
-                         ? param
-                         : QDir::cleanPath(folder.absoluteFilePath(param)));
+        items.append(IsSwitchItem(param) || param.isEmpty() ? param
+                                                            : AbsolutePath(param, WorkingFolder));
     return items;
 }
 

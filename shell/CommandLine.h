@@ -25,8 +25,9 @@ bool ShowSplashScreen(const QStringList& Params);
 // A ".tav" or ".m3u" file, the extension in any case.
 bool IsPlayListFileName(const QString& FileName);
 
-// Params as a later start hands them over: file names made absolute against WorkingFolder (the
-// instance that runs has another working folder), switches as they are.
+// Params as the instance takes them, from its own start or handed over by a later one: file names
+// made absolute against WorkingFolder and clean (the instance that runs has another working
+// folder, and keeps the names it is given), switches as they are.
 QStringList HandOverItems(const QStringList& Params, const QString& WorkingFolder);
 
 // The help file: the program's file name with the extension ".HLP".

@@ -34,7 +34,8 @@ int RunTavelin(int argc, char** argv) {
     // The instance check and the library test, before any application object exists; the test
     // runs also when another instance took the parameters.
     InstanceChannel channel;
-    const int handOver = AlreadyRunning(channel, params, QDir::currentPath());
+    const QString workingFolder = QDir::currentPath();
+    const int handOver = AlreadyRunning(channel, params, workingFolder);
     const bool tooOld = CommonControlsTooOld();
     if (tooOld) WarnOfOldControls(argc, argv);
     if (handOver >= 0) return handOver;
@@ -60,7 +61,8 @@ int RunTavelin(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tavelin"));
     std::unique_ptr<TfrmMain> main;
     try {
-        main = std::make_unique<TfrmMain>(params);
+        // The names are kept (recent lists, list positions) long after this folder is forgotten.
+        main = std::make_unique<TfrmMain>(HandOverItems(params, workingFolder));
     } catch (...) {
         delete frmSplash.data();
         app.HandleException();

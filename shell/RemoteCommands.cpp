@@ -1,11 +1,14 @@
 #include "shell/RemoteCommands.h"
 
 #include "base/TAVError.h"
+#include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
+#include "platform/RegularFile.h"
 #include "platform/SysUtils.h"
 #include "playback/Player.h"
 #include "shell/HTTPAuto.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <array>
@@ -252,14 +255,16 @@ int RemoteCommands::ArgumentAsIndex(const QString& Text, HTTPAutoRequest& Reques
 }
 
 QString RemoteCommands::ArgumentAsFileName(const QString& Text, HTTPAutoRequest& Request) {
-    // Only regular files: a folder, a device or a pipe named by a client is never added, since a
-    // list takes only what can play and a pipe would hold the player.
+    // Only regular files: a folder, a device, a pipe or a file of /proc named by a client is never
+    // added, since a list takes only what can play and a pipe would hold the player. The name
+    // kept is absolute and clean, whichever folder completed it: a list outlives the working
+    // folder, and another program reads it.
     if (!Text.isEmpty()) {
-        if (QFileInfo(Text).isFile()) return Text;
-        QString root = FHost.RootFolder();
-        if (!root.endsWith(u'/')) root += u'/';
-        const QString joined = root + Text;
-        if (QFileInfo(joined).isFile()) return joined;
+        const QString here = AbsolutePath(Text, QDir::currentPath());
+        if (IsRegularFile(here)) return here;
+        const QString joined =
+            AbsolutePath(IncludeTrailingBackslash(FHost.RootFolder()) + Text, QDir::currentPath());
+        if (IsRegularFile(joined)) return joined;
     }
     Request.Fail(kFileNotFound);
     return QString();
@@ -558,7 +563,8 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
     }
     case cmSetRoot:
         if (!Request.ArgA.isEmpty() && QFileInfo(Request.ArgA).isDir()) {
-            FHost.SetRootFolder(Request.ArgA);
+            // Kept absolute: the setting outlives the working folder.
+            FHost.SetRootFolder(AbsolutePath(Request.ArgA, QDir::currentPath()));
             Request.Response = QStringLiteral("1");
         } else {
             Request.Fail(QStringLiteral("Error: the specified root folder does not exist."));

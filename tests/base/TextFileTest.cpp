@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -141,6 +142,34 @@ TEST(TextFile, ASaveThatFailsLeavesTheOldFileWhole) {
         << "a replaced file keeps its permissions";
 }
 
+// A save killed between writing its temporary file and the rename leaves the temporary behind;
+// the next save of the same file removes it. A save of it that another process is running (its
+// temporary locked), other files' temporaries and the user's look-alike files stay.
+TEST(TextFile, ASaveRemovesWhatAKilledSaveOfTheFileLeft) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.tav"));
+    const QString stale = QStringLiteral(".big.tav.tavelin-save-vIUniG");
+    const QString running = QStringLiteral(".big.tav.tavelin-save-AbC123");
+    const QStringList kept = {running, QStringLiteral("big.tav.vIUniG"),
+                              QStringLiteral("big.tav.backup"),
+                              QStringLiteral(".big.tav.tavelin-save-notes.txt"),
+                              QStringLiteral(".other.tav.tavelin-save-vIUniG")};
+    const QStringList planted = QStringList(kept) << stale;
+    for (const QString& name : planted)
+        ASSERT_TRUE(WriteBytes(dir.filePath(name), "[FILE=\"/a.mp3\", L=-1, P=0]\r\n"));
+    QFile held(dir.filePath(running));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+    SaveTextFile(path, {QStringLiteral("new")});
+    EXPECT_EQ(LoadTextFile(path), QStringList{QStringLiteral("new")});
+    QStringList expected = QStringList(kept) << QStringLiteral("big.tav");
+    expected.sort();
+    QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+}
+
 TEST(TextFile, AMissingFileRaisesOpenError) {
     QTemporaryDir dir;
     EXPECT_THROW(LoadTextFile(dir.filePath(QStringLiteral("none.ini"))), EFOpenError);
@@ -149,8 +178,8 @@ TEST(TextFile, AMissingFileRaisesOpenError) {
 }
 
 // A play list or a log named by a user may be anything: opening a named pipe would wait for the
-// other end and a device would never end. Reading and appending refuse each at once with a
-// message that says why.
+// other end, and a device or a file of /proc might never end. Reading and appending refuse each
+// at once with a message that says why.
 TEST(TextFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.tav"));
@@ -159,7 +188,10 @@ TEST(TextFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
         {"load", [](const QString& path) { LoadTextFile(path); }},
         {"append", [](const QString& path) { AppendTextFile(path, {"x"}, {"Header"}); }},
     };
-    for (const QString& path : {pipe, dir.path(), QStringLiteral("/dev/zero")})
+    // A file of /proc shows the kernel's state: some never end, some block for ever
+    // (/proc/kmsg), and writing one changes the system.
+    for (const QString& path :
+         {pipe, dir.path(), QStringLiteral("/dev/zero"), QStringLiteral("/proc/self/status")})
         for (const auto& [what, operation] : operations) {
             SCOPED_TRACE(path.toStdString() + ", " + what);
             auto run = std::async(std::launch::async, [&] {

@@ -40,6 +40,9 @@ QString Apply(const QString& routine, const QString& input) {
     if (routine == u"DoubleAmpersands") return DoubleAmpersands(input);
     if (routine == u"ExtractFileExt") return ExtractFileExt(input);
     if (routine == u"ChangeFileExt.tvl") return ChangeFileExt(input, QStringLiteral(".tvl"));
+    if (routine == u"Absolute") return AbsolutePath(input);
+    if (routine == u"Absolute in /m/l") return AbsolutePath(input, QStringLiteral("/m/l"));
+    if (routine == u"Absolute in rel") return AbsolutePath(input, QStringLiteral("rel"));
     return QStringLiteral("?");
 }
 
@@ -74,6 +77,18 @@ TEST(ZRToolsPaths, RoutinesFollowTheirRules) {
         {"ChangeFileExt.tvl", "/m/my.list.tav", "/m/my.list.tvl"},
         {"ChangeFileExt.tvl", "/m/v1.2/list", "/m/v1.2/list.tvl"}, // the folder's "." stays
         {"ChangeFileExt.tvl", "/m/.tav", "/m/.tvl"},
+        {"Absolute", "/a/./b//c/", "/a/b/c"},
+        {"Absolute", "/a/b/../../../../etc/passwd", "/etc/passwd"}, // ".." at the root stays there
+        {"Absolute", "/..", "/"},
+        {"Absolute", "/a/..b/c..", "/a/..b/c.."},
+        {"Absolute", "env.sh", ""}, // never against the working folder
+        {"Absolute", "", ""},
+        {"Absolute in /m/l", "env.sh", "/m/l/env.sh"},
+        {"Absolute in /m/l", "../../../../etc/passwd", "/etc/passwd"},
+        {"Absolute in /m/l", "./x/../y.mp3", "/m/l/y.mp3"},
+        {"Absolute in /m/l", "/abs/x.mp3", "/abs/x.mp3"},
+        {"Absolute in rel", "x.mp3", ""},
+        {"Absolute in rel", "/abs/./x.mp3", "/abs/x.mp3"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Apply(QString::fromLatin1(c.routine), QString::fromLatin1(c.input)).toStdString(),

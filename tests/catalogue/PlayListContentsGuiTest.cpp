@@ -4,6 +4,7 @@
 #include "catalogue/PlayList.h"
 
 #include "base/EnhReg.h"
+#include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
 #include "catalogue/PlayListFile.h"
@@ -396,6 +397,51 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
 }
 
 // --- Play-list files -------------------------------------------------------------------------
+
+// A play list of more entries than a list can show: the user is told, and a save, over the file or
+// as another file or format, writes the entries the list did not show after its items.
+TEST_F(ContentsFixture, AListTooLongToShowIsToldAndNoSaveCutsIt) {
+    constexpr int kEntries = 100000;
+    QStringList lines;
+    lines.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        lines.append(TTAVEntry::MakeFileLine(Path(Q("song %1.mp3").arg(i)), i, false));
+    const QString file = WriteList(Q("big.tav"), lines);
+    {
+        MessageBoxRecorder boxes;
+        List.LoadFromFile(file);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Type, mtWarning);
+        EXPECT_TRUE(boxes.Texts()[0].contains(Q("100000 entries")) &&
+                    boxes.Texts()[0].contains(Q("first 5000")))
+            << boxes.Texts()[0].toStdString();
+    }
+    ASSERT_EQ(List.GetList()->Count(), kMaxCreatedItems);
+    EXPECT_EQ(List.Status(), stReady);
+
+    // One edit, and the list goes back into its file.
+    List.GetList()->Delete(0);
+    List.SaveToFile(file);
+    const QStringList saved = LoadTextFile(file);
+    ASSERT_EQ(saved.size(), kEntries - 1);
+    EXPECT_EQ(saved, lines.mid(1));
+
+    // Saved as M3U under another name, and back over the first file from there.
+    const QString m3u = Path(Q("big.m3u"));
+    List.SaveToFile(m3u);
+    const QStringList paths = LoadTextFile(m3u);
+    ASSERT_EQ(paths.size(), kEntries - 1);
+    EXPECT_EQ(paths.first(), Path(Q("song 1.mp3")));
+    EXPECT_EQ(paths.last(), Path(Q("song %1.mp3").arg(kEntries - 1)));
+    List.SaveToFile(file);
+    EXPECT_EQ(LoadTextFile(file), lines.mid(1));
+
+    // Another list's file gets only its own items.
+    const QString small = WriteList(Q("small.tav"), lines.mid(0, 2));
+    List.LoadFromFile(small);
+    List.SaveToFile(small);
+    EXPECT_EQ(LoadTextFile(small), lines.mid(0, 2));
+}
 
 // Loading then saving writes the same lines, except that a CD track comes back unplayed; the
 // played marks of the files survive the load as the list's own marks.

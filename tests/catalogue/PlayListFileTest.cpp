@@ -176,6 +176,9 @@ TEST(PlayListFileM3U, EntriesBecomeFileLines) {
         Q(""),
         Q("#EXTINF:abc,Not a number"),
         Q("C:\\Music\\j.mp3"),
+        Q("../../../../etc/k.mp3"),
+        Q("/Music/./x/../l.mp3"),
+        Q("file:///Music/../../m.mp3"),
         Q("#EXTINF:5,Info without an entry"),
     };
     const QStringList expected = {
@@ -186,10 +189,37 @@ TEST(PlayListFileM3U, EntriesBecomeFileLines) {
         TTAVEntry::MakeFileLine(Q("/Music/f g.mp3"), -1, false),
         TTAVEntry::MakeFileLine(Q("/Music/h.mp3"), 7000, false),
         TTAVEntry::MakeFileLine(Q("/Lists/C:\\Music\\j.mp3"), -1, false),
+        // ".." at the root stays at the root, as the system resolves it.
+        TTAVEntry::MakeFileLine(Q("/etc/k.mp3"), -1, false),
+        TTAVEntry::MakeFileLine(Q("/Music/l.mp3"), -1, false),
+        TTAVEntry::MakeFileLine(Q("/m.mp3"), -1, false),
     };
     EXPECT_EQ(PlayListLines(file, true, Q("/Lists")), expected);
     for (const QString& line : PlayListLines(file, true, Q("/Lists")))
         EXPECT_EQ(TTAVEntry::GetKind(line), mtFile) << line.toStdString();
+}
+
+// The own format names files by full path; a name relative to the list's folder, or with "." and
+// ".." in it, is made absolute and clean as it is read, and keeps its length, mark and kind.
+TEST(PlayListFileOwnFormat, NamesBecomeAbsoluteAndClean) {
+    const QStringList file = {
+        Q("[FILE=\"sub/../a.mp3\", L=5, P=1]"),
+        Q("[DIR=\"../../../../Music\", L=-1, P=0]"),
+        Q("[FILE=\"/Music//./b.mp3\", L=-1, P=0]"),
+        Q("[FILE=\"/Music/c.mp3\", L=7, P=0]"),
+        Q("[CDID=7, T=3, L=10, P=0]"),
+        Q("not an item"),
+    };
+    const QStringList expected = {
+        TTAVEntry::MakeFileLine(Q("/Lists/a.mp3"), 5, true),
+        Q("[DIR=\"/Music\", L=-1, P=0]"),
+        TTAVEntry::MakeFileLine(Q("/Music/b.mp3"), -1, false),
+        Q("[FILE=\"/Music/c.mp3\", L=7, P=0]"),
+        Q("[CDID=7, T=3, L=10, P=0]"),
+        Q("not an item"),
+    };
+    EXPECT_EQ(PlayListLines(file, false, Q("/Lists")), expected);
+    EXPECT_EQ(TTAVEntry::GetKind(PlayListLines(file, false, Q("/Lists"))[1]), mtFolder);
 }
 
 TEST_F(PlayListFileFixture, M3UKeepsOnlyFiles) {

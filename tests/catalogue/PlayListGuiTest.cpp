@@ -25,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
 
 using tavtest::WaitFor;
 
@@ -309,6 +310,25 @@ TEST_F(PlayListFixture, ANamedPipeHoldsNoTagAndIsNeverOpened) {
     EXPECT_FALSE(watch.Opened());
 }
 
+// Rows are painted on the window's thread: a row's icon and type name come from the file's name,
+// never its content, which a hung network mount or /proc/kmsg would never give. A file of /proc
+// is no regular file: it is never read at all.
+TEST_F(PlayListFixture, ARowsIconAndTypeNeverReadTheFile) {
+    // A name that decides no type, over content that would.
+    const QString mystery = MakeFile(QStringLiteral("mystery"), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    const tavtest::OpenWatch watch(mystery);
+    Add(List, mtFile, mystery);
+    Add(List, mtFile, QStringLiteral("/proc/self/status"));
+    ShowItems(List);
+    Show(List);
+    Paint(List);
+    EXPECT_FALSE(watch.Opened());
+    const TTAVObject* proc = List.GetList()->GetItem(1);
+    EXPECT_FALSE(proc->Attributes & faArchive) << "a file of /proc is no regular file";
+    EXPECT_TRUE(proc->Attributes & faSysFile);
+    EXPECT_NE(Data(List, 0, vcType).toString(), QStringLiteral("PDF document"));
+}
+
 TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     const QString song = Path(QStringLiteral("song.mp3"));
     ASSERT_TRUE(tavtest::MakeMp3File(song));
@@ -375,9 +395,12 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
 }
 
 TEST_F(PlayListFixture, AFailingFetchShowsTheErrorAfterPaintingAndEmptiesTheView) {
-    // A file that says it holds 4096 bytes and ends long before: reading its tag fails.
-    const QString broken = Path(QStringLiteral("broken.mp3"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/sys/devices/system/cpu/online"), broken));
+    // A file that a writer keeps locked for longer than a reader waits: reading its tag fails.
+    // (A file of /sys, whose size lies, is no regular file and is never read.)
+    const QString broken = MakeFile(QStringLiteral("broken.mp3"), QByteArray(256, 'x'));
+    QFile writer(broken);
+    ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(writer.handle(), LOCK_EX), 0);
     Add(List, mtFile, MakeFile(QStringLiteral("fine.wav"), "x"));
     Add(List, mtFile, broken);
     ASSERT_FALSE(List.GetList()->GetItem(1)->Missing);
@@ -386,7 +409,7 @@ TEST_F(PlayListFixture, AFailingFetchShowsTheErrorAfterPaintingAndEmptiesTheView
     Show(List);
     Paint(List);
     EXPECT_TRUE(boxes.Texts().isEmpty()) << "no box while the view paints";
-    ASSERT_TRUE(WaitFor([&] { return boxes.Texts().size() == 2; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return boxes.Texts().size() == 2; }, 30000));
     EXPECT_EQ(boxes.Texts()[0],
               EPlayListError::Preamble() +
                   QStringLiteral("TPlayList.OwnerDataFetch: This routine failed. A more "

@@ -241,4 +241,37 @@ TEST(TAVTextFile, DatabaseSurvivesTheFile) {
     EXPECT_EQ(again.size(), 7);
 }
 
+// A hand-edited file whose block lacks the empty line before the next header: odd keys,
+// Windows-1252 bytes and mixed line ends in one block, then another disc's block. Working on one
+// disc must leave the other's block as it was.
+TEST(TAVTextFile, BlockWithoutSeparatorLeavesTheNextBlockAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("CDDB.INI");
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(QByteArray::fromHex(
+        "5b3132325d0d0a4e616d653d4469736320410d0a547261632b303d0f6e650d0a54616b726b30c3aa9190f29e"
+        "92933d436166e90a5472610d0a5b385d0d0a4e616d653de60a"));
+    raw.close();
+
+    QStringList list = LoadTextFile(path);
+    ASSERT_EQ(list.size(), 7);
+    const QStringList neighbour = list.mid(5);
+    EXPECT_EQ(neighbour, QStringList({"[8]", QStringLiteral("Name=\u00E6")}));
+    TTAVTextFile file(&list);
+    EXPECT_EQ(file.GetTrackCount(122), 3) << "the count stops at the next header";
+    EXPECT_EQ(file.GetTrackCount(8), 0);
+    EXPECT_EQ(file.FindKeyLine("122", "Name"), 1);
+
+    file.DeleteCD(122);
+    EXPECT_EQ(list, neighbour);
+    SaveTextFile(path, list);
+    QStringList again = LoadTextFile(path);
+    TTAVTextFile reread(&again);
+    QList<int> ids;
+    reread.GetCDIDs(&ids);
+    EXPECT_EQ(ids, QList<int>{8});
+    EXPECT_EQ(reread.ReadValue(8, "Name", ""), QStringLiteral("\u00E6"));
+}
+
 } // namespace

@@ -89,6 +89,27 @@ TEST_F(CdDriveTest, MissingImageOrDeviceHasNoMedium) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+// An image file without its cue sheet is a disc nobody can read: libcdio reports it as an error,
+// which must end nothing but the reading, with its reason as the error text.
+TEST_F(CdDriveTest, ImageWithoutItsCueSheetIsAnErrorNotTheEnd) {
+    const QString bin = Dir.filePath(QStringLiteral("disc.bin"));
+    ASSERT_TRUE(QFile::copy(Image->Bin, bin));
+    SetCdImageFileName(bin);
+    ASSERT_EQ(CdDriveDevices().value(0), bin);
+    CdDrive drive(bin);
+    EXPECT_TRUE(drive.IsImage());
+    QString error;
+    EXPECT_FALSE(drive.ReadToc(&error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(CdDrive::ReadDriverToc(bin, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+    CdAudioReader reader;
+    error.clear();
+    EXPECT_FALSE(reader.Open(bin, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(CdDriveTest, ImageNamedBySettingStandsForTheFirstDrive) {
     SetCdImageFileName(Image->Cue);
     ASSERT_FALSE(CdDriveDevices().isEmpty());

@@ -5,11 +5,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -228,6 +230,55 @@ TEST(Registry, AWriteKilledHalfWayLeavesTheOldOrTheNewFile) {
     }
 }
 
+// A save killed between writing its temporary file and the rename leaves the temporary behind;
+// the next save removes it, and keeps the user's own files that merely look alike.
+TEST(Registry, WhatASaveKilledBeforeItsRenameLeftIsRemovedByTheNextSave) {
+    ScopedXdgHome home;
+    const QString file = RegistryFile(home);
+    const QDir folder(QFileInfo(file).absolutePath());
+    const QStringList own{QStringLiteral("registry.json"), QStringLiteral("registry.json.lock")};
+    const auto others = [&] {
+        QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : own)
+            names.removeAll(name);
+        return names;
+    };
+    QStringList left;
+    for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
+        QProcess hammer;
+        hammer.start(HelperProgram(QStringLiteral("RegistryWriter")),
+                     {QStringLiteral("hammer"), QStringLiteral("20000")});
+        ASSERT_TRUE(hammer.waitForStarted(10000));
+        // Killed the moment a save's temporary file is there.
+        QElapsedTimer waited;
+        waited.start();
+        while (others().isEmpty() && waited.elapsed() < 30000 && !hammer.waitForFinished(0)) {
+        }
+        ::kill(static_cast<pid_t>(hammer.processId()), SIGKILL);
+        hammer.waitForFinished(10000);
+        left = others();
+    }
+    ASSERT_FALSE(left.isEmpty()) << "no save was caught before its rename";
+
+    const QStringList alike{QStringLiteral("registry.json.backup"),
+                            QStringLiteral(".registry.json.tavelin-save-notes.txt")};
+    for (const QString& name : alike)
+        tavtest::WriteFileBytes(folder.filePath(name), "mine");
+    RegistryStore::Instance().Reset();
+    {
+        TRegIniFile ini(kRoot); // a damaged file would fail the test through the problem reporter
+        ini.WriteString(QStringLiteral("After"), QStringLiteral("Kill"), QStringLiteral("1"));
+    }
+    QStringList expected = alike;
+    expected.sort();
+    QStringList now = others();
+    now.sort();
+    EXPECT_EQ(now, expected) << "left: " << left.join(u' ').toStdString();
+    RegistryStore::Instance().Reset();
+    TRegIniFile ini(kRoot);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("After"), QStringLiteral("Kill"), QString()), u"1");
+}
+
 TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
     ScopedXdgHome home;
     const QString file = RegistryFile(home);
@@ -270,6 +321,46 @@ TEST(Registry, ADamagedFileIsMovedAsideAndReportedOnce) {
         TRegIniFile reread(kRoot);
         EXPECT_EQ(reread.ReadString(QStringLiteral("A"), QStringLiteral("B"), QString()), u"new");
     }
+}
+
+// A key nested hundreds deep is refused when it would be made, with a message that says why; the
+// file stays readable and every other setting survives the save.
+TEST(Registry, AKeyNestedTooDeepIsRefusedAndOtherSettingsSurvive) {
+    ScopedXdgHome home;
+    const auto path = [](int depth) {
+        QStringList names;
+        for (int i = 0; i < depth; ++i)
+            names.append(QStringLiteral("K%1").arg(i));
+        return names.join(u'\\');
+    };
+    {
+        TRegIniFile ini(kRoot);
+        ini.WriteString(QStringLiteral("Other"), QStringLiteral("Kept"), QStringLiteral("yes"));
+    }
+    for (const int depth : {RegistryStore::kMaxKeyDepth + 1, 600}) {
+        TRegistry reg;
+        try {
+            reg.OpenKey(u'\\' + path(depth), true);
+            ADD_FAILURE() << "a key " << depth << " deep was made";
+        } catch (const ERegistryException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("nested")))
+                << e.Message().toStdString();
+        }
+        EXPECT_FALSE(reg.KeyExists(u'\\' + path(depth)));
+        EXPECT_THROW(reg.CreateKey(u'\\' + path(depth)), ERegistryException);
+    }
+    {
+        // The deepest key allowed is kept like any other.
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(u'\\' + path(RegistryStore::kMaxKeyDepth), true));
+        reg.WriteString(QStringLiteral("Deep"), QStringLiteral("1"));
+    }
+    RegistryStore::Instance().Reset();
+    TRegIniFile ini(kRoot); // a damaged file would fail the test through the problem reporter
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Kept"), QString()), u"yes");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(u'\\' + path(RegistryStore::kMaxKeyDepth), false));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Deep")), u"1");
 }
 
 // Two processes that save at the same moment, again and again: each save merges into what the

@@ -1,5 +1,7 @@
 #include "platform/ShellInfo.h"
 
+#include "platform/RegularFile.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -31,21 +33,26 @@ protected:
         FileEntry entry;
         ASSERT_TRUE(ShellReadFileEntry(path, &entry));
         EXPECT_EQ(item.DisplayName, shell.DisplayName);
-        EXPECT_EQ(item.TypeName, QMimeDatabase().mimeTypeForFile(QFileInfo(path)).comment());
+        EXPECT_EQ(item.TypeName,
+                  QMimeDatabase()
+                      .mimeTypeForFile(QFileInfo(path), QMimeDatabase::MatchExtension)
+                      .comment());
         EXPECT_EQ(item.TypeName, shell.TypeName);
         EXPECT_EQ(item.Entry.Attributes, entry.Attributes);
         EXPECT_EQ(item.Entry.Size, entry.Size);
         EXPECT_EQ(item.Entry.WriteTimeMs, entry.WriteTimeMs);
         const QFileInfo info(path);
         EXPECT_EQ(item.Entry.WriteTimeMs, info.lastModified().toMSecsSinceEpoch());
-        EXPECT_EQ(item.RegularFile, info.isFile());
+        const bool kernel =
+            path.startsWith(QStringLiteral("/proc/")) || path.startsWith(QStringLiteral("/sys/"));
+        EXPECT_EQ(item.RegularFile, info.isFile() && !kernel);
     }
 
     QTemporaryDir Dir;
 };
 
 // A list fills its items through the quick road; every answer is the one the slow road gives,
-// also where the type name must not be taken from the extension alone.
+// also where the short extension alone must not decide the type name.
 TEST_F(ShellItemInfoFixture, TheQuickLookAnswersAsTheSlowLooks) {
     const QByteArray mp3 =
         QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) + QByteArray(200, '\0');
@@ -64,7 +71,7 @@ TEST_F(ShellItemInfoFixture, TheQuickLookAnswersAsTheSlowLooks) {
         Make(QStringLiteral("README.mp3"), mp3),
         Make(QStringLiteral("notes.txt~"), "x"),
         Make(QStringLiteral("page.1"), ".TH"),
-        // Extensions that several types share, decided by content, and names without one.
+        // Extensions that several types share, and names without one.
         Make(QStringLiteral("clip.ts"), "xx"),
         Make(QStringLiteral("sound.mod"), "xx"),
         Make(QStringLiteral("document"), pdf),
@@ -102,6 +109,40 @@ TEST_F(ShellItemInfoFixture, TheQuickLookAnswersAsTheSlowLooks) {
     EXPECT_FALSE(fifo.RegularFile);
     EXPECT_TRUE(fifo.Entry.Attributes & faSysFile);
     EXPECT_FALSE(fifo.Entry.Attributes & faArchive) << "only a plain file has the archive bit";
+}
+
+// Lists ask on the window's thread: no answer about a file ever opens it, since its content may
+// never come (a hung network mount, /proc/kmsg). A file of /proc or /sys is no plain file.
+TEST_F(ShellItemInfoFixture, NoAnswerReadsTheFile) {
+    const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    for (const QString& name :
+         {QStringLiteral("document"), QStringLiteral("clip.ts"), QStringLiteral("song.mp3")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = Make(name, pdf);
+        const tavtest::OpenWatch watch(path);
+        ShellItemInfo item;
+        ASSERT_TRUE(ShellReadItemInfo(path, &item));
+        ShellFileInfo shell;
+        ASSERT_TRUE(ShellGetFileInfo(path, false, &shell));
+        EXPECT_GE(shell.IconIndex, 0);
+        EXPECT_FALSE(watch.Opened());
+        EXPECT_NE(item.TypeName, QMimeDatabase().mimeTypeForName("application/pdf").comment());
+    }
+    for (const QString& path : {QStringLiteral("/proc/self/status"), QStringLiteral("/proc/kmsg"),
+                                QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")}) {
+        if (!QFileInfo::exists(path)) continue;
+        SCOPED_TRACE(path.toStdString());
+        ExpectAsTheDesktopSays(path);
+        ShellItemInfo item;
+        ASSERT_TRUE(ShellReadItemInfo(path, &item));
+        EXPECT_FALSE(item.RegularFile);
+        EXPECT_TRUE(item.Entry.Attributes & faSysFile);
+        EXPECT_FALSE(item.Entry.Attributes & faArchive);
+        EXPECT_FALSE(IsRegularFile(path));
+        QByteArray bytes;
+        EXPECT_EQ(ReadRegularFile(path, bytes), RegularFileResult::NotRegular);
+    }
+    EXPECT_TRUE(IsRegularFile(Make(QStringLiteral("plain.mp3"), "x")));
 }
 
 TEST_F(ShellItemInfoFixture, WhatDoesNotExistIsNotDescribed) {

@@ -248,6 +248,31 @@ TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + high), QStringLiteral("1"));
 }
 
+// A name a client gives enters the list absolute and clean, whichever folder completed it: the
+// list outlives the program's working folder. A file of /proc is never added.
+TEST_F(MainRemoteTest, NamesTheClientGivesAreKeptAbsoluteAndClean) {
+    ASSERT_TRUE(QDir(Media.path()).mkdir(QStringLiteral("sub")));
+    EXPECT_EQ(
+        Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path() + QStringLiteral("/sub/.."))),
+        QStringLiteral("1"));
+    EXPECT_EQ(Main->Prefs.RootFolder, Media.path());
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(QStringLiteral("./sub/../low.wav"))),
+              QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") +
+                  Encoded(Media.path() + QStringLiteral("//sub/./../low.wav"))),
+              QStringLiteral("1"));
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Media.filePath(QStringLiteral("sub"))));
+    const QString fromHere =
+        Ask(QStringLiteral("/AddFile?a=") + Encoded(QStringLiteral("../low.wav")));
+    QDir::setCurrent(here);
+    EXPECT_EQ(fromHere, QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=%2Fproc%2Fself%2Fstatus")), kNotFound);
+    ASSERT_EQ(Target().GetList()->Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Target().GetList()->GetItem(i)->FileName, Low) << i;
+}
+
 TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     const QString low = Encoded(Low);
     // The transport acts on the active list, as from the tool bar.

@@ -5,9 +5,11 @@
 
 #include "platform/Registry.h"
 #include "shell/StartUp.h"
+#include "tests/support/CdImageFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -43,19 +45,27 @@ protected:
         return tavtest::WaitFor([&] { return Program.state() == QProcess::NotRunning; }, TimeoutMs);
     }
 
+    // Runs the program with Env (which makes it quit by itself) and Arguments in WorkingFolder
+    // until it ends, and expects a normal end with status 0.
+    static void RunUntilItQuits(const QProcessEnvironment& Env, const QStringList& Arguments = {},
+                                const QString& WorkingFolder = QString()) {
+        QProcess program;
+        program.setProcessEnvironment(Env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        if (!WorkingFolder.isEmpty()) program.setWorkingDirectory(WorkingFolder);
+        program.start(QStringLiteral(TAVELIN_PROGRAM), Arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(Finish(program));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    }
+
     tavtest::ScopedXdgHome Home;
     QTemporaryDir Runtime;
 };
 
 TEST_F(ProgramTest, StartsShowsItsWindowAndQuitsCleanly) {
-    QProcess program;
-    program.setProcessEnvironment(Environment(300));
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(TAVELIN_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(Finish(program));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    RunUntilItQuits(Environment(300));
 }
 
 TEST_F(ProgramTest, ALaterStartHandsOverAndEndsWithoutAWindow) {
@@ -83,15 +93,7 @@ TEST_F(ProgramTest, ALaterStartHandsOverAndEndsWithoutAWindow) {
 }
 
 TEST_F(ProgramTest, EndingTheRunAtOnceSavesNoSettings) {
-    const auto runUntilExit = [this] {
-        QProcess program;
-        program.setProcessEnvironment(Environment(1500));
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(TAVELIN_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(Finish(program));
-        EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
-    };
+    const auto runUntilExit = [this] { RunUntilItQuits(Environment(1500)); };
     // The first run of a user finds nothing stored and stores no preference.
     runUntilExit();
     const QString settings = Home.ConfigHome() + QStringLiteral("/Orsvik/Tavelin/registry.json");
@@ -102,6 +104,32 @@ TEST_F(ProgramTest, EndingTheRunAtOnceSavesNoSettings) {
     const QByteArray before = FileHash(settings);
     runUntilExit();
     EXPECT_EQ(FileHash(settings), before);
+}
+
+// A play list named relative to the working folder on the first start is kept by its absolute,
+// clean name: the recent lists and list positions outlive the folder the program started in.
+TEST_F(ProgramTest, AListNamedRelativeOnTheFirstStartIsKeptAbsolute) {
+    QTemporaryDir work;
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("lists")));
+    const QString list = work.filePath(QStringLiteral("lists/rel.tav"));
+    tavtest::WriteFileBytes(list, "[FILE=\"/no/such/song.mp3\", L=-1, P=0]\r\n");
+    RunUntilItQuits(Environment(4000), {QStringLiteral("./lists/../lists/rel.tav")}, work.path());
+    const QByteArray settings =
+        tavtest::ReadFileBytes(Home.ConfigHome() + QStringLiteral("/Orsvik/Tavelin/registry.json"));
+    EXPECT_TRUE(settings.contains('"' + QFile::encodeName(list) + '"')) << settings.toStdString();
+    EXPECT_FALSE(settings.contains("\"./lists/"));
+    EXPECT_FALSE(settings.contains("\"lists/"));
+}
+
+// A disc image whose cue sheet is missing is a drive that cannot read its disc, not the end of
+// the program: libcdio calls it an error.
+TEST_F(ProgramTest, AnImageWithoutItsCueSheetDoesNotEndTheProgram) {
+    QTemporaryDir images;
+    const QString bin = images.filePath(QStringLiteral("disc.bin"));
+    ASSERT_TRUE(QFile::copy(tavtest::ThreeToneDisc().Bin, bin));
+    QProcessEnvironment env = Environment(3000);
+    env.insert(QStringLiteral("TAVELIN_CD_IMAGE"), bin);
+    RunUntilItQuits(env);
 }
 
 TEST_F(ProgramTest, ATooOldWidgetLibraryOffersTheDownloadPage) {
