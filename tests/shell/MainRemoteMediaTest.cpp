@@ -370,12 +370,13 @@ TEST_F(MainRemoteTest, FailingRemoteStartsNeverWaitForABox) {
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(open, 1);
-    EXPECT_TRUE(boxText.contains(text)) << boxText.toStdString();
+    EXPECT_TRUE(boxText.simplified().contains(QStringLiteral("A & B.wav")))
+        << boxText.toStdString();
     release = true;
     EXPECT_TRUE(WaitFor([&] { return open == 0; }, 30000));
     SetMessageBoxHandler(previous);
-    // The list's error log has the failures.
-    EXPECT_GE(Target().GetList()->Count(), 2);
+    // Every AddAndPlayFile added its entry before its start failed.
+    EXPECT_EQ(Target().GetList()->Count(), 13);
 }
 
 TEST_F(MainRemoteTest, VolumeMovesTheSinkAndEchoesComeBackAsSent) {
