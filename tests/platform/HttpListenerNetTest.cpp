@@ -317,8 +317,9 @@ TEST_F(HttpListenerTest, AnAddressFromElsewhereHoldsAtMostItsBound) {
     FListener.SetActive(true);
     const tavtest::ProcessCounts before = WarmCounts();
     constexpr int kClients = 100;
-    SlowClients slow(FListener.Port(), kClients, "GET /slow HTTP/1.1\r\nX-Slow: ", 1000, outside,
-                     outside);
+    const QByteArray address = outside.toString().toLatin1();
+    SlowClients slow(FListener.Port(), kClients, "GET /slow HTTP/1.1\r\nX-Slow: ", 1000, address,
+                     address);
     ASSERT_TRUE(WaitFor([&] { return slow.Connections() >= 2 * kClients; }, 30000))
         << slow.Connections();
     // The clients' sockets, and the listener's for them within the bound.
