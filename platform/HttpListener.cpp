@@ -449,21 +449,22 @@ struct HttpListener::Impl {
 
     // Takes a new connection in within the bounds, or closes it.
     void Admit(Descriptor fd, Peer client) {
-        int fromAddress;
-        int total;
-        int outside;
-        {
+        struct Counts {
+            int FromAddress, Total, Outside;
+        };
+        const auto counts = [&] {
             std::lock_guard lock(PoolMutex);
-            fromAddress = PerAddress[client.Address];
-            total = OpenTotal;
-            outside = OpenOutside;
-        }
-        if (!client.Loopback && fromAddress >= MaxConnectionsPerAddress &&
+            const auto it = PerAddress.find(client.Address);
+            return Counts{it == PerAddress.end() ? 0 : it->second, OpenTotal, OpenOutside};
+        };
+        if (!client.Loopback && counts().FromAddress >= MaxConnectionsPerAddress &&
             !EvictOldest(
                 [&](const OpenConnection& c) { return c.Client.Address == client.Address; }))
             return;
-        const bool full = client.Loopback ? total >= Budget
-                                          : total >= Budget || outside >= Budget - LoopbackReserve;
+        const Counts now = counts();
+        const bool full = client.Loopback
+                              ? now.Total >= Budget
+                              : now.Total >= Budget || now.Outside >= Budget - LoopbackReserve;
         // A client from elsewhere may push out only another from elsewhere, so the reserve stays.
         if (full && !EvictOldest([&](const OpenConnection& c) {
                 return client.Loopback || !c.Client.Loopback;
