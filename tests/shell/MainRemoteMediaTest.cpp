@@ -20,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -336,21 +337,22 @@ TEST_F(MainRemoteTest, FailingRemoteStartsNeverWaitForABox) {
     // The item's path comes back as it is, fit to be handed to AddFile again.
     EXPECT_EQ(Ask(QStringLiteral("/GetItem?a=0")), text);
 
-    // No one is at the screen: a box stays open until the test ends it.
+    // No one is at the screen: a box stays open until every client has its answer (or gave up).
+    std::vector<std::unique_ptr<QProcess>> clients;
+    const auto allDone = [&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const auto& c) { return c->state() == QProcess::NotRunning; });
+    };
     int boxes = 0;
-    int open = 0;
-    bool release = false;
+    bool answeredWhileOpen = false;
     QString boxText;
     const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& request) {
         ++boxes;
-        ++open;
         boxText = request.Text;
-        WaitFor([&] { return release; }, 120000);
-        --open;
+        answeredWhileOpen = WaitFor(allDone, 120000);
         return mrOk;
     });
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(Main->HTTPAutoServer->Port());
-    std::vector<std::unique_ptr<QProcess>> clients;
     for (int i = 0; i < 24; ++i) {
         clients.push_back(std::make_unique<QProcess>());
         clients.back()->start(
@@ -359,22 +361,19 @@ TEST_F(MainRemoteTest, FailingRemoteStartsNeverWaitForABox) {
              url + (i % 2 ? QStringLiteral("PlayItem?a=0")
                           : QStringLiteral("AddAndPlayFile?a=") + Encoded(text))});
     }
+    ASSERT_TRUE(WaitFor([&] { return allDone() && boxes > 0; }, 90000));
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(answeredWhileOpen);
+    EXPECT_TRUE(boxText.simplified().contains(QStringLiteral("A & B.wav")))
+        << boxText.toStdString();
     for (auto& client : clients) {
-        ASSERT_TRUE(WaitFor([&] { return client->state() == QProcess::NotRunning; }, 60000));
         EXPECT_EQ(client->exitCode(), 0) << client->readAllStandardError().toStdString();
         const QString reply = QString::fromUtf8(client->readAllStandardOutput());
         EXPECT_TRUE(reply.startsWith(Failure(QStringLiteral("Tavelin was unable to play"))))
             << reply.toStdString();
     }
-    // Other commands go on meanwhile.
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(open, 1);
-    EXPECT_TRUE(boxText.simplified().contains(QStringLiteral("A & B.wav")))
-        << boxText.toStdString();
-    release = true;
-    EXPECT_TRUE(WaitFor([&] { return open == 0; }, 30000));
-    SetMessageBoxHandler(previous);
     // Every AddAndPlayFile added its entry before its start failed.
     EXPECT_EQ(Target().GetList()->Count(), 13);
 }
