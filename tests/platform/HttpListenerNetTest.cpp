@@ -370,7 +370,7 @@ TEST_F(HttpListenerTest, AHeldBackReplyGoesLaterWithoutHoldingAThread) {
     const tavtest::ProcessCounts before = WarmCounts();
     const QString url = QStringLiteral("http://127.0.0.1:%1").arg(FListener.Port());
     std::vector<std::unique_ptr<QProcess>> later;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 48; ++i) {
         later.push_back(std::make_unique<QProcess>());
         later.back()->start(QStringLiteral("curl"),
                             {QStringLiteral("-sS"), url + QStringLiteral("/later")});

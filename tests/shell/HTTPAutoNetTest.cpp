@@ -118,7 +118,8 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
         QByteArray reply;
     };
     const Case cases[] = {
-        {"a value", "GET /GetAppName?a=1&b=2 HTTP/1.1\r\nHost: x\r\n\r\n", Ok("GetAppName|1|2")},
+        {"a value", "GET /GetAppName?a=1&b=2 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+         Ok("GetAppName|1|2")},
         {"an empty reply has no body and no length", "GET /Quit HTTP/1.0\r\n\r\n", Ok("")},
         {"text goes out as UTF-8", "GET /Name HTTP/1.0\r\n\r\n", Ok("T\xC3\xA4velin")},
         {"HEAD runs the command and gets the body", "HEAD /Head?a=h HTTP/1.0\r\n\r\n",
@@ -451,16 +452,16 @@ TEST_F(HTTPAutoTest, ThePasswordDecidesWhereTheServerListens) {
 
     // A client from elsewhere that connected while a password was needed gets no command run
     // once the password is gone, though its connection outlives the rebind.
+    const int descriptorsBefore = tavtest::ProcessCounts::Now().Descriptors;
     QTcpSocket late;
     QByteArray lateReply;
     QObject::connect(&late, &QTcpSocket::readyRead, [&] { lateReply += late.readAll(); });
     late.connectToHost(outside, static_cast<quint16>(port));
     ASSERT_TRUE(WaitFor([&] { return late.state() == QAbstractSocket::ConnectedState; }, 10000));
-    const int descriptorsBefore = tavtest::ProcessCounts::Now().Descriptors;
     late.write("GET /Late HTTP/1.0\r\n");
-    // Taken in by the server.
+    // Taken in by the server: the client's socket and the server's.
     ASSERT_TRUE(WaitFor(
-        [&] { return tavtest::ProcessCounts::Now().Descriptors > descriptorsBefore; }, 10000));
+        [&] { return tavtest::ProcessCounts::Now().Descriptors >= descriptorsBefore + 2; }, 10000));
     FServer->SetPassword(QString());
     EXPECT_EQ(ListeningAddresses(port), loopback);
     const std::size_t ran = FRan.size();
