@@ -375,8 +375,6 @@ TEST_F(HttpListenerTest, AHeldBackReplyGoesLaterWithoutHoldingAThread) {
         later.back()->start(QStringLiteral("curl"),
                             {QStringLiteral("-sS"), url + QStringLiteral("/later")});
     }
-    QElapsedTimer clock;
-    clock.start();
     QByteArray out;
     EXPECT_EQ(Curl({url + QStringLiteral("/now")}, &out), 0);
     EXPECT_EQ(out, "/now");
@@ -390,6 +388,10 @@ TEST_F(HttpListenerTest, AHeldBackReplyGoesLaterWithoutHoldingAThread) {
             30000));
         EXPECT_EQ(client->readAllStandardOutput(), "/later");
     }
+    // One alone, from its request to its reply.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Get("GET /later HTTP/1.0\r\n\r\n"), Ok("/later"));
     EXPECT_GE(clock.elapsed(), 1400);
     // The listener's thread and the pool's few that handed the replies back.
     EXPECT_LE(most, before.Threads + 1 + 16);
