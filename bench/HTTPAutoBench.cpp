@@ -67,6 +67,7 @@ BENCHMARK(BM_HTTPAutoServerGetPlayState)
 // deadline or pushing them out).
 void BM_HTTPAutoServerUnderSlowClients(benchmark::State& state) {
     const int slowCount = static_cast<int>(state.range(0));
+    RaiseOpenFileLimit(4 * slowCount);
     THTTPAutoServer server;
     server.SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     server.SetPort(FreeLoopbackPort());

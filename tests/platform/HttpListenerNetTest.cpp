@@ -284,6 +284,9 @@ TEST_F(HttpListenerTest, TheHandlerSeesHostOriginAndPeer) {
 // A thousand clients that each send a byte a second and connect again when closed, as a slow-read
 // attack does, hold no thread of the listener's, and an ordinary client is served meanwhile.
 TEST_F(HttpListenerTest, SlowClientsHoldNoThreadAndStopNoOne) {
+    // The clients' sockets and the listener's, with room; the listener sizes its bound when it
+    // starts.
+    ASSERT_GE(RaiseOpenFileLimit(4096), 4096) << "too few descriptors for a thousand clients";
     const tavtest::ProcessCounts before = WarmCounts();
     FListener.SetActive(true);
     SlowClients slow(FListener.Port(), 1000, "GET /slow HTTP/1.1\r\nX-Slow: ", 1000);
