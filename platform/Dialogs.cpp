@@ -15,6 +15,11 @@ MessageBoxHandler& Handler() {
     return handler;
 }
 
+UnattendedBoxes*& InnermostUnattended() {
+    static UnattendedBoxes* innermost = nullptr;
+    return innermost;
+}
+
 TDialogHandler& DialogHandler() {
     static TDialogHandler handler;
     return handler;
@@ -94,7 +99,29 @@ int ShowRealBox(const MessageBoxRequest& request) {
 
 } // namespace
 
+UnattendedBoxes::UnattendedBoxes() : FOuter(std::exchange(InnermostUnattended(), this)) {}
+
+UnattendedBoxes::~UnattendedBoxes() {
+    InnermostUnattended() = FOuter;
+}
+
+int UnattendedBoxes::Answer(const MessageBoxRequest& request) {
+    MessageBoxRequest noted = request;
+    noted.CheckBoxCaption.clear();
+    noted.CheckBoxName.clear();
+    noted.CheckBoxChecked = nullptr;
+    FNoted.push_back(std::move(noted));
+    for (const auto& [button, result] :
+         {std::pair{mbCancel, mrCancel}, std::pair{mbNo, mrNo}, std::pair{mbAbort, mrAbort}})
+        if (request.Buttons & button) return result;
+    if (request.DefaultResult != mrNone) return request.DefaultResult;
+    for (const ButtonInfo& info : kButtons)
+        if (request.Buttons & info.button) return info.result;
+    return mrOk;
+}
+
 int ShowMessageBox(const MessageBoxRequest& request) {
+    if (UnattendedBoxes* unattended = InnermostUnattended()) return unattended->Answer(request);
     if (Handler()) return Handler()(request);
     return ShowRealBox(request);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QDialog;
 
@@ -87,6 +88,29 @@ int ShowMessageBox(const MessageBoxRequest& request);
 // Installs a handler that answers boxes instead of the user; an empty handler restores real
 // boxes. Returns the handler that was installed before.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// While one lives (on the GUI thread, innermost first), no box waits for a person: each box is
+// noted here instead of shown and answered at once, a notice with OK and a question with the
+// answer that does least (Cancel, No or Abort, whichever it has, else its default button). For
+// work that someone elsewhere asked for and waits on, such as a remote command: the caller tells
+// its client what the boxes said and may show one of them afterwards.
+class UnattendedBoxes {
+public:
+    UnattendedBoxes();
+    ~UnattendedBoxes();
+    UnattendedBoxes(const UnattendedBoxes&) = delete;
+    UnattendedBoxes& operator=(const UnattendedBoxes&) = delete;
+
+    // The boxes in the order they came, each without its check box (whose state pointer would
+    // not outlive the call).
+    const std::vector<MessageBoxRequest>& Noted() const { return FNoted; }
+    // Notes Request and answers it.
+    int Answer(const MessageBoxRequest& request);
+
+private:
+    UnattendedBoxes* FOuter;
+    std::vector<MessageBoxRequest> FNoted;
+};
 
 // The request MessageDlg shows: the type's caption ("Warning", "Error", ...), the buttons.
 MessageBoxRequest MessageDlgRequest(const QString& text, MsgDlgType type, MsgDlgButtons buttons,

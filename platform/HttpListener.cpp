@@ -15,7 +15,6 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
@@ -27,13 +26,16 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,83 +53,9 @@ constexpr auto kIdleThreadLife = std::chrono::seconds(2);
 // long, so that closing does not reset the connection before the client has read the refusal.
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
-
-// A connection read through Beast's synchronous parser: every read waits at most until one
-// deadline for the whole request, and a stop of the listener ends the wait at once.
-class DeadlineStream {
-public:
-    DeadlineStream(int fd, int stopFd, Clock::time_point deadline)
-        : FFd(fd), FStopFd(stopFd), FDeadline(deadline) {}
-
-    template <class MutableBufferSequence>
-    std::size_t read_some(const MutableBufferSequence& buffers, beast::error_code& ec) {
-        ec = {};
-        for (auto it = asio::buffer_sequence_begin(buffers);
-             it != asio::buffer_sequence_end(buffers); ++it) {
-            const asio::mutable_buffer buffer = *it;
-            if (buffer.size() > 0) return Read(buffer.data(), buffer.size(), ec);
-        }
-        return 0;
-    }
-
-    template <class MutableBufferSequence>
-    std::size_t read_some(const MutableBufferSequence& buffers) {
-        beast::error_code ec;
-        const std::size_t count = read_some(buffers, ec);
-        if (ec) throw beast::system_error(ec);
-        return count;
-    }
-
-private:
-    std::size_t Read(void* data, std::size_t size, beast::error_code& ec) {
-        for (;;) {
-            const ssize_t got = ::recv(FFd, data, size, 0);
-            if (got > 0) return static_cast<std::size_t>(got);
-            if (got == 0) {
-                ec = asio::error::eof;
-                return 0;
-            }
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                ec = beast::error_code(errno, beast::system_category());
-                return 0;
-            }
-            switch (WaitForDescriptor(FFd, POLLIN, FDeadline, FStopFd)) {
-            case DescriptorWait::Ready:
-                continue;
-            case DescriptorWait::TimedOut:
-                ec = asio::error::timed_out;
-                return 0;
-            case DescriptorWait::Stopped:
-                ec = asio::error::operation_aborted;
-                return 0;
-            case DescriptorWait::Failed:
-                ec = beast::error_code(errno, beast::system_category());
-                return 0;
-            }
-        }
-    }
-
-    int FFd;
-    int FStopFd;
-    Clock::time_point FDeadline;
-};
-
-// Reads and drops what the client sends until it stops, the time or the byte budget runs out.
-void Drain(int fd, int stopFd, Clock::time_point until, std::size_t budget) {
-    char scratch[16 * 1024];
-    while (budget > 0) {
-        const ssize_t got = ::recv(fd, scratch, sizeof scratch, 0);
-        if (got > 0) {
-            budget -= std::min(budget, static_cast<std::size_t>(got));
-            continue;
-        }
-        if (got == 0) return;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return;
-        if (WaitForDescriptor(fd, POLLIN, until, stopFd) != DescriptorWait::Ready) return;
-    }
-}
+// Out of descriptors with nothing to give up: accepting rests this long.
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
+constexpr std::size_t kReadChunk = 16 * 1024;
 
 // Drops what has already arrived, without waiting.
 void DropWaitingInput(int fd) {
@@ -157,12 +85,16 @@ const char* ReasonPhrase(int code) {
 
 QByteArray Reply(int code, const QByteArray& server, const QByteArray& body) {
     QByteArray reply;
-    reply.reserve(96 + server.size() + body.size());
+    reply.reserve(320 + server.size() + body.size());
     reply += "HTTP/1.0 " + QByteArray::number(code) + ' ' + ReasonPhrase(code) + "\r\n";
     reply += "Server: " + server + "\r\n";
-    reply += "Content-Type: text/html\r\n";
+    reply += "Content-Type: text/html; charset=utf-8\r\n";
     if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    reply += "\r\n";
+    reply += "Content-Security-Policy: default-src 'none'; sandbox\r\n"
+             "X-Content-Type-Options: nosniff\r\n"
+             "X-Frame-Options: DENY\r\n"
+             "Cache-Control: no-store\r\n"
+             "\r\n";
     reply += body;
     return reply;
 }
@@ -178,19 +110,42 @@ bool IsServedMethod(beast::string_view method) {
     return IsMethod(method, "GET") || IsMethod(method, "HEAD") || IsMethod(method, "POST");
 }
 
-bool PeerIsLoopback(int fd) {
-    sockaddr_storage peer{};
-    socklen_t size = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+// A client's address: its text and whether it is this machine.
+struct Peer {
+    std::string Address;
+    bool Loopback = false;
+};
+
+Peer DescribePeer(const sockaddr_storage& peer) {
+    char text[INET6_ADDRSTRLEN] = {};
+    Peer result;
     if (peer.ss_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
-        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
-    }
-    if (peer.ss_family == AF_INET6) {
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        result.Loopback = (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    } else if (peer.ss_family == AF_INET6) {
         const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
-        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+        if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+            ::inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+            result.Loopback = v6.s6_addr[12] == 127;
+        } else {
+            ::inet_ntop(AF_INET6, &v6, text, sizeof text);
+            result.Loopback = IN6_IS_ADDR_LOOPBACK(&v6);
+        }
     }
-    return false;
+    result.Address = text;
+    return result;
+}
+
+// The descriptors this process may open, and so how many connections it can hold without starving
+// the rest of the program of them.
+int OpenConnectionBudget() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return HttpListener::MaxOpenConnections;
+    const auto half = static_cast<long long>(limit.rlim_cur / 2);
+    return static_cast<int>(std::clamp<long long>(half, 2LL * HttpListener::LoopbackReserve,
+                                                  HttpListener::MaxOpenConnections));
 }
 
 // A call handed to the GUI thread and the connection thread that waits for it. Owned jointly, so
@@ -229,6 +184,42 @@ struct ListeningSockets {
     }
 };
 
+// One connection in the listener thread's hands: its request arriving, a refusal lingering, or a
+// reply held back until its time.
+struct OpenConnection {
+    enum class Stage { Reading, Draining, Delayed };
+    Descriptor Fd;
+    Peer Client;
+    Stage Now = Stage::Reading;
+    Clock::time_point Accepted;
+    // Reading: when the headers, then the whole request, are due. Draining: when lingering ends.
+    // Delayed: when the reply goes.
+    Clock::time_point Deadline;
+    std::unique_ptr<http::request_parser<http::string_body>> Parser;
+    beast::flat_buffer Buffer;
+    std::size_t DrainBudget = 0;
+    QByteArray Held;
+};
+
+// A whole request handed to the pool.
+struct Job {
+    Descriptor Fd;
+    std::string Address;
+    HttpRequestInfo Request;
+};
+
+// A reply a pool thread hands back to the listener thread to be sent later.
+struct HeldReply {
+    Descriptor Fd;
+    Peer Client;
+    QByteArray Reply;
+    Clock::time_point SendAt;
+};
+
+// Identifies the eventfd and the listening sockets among the connections in epoll's data.
+constexpr std::uint64_t kWakeId = ~std::uint64_t{0};
+constexpr std::uint64_t kListenBit = std::uint64_t{1} << 63;
+
 } // namespace
 
 struct HttpListener::Impl {
@@ -245,16 +236,28 @@ struct HttpListener::Impl {
     // used by the listener thread.
     ListeningSockets Sockets;
     std::thread ListenerThread;
+    Descriptor Poller;       // epoll: the listening sockets, the wake-up and open connections
     Descriptor ListenerWake; // ends the listener thread's wait
     Descriptor StopSignal;   // ends every connection's wait
+    int Budget = MaxOpenConnections;
 
-    // The pool.
+    // The listener thread's own, kept across a rebind: connections by the order of accepting.
+    std::map<std::uint64_t, OpenConnection> Connections;
+    using ConnectionIt = std::map<std::uint64_t, OpenConnection>::iterator;
+    std::uint64_t NextId = 0;
+    Clock::time_point AcceptRestUntil;
+    bool AcceptResting = false;
+
+    // Shared with the pool, under PoolMutex.
     std::mutex PoolMutex;
     std::condition_variable WorkArrived;
-    std::condition_variable SlotFreed;
-    std::deque<Descriptor> Queue;
-    int Busy = 0; // accepted connections not yet closed: queued or being served
-    int Idle = 0;
+    std::deque<Job> Queue;
+    std::deque<HeldReply> Handback;
+    std::map<std::string, int> PerAddress; // open connections by client address
+    int OpenTotal = 0;
+    int OpenOutside = 0; // of them, from addresses other than loopback
+    int Threads = 0;     // pool threads alive
+    int Idle = 0;        // of them, waiting for work or about to
     bool ListenerStopping = false;
     bool PoolStopping = false;
     std::map<std::thread::id, std::thread> Workers;
@@ -342,6 +345,9 @@ struct HttpListener::Impl {
             std::lock_guard lock(PoolMutex);
             ListenerStopping = false;
         }
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            Watch(fds[i], EPOLLIN, kListenBit | i, EPOLL_CTL_ADD);
+        AcceptResting = false;
         ListenerThread = std::thread([this, fds] { Listen(fds); });
     }
 
@@ -351,87 +357,400 @@ struct HttpListener::Impl {
             std::lock_guard lock(PoolMutex);
             ListenerStopping = true;
         }
-        SlotFreed.notify_all();
         const std::uint64_t one = 1;
         (void)!::write(ListenerWake.get(), &one, sizeof one);
         ListenerThread.join();
         std::uint64_t drained;
         (void)!::read(ListenerWake.get(), &drained, sizeof drained);
+        for (tcp::acceptor& acceptor : Sockets.Acceptors)
+            ::epoll_ctl(Poller.get(), EPOLL_CTL_DEL, acceptor.native_handle(), nullptr);
     }
 
-    void Listen(const std::vector<int>& fds) {
-        std::vector<pollfd> polled;
-        for (int fd : fds)
-            polled.push_back({fd, POLLIN, 0});
-        polled.push_back({ListenerWake.get(), POLLIN, 0});
+    void Watch(int fd, std::uint32_t events, std::uint64_t id, int operation) {
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = id;
+        ::epoll_ctl(Poller.get(), operation, fd, &event);
+    }
+
+    void Listen(const std::vector<int>& listening) {
+        epoll_event events[256];
         for (;;) {
-            {
-                // At the bound, new connections wait in the system's backlog.
-                std::unique_lock lock(PoolMutex);
-                SlotFreed.wait(lock, [&] { return ListenerStopping || Busy < MaxConnections; });
-                if (ListenerStopping) return;
-            }
-            for (pollfd& p : polled)
-                p.revents = 0;
-            if (::poll(polled.data(), polled.size(), -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (polled.back().revents) return;
-            bool room = true;
-            for (std::size_t i = 0; room && i + 1 < polled.size(); ++i) {
-                if (!polled[i].revents) continue;
-                // Everything that waits, while there is room: one poll for a burst.
-                while (room) {
-                    const int connection =
-                        ::accept4(polled[i].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                    if (connection >= 0) {
-                        room = Dispatch(Descriptor(connection));
-                        continue;
-                    }
-                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                        // Out of descriptors or memory: wait for a connection to end, but not
-                        // forever, since other parts of the program may free them too.
-                        std::unique_lock lock(PoolMutex);
-                        const int busy = Busy;
-                        SlotFreed.wait_for(lock, std::chrono::milliseconds(100),
-                                           [&] { return ListenerStopping || Busy < busy; });
-                    }
-                    break;
+            const int ready =
+                ::epoll_wait(Poller.get(), events, std::size(events), NextWakeInMs(Clock::now()));
+            if (ready < 0 && errno != EINTR) return;
+            bool accept = false;
+            for (int i = 0; i < std::max(ready, 0); ++i) {
+                const std::uint64_t id = events[i].data.u64;
+                if (id == kWakeId) {
+                    std::uint64_t drained;
+                    (void)!::read(ListenerWake.get(), &drained, sizeof drained);
+                } else if (id & kListenBit) {
+                    accept = true;
+                } else {
+                    auto it = Connections.find(id);
+                    if (it != Connections.end()) Readable(it, events[i].events);
                 }
             }
+            {
+                std::lock_guard lock(PoolMutex);
+                if (ListenerStopping) return;
+            }
+            TakeHandback();
+            const Clock::time_point now = Clock::now();
+            if (AcceptResting && now >= AcceptRestUntil) {
+                AcceptResting = false;
+                for (std::size_t i = 0; i < listening.size(); ++i)
+                    Watch(listening[i], EPOLLIN, kListenBit | i, EPOLL_CTL_MOD);
+                accept = true;
+            }
+            if (accept)
+                for (std::size_t i = 0; i < listening.size() && !AcceptResting; ++i)
+                    AcceptAll(listening, i);
+            Expire(Clock::now());
         }
     }
 
-    // --- the pool ----------------------------------------------------------------------------
+    int NextWakeInMs(Clock::time_point now) const {
+        Clock::time_point next = Clock::time_point::max();
+        for (const auto& [id, connection] : Connections)
+            next = std::min(next, connection.Deadline);
+        if (AcceptResting) next = std::min(next, AcceptRestUntil);
+        if (next == Clock::time_point::max()) return -1;
+        if (next <= now) return 0;
+        // Rounded up, so that the wait does not end just before the deadline.
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1);
+    }
 
-    // Hands a connection to the pool; answers whether there is room for another.
-    bool Dispatch(Descriptor connection) {
+    void AcceptAll(const std::vector<int>& listening, std::size_t index) {
+        for (;;) {
+            sockaddr_storage address{};
+            socklen_t size = sizeof address;
+            const int fd = ::accept4(listening[index], reinterpret_cast<sockaddr*>(&address), &size,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Admit(Descriptor(fd), DescribePeer(address));
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: a request still arriving gives its place up; with none, the
+                // new connections wait in the system's backlog for a while.
+                if (EvictOldest([](const OpenConnection&) { return true; })) continue;
+                AcceptResting = true;
+                AcceptRestUntil = Clock::now() + kAcceptRest;
+                for (std::size_t i = 0; i < listening.size(); ++i)
+                    Watch(listening[i], 0, kListenBit | i, EPOLL_CTL_MOD);
+            }
+            return;
+        }
+    }
+
+    // Takes a new connection in within the bounds, or closes it.
+    void Admit(Descriptor fd, Peer client) {
+        struct Counts {
+            int FromAddress, Total, Outside;
+        };
+        const auto counts = [&] {
+            std::lock_guard lock(PoolMutex);
+            const auto it = PerAddress.find(client.Address);
+            return Counts{it == PerAddress.end() ? 0 : it->second, OpenTotal, OpenOutside};
+        };
+        if (!client.Loopback && counts().FromAddress >= MaxConnectionsPerAddress &&
+            !EvictOldest(
+                [&](const OpenConnection& c) { return c.Client.Address == client.Address; }))
+            return;
+        const Counts now = counts();
+        const bool full = client.Loopback
+                              ? now.Total >= Budget
+                              : now.Total >= Budget || now.Outside >= Budget - LoopbackReserve;
+        // A client from elsewhere may push out only another from elsewhere, so the reserve stays.
+        if (full && !EvictOldest([&](const OpenConnection& c) {
+                return client.Loopback || !c.Client.Loopback;
+            }))
+            return;
+        Count(client, +1);
+        const std::uint64_t id = NextId++;
+        OpenConnection& connection = Connections[id];
+        connection.Fd = std::move(fd);
+        connection.Client = std::move(client);
+        connection.Accepted = Clock::now();
+        connection.Deadline = connection.Accepted + std::chrono::milliseconds(HeaderTimeoutMs);
+        connection.Parser = std::make_unique<http::request_parser<http::string_body>>();
+        connection.Parser->header_limit(MaxHeaderBytes);
+        connection.Parser->body_limit(MaxBodyBytes);
+        Watch(connection.Fd.get(), EPOLLIN, id, EPOLL_CTL_ADD);
+        // A client that sent its request with the connection is served at once.
+        auto it = Connections.find(id);
+        Readable(it, EPOLLIN);
+    }
+
+    // Closes the oldest connection whose request is still arriving among those Which accepts.
+    template <typename Predicate> bool EvictOldest(Predicate which) {
+        for (auto it = Connections.begin(); it != Connections.end(); ++it) {
+            if (it->second.Now != OpenConnection::Stage::Reading || !which(it->second)) continue;
+            Close(it);
+            return true;
+        }
+        return false;
+    }
+
+    void Count(const Peer& client, int change) {
+        std::lock_guard lock(PoolMutex);
+        CountLocked(client.Address, client.Loopback, change);
+    }
+
+    void CountLocked(const std::string& address, bool loopback, int change) {
+        OpenTotal += change;
+        if (!loopback) OpenOutside += change;
+        auto it = PerAddress.find(address);
+        if (it == PerAddress.end()) it = PerAddress.emplace(address, 0).first;
+        it->second += change;
+        if (it->second <= 0) PerAddress.erase(it);
+    }
+
+    void Close(ConnectionIt it) {
+        ::epoll_ctl(Poller.get(), EPOLL_CTL_DEL, it->second.Fd.get(), nullptr);
+        Count(it->second.Client, -1);
+        Connections.erase(it);
+    }
+
+    void Expire(Clock::time_point now) {
+        for (auto it = Connections.begin(); it != Connections.end();) {
+            auto next = std::next(it);
+            OpenConnection& connection = it->second;
+            if (connection.Deadline <= now) {
+                if (connection.Now == OpenConnection::Stage::Delayed)
+                    SendHeld(it);
+                else
+                    Close(it); // late requests go unanswered; lingering ends
+            }
+            it = next;
+        }
+    }
+
+    void Readable(ConnectionIt it, std::uint32_t events) {
+        OpenConnection& connection = it->second;
+        switch (connection.Now) {
+        case OpenConnection::Stage::Reading:
+            ReadRequest(it);
+            return;
+        case OpenConnection::Stage::Draining:
+            Drain(it);
+            return;
+        case OpenConnection::Stage::Delayed:
+            // The reply waits for its time; a client that went is not waited for.
+            if (events & (EPOLLERR | EPOLLHUP)) Close(it);
+            return;
+        }
+    }
+
+    void ReadRequest(ConnectionIt it) {
+        OpenConnection& connection = it->second;
+        auto& parser = *connection.Parser;
+        beast::error_code ec;
+        for (;;) {
+            const auto space = std::min<std::size_t>(kReadChunk, connection.Buffer.max_size() -
+                                                                     connection.Buffer.size());
+            if (space == 0) break;
+            const auto target = connection.Buffer.prepare(space);
+            const ssize_t got = ::recv(connection.Fd.get(), target.data(), target.size(), 0);
+            if (got > 0) {
+                connection.Buffer.commit(static_cast<std::size_t>(got));
+                if (Parse(connection, ec)) break;
+                continue;
+            }
+            if (got == 0) {
+                parser.put_eof(ec);
+                if (!ec && !parser.is_done()) ec = http::error::partial_message;
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            Close(it); // the connection broke
+            return;
+        }
+        if (ec) {
+            Refuse(it, ec);
+            return;
+        }
+        if (!parser.is_done()) return;
+        if (!IsServedMethod(parser.get().method_string())) {
+            DropWaitingInput(connection.Fd.get());
+            Close(it);
+            return;
+        }
+        if (parser.get().count(http::field::host) > 1 ||
+            parser.get().count(http::field::origin) > 1) {
+            Refuse(it, http::error::bad_field);
+            return;
+        }
+        Dispatch(it);
+    }
+
+    // Feeds what has arrived to the parser; true when the request is complete or refused.
+    static bool Parse(OpenConnection& connection, beast::error_code& ec) {
+        auto& parser = *connection.Parser;
+        while (connection.Buffer.size() > 0 && !parser.is_done()) {
+            const std::size_t used = parser.put(connection.Buffer.data(), ec);
+            connection.Buffer.consume(used);
+            if (ec == http::error::need_more) {
+                ec = {};
+                return false;
+            }
+            if (ec) return true;
+            if (used == 0) return false;
+        }
+        if (parser.is_header_done())
+            connection.Deadline = connection.Accepted + std::chrono::milliseconds(RequestTimeoutMs);
+        return parser.is_done();
+    }
+
+    // Hands a whole request to the pool.
+    void Dispatch(ConnectionIt it) {
+        OpenConnection& connection = it->second;
+        const auto& message = connection.Parser->get();
+        Job job;
+        HttpRequestInfo& request = job.Request;
+        request.PeerIsLoopback = connection.Client.Loopback;
+        request.PeerAddress = QByteArray::fromStdString(connection.Client.Address);
+        request.Method = QByteArray(message.method_string().data(),
+                                    static_cast<qsizetype>(message.method_string().size()));
+        const QByteArray target(message.target().data(),
+                                static_cast<qsizetype>(message.target().size()));
+        if (IsMethod(message.method_string(), "POST")) {
+            request.Document = target;
+            request.Query = QByteArray::fromStdString(message.body());
+        } else {
+            const qsizetype question = target.indexOf('?');
+            request.Document = question < 0 ? target : target.left(question);
+            request.Query = question < 0 ? QByteArray() : target.mid(question + 1);
+        }
+        const auto field = [&](http::field name, QByteArray& value, bool& present) {
+            const auto found = message.find(name);
+            present = found != message.end();
+            if (present)
+                value = QByteArray(found->value().data(),
+                                   static_cast<qsizetype>(found->value().size()));
+        };
+        field(http::field::host, request.Host, request.HasHost);
+        field(http::field::origin, request.Origin, request.HasOrigin);
+
+        ::epoll_ctl(Poller.get(), EPOLL_CTL_DEL, connection.Fd.get(), nullptr);
+        job.Fd = std::move(connection.Fd);
+        job.Address = connection.Client.Address;
+        const bool loopback = connection.Client.Loopback;
+        Connections.erase(it); // still counted, now by the pool
         std::vector<std::thread> ended;
-        bool room;
         {
             std::lock_guard lock(PoolMutex);
             TakeEnded(ended);
-            Queue.push_back(std::move(connection));
-            ++Busy;
-            if (static_cast<int>(Queue.size()) > Idle) {
+            Queue.push_back(std::move(job));
+            if (static_cast<int>(Queue.size()) > Idle && Threads < MaxConnections) {
                 try {
                     std::thread worker([this] { Work(); });
                     const std::thread::id id = worker.get_id();
                     Workers.emplace(id, std::move(worker));
+                    // Counted as idle from the start, so that the next request does not make
+                    // another thread for the one this thread is about to take.
+                    ++Threads;
+                    ++Idle;
                 } catch (const std::system_error&) {
-                    // No thread to serve it: the client sees its connection closed.
-                    Queue.pop_back();
-                    --Busy;
+                    // No thread to serve it: an existing one will, or none exists and the client
+                    // sees its connection closed.
+                    if (Threads == 0) {
+                        const std::string address = Queue.back().Address;
+                        Queue.pop_back();
+                        CountLocked(address, loopback, -1);
+                    }
                 }
             }
-            room = Busy < MaxConnections;
         }
         WorkArrived.notify_one();
         for (std::thread& thread : ended)
             thread.join();
-        return room;
     }
+
+    // A request that did not arrive whole or in a form the listener takes.
+    void Refuse(ConnectionIt it, const beast::error_code& ec) {
+        OpenConnection& connection = it->second;
+        if (!connection.Parser->got_some() || ec == asio::error::eof ||
+            ec == http::error::end_of_stream || ec.category() == beast::system_category()) {
+            Close(it); // nothing to answer, or no one to answer
+            return;
+        }
+        QByteArray server;
+        {
+            std::lock_guard lock(ConfigMutex);
+            server = ServerSoftware;
+        }
+        StartLinger(it, Reply(400, server, "400 Bad Request"));
+    }
+
+    // Sends a short reply without waiting, then reads what the client still sends for a while.
+    void StartLinger(ConnectionIt it, const QByteArray& reply) {
+        OpenConnection& connection = it->second;
+        const ssize_t put = ::send(connection.Fd.get(), reply.constData(),
+                                   static_cast<std::size_t>(reply.size()), MSG_NOSIGNAL);
+        if (put != reply.size()) {
+            Close(it);
+            return;
+        }
+        ::shutdown(connection.Fd.get(), SHUT_WR);
+        connection.Now = OpenConnection::Stage::Draining;
+        connection.Parser.reset();
+        connection.Buffer.clear();
+        connection.Buffer.shrink_to_fit();
+        connection.DrainBudget = kLingerBytes;
+        connection.Deadline = Clock::now() + kLingerTime;
+        Watch(connection.Fd.get(), EPOLLIN, it->first, EPOLL_CTL_MOD);
+        Drain(it);
+    }
+
+    void Drain(ConnectionIt it) {
+        OpenConnection& connection = it->second;
+        char scratch[16 * 1024];
+        while (connection.DrainBudget > 0) {
+            const ssize_t got = ::recv(connection.Fd.get(), scratch, sizeof scratch, 0);
+            if (got > 0) {
+                connection.DrainBudget -=
+                    std::min(connection.DrainBudget, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            break;
+        }
+        Close(it);
+    }
+
+    // Takes the replies the pool holds back into the listener's hands.
+    void TakeHandback() {
+        std::deque<HeldReply> held;
+        {
+            std::lock_guard lock(PoolMutex);
+            held.swap(Handback);
+        }
+        for (HeldReply& reply : held) {
+            const std::uint64_t id = NextId++;
+            OpenConnection& connection = Connections[id];
+            connection.Fd = std::move(reply.Fd);
+            connection.Client = std::move(reply.Client);
+            connection.Now = OpenConnection::Stage::Delayed;
+            connection.Accepted = Clock::now();
+            connection.Deadline = reply.SendAt;
+            connection.Held = std::move(reply.Reply);
+            Watch(connection.Fd.get(), 0, id, EPOLL_CTL_ADD);
+        }
+    }
+
+    void SendHeld(ConnectionIt it) {
+        const QByteArray reply = std::move(it->second.Held);
+        StartLinger(it, reply);
+    }
+
+    // --- the pool ----------------------------------------------------------------------------
 
     // Moves the threads that ended out of the pool; called with PoolMutex held.
     void TakeEnded(std::vector<std::thread>& ended) {
@@ -447,20 +766,22 @@ struct HttpListener::Impl {
     void Work() {
         std::unique_lock lock(PoolMutex);
         for (;;) {
-            ++Idle;
+            // Idle was counted for this thread when it was made or when it last finished.
             const bool woken = WorkArrived.wait_for(lock, kIdleThreadLife,
                                                     [&] { return PoolStopping || !Queue.empty(); });
-            --Idle;
             if (PoolStopping || !woken) break;
-            Descriptor connection = std::move(Queue.front());
+            --Idle;
+            Job job = std::move(Queue.front());
             Queue.pop_front();
             lock.unlock();
-            Serve(connection.get());
-            connection.Reset();
+            const bool handedBack = Serve(job);
+            if (!handedBack) job.Fd.Reset();
             lock.lock();
-            --Busy;
-            SlotFreed.notify_all();
+            if (!handedBack) CountLocked(job.Address, job.Request.PeerIsLoopback, -1);
+            ++Idle;
         }
+        --Idle;
+        --Threads;
         Ended.push_back(std::this_thread::get_id());
     }
 
@@ -481,50 +802,21 @@ struct HttpListener::Impl {
         Workers.clear();
         Ended.clear();
         Queue.clear();
-        Busy = 0;
+        Handback.clear();
+        PerAddress.clear();
+        OpenTotal = 0;
+        OpenOutside = 0;
+        Threads = 0;
+        Idle = 0;
         PoolStopping = false;
     }
 
-    // --- one connection ----------------------------------------------------------------------
+    // --- one request -------------------------------------------------------------------------
 
-    void Serve(int fd) {
+    // Runs the handler and replies; true when the reply was handed back to be sent later.
+    bool Serve(Job& job) {
+        const int fd = job.Fd.get();
         const int stop = StopSignal.get();
-        const Clock::time_point deadline =
-            Clock::now() + std::chrono::milliseconds(RequestTimeoutMs);
-        DeadlineStream stream(fd, stop, deadline);
-        beast::flat_buffer buffer(MaxHeaderBytes + MaxBodyBytes + 16 * 1024);
-        http::request_parser<http::string_body> parser;
-        parser.header_limit(MaxHeaderBytes);
-        parser.body_limit(MaxBodyBytes);
-
-        beast::error_code ec;
-        http::read_header(stream, buffer, parser, ec);
-        if (!ec && !IsServedMethod(parser.get().method_string())) {
-            DropWaitingInput(fd);
-            return;
-        }
-        if (!ec && !parser.is_done()) http::read(stream, buffer, parser, ec);
-        if (ec) {
-            Refuse(fd, ec, parser.got_some());
-            return;
-        }
-
-        const auto& message = parser.get();
-        HttpRequestInfo request;
-        request.PeerIsLoopback = PeerIsLoopback(fd);
-        request.Method = QByteArray(message.method_string().data(),
-                                    static_cast<qsizetype>(message.method_string().size()));
-        const QByteArray target(message.target().data(),
-                                static_cast<qsizetype>(message.target().size()));
-        if (IsMethod(message.method_string(), "POST")) {
-            request.Document = target;
-            request.Query = QByteArray::fromStdString(message.body());
-        } else {
-            const qsizetype question = target.indexOf('?');
-            request.Document = question < 0 ? target : target.left(question);
-            request.Query = question < 0 ? QByteArray() : target.mid(question + 1);
-        }
-
         std::shared_ptr<const CommandHandler> handler;
         QByteArray server;
         {
@@ -536,40 +828,36 @@ struct HttpListener::Impl {
         Connection thread(*this);
         if (handler && *handler) {
             try {
-                (*handler)(thread, request, response);
+                (*handler)(thread, job.Request, response);
             } catch (...) {
-                response = HttpResponseInfo{500, {}};
+                response = HttpResponseInfo{500, {}, 0};
             }
         }
         // A stop after the handler's work has run still lets its reply go: the work is done (a
         // command that ends the program answers before the program ends), and a small reply
         // fits the socket's buffer, so the send does not hold the stop up.
-        if (thread.Cancelled) return;
+        if (thread.Cancelled) return false;
+        const QByteArray reply = Reply(response.ResponseNo, server, response.ContentText);
+        if (response.DelayMs > 0) {
+            const int delay = std::min(response.DelayMs, MaxDelayMs);
+            {
+                std::lock_guard lock(PoolMutex);
+                if (PoolStopping) return false;
+                Handback.push_back({std::move(job.Fd),
+                                    {job.Address, job.Request.PeerIsLoopback},
+                                    reply,
+                                    Clock::now() + std::chrono::milliseconds(delay)});
+            }
+            const std::uint64_t one = 1;
+            (void)!::write(ListenerWake.get(), &one, sizeof one);
+            return true;
+        }
         const Clock::time_point replyDeadline =
             Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, Reply(response.ResponseNo, server, response.ContentText), replyDeadline,
-                     stop))
-            return;
+        if (!SendAll(fd, reply, replyDeadline, stop)) return false;
         ::shutdown(fd, SHUT_WR);
         DropWaitingInput(fd);
-    }
-
-    // A request that did not arrive whole, in time or in a form the listener takes.
-    void Refuse(int fd, const beast::error_code& ec, bool gotSome) {
-        if (!gotSome || ec == asio::error::eof || ec == asio::error::timed_out ||
-            ec == asio::error::operation_aborted || ec == http::error::end_of_stream ||
-            ec.category() == beast::system_category())
-            return; // nothing to answer, or no one to answer
-        QByteArray server;
-        {
-            std::lock_guard lock(ConfigMutex);
-            server = ServerSoftware;
-        }
-        const int stop = StopSignal.get();
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, Reply(400, server, "400 Bad Request"), until, stop)) return;
-        ::shutdown(fd, SHUT_WR);
-        Drain(fd, stop, std::min(until, Clock::now() + kLingerTime), kLingerBytes);
+        return false;
     }
 
     // --- the GUI thread ----------------------------------------------------------------------
@@ -635,14 +923,18 @@ struct HttpListener::Impl {
     // --- starting and stopping ---------------------------------------------------------------
 
     void Start(ListeningSockets sockets) {
+        Descriptor poller(::epoll_create1(EPOLL_CLOEXEC));
         Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
         Descriptor stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        if (wake.get() < 0 || stop.get() < 0) {
+        if (poller.get() < 0 || wake.get() < 0 || stop.get() < 0) {
             throw EHttpListenerError(QStringLiteral("Cannot listen: %1")
                                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
+        Poller = std::move(poller);
         ListenerWake = std::move(wake);
         StopSignal = std::move(stop);
+        Watch(ListenerWake.get(), EPOLLIN, kWakeId, EPOLL_CTL_ADD);
+        Budget = OpenConnectionBudget();
         {
             std::lock_guard lock(CallsMutex);
             CallsRefused = false;
@@ -661,8 +953,10 @@ struct HttpListener::Impl {
         const std::uint64_t one = 1;
         (void)!::write(StopSignal.get(), &one, sizeof one);
         StopPool();
+        Connections.clear();
         ListenerWake.Reset();
         StopSignal.Reset();
+        Poller.Reset();
         Active = false;
     }
 

@@ -2,33 +2,47 @@
 // A small HTTP/1.0 listener for the remote control: one request per connection, the raw request
 // handed to a handler, the handler's reply written back in one fixed form.
 //
-// Threads. A listener thread accepts connections; each connection is served on a thread of a
-// pool (at most MaxConnections at once; more connections wait in the system's backlog until a
-// thread is free; a thread idle for a while ends). The handler runs on the connection's thread
-// and may run work on the GUI thread through HttpConnectionThread::Synchronize, which waits for
-// it. Active, Port, Binding and the destructor belong to the GUI thread (the thread that made the
-// listener). Stopping (SetActive(false) or the destructor) cancels every wait for the GUI
-// thread, closes every open connection and joins every thread before it returns; it never waits
-// for the GUI thread itself, so it may be called from inside work that Synchronize runs. A
-// connection whose work on the GUI thread had already returned still sends its reply first. A
-// rebind (a new port or binding) only replaces the listening sockets: connections being served
-// go on.
+// Threads. A listener thread accepts connections and reads every request itself, many at once
+// and without blocking, so a client that sends slowly holds a descriptor and a little memory,
+// never a thread. A request that has arrived whole is served on a thread of a pool (at most
+// MaxConnections threads; more whole requests queue until one is free; a thread idle for a while
+// ends). The handler runs on the pool thread and may run work on the GUI thread through
+// HttpConnectionThread::Synchronize, which waits for it. Active, Port, Binding and the destructor
+// belong to the GUI thread (the thread that made the listener). Stopping (SetActive(false) or the
+// destructor) cancels every wait for the GUI thread, closes every open connection and joins every
+// thread before it returns; it never waits for the GUI thread itself, so it may be called from
+// inside work that Synchronize runs. A connection whose work on the GUI thread had already
+// returned still sends its reply first. A rebind (a new port or binding) only replaces the
+// listening sockets: connections being read or served go on.
+//
+// Bounds. At most MaxOpenConnections connections are open at once (fewer when the process may
+// open few descriptors), of which LoopbackReserve are kept for clients on this machine; one
+// address other than loopback may hold MaxConnectionsPerAddress of them. A connection beyond a
+// bound takes the place of the oldest connection whose request is still arriving (of the same
+// address for the address's bound), or is closed at once when there is none. The request line and
+// headers must arrive within HeaderTimeoutMs of the connection being accepted and the whole
+// request within RequestTimeoutMs, so a client that trickles bytes is closed soon.
 //
 // Requests. Only "GET", "HEAD" and "POST" are served, the method's case ignored; any other method
 // is closed without a reply. The request line and headers may take MaxHeaderBytes, a body
-// MaxBodyBytes; the whole request must arrive within RequestTimeoutMs of the connection being
-// accepted (one deadline, so a client that trickles bytes cannot keep a thread), and the reply
-// must be taken within ReplyTimeoutMs. A request that is too large or malformed is answered
-// "400 Bad Request" and never reaches the handler; one that does not arrive in time is closed.
+// MaxBodyBytes, and a request may name its Host and its Origin once each. A request that is too
+// large or malformed is answered "400 Bad Request" and never reaches the handler; one that does
+// not arrive in time is closed. The reply must be taken within ReplyTimeoutMs.
 //
 // Replies, exactly:
-//   "HTTP/1.0 200 OK" CR LF
+//   "HTTP/1.0 " the status and its reason CR LF
 //   "Server: " the server text CR LF
-//   "Content-Type: text/html" CR LF
+//   "Content-Type: text/html; charset=utf-8" CR LF
 //   "Content-Length: " the body's length in bytes CR LF      (only when there is a body)
+//   "Content-Security-Policy: default-src 'none'; sandbox" CR LF
+//   "X-Content-Type-Options: nosniff" CR LF
+//   "X-Frame-Options: DENY" CR LF
+//   "Cache-Control: no-store" CR LF
 //   CR LF
 //   the body, with nothing added
-// and then the connection is closed. A "HEAD" request gets its body like a "GET".
+// and then the connection is closed. A "HEAD" request gets its body like a "GET". The last four
+// headers keep a browser from running or framing what a reply holds: replies carry values as they
+// are (file names, titles), not markup.
 
 #include "platform/SysUtils.h"
 
@@ -49,12 +63,23 @@ struct HttpRequestInfo {
     // seen through IPv6). A rebind keeps the connections being served, so a handler that serves
     // loopback alone must check this rather than trust the binding.
     bool PeerIsLoopback = false;
+    // The client's address as text ("127.0.0.1", "::1"; an IPv4 address seen through IPv6 in its
+    // IPv4 form).
+    QByteArray PeerAddress;
+    // The Host and Origin headers as sent, each with whether it was there.
+    QByteArray Host;
+    bool HasHost = false;
+    QByteArray Origin;
+    bool HasOrigin = false;
 };
 
-// The reply a handler sets. An empty ContentText gives a reply without a body.
+// The reply a handler sets. An empty ContentText gives a reply without a body. A DelayMs above 0
+// holds the reply back that long without holding a thread (the connection still counts towards
+// its address's bound), so a handler can slow one client without slowing the others.
 struct HttpResponseInfo {
     int ResponseNo = 200;
     QByteArray ContentText;
+    int DelayMs = 0;
 };
 
 // The connection's thread, as the handler sees it.
@@ -79,11 +104,18 @@ public:
 
 class HttpListener {
 public:
+    // Requests served at once: the bound of the pool's threads.
     static constexpr int MaxConnections = 128;
+    static constexpr int MaxOpenConnections = 1024;
+    static constexpr int LoopbackReserve = 64;
+    static constexpr int MaxConnectionsPerAddress = 16;
     static constexpr int MaxHeaderBytes = 8 * 1024;
     static constexpr int MaxBodyBytes = 64 * 1024;
+    static constexpr int HeaderTimeoutMs = 2000;
     static constexpr int RequestTimeoutMs = 5000;
     static constexpr int ReplyTimeoutMs = 5000;
+    // The longest delay a handler may ask for.
+    static constexpr int MaxDelayMs = 60000;
 
     enum class Binding {
         Loopback,     // 127.0.0.1 and ::1 only

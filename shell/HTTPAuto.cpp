@@ -33,7 +33,8 @@ QByteArray StripEncodedLineBreaks(QByteArray Text) {
 // "+" as a space and "%" with two hexadecimal digits as a byte; a bad or short escape and an
 // escape of 0 go with their characters. A CR, LF or NUL can still come out of text that the
 // first pass joined ("%0%0AD") or of a POST body that holds them raw, and is mended here.
-QByteArray DecodeComponent(QByteArrayView Text) {
+QByteArray DecodeComponent(QByteArrayView Text, bool* Altered = nullptr) {
+    bool altered = false;
     QByteArray bytes;
     bytes.reserve(Text.size());
     for (qsizetype i = 0; i < Text.size(); ++i) {
@@ -44,13 +45,23 @@ QByteArray DecodeComponent(QByteArrayView Text) {
             const int high = i + 1 < Text.size() ? HexDigit(Text[i + 1]) : -1;
             const int low = i + 2 < Text.size() ? HexDigit(Text[i + 2]) : -1;
             i += 2;
-            if (high < 0 || low < 0) continue;
+            if (high < 0 || low < 0) {
+                altered = true;
+                continue;
+            }
             c = static_cast<char>(high * 16 + low);
         }
-        if (c == '\r') c = kCarriageReturnStandIn;
-        if (c == '\n' || c == '\0') continue;
+        if (c == '\r') {
+            c = kCarriageReturnStandIn;
+            altered = true;
+        }
+        if (c == '\n' || c == '\0') {
+            altered = true;
+            continue;
+        }
         bytes += c;
     }
+    if (Altered) *Altered = altered;
     return bytes;
 }
 
@@ -66,17 +77,27 @@ struct Parameters {
     enum Index { Password, ArgA, ArgB, Count };
     QString Values[Count];
     bool Present[Count] = {};
+    // The password arrived as sent: no byte of it was dropped or replaced in decoding, so that
+    // "s3cret%00" or "s3cret%0A" is not taken for "s3cret".
+    bool PasswordExact = false;
 };
 
 Parameters ReadParameters(const QByteArray& Query) {
     static constexpr char kNames[Parameters::Count] = {'p', 'a', 'b'};
     Parameters parameters;
     const QByteArray text = StripEncodedLineBreaks(Query);
+    // The first pass neither makes nor removes an "&", so the pairs of the text as sent match
+    // those of the text it left, one for one.
+    qsizetype rawStart = 0;
     for (qsizetype start = 0; start <= text.size();) {
         qsizetype end = text.indexOf('&', start);
         if (end < 0) end = text.size();
         const QByteArrayView pair = QByteArrayView(text).sliced(start, end - start);
         start = end + 1;
+        qsizetype rawEnd = Query.indexOf('&', rawStart);
+        if (rawEnd < 0) rawEnd = Query.size();
+        const QByteArrayView rawPair = QByteArrayView(Query).sliced(rawStart, rawEnd - rawStart);
+        rawStart = rawEnd + 1;
         if (pair.isEmpty()) continue;
         const qsizetype equals = pair.indexOf('=');
         const QByteArray name = DecodeComponent(equals < 0 ? pair : pair.first(equals));
@@ -84,8 +105,14 @@ Parameters ReadParameters(const QByteArray& Query) {
         for (int index = 0; index < Parameters::Count; ++index) {
             if (parameters.Present[index] || (name[0] | 0x20) != kNames[index]) continue;
             parameters.Present[index] = true;
-            if (equals >= 0)
-                parameters.Values[index] = DecodeBytes(DecodeComponent(pair.sliced(equals + 1)));
+            bool altered = rawPair != pair;
+            if (equals >= 0) {
+                bool decodingAltered = false;
+                parameters.Values[index] =
+                    DecodeBytes(DecodeComponent(pair.sliced(equals + 1), &decodingAltered));
+                altered = altered || decodingAltered;
+            }
+            if (index == Parameters::Password) parameters.PasswordExact = !altered;
         }
     }
     return parameters;
@@ -100,12 +127,6 @@ HttpListener::Binding BindingFor(const QString& Password) {
 
 QString RemoteFailureReply(const QString& Text) {
     return QStringLiteral("-1") + QLatin1String(kRemoteReplySeparator) + Text;
-}
-
-QString RemoteEscape(const QString& Text) {
-    QString escaped = Text.toHtmlEscaped();
-    escaped.replace(u'\'', QStringLiteral("&#39;"));
-    return escaped;
 }
 
 THTTPAutoServer::THTTPAutoServer() : Listener(std::make_unique<HttpListener>()) {
@@ -178,6 +199,16 @@ void THTTPAutoServer::SetPassword(const QString& Value) {
 
 void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequestInfo& RequestInfo,
                                  HttpResponseInfo& ResponseInfo) {
+    const QString password = Password();
+    // A browser sent it for a page of another site, or reached this machine by another site's
+    // name: nothing runs and no password is tried.
+    if ((password.isEmpty() && RequestInfo.HasHost && !IsLoopbackHost(RequestInfo.Host)) ||
+        (RequestInfo.HasOrigin && !IsLoopbackOrigin(RequestInfo.Origin))) {
+        ResponseInfo.ResponseNo = 403;
+        ResponseInfo.ContentText = ForbiddenReply.toUtf8();
+        return;
+    }
+
     // Shared with the work handed to the GUI thread, which may outlive this call when the server
     // stops meanwhile.
     const auto request = std::make_shared<HTTPAutoRequest>();
@@ -187,11 +218,19 @@ void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequest
     request->Command = DecodeBytes(path);
 
     const Parameters parameters = ReadParameters(RequestInfo.Query);
-    const QString password = Password();
-    const bool authorised =
-        password.isEmpty() ? RequestInfo.PeerIsLoopback
-                           : parameters.Present[Parameters::Password] &&
-                                 PasswordsEqual(parameters.Values[Parameters::Password], password);
+    bool authorised = RequestInfo.PeerIsLoopback;
+    if (!password.isEmpty()) {
+        const auto now = PasswordThrottle::Clock::now();
+        const int wait = FGuesses.WaitMs(RequestInfo.PeerAddress, now);
+        if (wait > 0) {
+            authorised = false;
+            ResponseInfo.DelayMs = wait;
+        } else {
+            authorised = parameters.Present[Parameters::Password] && parameters.PasswordExact &&
+                         PasswordsEqual(parameters.Values[Parameters::Password], password);
+            ResponseInfo.DelayMs = FGuesses.Compared(RequestInfo.PeerAddress, authorised, now);
+        }
+    }
 
     request->ArgA = parameters.Values[Parameters::ArgA];
     request->ArgB = parameters.Values[Parameters::ArgB];
@@ -201,7 +240,10 @@ void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequest
     if (authorised && !Thread.Synchronize([this, request] { DoAction(*request); })) return;
 
     ResponseInfo.ResponseNo = 200;
+    // Replies are text for programs; a NUL (from a tag or a file name) would cut them short in
+    // many readers.
     ResponseInfo.ContentText = request->Response.toUtf8();
+    ResponseInfo.ContentText.removeIf([](char c) { return c == '\0'; });
 }
 
 void THTTPAutoServer::DoAction(HTTPAutoRequest& Request) {
@@ -219,8 +261,8 @@ void THTTPAutoServer::DoAction(HTTPAutoRequest& Request) {
     try {
         action(this, Request);
     } catch (const Exception& error) {
-        Request.Fail(RemoteEscape(error.Message()));
+        Request.Fail(error.Message());
     } catch (const std::exception& error) {
-        Request.Fail(RemoteEscape(QString::fromLocal8Bit(error.what())));
+        Request.Fail(QString::fromLocal8Bit(error.what()));
     }
 }

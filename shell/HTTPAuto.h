@@ -16,15 +16,22 @@
 // CR, an LF or a NUL: a CR becomes 27, an LF or NUL goes, however it got there. The bytes of the
 // command and of each value are read as UTF-8, or as Windows-1252 when they are not valid UTF-8.
 //
-// Authorisation. With a password, a request must carry it as "p", exactly (case counts; an empty
-// "p" never matches). Without one, the server listens on loopback alone and serves only clients
-// on this machine. The password is compared in constant time and never logged or echoed.
+// Authorisation. First, a request that a browser sent for another site is refused with status 403
+// and ForbiddenReply, and nothing runs: one with an Origin header that is not a loopback origin,
+// or, while there is no password, one whose Host header names anything but this machine
+// (shell/RemoteGuard.h). With a password, a request must carry it as "p", exactly (case counts;
+// an empty "p" never matches, nor one from which decoding dropped or replaced anything, such as
+// "%00"). Wrong passwords slow their address down (PasswordThrottle). Without a password, the
+// server listens on loopback alone and serves only clients on this machine. The password is
+// compared in constant time and never logged or echoed.
 //
-// Replies. Always status 200. A refused request gets "Incorrect or missing password." and runs
-// nothing; an authorised one starts with "Error; please contact the program vendor." as its
-// reply, which OnAction replaces. An empty reply is sent without a body. While QueryBusy answers
-// true, an authorised request runs nothing and gets the busy failure. An exception that OnAction
-// lets through becomes the failure reply with its message, escaped. Text goes out as UTF-8.
+// Replies. Status 200 but for the refusal above. A refused password gets "Incorrect or missing
+// password." and runs nothing; an authorised request starts with "Error; please contact the
+// program vendor." as its reply, which OnAction replaces. An empty reply is sent without a body.
+// While QueryBusy answers true, an authorised request runs nothing and gets the busy failure. An
+// exception that OnAction lets through becomes the failure reply with its message. Text goes out
+// as UTF-8 and exactly as the command set it (no escaping: the listener's headers keep browsers
+// from reading it as a page), except that a NUL never goes out.
 //
 // Threads. A request is read and its password compared on its connection's thread; DoAction, and
 // with it OnAction and QueryBusy, runs on the GUI thread, which the connection thread waits for.
@@ -34,6 +41,7 @@
 // connection threads as a whole copy taken under a lock.
 
 #include "platform/HttpListener.h"
+#include "shell/RemoteGuard.h"
 
 #include <QString>
 #include <functional>
@@ -47,10 +55,6 @@ inline constexpr char kRemoteReplySeparator[] = "\r\n<br>";
 
 // The failure reply that says Text: "-1", CR LF, "<br>" and Text.
 QString RemoteFailureReply(const QString& Text);
-// Text fit to stand in a reply: a reply is read as HTML, so whatever came from a client or from
-// a file (a command, a file name, a title, an exception's message) passes through this before it
-// is echoed. The program's own fixed texts, "<br>" among them, are sent as they are.
-QString RemoteEscape(const QString& Text);
 
 // One request: its command and arguments as decoded, and the reply its command sets.
 struct HTTPAutoRequest {
@@ -73,6 +77,7 @@ public:
     static inline const QString DefaultReply =
         QStringLiteral("Error; please contact the program vendor.");
     static inline const QString RefusedReply = QStringLiteral("Incorrect or missing password.");
+    static inline const QString ForbiddenReply = QStringLiteral("403 Forbidden");
     static inline const QString BusyText =
         QStringLiteral("Error: Tavelin is busy and is thus unable to process your request.");
 
@@ -127,4 +132,5 @@ private:
     std::unique_ptr<HttpListener> Listener;
     mutable std::mutex FPasswordLock;
     QString FPassword;
+    PasswordThrottle FGuesses;
 };

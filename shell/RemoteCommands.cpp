@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 #include <array>
 #include <exception>
 
@@ -281,16 +282,36 @@ QString RemoteCommands::GetItemText(int Index, bool Title) {
     const TTAVObject* item = Target().GetList()->GetItem(Index);
     switch (item->Kind) {
     case mtFile:
-        return RemoteEscape(Title ? item->Name : item->FileName);
+        return Title ? item->Name : item->FileName;
     case mtCDTrack:
         return Title ? kCDTrackTitle : QStringLiteral("Track ") + QString::number(item->Track);
     default:
         // A folder row of a browser list: its name says more than the CD text would.
-        return Title ? RemoteEscape(item->Name) : QStringLiteral("Unknown media");
+        return Title ? item->Name : QStringLiteral("Unknown media");
     }
 }
 
 void RemoteCommands::Execute(HTTPAutoRequest& Request) {
+    UnattendedBoxes boxes;
+    ExecuteCommand(Request);
+    if (boxes.Noted().empty()) return;
+    const MessageBoxRequest& first = boxes.Noted().front();
+    if (!Request.Response.startsWith(RemoteFailureReply(QString())))
+        Request.Fail(first.Text.simplified());
+    ShowNoticeLater(first);
+}
+
+void RemoteCommands::ShowNoticeLater(const MessageBoxRequest& Box) {
+    if (FNoticePending) return;
+    FNoticePending = true;
+    QTimer::singleShot(0, &FNoticeContext, [this, Box] {
+        // Modal: commands that arrive meanwhile run inside it and add no box of their own.
+        ShowMessageBox(Box);
+        FNoticePending = false;
+    });
+}
+
+void RemoteCommands::ExecuteCommand(HTTPAutoRequest& Request) {
     FHost.SetPlayErrorPending(false);
     if (FHost.RemoteBusy()) {
         Request.Fail(THTTPAutoServer::BusyText);
@@ -298,8 +319,8 @@ void RemoteCommands::Execute(HTTPAutoRequest& Request) {
     }
     const int number = FindCommand(Request.Command);
     if (number == 0) {
-        Request.Response = QStringLiteral("\"") + RemoteEscape(Request.Command) +
-                           QStringLiteral("\" is not supported.");
+        Request.Response =
+            QStringLiteral("\"") + Request.Command + QStringLiteral("\" is not supported.");
         return;
     }
     Request.Response.clear();
@@ -307,9 +328,9 @@ void RemoteCommands::Execute(HTTPAutoRequest& Request) {
         Run(number, Request);
         if (FHost.PlayErrorPending()) Request.Fail(QStringLiteral("Error."));
     } catch (const Exception& e) {
-        Request.Fail(RemoteEscape(e.Message()));
+        Request.Fail(e.Message());
     } catch (const std::exception& e) {
-        Request.Fail(RemoteEscape(QString::fromUtf8(e.what())));
+        Request.Fail(QString::fromUtf8(e.what()));
     } catch (...) {
         Request.Fail(QStringLiteral("Error."));
     }
@@ -376,12 +397,9 @@ void RemoteCommands::GetID3Tag(HTTPAutoRequest& Request) {
     list.LoadTagInfo(index);
     const TTAVObject* item = list.GetList()->GetItem(index);
     const QString fields[] = {
-        QStringLiteral("Title: ") + RemoteEscape(item->Title),
-        QStringLiteral("Artist: ") + RemoteEscape(item->Artist),
-        QStringLiteral("Album: ") + RemoteEscape(item->Album),
-        QStringLiteral("Year: ") + RemoteEscape(item->Year),
-        QStringLiteral("Genre: ") + RemoteEscape(item->Genre),
-        QStringLiteral("Comment: ") + RemoteEscape(item->Comment),
+        QStringLiteral("Title: ") + item->Title, QStringLiteral("Artist: ") + item->Artist,
+        QStringLiteral("Album: ") + item->Album, QStringLiteral("Year: ") + item->Year,
+        QStringLiteral("Genre: ") + item->Genre, QStringLiteral("Comment: ") + item->Comment,
     };
     QStringList lines;
     for (const QString& field : fields)
@@ -558,7 +576,7 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         if (root.isEmpty())
             Request.Fail(QStringLiteral("Error: no root folder defined."));
         else
-            Request.Response = RemoteEscape(root);
+            Request.Response = root;
         break;
     }
     case cmSetRoot:

@@ -5,18 +5,26 @@
 //
 // Replies are plain text for programs: "1" for a success without a value, the value itself for a
 // query, and for a failure "-1", CR LF, "<br>" and the failure's text. Command names are matched
-// in any case but otherwise as received: "Play " or "Play/" is no command. Anything a client or a
-// file supplied (the command, a file name, a title, a tag field, the root folder, an exception's
-// message) is HTML-escaped before it is echoed, since clients read replies as HTML.
+// in any case but otherwise as received: "Play " or "Play/" is no command. Values go out exactly
+// as they are (a file name "A & B.mp3" stays so, and a client can hand it back to AddFile); the
+// server's headers keep a browser from reading a reply as a page.
 //
 // Commands on entries and play modes act on the playing list, or when nothing plays on the
 // default list for play-list work. A client may add only regular files that exist: named as they
 // stand (a relative name counts from the program's current folder), or relative to the root
 // folder that the settings hold; nothing else of the file system can be reached.
 //
+// A command never waits for someone at the screen: a box that the command would show (the
+// play-error box, a CD notice) is not shown while it runs; the first such box's text becomes the
+// command's failure reply, and the box itself is shown once the reply has gone, while no other box
+// of earlier commands is still open. A run of failing commands so gives one box, not one each.
+//
 // Everything a command needs beyond its list and the player it asks of a RemoteCommandHost, which
 // the main window implements; the class itself needs no window.
 
+#include "platform/Dialogs.h"
+
+#include <QObject>
 #include <QString>
 
 class TPlayList;
@@ -70,8 +78,10 @@ public:
 
     explicit RemoteCommands(RemoteCommandHost& Host) : FHost(Host) {}
 
-    // Runs Request's command and sets its reply. Never raises.
+    // Runs Request's command and sets its reply. Never raises and never waits for a box.
     void Execute(HTTPAutoRequest& Request);
+    // A box that commands held back is waiting to be shown or showing.
+    bool NoticePending() const { return FNoticePending; }
 
     // The number 1..45 of Command, matched in any case; 0 for none (also for an empty command,
     // which is the table's empty entry 0 and so unknown too).
@@ -95,10 +105,13 @@ public:
     QString ArgumentAsFileName(const QString& Text, HTTPAutoRequest& Request);
     // Runs Action; "1" when it ran, else the not-available failure.
     void ExecuteActionCommand(RemoteAction Action, HTTPAutoRequest& Request);
-    // The path text (Title false) or title text of entry Index of the target list, escaped.
+    // The path text (Title false) or title text of entry Index of the target list.
     QString GetItemText(int Index, bool Title);
 
 private:
+    void ExecuteCommand(HTTPAutoRequest& Request);
+    // Shows Box once the current command has returned, unless one is waiting or showing already.
+    void ShowNoticeLater(const MessageBoxRequest& Box);
     void Run(int Number, HTTPAutoRequest& Request);
     void RunPlayerCommand(int Number, HTTPAutoRequest& Request);
     void GetPlayMode(int Mode, HTTPAutoRequest& Request);
@@ -109,4 +122,7 @@ private:
     TPlayList& Target();
 
     RemoteCommandHost& FHost;
+    bool FNoticePending = false;
+    // Owns the deferred showing, so that it never runs after this object has gone.
+    QObject FNoticeContext;
 };

@@ -1,9 +1,11 @@
 #include "platform/HttpListener.h"
 
 #include "tests/support/NetSupport.h"
+#include "tests/support/SlowClients.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QProcess>
@@ -134,6 +136,11 @@ TEST_F(HttpListenerTest, RepliesOnTheWireAsTheRequestAsked) {
         {"a version that is not HTTP", "GET / FTP/1.0\r\n\r\n", kBadRequest, nullptr},
         {"a header without a colon", "GET / HTTP/1.1\r\nbroken header\r\n\r\n", kBadRequest,
          nullptr},
+        {"two Host headers", "GET / HTTP/1.1\r\nHost: localhost\r\nHost: attacker.example\r\n\r\n",
+         kBadRequest, nullptr},
+        {"two Origin headers",
+         "GET / HTTP/1.1\r\nOrigin: http://localhost\r\nOrigin: http://a.example\r\n\r\n",
+         kBadRequest, nullptr},
         {"two different lengths",
          "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", kBadRequest,
          nullptr},
@@ -254,37 +261,143 @@ TEST_F(HttpListenerTest, TricklingClientsCannotHoldTheListener) {
         << before.Text().toStdString() << " before";
 }
 
-TEST_F(HttpListenerTest, ConnectionsBeyondTheBoundWaitInTheBacklog) {
-    // The main thread, the listener's, and one per connection served.
+TEST_F(HttpListenerTest, TheHandlerSeesHostOriginAndPeer) {
+    FListener.SetActive(true);
+    const auto last = [&] {
+        std::lock_guard lock(FRecorder->Mutex);
+        return FRecorder->Requests.back();
+    };
+    EXPECT_EQ(Get("GET /h HTTP/1.1\r\nHost: 127.0.0.1:80\r\nOrigin: null\r\n\r\n"), Ok("GET|/h|"));
+    HttpRequestInfo seen = last();
+    EXPECT_TRUE(seen.HasHost);
+    EXPECT_EQ(seen.Host, "127.0.0.1:80");
+    EXPECT_TRUE(seen.HasOrigin);
+    EXPECT_EQ(seen.Origin, "null");
+    EXPECT_EQ(seen.PeerAddress, "127.0.0.1");
+    EXPECT_TRUE(seen.PeerIsLoopback);
+    EXPECT_EQ(Get("GET /none HTTP/1.0\r\n\r\n"), Ok("GET|/none|"));
+    seen = last();
+    EXPECT_FALSE(seen.HasHost);
+    EXPECT_FALSE(seen.HasOrigin);
+}
+
+// A thousand clients that each send a byte a second and connect again when closed, as a slow-read
+// attack does, hold no thread of the listener's, and an ordinary client is served meanwhile.
+TEST_F(HttpListenerTest, SlowClientsHoldNoThreadAndStopNoOne) {
+    // The clients' sockets and the listener's, with room; the listener sizes its bound when it
+    // starts.
+    ASSERT_GE(RaiseOpenFileLimit(4096), 4096) << "too few descriptors for a thousand clients";
+    const tavtest::ProcessCounts before = WarmCounts();
+    FListener.SetActive(true);
+    SlowClients slow(FListener.Port(), 1000, "GET /slow HTTP/1.1\r\nX-Slow: ", 1000);
+    ASSERT_TRUE(WaitFor([&] { return slow.Connected() >= 1000; }, 30000)) << slow.Connected();
+    // The listener's thread and the clients' own; nothing for the requests still arriving.
+    int most = 0;
+    WaitFor(
+        [&] {
+            most = std::max(most, tavtest::ProcessCounts::Now().Threads);
+            return false;
+        },
+        1500);
+    EXPECT_EQ(most, before.Threads + 2);
+
+    QByteArray out;
+    EXPECT_EQ(Curl({QStringLiteral("--max-time"), QStringLiteral("10"),
+                    QStringLiteral("http://127.0.0.1:%1/meanwhile").arg(FListener.Port())},
+                   &out),
+              0);
+    EXPECT_EQ(out, "GET|/meanwhile|");
+    // The headers' own deadline closes them, again and again.
+    EXPECT_TRUE(WaitFor([&] { return slow.Closed() >= 1000; }, 30000)) << slow.Closed();
+}
+
+// One address other than loopback holds at most its bound of connections: a newcomer beyond it
+// takes the place of the oldest request still arriving.
+TEST_F(HttpListenerTest, AnAddressFromElsewhereHoldsAtMostItsBound) {
+    const QHostAddress outside = OutsideAddress();
+    if (outside.isNull()) GTEST_SKIP() << "no address but loopback";
+    FListener.SetBinding(HttpListener::Binding::AllAddresses);
+    FListener.SetActive(true);
+    const tavtest::ProcessCounts before = WarmCounts();
+    constexpr int kClients = 100;
+    const QByteArray address = outside.toString().toLatin1();
+    SlowClients slow(FListener.Port(), kClients, "GET /slow HTTP/1.1\r\nX-Slow: ", 1000, address,
+                     address);
+    ASSERT_TRUE(WaitFor([&] { return slow.Connections() >= 2 * kClients; }, 30000))
+        << slow.Connections();
+    // The clients' sockets, and the listener's for them within the bound.
+    int most = 0;
+    WaitFor(
+        [&] {
+            most = std::max(most, tavtest::ProcessCounts::Now().Descriptors);
+            return false;
+        },
+        1500);
+    EXPECT_LE(most, before.Descriptors + kClients + HttpListener::MaxConnectionsPerAddress + 4);
+    QByteArray out;
+    EXPECT_EQ(Curl({QStringLiteral("--max-time"), QStringLiteral("10"),
+                    QStringLiteral("http://127.0.0.1:%1/local").arg(FListener.Port())},
+                   &out),
+              0);
+    EXPECT_EQ(out, "GET|/local|");
+}
+
+// Under a load of many connections at once the pool keeps to its bound of threads.
+TEST_F(HttpListenerTest, ThePoolKeepsToItsBoundUnderLoad) {
     const int most = WarmCounts().Threads + 1 + HttpListener::MaxConnections;
     FListener.SetActive(true);
-
-    std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int i = 0; i < HttpListener::MaxConnections + 40; ++i) {
-        held.push_back(std::make_unique<QTcpSocket>());
-        held.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(FListener.Port()));
-    }
-    // The system completes the connections beyond the bound too; they wait to be accepted.
+    QProcess wrk;
+    wrk.start(QStringLiteral("wrk"),
+              {QStringLiteral("-t4"), QStringLiteral("-c512"), QStringLiteral("-d4s"),
+               QStringLiteral("http://127.0.0.1:%1/load").arg(FListener.Port())});
+    ASSERT_TRUE(wrk.waitForStarted(10000));
     int seen = 0;
-    QProcess late;
-    bool lateStarted = false;
     EXPECT_TRUE(WaitFor(
         [&] {
-            const int threads = tavtest::ProcessCounts::Now().Threads;
-            seen = std::max(seen, threads);
-            if (!lateStarted && threads >= most) {
-                late.start(QStringLiteral("curl"),
-                           {QStringLiteral("-sS"), QStringLiteral("--max-time"),
-                            QStringLiteral("60"),
-                            QStringLiteral("http://127.0.0.1:%1/late").arg(FListener.Port())});
-                lateStarted = true;
-            }
-            return lateStarted && late.state() == QProcess::NotRunning;
+            seen = std::max(seen, tavtest::ProcessCounts::Now().Threads);
+            return wrk.state() == QProcess::NotRunning;
         },
         60000));
-    EXPECT_EQ(seen, most);
-    EXPECT_EQ(late.exitCode(), 0);
-    EXPECT_EQ(late.readAllStandardOutput(), "GET|/late|");
+    EXPECT_LE(seen, most);
+    EXPECT_GT(FRecorder->Count(), 1000) << wrk.readAllStandardOutput().toStdString();
+}
+
+// A reply held back goes at its time, without a thread waiting for it, and holds no one else up.
+TEST_F(HttpListenerTest, AHeldBackReplyGoesLaterWithoutHoldingAThread) {
+    FListener.SetOnCommandGet(
+        [](HttpConnectionThread&, const HttpRequestInfo& request, HttpResponseInfo& response) {
+            response.ContentText = request.Document;
+            if (request.Document == "/later") response.DelayMs = 1500;
+        });
+    FListener.SetActive(true);
+    const tavtest::ProcessCounts before = WarmCounts();
+    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(FListener.Port());
+    std::vector<std::unique_ptr<QProcess>> later;
+    for (int i = 0; i < 48; ++i) {
+        later.push_back(std::make_unique<QProcess>());
+        later.back()->start(QStringLiteral("curl"),
+                            {QStringLiteral("-sS"), url + QStringLiteral("/later")});
+    }
+    QByteArray out;
+    EXPECT_EQ(Curl({url + QStringLiteral("/now")}, &out), 0);
+    EXPECT_EQ(out, "/now");
+    int most = 0;
+    for (auto& client : later) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                most = std::max(most, tavtest::ProcessCounts::Now().Threads);
+                return client->state() == QProcess::NotRunning;
+            },
+            30000));
+        EXPECT_EQ(client->readAllStandardOutput(), "/later");
+    }
+    // One alone, from its request to its reply.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Get("GET /later HTTP/1.0\r\n\r\n"), Ok("/later"));
+    EXPECT_GE(clock.elapsed(), 1400);
+    // The listener's thread and the pool's few that handed the replies back.
+    EXPECT_LE(most, before.Threads + 1 + 16);
 }
 
 TEST_F(HttpListenerTest, StoppingWhileRequestsWaitForTheGuiThreadIsPrompt) {

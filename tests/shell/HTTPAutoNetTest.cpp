@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -90,9 +91,6 @@ TEST(HTTPAuto, StartsStoppedOnItsOwnPort) {
 
 TEST(HTTPAuto, ReplyHelpers) {
     EXPECT_EQ(RemoteFailureReply(QStringLiteral("Error.")), QStringLiteral("-1\r\n<br>Error."));
-    EXPECT_EQ(RemoteEscape(QStringLiteral("<b>\"x\" & 'y'</b>")),
-              QStringLiteral("&lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b&gt;"));
-    EXPECT_EQ(RemoteEscape(QStringLiteral("/music/Ärger.mp3")), QStringLiteral("/music/Ärger.mp3"));
     HTTPAutoRequest request;
     request.Response = QStringLiteral("1");
     request.Fail(QStringLiteral("Error: duration is zero."));
@@ -109,6 +107,8 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
             request.Response = QStringLiteral("Tävelin");
         else if (request.Command == u"Throw")
             throw Exception(QStringLiteral("Can't open <x> & \"y\""));
+        else if (request.Command == u"Nul")
+            request.Response = QStringLiteral("A & B.mp3") + QChar(0) + QStringLiteral("<i>");
         else
             request.Response = request.Command + u'|' + request.ArgA + u'|' + request.ArgB;
     };
@@ -118,7 +118,8 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
         QByteArray reply;
     };
     const Case cases[] = {
-        {"a value", "GET /GetAppName?a=1&b=2 HTTP/1.1\r\nHost: x\r\n\r\n", Ok("GetAppName|1|2")},
+        {"a value", "GET /GetAppName?a=1&b=2 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+         Ok("GetAppName|1|2")},
         {"an empty reply has no body and no length", "GET /Quit HTTP/1.0\r\n\r\n", Ok("")},
         {"text goes out as UTF-8", "GET /Name HTTP/1.0\r\n\r\n", Ok("T\xC3\xA4velin")},
         {"HEAD runs the command and gets the body", "HEAD /Head?a=h HTTP/1.0\r\n\r\n",
@@ -126,9 +127,10 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
         {"the method in any case", "gEt /Any HTTP/1.0\r\n\r\n", Ok("Any||")},
         {"POST: the body holds the arguments, the target is the command",
          "POST /Play?a=9 HTTP/1.0\r\nContent-Length: 9\r\n\r\na=1&b=%26", Ok("Play?a=9|1|&")},
-        {"an exception the handler let through is the reply, escaped",
-         "GET /Throw HTTP/1.0\r\n\r\n",
-         Ok("-1\r\n<br>Can&#39;t open &lt;x&gt; &amp; &quot;y&quot;")},
+        {"an exception the handler let through is the reply, as it stands",
+         "GET /Throw HTTP/1.0\r\n\r\n", Ok("-1\r\n<br>Can't open <x> & \"y\"")},
+        {"values go out unescaped, never with a NUL", "GET /Nul HTTP/1.0\r\n\r\n",
+         Ok("A & B.mp3<i>")},
         {"DELETE is closed unanswered", "DELETE /Play HTTP/1.0\r\n\r\n", ""},
         {"a malformed request", "GET /Play HTTP/1.0\r\nbroken\r\n\r\n", kBadRequest},
         {"a body cut short", "POST /Play HTTP/1.0\r\nContent-Length: 99\r\n\r\na=1", kBadRequest},
@@ -137,7 +139,7 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Exchange(Port(), c.request, QByteArray(c.name) == "a body cut short"), c.reply);
     }
-    EXPECT_EQ(FRan.size(), 7u);
+    EXPECT_EQ(FRan.size(), 8u);
 
     // Without a handler, what the server says when nothing set a reply.
     FServer->OnAction = nullptr;
@@ -267,7 +269,12 @@ TEST_F(HTTPAutoTest, APasswordMustBeGivenExactly) {
         {"p=S%C3%89SAME", false},
         {"p=S%C3%A9same+", false},
         {"p=S%C3%A9sam", false},
-        {"p=S%C3%A9same%00", true},
+        {"p=S%C3%A9same%00", false},
+        {"p=S%C3%A9same%0A", false},
+        {"p=S%C3%A9sa%0ame", false},
+        {"p=S%C3%A9same%0D", false},
+        {"p=S%C3%A9same%zz", false},
+        {"p=S%C3%A9same%4", false},
         {"p=S%C3%A9same", true},
         {"P=S%C3%A9same", true},
         {"p=S%E9same", true},
@@ -278,6 +285,8 @@ TEST_F(HTTPAutoTest, APasswordMustBeGivenExactly) {
         FRan.clear();
         EXPECT_EQ(Get("/Play?" + c.query), Ok(c.runs ? "1" : kRefused));
         EXPECT_EQ(FRan.size(), c.runs ? 1u : 0u);
+        // The right password forgets the wrong ones, so that guessing does not slow the table.
+        EXPECT_EQ(Get("/Reset?p=S%C3%A9same"), Ok("1"));
     }
 
     // The same through curl, and in a POST body.
@@ -443,16 +452,16 @@ TEST_F(HTTPAutoTest, ThePasswordDecidesWhereTheServerListens) {
 
     // A client from elsewhere that connected while a password was needed gets no command run
     // once the password is gone, though its connection outlives the rebind.
-    const int threadsBefore = tavtest::ProcessCounts::Now().Threads;
+    const int descriptorsBefore = tavtest::ProcessCounts::Now().Descriptors;
     QTcpSocket late;
     QByteArray lateReply;
     QObject::connect(&late, &QTcpSocket::readyRead, [&] { lateReply += late.readAll(); });
     late.connectToHost(outside, static_cast<quint16>(port));
     ASSERT_TRUE(WaitFor([&] { return late.state() == QAbstractSocket::ConnectedState; }, 10000));
     late.write("GET /Late HTTP/1.0\r\n");
-    // Taken by a thread of the server's own.
-    ASSERT_TRUE(
-        WaitFor([&] { return tavtest::ProcessCounts::Now().Threads > threadsBefore; }, 10000));
+    // Taken in by the server: the client's socket and the server's.
+    ASSERT_TRUE(WaitFor(
+        [&] { return tavtest::ProcessCounts::Now().Descriptors >= descriptorsBefore + 2; }, 10000));
     FServer->SetPassword(QString());
     EXPECT_EQ(ListeningAddresses(port), loopback);
     const std::size_t ran = FRan.size();
@@ -473,6 +482,98 @@ TEST_F(HTTPAutoTest, ThePasswordDecidesWhereTheServerListens) {
     EXPECT_TRUE(now.contains(outside.toString())) << now.join(u' ').toStdString();
     EXPECT_EQ(now.size(), loopback.size() + 1);
     EXPECT_EQ(Get("/Still"), Ok("1"));
+}
+
+// A page in a browser cannot use the server: not through a name of its own site that resolves to
+// this machine (DNS rebinding), nor by sending the request itself.
+TEST_F(HTTPAutoTest, RequestsForAnotherSiteRunNothing) {
+    FServer->SetActive(true);
+    const QByteArray forbidden = tavtest::HttpReply("403 Forbidden", "403 Forbidden");
+    const QString port = QString::number(Port());
+    struct Case {
+        QStringList headers;
+        bool runs;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{QStringLiteral("Host: localhost")}, true},
+        {{QStringLiteral("Host: LocalHost:") + port}, true},
+        {{QStringLiteral("Host: 127.0.0.1")}, true},
+        {{QStringLiteral("Host: 127.0.0.1:") + port}, true},
+        {{QStringLiteral("Host: [::1]:") + port}, true},
+        {{QStringLiteral("Origin: http://localhost:") + port}, true},
+        {{QStringLiteral("Origin: http://127.0.0.1")}, true},
+        {{QStringLiteral("Host: attacker.example")}, false},
+        {{QStringLiteral("Host: attacker.example:") + port}, false},
+        {{QStringLiteral("Host: 127.0.0.1.attacker.example")}, false},
+        {{QStringLiteral("Host: localhost.attacker.example")}, false},
+        {{QStringLiteral("Host: 192.168.1.1")}, false},
+        {{QStringLiteral("Host: [::1]x")}, false},
+        {{QStringLiteral("Host;")}, false}, // an empty Host
+        {{QStringLiteral("Origin: http://attacker.example")}, false},
+        {{QStringLiteral("Origin: null")}, false},
+        {{QStringLiteral("Origin: http://localhost@attacker.example")}, false},
+        {{QStringLiteral("Origin: file://")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headers.join(u' ').toStdString());
+        FRan.clear();
+        QStringList arguments{QStringLiteral("-i")};
+        for (const QString& header : c.headers)
+            arguments << QStringLiteral("-H") << header;
+        QByteArray out;
+        EXPECT_EQ(Curl(arguments + QStringList{Url(QStringLiteral("/Play"))}, &out), 0);
+        EXPECT_EQ(out, c.runs ? Ok("1") : forbidden);
+        EXPECT_EQ(FRan.size(), c.runs ? 1u : 0u);
+    }
+
+    // With a password the server answers to any name, but never to another site's page.
+    FServer->SetPassword(QStringLiteral("pw"));
+    QByteArray out;
+    EXPECT_EQ(Curl({QStringLiteral("-H"), QStringLiteral("Host: tavelin.example"),
+                    Url(QStringLiteral("/Play?p=pw"))},
+                   &out),
+              0);
+    EXPECT_EQ(out, "1");
+    EXPECT_EQ(
+        Curl({QStringLiteral("-i"), QStringLiteral("-H"),
+              QStringLiteral("Origin: http://attacker.example"), Url(QStringLiteral("/Play?p=pw"))},
+             &out),
+        0);
+    EXPECT_EQ(out, forbidden);
+}
+
+// After a few wrong passwords an address waits longer and longer for its refusals, and a password
+// it sends meanwhile is not even compared; other addresses go on as before.
+TEST_F(HTTPAutoTest, GuessingSlowsItsOwnAddressAlone) {
+    FServer->SetPassword(QStringLiteral("s3cret"));
+    FServer->SetActive(true);
+    for (int i = 0; i < PasswordThrottle::FreeFailures; ++i)
+        EXPECT_EQ(Get("/Play?p=guess"), Ok(kRefused));
+    // The next wrong one is held back; while it waits, the right password is refused unread.
+    QElapsedTimer clock;
+    clock.start();
+    auto held = StartCurl({Url(QStringLiteral("/Play?p=guess"))});
+    ASSERT_TRUE(WaitFor([&] { return clock.elapsed() >= 100; }, 10000));
+    FRan.clear();
+    auto meanwhile = StartCurl({Url(QStringLiteral("/Play?p=s3cret"))});
+    const QHostAddress outside = OutsideAddress();
+    if (!outside.isNull()) {
+        // Another address is served at once, the held refusal still pending.
+        EXPECT_EQ(Exchange(Port(), "GET /There?p=s3cret HTTP/1.0\r\n\r\n", false, outside),
+                  Ok("1"));
+        EXPECT_EQ(held->state(), QProcess::Running);
+    }
+    ASSERT_TRUE(Finished(*held));
+    EXPECT_EQ(held->readAllStandardOutput(), kRefused);
+    EXPECT_GE(clock.elapsed(), PasswordThrottle::FirstPenaltyMs - 50);
+    ASSERT_TRUE(Finished(*meanwhile));
+    EXPECT_EQ(meanwhile->readAllStandardOutput(), kRefused);
+    EXPECT_EQ(FRan.size(), outside.isNull() ? 0u : 1u);
+    // Once the wait is over, the right password is taken, and it forgets the guesses.
+    EXPECT_EQ(Get("/Play?p=s3cret"), Ok("1"));
+    EXPECT_EQ(Get("/Play?p=guess"), Ok(kRefused));
+    EXPECT_EQ(Get("/Play?p=s3cret"), Ok("1"));
 }
 
 TEST_F(HTTPAutoTest, PortChangesAndABusyPort) {

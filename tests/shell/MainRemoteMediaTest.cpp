@@ -20,9 +20,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -146,7 +148,6 @@ private:
 TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
     const QString low = Encoded(Low);
     const QString high = Encoded(High);
-    const QString highEscaped = RemoteEscape(High);
     Check({
         {"/GetAppString", QStringLiteral("Tavelin 5.0")},
         {"/GetAppName?p=anything", QStringLiteral("Tavelin")},
@@ -207,7 +208,7 @@ TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + low), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=low.wav")), kNotFound);
     EXPECT_EQ(Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path())), QStringLiteral("1"));
-    EXPECT_EQ(Ask(QStringLiteral("/GetRoot")), RemoteEscape(Media.path()));
+    EXPECT_EQ(Ask(QStringLiteral("/GetRoot")), Media.path());
     EXPECT_EQ(Main->Prefs.RootFolder, Media.path());
     EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=") + Encoded(QFileInfo(High).fileName()) +
                   QStringLiteral("&b=0")),
@@ -219,19 +220,17 @@ TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
     const QString joinedLow = Media.path() + QStringLiteral("/low.wav");
     Check({
         {"/GetListCount", QStringLiteral("3")},
-        {"/GetItem?a=0", highEscaped},
-        {"/GetItem?a=%240", highEscaped},
+        {"/GetItem?a=0", High},
+        {"/GetItem?a=%240", High},
         {"/GetItem?a=3", kIndexRange},
         {"/GetItem?a=-1", kIndexRange},
         {"/GetItemTitle?a=1", QStringLiteral("low.wav")},
-        {"/GetListItems",
-         highEscaped + kSep + RemoteEscape(Low) + kSep + RemoteEscape(joinedLow) + kSep},
+        {"/GetListItems", High + kSep + Low + kSep + joinedLow + kSep},
         {"/GetID3Tag?a=1", kTagOfNone},
         {"/RemoveDuplicateItems", QStringLiteral("1")},
         {"/GetListCount", QStringLiteral("2")},
     });
-    EXPECT_TRUE(Ask(QStringLiteral("/GetListTitles"))
-                    .startsWith(RemoteEscape(QStringLiteral("high & <loud>"))));
+    EXPECT_TRUE(Ask(QStringLiteral("/GetListTitles")).startsWith(QStringLiteral("high & <loud>")));
 
     // A file that went missing goes with RemoveNonExistentItems; Shuffle keeps every entry.
     ASSERT_TRUE(QFile::copy(Low, Media.filePath(QStringLiteral("gone.wav"))));
@@ -286,8 +285,8 @@ TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     Check({
         {"/GetPlayState", QStringLiteral("2")},
         {"/GetPlayIndex", QStringLiteral("1")},
-        {"/GetItem", RemoteEscape(High)},
-        {"/GetItemTitle", RemoteEscape(QStringLiteral("high & <loud>.wav"))},
+        {"/GetItem", High},
+        {"/GetItemTitle", QStringLiteral("high & <loud>.wav")},
         {"/GetBreakAfterThisItem", QStringLiteral("0")},
         {"/SetBreakAfterThisItem?a=2", kBoolSyntax},
         {"/SetBreakAfterThisItem?a=1", QStringLiteral("1")},
@@ -352,7 +351,59 @@ TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
 }
 
-TEST_F(MainRemoteTest, VolumeMovesTheSinkAndEchoesAreEscaped) {
+// With error boxes on, remote starts of a file that cannot play never wait for someone to close
+// the play-error box: each is told its failure at once, and the whole run shows one box.
+TEST_F(MainRemoteTest, FailingRemoteStartsNeverWaitForABox) {
+    const QString text = Media.filePath(QStringLiteral("A & B.wav"));
+    ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
+    Main->Prefs.WhenEncounteringErrors = true;
+    Main->FPlayer->ShowErrors = true;
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
+    // The item's path comes back as it is, fit to be handed to AddFile again.
+    EXPECT_EQ(Ask(QStringLiteral("/GetItem?a=0")), text);
+
+    // No one is at the screen: a box stays open until every client has its answer (or gave up).
+    std::vector<std::unique_ptr<QProcess>> clients;
+    const auto allDone = [&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const auto& c) { return c->state() == QProcess::NotRunning; });
+    };
+    int boxes = 0;
+    bool answeredWhileOpen = false;
+    QString boxText;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        ++boxes;
+        boxText = request.Text;
+        answeredWhileOpen = WaitFor(allDone, 120000);
+        return mrOk;
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(Main->HTTPAutoServer->Port());
+    for (int i = 0; i < 24; ++i) {
+        clients.push_back(std::make_unique<QProcess>());
+        clients.back()->start(
+            QStringLiteral("curl"),
+            {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("30"),
+             url + (i % 2 ? QStringLiteral("PlayItem?a=0")
+                          : QStringLiteral("AddAndPlayFile?a=") + Encoded(text))});
+    }
+    ASSERT_TRUE(WaitFor([&] { return allDone() && boxes > 0; }, 90000));
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(answeredWhileOpen);
+    EXPECT_TRUE(boxText.simplified().contains(QStringLiteral("A & B.wav")))
+        << boxText.toStdString();
+    for (auto& client : clients) {
+        EXPECT_EQ(client->exitCode(), 0) << client->readAllStandardError().toStdString();
+        const QString reply = QString::fromUtf8(client->readAllStandardOutput());
+        EXPECT_TRUE(reply.startsWith(Failure(QStringLiteral("Tavelin was unable to play"))))
+            << reply.toStdString();
+    }
+    EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
+    // Every AddAndPlayFile added its entry before its start failed.
+    EXPECT_EQ(Target().GetList()->Count(), 13);
+}
+
+TEST_F(MainRemoteTest, VolumeMovesTheSinkAndEchoesComeBackAsSent) {
     EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=abc")), kIntSyntax);
     EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=%248000")), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/GetVolume")), QStringLiteral("32768"));
@@ -373,10 +424,11 @@ TEST_F(MainRemoteTest, VolumeMovesTheSinkAndEchoesAreEscaped) {
         },
         10000));
 
-    // What a client sends comes back escaped, never as markup.
+    // What a client sends comes back as it was sent; the headers keep a browser from taking it for
+    // markup.
     const QByteArray raw =
         tavtest::Exchange(Main->HTTPAutoServer->Port(), "GET /<b>&x HTTP/1.0\r\n\r\n");
-    EXPECT_EQ(raw, tavtest::HttpOk("\"&lt;b&gt;&amp;x\" is not supported."));
+    EXPECT_EQ(raw, tavtest::HttpOk("\"<b>&x\" is not supported."));
     EXPECT_EQ(Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path() + QStringLiteral("/<i>"))),
               Failure(QStringLiteral("Error: the specified root folder does not exist.")));
 }
@@ -429,7 +481,7 @@ TEST(MainRemoteProgram, QuitEndsTheProgramAfterItsReply) {
     EXPECT_EQ(body, "Tavelin 5.0");
     QByteArray headers;
     EXPECT_EQ(Curl({QStringLiteral("-i"), url + QStringLiteral("quit")}, &headers), 0);
-    EXPECT_EQ(headers, "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n\r\n");
+    EXPECT_EQ(headers, tavtest::HttpOk(""));
     ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

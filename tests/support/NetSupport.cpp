@@ -81,15 +81,23 @@ QHostAddress OutsideAddress() {
     return {};
 }
 
-QByteArray HttpOk(const QByteArray& body) {
-    QByteArray reply = "HTTP/1.0 200 OK\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n";
+QByteArray HttpReply(const QByteArray& status, const QByteArray& body) {
+    QByteArray reply = "HTTP/1.0 " + status +
+                       "\r\nServer: Tavelin 5.0\r\nContent-Type: text/html; charset=utf-8\r\n";
     if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    reply += "Content-Security-Policy: default-src 'none'; sandbox\r\n"
+             "X-Content-Type-Options: nosniff\r\n"
+             "X-Frame-Options: DENY\r\n"
+             "Cache-Control: no-store\r\n";
     return reply + "\r\n" + body;
 }
 
+QByteArray HttpOk(const QByteArray& body) {
+    return HttpReply("200 OK", body);
+}
+
 QByteArray HttpBadRequest() {
-    return "HTTP/1.0 400 Bad Request\r\nServer: Tavelin 5.0\r\nContent-Type: text/html\r\n"
-           "Content-Length: 15\r\n\r\n400 Bad Request";
+    return HttpReply("400 Bad Request", "400 Bad Request");
 }
 
 TricklingClients::TricklingClients(int port, int count, const QByteArray& prefix)

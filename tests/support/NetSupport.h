@@ -38,7 +38,10 @@ QHostAddress OutsideAddress();
 // within 60 s); Output gets what it wrote to standard output.
 int Curl(const QStringList& arguments, QByteArray* output = nullptr);
 
-// The remote-control listener's reply with status 200, the server text "Tavelin 5.0" and Body,
+// The remote-control listener's reply with Status ("403 Forbidden"), the server text "Tavelin 5.0"
+// and Body, byte for byte.
+QByteArray HttpReply(const QByteArray& status, const QByteArray& body);
+// Its reply with status 200, the server text "Tavelin 5.0" and Body,
 // byte for byte (no length and no body when Body is empty).
 QByteArray HttpOk(const QByteArray& body);
 // Its refusal of a request that is too large or malformed.
