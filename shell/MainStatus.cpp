@@ -440,6 +440,13 @@ void MainStatus::RefreshCounterButtons() {
 }
 
 void MainStatus::OrganizeCalculateTotalLengthExecute() {
+    // Every item of the active list whose length is not known yet is measured first, with the
+    // progress on the status bar and Esc to stop it; the box then tells where the total shows.
+    if (TPlayList* list = GetActivePL ? GetActivePL() : nullptr; list && list->IsMediaLocation()) {
+        const QPointer<TPlayList> alive(list);
+        list->GetListLength(0);
+        if (!alive) return;
+    }
     const int answer = MessageDlg(
         QStringLiteral("Use the buttons on the status bar to calculate the length of the Play "
                        "List. \r\nYou can also show the position relative to the entire Play "
