@@ -49,6 +49,19 @@ protected:
         Main.reset();
     }
 
+    // An AVI and an MKV in the play list, the first playing in the shown video window; the
+    // MKV's path, or empty when that failed.
+    QString PlayFirstOfTwoVideos() {
+        const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
+        const QString mkv = MakeMediaFile(Dir.path(), QStringLiteral("mkv"));
+        if (avi.isEmpty() || mkv.isEmpty()) return {};
+        for (const QString& file : {avi, mkv})
+            if (!List->GetList()->AddObject(mtFile, -1, false, file, 0, 0)) return {};
+        List->UpdateItems();
+        List->PlayItem(0, true);
+        return WaitFor([&] { return frmMP->isVisible(); }, 5000) ? mkv : QString();
+    }
+
     ScopedXdgHome Home;
     QTemporaryDir Dir;
     std::unique_ptr<TfrmMain> Main;
@@ -102,15 +115,8 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
 }
 
 TEST_F(MainVideoTest, ANewVideoItemInFullScreenKeepsTheWindowHidden) {
-    const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
-    const QString mkv = MakeMediaFile(Dir.path(), QStringLiteral("mkv"));
-    ASSERT_FALSE(avi.isEmpty() || mkv.isEmpty());
-    for (const QString& file : {avi, mkv})
-        ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, file, 0, 0));
-    List->UpdateItems();
+    ASSERT_FALSE(PlayFirstOfTwoVideos().isEmpty());
     TfrmMP* video = frmMP;
-    List->PlayItem(0, true);
-    ASSERT_TRUE(WaitFor([&] { return video->isVisible(); }, 5000));
     RunAction(*video->FullScreen);
     ASSERT_EQ(video->MPlayer->DisplaySize(), 3);
     // The state handler starts the watch again when the next item plays.
@@ -126,16 +132,9 @@ TEST_F(MainVideoTest, ANewVideoItemInFullScreenKeepsTheWindowHidden) {
 // The main window maximized and active over an open video window: the next video the user
 // starts with a double click in the list comes to the front.
 TEST_F(MainVideoTest, AVideoThatStartsComesInFrontOfAMaximizedMainWindow) {
-    const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
-    const QString mkv = MakeMediaFile(Dir.path(), QStringLiteral("mkv"));
-    ASSERT_FALSE(avi.isEmpty() || mkv.isEmpty());
-    List->NewPlayList(false);
-    for (const QString& file : {avi, mkv})
-        ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, file, 0, 0));
-    List->UpdateItems();
+    const QString mkv = PlayFirstOfTwoVideos();
+    ASSERT_FALSE(mkv.isEmpty());
     TfrmMP* video = frmMP;
-    List->PlayItem(0, true);
-    ASSERT_TRUE(WaitFor([&] { return video->isVisible(); }, 5000));
 
     Main->showMaximized();
     Main->activateWindow();
