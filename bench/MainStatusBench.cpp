@@ -1,12 +1,10 @@
 // The position timer's display tick with every whole-list counter on, for a full play list
 // (5,000 tracks) playing half way through: it runs twice a second while anything plays, so it
 // should take well under 0.2 ms.
-#include "shell/MainStatus.h"
-
 #include "playback/Player.h"
+#include "shell/MainPlay.h"
 #include "shell/Preferences.h"
 
-#include <QSlider>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -16,7 +14,7 @@ void BM_PositionDisplayWholeList(benchmark::State& state) {
     QWidget window;
     TPlayer player(&window);
     player.CreateMCIFilePlayer();
-    const TPreferences preferences;
+    TPreferences preferences;
     TPlayList list;
     list.GetLocationList()->SetLocation(lkPlayList);
     list.GetList()->BeginUpdate();
@@ -28,17 +26,15 @@ void BM_PositionDisplayWholeList(benchmark::State& state) {
     list.PlayItem(kMaxCreatedItems / 2, true);
     list.WholeListCounters = wcLength | wcPosition | wcRemaining | wcPercent;
 
-    MainStatus status(&window, player, preferences);
-    status.GetPlayingPL = [&] { return &list; };
-    QSlider bar;
-    bar.setRange(0, 100);
-    status.SetPositionBar(&bar);
+    MainPlayHost host;
+    MainPlay play(player, preferences, host, &window);
+    play.SetPlayingPL(&list);
     qint64 position = 0;
     for (auto _ : state) {
         position = (position + 500) % 60000;
-        status.UpdatePositionDisplay(60000, position, 60000 - position);
+        play.UpdatePositionDisplay(60000, position, 60000 - position);
     }
-    status.GetPlayingPL = nullptr;
+    play.SetPlayingPL(nullptr);
 }
 BENCHMARK(BM_PositionDisplayWholeList)->Unit(benchmark::kMicrosecond);
 

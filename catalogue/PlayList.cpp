@@ -217,6 +217,9 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 
 void TPlayList::Cancel() {
     if (FStatus == stSearching || FStatus == stCalculatingLength) FCancelRequested = true;
+    // Esc stops measuring: what is not known yet is not measured again just because its Length
+    // cell shows, until a total asks for it.
+    if (FStatus == stCalculatingLength) StopShownLengths();
 }
 
 bool TPlayList::AnyListBusy() {

@@ -862,6 +862,13 @@ private:
     bool FDestroying = false;
 
     // --- Length and position ----------------------------------------------------------------
+    // Items whose Length cell was drawn while their length was unknown: they are measured a
+    // moment later, outside the painting and while the list is not busy.
+    void QueueShownLength(TTAVObject* Item);
+    void MeasureShownLengths();
+    void StopShownLengths();
+    std::vector<TTAVObjectRef> FShownUnknown;
+    QTimer* FLengthTimer = nullptr;
     TLength SeekInList(TLength Target);
     TLength SeekRandomPlay(TLength Target);
     // Locations and files.

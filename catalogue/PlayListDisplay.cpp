@@ -184,12 +184,16 @@ QVariant TPlayList::OwnerDataFetch(int Row, int Column, int Role) {
         }
         switch (Role) {
         case Qt::DisplayRole: {
-            const TTAVObject* item = GetList()->GetItem(Row);
+            TTAVObject* item = GetList()->GetItem(Row);
             if (!item)
                 throw EPlayListError(QStringLiteral(
                     "TPlayList.OwnerDataFetch -> GetSubItem: List[Item.Index] is nil"));
             const bool report = ViewStyle() == vsReport;
             if (report && NeedsTag(item)) LoadTagInfo(Row);
+            // A Length cell to show that is not known yet asks the host, once, after painting.
+            if (report && Column == vcLength && item->Length == -1 && !item->LengthAsked &&
+                IsPlayableKind(item->Kind) && !item->Missing && OnGetLength)
+                QueueShownLength(item);
             if (Column == vcName) return item->Name;
             return report ? QVariant(GetSubItem(Row, Column)) : QVariant();
         }

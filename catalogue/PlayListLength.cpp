@@ -3,12 +3,31 @@
 // list, which picks the item that lies there and the position inside it.
 #include "catalogue/PlayList.h"
 
+#include "platform/Application.h"
+
+#include <QTimer>
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// How long a shown length waits for a busy list before it asks again.
+constexpr int kShownLengthRetryMs = 200;
+
+// How many questions to a host are under way, in any list: a host may pump while it measures,
+// and a shown length must not ask it again from inside.
+int gHostMeasuring = 0;
+
+class HostMeasuring {
+public:
+    HostMeasuring() { ++gHostMeasuring; }
+    ~HostMeasuring() { --gHostMeasuring; }
+    HostMeasuring(const HostMeasuring&) = delete;
+    HostMeasuring& operator=(const HostMeasuring&) = delete;
+};
 
 // A length the host could not measure counts as nothing.
 TLength KnownLength(const TTAVObject* Item) {
@@ -28,10 +47,60 @@ TLength TPlayList::GetLength(TTAVObject* Item, int Index) {
     const TTAVObjectRef item(Item);
     const QPointer<TPlayList> self(this);
     TLength length = -1;
-    DoGetLength(length, Item->Kind, Item->FileName, Item->CDID, Item->Track);
+    Item->LengthAsked = true;
+    {
+        const HostMeasuring measuring;
+        DoGetLength(length, Item->Kind, Item->FileName, Item->CDID, Item->Track);
+    }
     if (!self) Abort();
     if (IsValidIndex(Index) && GetList()->GetItem(Index) == Item) SetItemLength(Index, length);
     return length;
+}
+
+void TPlayList::QueueShownLength(TTAVObject* Item) {
+    for (const TTAVObjectRef& queued : FShownUnknown)
+        if (queued.get() == Item) return;
+    FShownUnknown.emplace_back(Item);
+    if (!FLengthTimer) {
+        FLengthTimer = new QTimer(this);
+        FLengthTimer->setObjectName(QStringLiteral("shownLengthTimer"));
+        FLengthTimer->setSingleShot(true);
+        connect(FLengthTimer, &QTimer::timeout, this,
+                [this] { GuardHandler([this] { MeasureShownLengths(); }); });
+    }
+    if (!FLengthTimer->isActive()) FLengthTimer->start(0);
+}
+
+void TPlayList::MeasureShownLengths() {
+    if (FShownUnknown.empty()) return;
+    // A busy list (a total that measures, a search, a load) and a host that is measuring for
+    // any list are waited for: the host must not be asked from inside its own pumping.
+    if (FStatus != stReady || FFetchSuspended || FUpdating || gHostMeasuring > 0) {
+        FLengthTimer->start(kShownLengthRetryMs);
+        return;
+    }
+    const std::vector<TTAVObjectRef> items = std::exchange(FShownUnknown, {});
+    const QPointer<TPlayList> self(this);
+    bool asked = false;
+    try {
+        for (const TTAVObjectRef& item : items) {
+            if (!OnGetLength || item->Length != -1 || item->LengthAsked) continue;
+            const int index = GetList()->IndexOf(item.get());
+            if (index < 0) continue;
+            asked = true;
+            GetLength(item.get(), index);
+        }
+    } catch (...) {
+        if (self && asked) DoGetLengthDone();
+        throw;
+    }
+    if (asked) DoGetLengthDone();
+}
+
+void TPlayList::StopShownLengths() {
+    FShownUnknown.clear();
+    for (TTAVObject* item : GetList()->Items())
+        if (item->Length == -1) item->LengthAsked = true;
 }
 
 TLength TPlayList::GetListLength(int Which) {

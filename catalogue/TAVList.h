@@ -112,6 +112,9 @@ public:
     int GenreIndex = 0;
     QString Comment;
     bool TagLoaded = false;
+    // The host was asked for the length in this run (whatever it answered); not stored. An item
+    // that could not be measured is not asked again each time its Length cell shows.
+    bool LengthAsked = false;
 
     TTAVObject* AddRef() {
         ++RefCount;

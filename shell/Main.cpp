@@ -219,6 +219,11 @@ void TfrmMain::MediaControlItemStarted() {
         if (video->MPlayer->DisplaySize() == 3) {
             video->hide();
             video->Timer->start();
+        } else {
+            // A video that starts is seen: an open window that the main window covers (a
+            // maximized one, say) comes to the front as a window that was hidden does.
+            video->raise();
+            video->activateWindow();
         }
     } else {
         video->close();

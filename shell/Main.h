@@ -596,6 +596,8 @@ protected:
 public:
     // The divider's pop-up item: the preferences on their divider page.
     void DividerPropertiesClick();
+    // Opens the preferences dialog on the page named PageName.
+    void ShowPreferencesPage(const QString& PageName);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

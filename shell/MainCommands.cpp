@@ -93,9 +93,13 @@ private:
 
 } // namespace
 
-void TfrmMain::DividerPropertiesClick() {
+void TfrmMain::ShowPreferencesPage(const QString& PageName) {
     PrefHost host(*this);
-    ShowPreferences(host, QStringLiteral("Divider"));
+    ShowPreferences(host, PageName);
+}
+
+void TfrmMain::DividerPropertiesClick() {
+    ShowPreferencesPage(QStringLiteral("Divider"));
 }
 
 void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
@@ -208,14 +212,8 @@ void TfrmMain::BindActionHandlers() {
         });
 
     // View.
-    OnAction("ViewLeftWindow", [this] {
-        Prefs.PlayListVisible = !Prefs.PlayListVisible;
-        UpdatePaneVisibility();
-    });
-    OnAction("ViewRightWindow", [this] {
-        Prefs.BrowserVisible = !Prefs.BrowserVisible;
-        UpdatePaneVisibility();
-    });
+    OnAction("ViewLeftWindow", [this] { ViewWindowExecute(true); });
+    OnAction("ViewRightWindow", [this] { ViewWindowExecute(false); });
     OnAction("ViewTips", [this] {
         if (frmTips && frmTips->isVisible())
             HideTips();
@@ -393,11 +391,8 @@ void TfrmMain::BindActionHandlers() {
     onPopup(pmitRename, [&r](TPlayList* List) { r.EditCaption(List, List->GetItemIndex()); });
     onPopup(pmitSelectAll, [](TPlayList* List) { List->SelectAll(); });
     onPopup(pmitInvertSelection, [](TPlayList* List) { List->InvertSelection(); });
-    onPopup(pmitHideWindow, [this](TPlayList* List) {
-        if (List == GetPlayListPL()) Prefs.PlayListVisible = false;
-        if (List == GetBrowserPL()) Prefs.BrowserVisible = false;
-        UpdatePaneVisibility();
-    });
+    // Hides the pane of the active list, whichever list the menu was opened on.
+    onPopup(pmitHideWindow, [this](TPlayList*) { pmitHideWindowClick(GetActivePL()); });
     connect(pmitProperties, &QAction::triggered, this, [this] {
         GuardHandler([this] { RunAction(*FindAction(QStringLiteral("FileProperties"))); });
     });

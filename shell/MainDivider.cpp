@@ -6,6 +6,7 @@
 #include "base/GrapChg.h"
 #include "base/Tilemap.h"
 #include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "shell/Preferences.h"
 #include "shell/ToolbarImages.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -92,6 +94,21 @@ void TfrmMain::CreateDivider() {
                                    Qt::ToolButtonTextBesideIcon);
     for (QToolButton* button : {btnAddToBrowser, btnAddAllToBrowser})
         button->setLayoutDirection(Qt::RightToLeft);
+
+    // Each button runs its add action and is enabled with it; it keeps its own short caption.
+    const std::pair<QToolButton*, const char*> bindings[] = {
+        {btnAddToPlayList, "EditAddToLeftWindow"},
+        {btnAddAllToPlayList, "EditAddAllToLeftWindow"},
+        {btnAddToBrowser, "EditAddToRightWindow"},
+        {btnAddAllToBrowser, "EditAddAllToRightWindow"}};
+    for (const auto& [button, name] : bindings) {
+        TAction* action = FindAction(QString::fromLatin1(name));
+        if (!action) continue;
+        button->setEnabled(action->isEnabled());
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+        connect(button, &QToolButton::clicked, this,
+                [action] { GuardHandler([action] { RunAction(*action); }); });
+    }
 }
 
 PaneLayoutInput TfrmMain::PaneLayout() const {

@@ -92,7 +92,6 @@ void TfrmMain::CreateStatus() {
     Status->RunStopAction = [this] { RunAction(*AudioStop); };
     Status->RunPlayAction = [this] { RunAction(*AudioPlay); };
     Status->RunPositionTimer = [this] { Play->TimerTimer(); };
-    Status->SetPositionBar(Play->tbrPosition);
     Status->SetPositionLabel(Play->lblPosition);
     // The panels fill the bar; hints never reach QStatusBar's own message, as the status
     // display takes them from the window first.

@@ -269,8 +269,12 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
         SetTrayIcon(2);
         break;
     case psPlaying:
+        // The player may not know the duration yet when play starts (an MP3's parser learns it
+        // from the stream as it reads): a duration it does not know (0) is no length, and the
+        // one measured before stays.
         if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
-            FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), FPlayer.GetDuration());
+            if (const qint64 duration = FPlayer.GetDuration(); duration > 0)
+                FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), duration);
         // What follows without a gap, if the list knows it already.
         FPlayer.SetNextItem(FPlayingPL ? FPlayingPL->PeekNextItem() : nullptr);
         if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();

@@ -6,6 +6,7 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "shell/MainPlay.h"
+#include "shell/MainStatus.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -25,14 +26,6 @@ const char* const kLongHint = "LongHint";
 
 qint64 RoundHalfEven(double Value) {
     return qint64(std::nearbyint(Value));
-}
-
-// Round(Part / Whole x 100); 0 when there is no whole to divide by.
-int Percent(double Part, double Whole) {
-    if (Whole == 0) return 0;
-    const double value = Part / Whole * 100.0;
-    if (!std::isfinite(value)) return 0;
-    return int(std::clamp<qint64>(RoundHalfEven(value), 0, 100));
 }
 
 } // namespace
@@ -274,9 +267,9 @@ void MainPlay::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Rema
         if (counters & wcPercent) {
             const TLength whole = list->GetListLength(0);
             if (!list) return;
-            bar = Percent(double(before + Position), double(whole));
+            bar = PositionPercent(before + Position, whole);
         } else {
-            bar = Percent(double(Position), double(Length));
+            bar = PositionPercent(Position, Length);
         }
         if (counters & wcLength) {
             Length = list->GetListLength(0);
@@ -288,9 +281,8 @@ void MainPlay::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Rema
         }
         if (counters & wcPosition) Position += before;
     } else {
-        bar = FPlayer.TAVObject()
-                  ? Percent(double(FPlayer.GetPosition()), double(FPlayer.GetDuration()))
-                  : 0;
+        bar =
+            FPlayer.TAVObject() ? PositionPercent(FPlayer.GetPosition(), FPlayer.GetDuration()) : 0;
     }
     if (Length != -1) FHost.SetTimePanel(0, QStringLiteral(" Length: ") + MSecsToHMS(Length));
     if (Position != -1) FHost.SetTimePanel(1, QStringLiteral(" Position: ") + MSecsToHMS(Position));

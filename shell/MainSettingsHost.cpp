@@ -54,9 +54,8 @@ void TfrmMain::SetMixerActionEnabled(bool Enabled) {
 
 void TfrmMain::ShowTips() {
     if (frmTips) return;
-    // A tip's link to a page of the preferences does nothing until the preferences dialog exists.
-    frmTips = new TfrmTips(
-        this, {[this](int Index) { Prefs.CurrentTip = Index; }, [](const QString&) {}});
+    frmTips = new TfrmTips(this, {[this](int Index) { Prefs.CurrentTip = Index; },
+                                  [this](const QString& Page) { ShowPreferencesPage(Page); }});
     frmTips->TipControl->SetTipIndex(Prefs.CurrentTip);
     if (!TipAdvanced && !Prefs.FirstRun) {
         frmTips->ShowNextTip();

@@ -10,7 +10,6 @@
 #include "playback/Player.h"
 #include "shell/Preferences.h"
 
-#include <QAbstractSlider>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -276,81 +275,6 @@ bool MainStatus::eventFilter(QObject* Watched, QEvent* Event) {
     return QObject::eventFilter(Watched, Event);
 }
 
-// --- Position display --------------------------------------------------------------------------
-
-void MainStatus::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Remaining) {
-    int bar = 0;
-    if (TPlayList* playing = GetPlayingPL ? GetPlayingPL() : nullptr) {
-        // The counters keep the last item's figures through the pause between items.
-        if (playing->InInterval) return;
-        const TWholeListCounters flags = playing->WholeListCounters;
-        // The lengths are asked for only when a flag needs them: a total may have to measure.
-        const QPointer<TPlayList> list(playing);
-        const bool needLists = flags & (wcLength | wcPosition | wcRemaining | wcPercent);
-        const TLength total = needLists ? playing->GetListLength(0) : 0;
-        if (!list) return;
-        const TLength before = needLists ? playing->GetListLength(1) : 0;
-        if (!list) return;
-        if (flags & wcPercent)
-            bar = PositionPercent(before + Position, total);
-        else
-            bar = PositionPercent(Position, Length);
-        if (flags & wcLength) Length = total;
-        // The rest of the list counts from the start of the current item.
-        if (flags & wcRemaining) Remaining = total - before - Position;
-        if (flags & wcPosition) Position += before;
-    } else {
-        // Nothing loaded in the player counts as a failed computation, like a zero length.
-        try {
-            bar = PositionPercent(FPlayer.GetPosition(), FPlayer.GetDuration());
-        } catch (const ETAVError&) {
-            bar = 0;
-        }
-    }
-
-    if (Length != -1) StatusBar->SetPanelText(kLengthPanel, kLength + MSecsToHMS(Length));
-    if (Position != -1) StatusBar->SetPanelText(kPositionPanel, kPosition + MSecsToHMS(Position));
-    if (Remaining != -1)
-        StatusBar->SetPanelText(kRemainingPanel, kRemaining + MSecsToHMS(Remaining));
-    if (tbrPosition) tbrPosition->setValue(bar);
-
-    if (PaletteStatusView* palette = GetPalette ? GetPalette() : nullptr) {
-        switch (palette->ProgressType()) {
-        case 1:
-            palette->SetProgressText(MSecsToHMS(Length));
-            break;
-        case 2:
-            palette->SetProgressText(MSecsToHMS(Position));
-            break;
-        case 3:
-            palette->SetProgressText(MSecsToHMS(Remaining));
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void MainStatus::EnablePositionControls(bool Enable) {
-    PaletteStatusView* palette = GetPalette ? GetPalette() : nullptr;
-    if (!Enable) {
-        StatusBar->SetPanelText(kLengthPanel, kLength + kNotAvailable);
-        StatusBar->SetPanelText(kPositionPanel, kPosition + kNotAvailable);
-        StatusBar->SetPanelText(kRemainingPanel, kRemaining + kNotAvailable);
-        // The bar first: its change handler writes the percentage into the label.
-        if (tbrPosition) tbrPosition->setValue(0);
-        lblPosition->setText(kNotAvailable);
-        if (palette) {
-            palette->SetProgressPosition(0);
-            palette->SetProgressText(kNotAvailable);
-        }
-    }
-    if (tbrPosition) tbrPosition->setEnabled(Enable);
-    if (palette) palette->SetProgressEnabled(Enable);
-    if (QWidget* video = GetVideoPositionBar ? GetVideoPositionBar() : nullptr)
-        video->setEnabled(Enable);
-}
-
 // --- Caption -------------------------------------------------------------------------------------
 
 void MainStatus::UpdateCaption(const QString& Text) {
@@ -440,6 +364,13 @@ void MainStatus::RefreshCounterButtons() {
 }
 
 void MainStatus::OrganizeCalculateTotalLengthExecute() {
+    // Every item of the active list whose length is not known yet is measured first, with the
+    // progress on the status bar and Esc to stop it; the box then tells where the total shows.
+    if (TPlayList* list = GetActivePL ? GetActivePL() : nullptr; list && list->IsMediaLocation()) {
+        const QPointer<TPlayList> alive(list);
+        list->GetListLength(0);
+        if (!alive) return;
+    }
     const int answer = MessageDlg(
         QStringLiteral("Use the buttons on the status bar to calculate the length of the Play "
                        "List. \r\nYou can also show the position relative to the entire Play "

@@ -7,7 +7,9 @@
 // MainStatus holds that logic apart from the window so that it can run without one: it is given
 // the window, the player and the preferences, and asks the window through small callables for
 // the playing and the active list and to run its Stop, Play and position-timer handlers. The
-// display text of the playing item is worked out by free functions that need no widgets.
+// display text of the playing item is worked out by free functions that need no widgets. The
+// time counters' figures and the position bar are the play coordination's (MainPlay), which
+// writes them through the window.
 
 #include "base/PanelStatusBar.h"
 #include "base/TAVSB.h"
@@ -18,7 +20,6 @@
 #include <QString>
 #include <functional>
 
-class QAbstractSlider;
 class QLabel;
 class TPlayer;
 class TZRRxTrayIcon;
@@ -94,12 +95,9 @@ public:
     std::function<void()> RunPlayAction;
     // The position timer's handler, run once so that a change of scope shows at once.
     std::function<void()> RunPositionTimer;
-    // The floating palette and the video window's position bar, nullptr while they do not exist.
+    // The floating palette, nullptr while it does not exist.
     std::function<PaletteStatusView*()> GetPalette;
-    std::function<QWidget*()> GetVideoPositionBar;
 
-    // The position bar (0..100) beside the percentage label; not owned.
-    void SetPositionBar(QAbstractSlider* Bar) { tbrPosition = Bar; }
     // The window's own percentage label in place of the one made here (which goes); a click on
     // it toggles the percentage's scope.
     void SetPositionLabel(QLabel* Label);
@@ -131,9 +129,6 @@ public:
     // The hint under the mouse on the text panel, or " Ready" without one.
     void ShowHint(const QString& Hint);
 
-    // Milliseconds; -1 leaves that counter alone. The position timer's display.
-    void UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Remaining);
-    void EnablePositionControls(bool Enable);
     // Caption, tray hint and palette label; Text (may be empty) stands in for the display text.
     void UpdateCaption(const QString& Text = QString());
 
@@ -144,7 +139,8 @@ public:
     void lblPositionClick();
     void ResetListCounters();
     void RefreshCounterButtons();
-    // Tells where the length of the whole list is shown, and offers the help topic.
+    // Measures what the active list does not know yet, then tells where the length of the
+    // whole list is shown and offers the help topic.
     void OrganizeCalculateTotalLengthExecute();
 
 protected:
@@ -157,6 +153,5 @@ private:
     QWidget* FWindow;
     TPlayer& FPlayer;
     const TPreferences& FPreferences;
-    QPointer<QAbstractSlider> tbrPosition;
     QPointer<TZRRxTrayIcon> FTray;
 };

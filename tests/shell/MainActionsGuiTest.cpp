@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -504,6 +505,48 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
     EXPECT_TRUE(A("OrganizeSortByName")->isEnabled());
     A("OrganizeSortBySize")->trigger();
     EXPECT_EQ(sorted, 1);
+}
+
+// The divider's four buttons, clicked with the mouse: each adds from the other pane to its own,
+// and is enabled exactly when its action is.
+TEST_F(MainActionsTest, TheDividerButtonsAddFromOnePaneToTheOther) {
+    TPlayList* playList = Main->GetPlayListPL();
+    playList->NewPlayList(false);
+    TPlayList* browser = BrowseFolder();
+    browser->SelectNone();
+    browser->SetItemIndex(-1);
+    const auto click = [&](QToolButton* Button, const char* Action) {
+        // The buttons follow their actions as the program idles.
+        EXPECT_TRUE(tavtest::WaitFor([&] { return A(Action)->isEnabled(); }, 5000)) << Action;
+        EXPECT_TRUE(Button->isVisible()) << Action;
+        EXPECT_TRUE(Button->isEnabled()) << Action;
+        QTest::mouseClick(Button, Qt::LeftButton);
+    };
+    const auto waitCount = [](TPlayList* List, int Count) {
+        return tavtest::WaitFor([&] { return List->GetCount() == Count; }, 10000);
+    };
+
+    // Nothing selected: Add stays off with its action, Add All adds every item.
+    EXPECT_TRUE(tavtest::WaitFor([&] { return !Main->btnAddToPlayList->isEnabled(); }, 5000));
+    click(Main->btnAddAllToPlayList, "EditAddAllToLeftWindow");
+    EXPECT_TRUE(waitCount(playList, 3));
+    // One item selected: Add adds just that one.
+    browser->SetItemIndex(1);
+    browser->SetItemSelected(1, true);
+    click(Main->btnAddToPlayList, "EditAddToLeftWindow");
+    ASSERT_TRUE(waitCount(playList, 4));
+    EXPECT_EQ(playList->GetList()->GetItem(3)->FileName, browser->GetList()->GetItem(1)->FileName);
+
+    // The other way: the play list's items into a play list in the browser pane.
+    browser->NewPlayList(false);
+    ASSERT_TRUE(waitCount(browser, 0));
+    playList->SelectNone();
+    playList->SetItemIndex(0);
+    playList->SetItemSelected(0, true);
+    click(Main->btnAddToBrowser, "EditAddToRightWindow");
+    EXPECT_TRUE(waitCount(browser, 1));
+    click(Main->btnAddAllToBrowser, "EditAddAllToRightWindow");
+    EXPECT_TRUE(waitCount(browser, 5));
 }
 
 // --- Pop-up menu ---------------------------------------------------------------------------

@@ -144,21 +144,39 @@ TEST_F(MainLayoutTest, DraggingTheDividerMovesOnlyItUntilReleasedAndADoubleClick
 
 TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
     auto main = Open();
+    // View > Left Window or Right Window, chosen from the opened View menu.
+    const auto view = [](const char* Name) {
+        return [Name](TfrmMain& M) {
+            emit M.mitView->aboutToShow();
+            M.FindAction(QString::fromLatin1(Name))->trigger();
+        };
+    };
+    // "Hide Window" of the pop-up menu opened on Popup's list while Active's list is active.
+    const auto hide = [](TCompoundPL* TfrmMain::*Active, TCompoundPL* TfrmMain::*Popup) {
+        return [Active, Popup](TfrmMain& M) {
+            M.CPLEnter(M.*Active);
+            M.PopupMenuPopup(M.*Popup);
+            M.pmitHideWindow->trigger();
+        };
+    };
     struct Step {
         const char* What;
         std::function<void(TfrmMain&)> Do;
         bool PlayList, Browser;
     };
     const std::vector<Step> steps = {
-        {"hide left", [](TfrmMain& M) { M.ViewWindowExecute(true); }, false, true},
-        {"right is the last", [](TfrmMain& M) { M.ViewWindowExecute(false); }, false, true},
-        {"show left", [](TfrmMain& M) { M.ViewWindowExecute(true); }, true, true},
-        {"hide right from its list", [](TfrmMain& M) { M.pmitHideWindowClick(M.GetBrowserPL()); },
+        {"hide left", view("ViewLeftWindow"), false, true},
+        {"right is the last", view("ViewRightWindow"), false, true},
+        {"show left", view("ViewLeftWindow"), true, true},
+        {"hide right from its list", hide(&TfrmMain::CompoundBrowser, &TfrmMain::CompoundBrowser),
          true, false},
-        {"left is the last", [](TfrmMain& M) { M.pmitHideWindowClick(M.GetPlayListPL()); }, true,
+        {"left is the last", hide(&TfrmMain::CompoundPlayList, &TfrmMain::CompoundPlayList), true,
          false},
         {"a list of no pane", [](TfrmMain& M) { M.pmitHideWindowClick(nullptr); }, true, false},
-        {"show right", [](TfrmMain& M) { M.ViewWindowExecute(false); }, true, true},
+        {"show right", view("ViewRightWindow"), true, true},
+        {"the active list's pane goes, not the pop-up's",
+         hide(&TfrmMain::CompoundPlayList, &TfrmMain::CompoundBrowser), false, true},
+        {"show left again", view("ViewLeftWindow"), true, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.What);
@@ -178,9 +196,9 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
     }
     // The pane left alone took the focus when the other went; a resize leaves the focus alone.
     main->activateWindow();
-    main->ViewWindowExecute(true);
+    view("ViewLeftWindow")(*main);
     EXPECT_TRUE(tavtest::WaitFor([&] { return main->GetBrowserPL()->hasFocus(); }, 5000));
-    main->ViewWindowExecute(true);
+    view("ViewLeftWindow")(*main);
     main->GetPlayListPL()->setFocus();
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->GetPlayListPL()->hasFocus(); }, 5000));
     main->resize(main->width() + 40, main->height());

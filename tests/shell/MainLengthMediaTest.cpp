@@ -2,25 +2,39 @@
 // gst-launch-1.0 in the play-list pane, through either back end for files (the media player
 // control, or MCI when the control is not there), the file that plays through the video window's
 // control, CD tracks without a disc, and files that cannot be measured. A run ends with no probe
-// and no descriptor left on a measured file.
+// and no descriptor left on a measured file. Lengths are measured when the Length column shows
+// them and when the user asks with Calculate Total Length.
 #include "shell/Main.h"
 
 #include "base/TAVError.h"
+#include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
+#include "catalogue/PlayListModel.h"
+#include "platform/ActionList.h"
+#include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
 #include "playback/Player.h"
+#include "shell/MainPlay.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
@@ -286,6 +300,131 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     EXPECT_NEAR(LengthOf(2), 1000, 50);
     EXPECT_TRUE(Main->FMPProbe.isNull() && Main->FMCIProbe.isNull());
     EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty());
+}
+
+// What a user meets: a folder of sound files added to a new play list with the divider's Add
+// All button shows their lengths in the Length column by itself; with that column hidden,
+// Organize > Calculate Total Length measures them before its box. An item that cannot be
+// measured is asked once.
+TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(MakeWav(folder.filePath(QStringLiteral("a.wav")), 2).isEmpty());
+    ASSERT_TRUE(MakeMp3File(folder.filePath(QStringLiteral("b.mp3")), 3));
+    ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("c.wav")), "Only words.\n"));
+    TPlayList* browser = Main->GetBrowserPL();
+    browser->OpenFolder(folder.path());
+    ASSERT_TRUE(WaitFor([&] { return browser->GetCount() == 3; }, 10000));
+    int asked = 0;
+    const auto count = [&](TPlayList* Target) {
+        Target->OnGetLength.Set(Main.get(), [&](QObject* Sender, TLength& Length, TMediaType Kind,
+                                                const QString& File, int CDID, int Track) {
+            ++asked;
+            Main->GetLength(Sender, Length, Kind, File, CDID, Track);
+        });
+    };
+    count(List);
+    const auto cell = [&](int Row) {
+        return List->ListModel()->index(Row, vcLength).data().toString();
+    };
+
+    List->NewPlayList(false);
+    Main->CPLEnter(Main->CompoundBrowser);
+    ASSERT_TRUE(WaitFor([&] { return Main->btnAddAllToPlayList->isEnabled(); }, 5000));
+    QTest::mouseClick(Main->btnAddAllToPlayList, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return List->GetCount() == 3; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return cell(0) == u"00:00:02" && cell(1) == u"00:00:03"; }, 20000))
+        << cell(0).toStdString() << " " << cell(1).toStdString();
+    EXPECT_EQ(cell(2), u"Unknown");
+    EXPECT_TRUE(WaitFor([&] { return Main->FMPProbe.isNull() && Main->FMCIProbe.isNull(); }, 5000))
+        << "the run ends with its probes";
+    // Painting again asks nothing more, not even for the file that cannot be measured.
+    const int before = asked;
+    EXPECT_EQ(before, 3);
+    List->ReportView()->viewport()->repaint();
+    QTest::qWait(300);
+    EXPECT_EQ(asked, before);
+
+    // The column hidden: nothing is measured until Calculate Total Length is chosen.
+    List->NewPlayList(true);
+    List->SetVisibleColumns(PLColumns({vcName, vcPlayed}));
+    QTest::mouseClick(Main->btnAddAllToPlayList, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return List->GetCount() == 3; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(LengthOf(0), -1);
+    Main->CPLEnter(Main->CompoundPlayList);
+    {
+        MessageBoxRecorder boxes({mrNo});
+        emit Main->mitOrganize->aboutToShow();
+        Main->FindAction(QStringLiteral("OrganizeCalculateTotalLength"))->trigger();
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    EXPECT_NEAR(LengthOf(0), 2000, 60);
+    EXPECT_NEAR(LengthOf(1), 3000, 60);
+    EXPECT_EQ(LengthOf(2), -1);
+}
+
+// A measured MP3 keeps its length once it plays (the player learns an MP3's duration only from
+// the stream, after play has started), and the position bar dragged by the mouse from about 5 %
+// to 72 % shows and then plays 72 % of it; a click in the groove steps back one page and plays
+// there.
+TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt) {
+    TAVTEST_NEED_NULL_SINK();
+    const QString mp3 = Dir.filePath(QStringLiteral("minute.mp3"));
+    ASSERT_TRUE(MakeMp3File(mp3, 60));
+    Add(mp3);
+    List->UpdateItems();
+    ASSERT_NEAR(List->GetListLength(0), 60000, 100);
+    const auto cell = [&] { return List->ListModel()->index(0, vcLength).data().toString(); };
+    ASSERT_EQ(cell(), u"00:01:00");
+
+    // Played with a double click on its row.
+    QTreeView* view = List->ReportView();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(List->ListModel()->index(0, vcName)).center());
+    TZRTrackBar* bar = Main->Play->tbrPosition;
+    ASSERT_TRUE(
+        WaitFor([&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000));
+    QTest::qWait(600);
+    EXPECT_NEAR(LengthOf(0), 60000, 100);
+    EXPECT_EQ(cell(), u"00:01:00");
+
+    // The bar near 5 %, then its thumb dragged right until it shows 72 %.
+    Main->Player()->SetPosition(3000);
+    ASSERT_TRUE(WaitFor([&] { return bar->value() <= 7; }, 5000)) << bar->value();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    const QRect thumb =
+        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+    QPoint at = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    while (bar->value() < 72 && at.x() < bar->width()) {
+        at += QPoint(1, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), bar->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    }
+    ASSERT_EQ(bar->value(), 72);
+    EXPECT_EQ(Main->Status->StatusBar->PanelText(1), u" Position: 00:00:43");
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(
+        WaitFor([&] { return std::abs(Main->Player()->GetPosition() - 43200) < 1500; }, 5000))
+        << Main->Player()->GetPosition();
+
+    // A click in the groove left of the thumb: one page back, and play goes there.
+    ASSERT_TRUE(WaitFor([&] { return bar->value() >= 72; }, 3000));
+    const int before = bar->value();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(3, bar->height() / 2));
+    const int stepped = bar->value();
+    EXPECT_EQ(stepped, before - bar->pageStep());
+    EXPECT_TRUE(WaitFor(
+        [&] { return std::abs(Main->Player()->GetPosition() - 600 * stepped) < 1500; }, 5000))
+        << Main->Player()->GetPosition();
+    EXPECT_NEAR(LengthOf(0), 60000, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, MainLengthTest, ::testing::Values(false, true),

@@ -1,5 +1,6 @@
 // Play coordination without sound: the rate mapping, the actions' enabling and hints, commands
-// that find nothing to act on, and the skipping of missing files.
+// that find nothing to act on, the skipping of missing files, and the position display's
+// counters for the item and for the whole list.
 
 #include "base/LnkLabel.h"
 #include "base/TAVError.h"
@@ -211,6 +212,100 @@ TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
     EXPECT_EQ(Play->lblPosition->text(), QStringLiteral("N / A"));
     ASSERT_TRUE(WaitFor([&] { return Play->PlayingPL() == nullptr; }, 3000));
     EXPECT_EQ(Starts, 2);
+}
+
+// --- The position display the position timer moves ------------------------------------------
+
+class PositionDisplayTest : public MainPlayGuiTest {
+protected:
+    // Three CD tracks of 60 s; item 1 is the playing list's current item (nothing sounds).
+    void PlaySecondOfThree() {
+        List.GetLocationList()->SetLocation(lkPlayList);
+        for (int track = 1; track <= 3; ++track)
+            ASSERT_TRUE(List.GetList()->AddObject(mtCDTrack, 60000, false, QString(), 1, track));
+        List.UpdateItems();
+        List.OnPlayItem = [](QObject*, TTAVObject*) {};
+        List.PlayItem(1, true);
+        Play->SetPlayingPL(&List);
+    }
+    QStringList TimePanels() const { return {Host.Panels[0], Host.Panels[1], Host.Panels[2]}; }
+};
+
+TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
+    PlaySecondOfThree();
+    // Item 1 of three 60 s items plays at 15 s.
+    struct Case {
+        const char* What;
+        TWholeListCounters Flags;
+        const char* Length;
+        const char* Position;
+        const char* Remaining;
+        int Bar;
+    };
+    const Case cases[] = {
+        {"the item", 0, " Length: 00:01:00", " Position: 00:00:15", " Remaining: 00:00:45", 25},
+        {"the list's length", wcLength, " Length: 00:03:00", " Position: 00:00:15",
+         " Remaining: 00:00:45", 25},
+        {"the list's position, the item's percentage", wcPosition, " Length: 00:01:00",
+         " Position: 00:01:15", " Remaining: 00:00:45", 25},
+        {"the list's remaining time", wcRemaining, " Length: 00:01:00", " Position: 00:00:15",
+         " Remaining: 00:01:45", 25},
+        {"the list's percentage", wcPercent, " Length: 00:01:00", " Position: 00:00:15",
+         " Remaining: 00:00:45", 42},
+        {"all four", wcLength | wcPosition | wcRemaining | wcPercent, " Length: 00:03:00",
+         " Position: 00:01:15", " Remaining: 00:01:45", 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        List.WholeListCounters = c.Flags;
+        Play->UpdatePositionDisplay(60000, 15000, 45000);
+        EXPECT_EQ(TimePanels(), (QStringList{c.Length, c.Position, c.Remaining}));
+        EXPECT_EQ(Play->tbrPosition->value(), c.Bar);
+        EXPECT_EQ(Play->lblPosition->text(), QString::number(c.Bar) + " %");
+    }
+    // -1 leaves a counter alone.
+    List.WholeListCounters = 0;
+    Play->UpdatePositionDisplay(-1, 30000, -1);
+    EXPECT_EQ(TimePanels(),
+              (QStringList{" Length: 00:03:00", " Position: 00:00:30", " Remaining: 00:01:45"}));
+    // During the pause between items nothing moves.
+    List.InInterval = true;
+    Play->UpdatePositionDisplay(60000, 59000, 1000);
+    EXPECT_EQ(Host.Panels[1], " Position: 00:00:30");
+    List.InInterval = false;
+    // A list of unknown lengths that cannot be measured: a zero total gives 0 %.
+    for (TTAVObject* item : List.GetList()->Items())
+        item->Length = -1;
+    List.GetList()->PlayingObject()->Length = -1;
+    List.GetList()->SetTotalDirty(true);
+    List.OnGetLength = [](QObject*, TLength&, TMediaType, const QString&, int, int) {};
+    List.WholeListCounters = wcPercent | wcLength;
+    Play->UpdatePositionDisplay(0, 0, 0);
+    EXPECT_EQ(Play->tbrPosition->value(), 0);
+    EXPECT_EQ(Host.Panels[0], " Length: 00:00:00");
+}
+
+TEST_F(PositionDisplayTest, WithoutAPlayingListThePlayerGivesThePercentage) {
+    Play->tbrPosition->setValue(50);
+    // Nothing loaded in the player: 0 %.
+    Play->UpdatePositionDisplay(60000, 30000, 30000);
+    EXPECT_EQ(Play->tbrPosition->value(), 0);
+    EXPECT_EQ(Host.Panels[1], " Position: 00:00:30");
+}
+
+TEST_F(PositionDisplayTest, DisabledPositionControlsShowNothingKnown) {
+    Play->UpdatePositionDisplay(60000, 30000, 30000);
+    Play->EnablePositionControls(true);
+    Play->tbrPosition->setValue(50);
+    Play->EnablePositionControls(false);
+    EXPECT_EQ(TimePanels(),
+              (QStringList{" Length: N / A", " Position: N / A", " Remaining: N / A"}));
+    EXPECT_EQ(Play->tbrPosition->value(), 0);
+    EXPECT_FALSE(Play->tbrPosition->isEnabled());
+    EXPECT_EQ(Play->lblPosition->text(), "N / A");
+    Play->EnablePositionControls(true);
+    EXPECT_TRUE(Play->tbrPosition->isEnabled());
+    EXPECT_EQ(Host.Panels[0], " Length: N / A") << "enabling shows nothing new until the next tick";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window's status display without sound: the status bar's panels and scope buttons,
-// status changes and the busy state, hints, the time counters for the item and the whole list,
-// and the caption when nothing plays. Play lists of CD tracks of 60 s stand for real lists.
+// status changes and the busy state, hints, the scopes of the time counters, and the caption when
+// nothing plays (the counters' figures are the play coordination's, MainPlayGuiTest). Play lists of
+// CD tracks of 60 s stand for real lists.
 #include "shell/MainStatus.h"
 
 #include "base/TAVError.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
-#include <QSlider>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
@@ -38,11 +38,6 @@ protected:
         Status->RunStopAction = [this] { ++Stops; };
         Status->RunPlayAction = [this] { ++Plays; };
         Status->RunPositionTimer = [this] { ++Ticks; };
-        Bar.setRange(0, 100);
-        Status->SetPositionBar(&Bar);
-        QObject::connect(&Bar, &QSlider::valueChanged, Status->lblPosition, [this](int value) {
-            Status->lblPosition->setText(QString::number(value) + QStringLiteral(" %"));
-        });
         Window.resize(800, 300);
         auto* layout = new QVBoxLayout(&Window);
         layout->addStretch();
@@ -71,7 +66,6 @@ protected:
     }
 
     QWidget Window;
-    QSlider Bar{Qt::Horizontal};
     TPreferences Prefs;
     std::unique_ptr<TPlayer> Player;
     std::unique_ptr<MainStatus> Status;
@@ -342,83 +336,6 @@ TEST_F(StatusDisplay, AnUnknownSenderIsAnInternalError) {
     // A button standing in for another display through its sender event.
     Status->mpcLength->OnSenderEvent = [&](QObject*& sender) { sender = &stranger; };
     EXPECT_THROW(Status->mpcLength->GetPLChecked(), ETAVError);
-}
-
-TEST_F(StatusDisplay, CountersOfTheItemAndOfTheWholeList) {
-    // Item 1 of three 60 s items plays at 15 s.
-    List.PlayItem(1, true);
-    PlayingPL = &List;
-    struct Case {
-        const char* What;
-        TWholeListCounters Flags;
-        const char* Length;
-        const char* Position;
-        const char* Remaining;
-        int Bar;
-    };
-    const Case cases[] = {
-        {"the item", 0, " Length: 00:01:00", " Position: 00:00:15", " Remaining: 00:00:45", 25},
-        {"the list's length", wcLength, " Length: 00:03:00", " Position: 00:00:15",
-         " Remaining: 00:00:45", 25},
-        {"the list's position, the item's percentage", wcPosition, " Length: 00:01:00",
-         " Position: 00:01:15", " Remaining: 00:00:45", 25},
-        {"the list's remaining time", wcRemaining, " Length: 00:01:00", " Position: 00:00:15",
-         " Remaining: 00:01:45", 25},
-        {"the list's percentage", wcPercent, " Length: 00:01:00", " Position: 00:00:15",
-         " Remaining: 00:00:45", 42},
-        {"all four", wcLength | wcPosition | wcRemaining | wcPercent, " Length: 00:03:00",
-         " Position: 00:01:15", " Remaining: 00:01:45", 42},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        List.WholeListCounters = c.Flags;
-        Status->UpdatePositionDisplay(60000, 15000, 45000);
-        EXPECT_EQ(TimePanels(), (QStringList{c.Length, c.Position, c.Remaining}));
-        EXPECT_EQ(Bar.value(), c.Bar);
-        EXPECT_EQ(Status->lblPosition->text(), QString::number(c.Bar) + " %");
-    }
-    // -1 leaves a counter alone.
-    List.WholeListCounters = 0;
-    Status->UpdatePositionDisplay(-1, 30000, -1);
-    EXPECT_EQ(TimePanels(),
-              (QStringList{" Length: 00:03:00", " Position: 00:00:30", " Remaining: 00:01:45"}));
-    // During the pause between items nothing moves.
-    List.InInterval = true;
-    Status->UpdatePositionDisplay(60000, 59000, 1000);
-    EXPECT_EQ(Panel(1), " Position: 00:00:30");
-    List.InInterval = false;
-    // A list of unknown lengths that cannot be measured: a zero total gives 0 %.
-    for (TTAVObject* item : List.GetList()->Items())
-        item->Length = -1;
-    List.GetList()->PlayingObject()->Length = -1;
-    List.GetList()->SetTotalDirty(true);
-    List.OnGetLength = [](QObject*, TLength&, TMediaType, const QString&, int, int) {};
-    List.WholeListCounters = wcPercent | wcLength;
-    Status->UpdatePositionDisplay(0, 0, 0);
-    EXPECT_EQ(Bar.value(), 0);
-    EXPECT_EQ(Panel(0), " Length: 00:00:00");
-}
-
-TEST_F(StatusDisplay, WithoutAPlayingListThePlayerGivesThePercentage) {
-    Bar.setValue(50);
-    // Nothing loaded in the player: 0 %.
-    Status->UpdatePositionDisplay(60000, 30000, 30000);
-    EXPECT_EQ(Bar.value(), 0);
-    EXPECT_EQ(Panel(1), " Position: 00:00:30");
-}
-
-TEST_F(StatusDisplay, DisabledPositionControlsShowNothingKnown) {
-    Status->UpdatePositionDisplay(60000, 30000, 30000);
-    Bar.setValue(50);
-    Status->EnablePositionControls(false);
-    EXPECT_EQ(TimePanels(),
-              (QStringList{" Length: N / A", " Position: N / A", " Remaining: N / A"}));
-    EXPECT_EQ(Bar.value(), 0);
-    EXPECT_FALSE(Bar.isEnabled());
-    EXPECT_EQ(Status->lblPosition->text(), "N / A");
-    Status->EnablePositionControls(true);
-    EXPECT_TRUE(Bar.isEnabled());
-    EXPECT_EQ(Panel(0), " Length: N / A") << "enabling shows nothing new until the next tick";
 }
 
 TEST_F(StatusDisplay, TheCaptionWithNothingPlayingAndDuringThePause) {

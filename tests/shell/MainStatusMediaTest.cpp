@@ -1,17 +1,19 @@
 // The status display while a real list plays on the test sound server: a tagged MP3 and two WAVs
 // made with sox, played by the player and advanced by the list with a pause between items. A
-// small host here does what the main window's play coordination does around the display.
+// small host here does what the main window does around the display: the play coordination's
+// position display writes the status bar's time panels.
 #include "shell/MainStatus.h"
 
+#include "base/ZRTrackB.h"
 #include "catalogue/ID3Info.h"
 #include "playback/Player.h"
+#include "shell/MainPlay.h"
 #include "shell/Preferences.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,17 @@ using namespace tavtest;
 namespace {
 
 constexpr TLength kItemLength = 2500;
+
+// The window's side of the play coordination: the time counters are the status bar's panels.
+class StatusBarHost : public MainPlayHost {
+public:
+    QWidget* Window = nullptr;
+    MainStatus* Status = nullptr;
+    QWidget* MainWindow() override { return Window; }
+    void SetTimePanel(int Panel, const QString& Text) override {
+        Status->StatusBar->SetPanelText(Panel, Text);
+    }
+};
 
 // Seconds shown in a time panel (" Position: 00:00:03" gives 3); -1 for "N / A".
 int Seconds(const QString& panel) {
@@ -61,12 +74,13 @@ protected:
         Player = std::make_unique<TPlayer>(&Window);
         Player->CreateMCIFilePlayer();
         Status = std::make_unique<MainStatus>(&Window, *Player, Prefs);
-        Bar.setRange(0, 100);
-        Status->SetPositionBar(&Bar);
-        QObject::connect(&Bar, &QSlider::valueChanged, Status->lblPosition, [this](int value) {
-            Status->lblPosition->setText(QString::number(value) + QStringLiteral(" %"));
-        });
+        Host.Window = &Window;
+        Host.Status = Status.get();
+        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        Status->SetPositionLabel(Play->lblPosition);
         auto* layout = new QVBoxLayout(&Window);
+        layout->addWidget(Play->tbrPosition);
+        layout->addWidget(Play->lblPosition);
         layout->addStretch();
         layout->addWidget(Status->StatusBar);
         Window.resize(800, 200);
@@ -79,6 +93,7 @@ protected:
         // Ends a pause between items while the display still exists.
         List.ResetPlayback();
         if (Player) Player->OnStateChange = nullptr;
+        Play.reset();
         Status.reset();
         Player.reset();
     }
@@ -97,14 +112,15 @@ protected:
         QObject::connect(&Timer, &QTimer::timeout, [this] { Tick(); });
         List.OnPlayItem = [this](QObject*, TTAVObject* item) {
             PlayingPL = &List;
+            Play->SetPlayingPL(&List);
             Player->SetTAVObject(item);
             Player->Play();
         };
         List.OnInterval = [this](QObject*) {
             Status->UpdateCaption(QStringLiteral("Pausing..."));
-            Status->EnablePositionControls(false);
+            Play->EnablePositionControls(false);
         };
-        List.OnIntervalDone = [this](QObject*) { Status->EnablePositionControls(true); };
+        List.OnIntervalDone = [this](QObject*) { Play->EnablePositionControls(true); };
         List.OnNoNextItem = [this](QObject*) { StopPlayingList(); };
         List.OnStatusChange.Set(&Window, [this](QObject* sender, TStatus status,
                                                 const QString& info, int progress, bool show) {
@@ -122,7 +138,7 @@ protected:
                 UserStopped = false;
             }
             const bool stopEnabled = state == psPlaying || state == psPaused;
-            Status->EnablePositionControls(stopEnabled);
+            Play->EnablePositionControls(stopEnabled);
             if (state != psPaused) Status->UpdateCaption();
             if (stopEnabled)
                 Timer.start();
@@ -133,12 +149,13 @@ protected:
     void Tick() {
         const qint64 duration = Player->GetDuration();
         const qint64 position = Player->GetPosition();
-        Status->UpdatePositionDisplay(duration, position, duration - position);
+        Play->UpdatePositionDisplay(duration, position, duration - position);
     }
     void StopPlayingList() {
         Timer.stop();
         if (PlayingPL) PlayingPL->ResetPlayback();
         PlayingPL = nullptr;
+        Play->SetPlayingPL(nullptr);
     }
 
     QString Panel(int panel) const { return Status->StatusBar->PanelText(panel); }
@@ -152,11 +169,12 @@ protected:
 
     QTemporaryDir Dir;
     QWidget Window;
-    QSlider Bar{Qt::Horizontal};
     TPreferences Prefs;
     TPlayList List;
+    StatusBarHost Host;
     std::unique_ptr<TPlayer> Player;
     std::unique_ptr<MainStatus> Status;
+    std::unique_ptr<MainPlay> Play;
     QTimer Timer;
     TPlayList* PlayingPL = nullptr;
     bool UserStopped = false;
@@ -178,8 +196,8 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     ASSERT_TRUE(WaitFor([&] { return Seconds(Panel(1)) >= 1; }, 5000)) << Panel(1).toStdString();
     EXPECT_EQ(Panel(0), " Length: 00:00:02");
     EXPECT_LE(Seconds(Panel(2)), 1);
-    EXPECT_GE(Bar.value(), 30);
-    EXPECT_TRUE(Bar.isEnabled());
+    EXPECT_GE(Play->tbrPosition->value(), 30);
+    EXPECT_TRUE(Play->tbrPosition->isEnabled());
 
     // Every counter and the percentage of the whole list, shown at once on the click.
     ClickPanel(0);
@@ -189,7 +207,7 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     ClickPanel(1);
     QTest::mouseClick(Status->lblPosition, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(List.WholeListCounters, unsigned(wcLength | wcPosition | wcRemaining | wcPercent));
-    EXPECT_LE(Bar.value(), 34) << "the first third of the list";
+    EXPECT_LE(Play->tbrPosition->value(), 34) << "the first third of the list";
 
     // The pause between items: nothing is known, and the caption says so.
     ASSERT_TRUE(WaitFor([&] { return List.InInterval; }, 5000));
@@ -198,7 +216,7 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     EXPECT_EQ(Panel(1), " Position: N / A");
     EXPECT_EQ(Panel(2), " Remaining: N / A");
     EXPECT_EQ(Status->lblPosition->text(), "N / A");
-    EXPECT_FALSE(Bar.isEnabled());
+    EXPECT_FALSE(Play->tbrPosition->isEnabled());
 
     // The second item, a WAV: its file name, whatever the display string; the whole list's
     // figures count the first item.
@@ -207,8 +225,8 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     ASSERT_TRUE(WaitFor([&] { return Seconds(Panel(1)) >= 3; }, 5000)) << Panel(1).toStdString();
     EXPECT_EQ(Panel(0), " Length: 00:00:07");
     EXPECT_LE(Seconds(Panel(2)), 4);
-    EXPECT_GE(Bar.value(), 34);
-    EXPECT_LE(Bar.value(), 67);
+    EXPECT_GE(Play->tbrPosition->value(), 34);
+    EXPECT_LE(Play->tbrPosition->value(), 67);
 
     // Back to the item's length: at once, the rest as it was.
     ClickPanel(0);

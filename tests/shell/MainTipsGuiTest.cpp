@@ -1,18 +1,25 @@
 // The tips window in the real main window: View > Tips hides and shows it again and again in one
 // run, always docked at the bottom without floating on the way and without moving on to another
-// tip, and the bottom area it leaves when it closes gives all its room back to the panes.
+// tip, and the bottom area it leaves when it closes gives all its room back to the panes; its
+// links to the preferences open the dialog.
 #include "shell/Main.h"
 
+#include "base/LnkLabel.h"
+#include "base/ZRTreeVw.h"
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
+#include "shell/Pref.h"
 #include "shell/TipCtrl.h"
 #include "shell/Tips.h"
+#include "tests/support/LinkClicks.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTest>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -135,6 +142,35 @@ TEST_F(MainTipsTest, ClosingTheDockedTipsLeavesNoEmptyStripAboveTheStatusBar) {
     EXPECT_GT(Main->centralWidget()->height(), panesWith);
     EXPECT_EQ(Main->DockedCount(Qt::BottomDockWidgetArea), 0);
     EXPECT_FALSE(Ticked());
+}
+
+// The first two tips' links to the preferences, clicked in the docked window, open the
+// preferences dialog on its first page.
+TEST_F(MainTipsTest, APreferencesLinkInATipOpensThePreferencesDialog) {
+    ASSERT_TRUE(tavtest::WaitFor([&] { return DockedAtTheBottom(); }, 5000));
+    // Room for the first tips without scrolling.
+    Main->resize(1000, 700);
+    Main->resizeDocks({frmTips.data()}, {200}, Qt::Vertical);
+    const struct { int Tip, Link; } cases[] = {{0, 1}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tip);
+        frmTips->TipControl->SetTipIndex(c.Tip);
+        QString page;
+        tavtest::DialogAnswerer answerer({[&](QDialog& Dialog) {
+            if (auto* prefs = qobject_cast<TfrmPref*>(&Dialog))
+                if (QTreeWidgetItem* node = prefs->TreeView->currentItem()) page = node->text(0);
+            Dialog.reject();
+        }});
+        TLinkLabel& text = *frmTips->TipControl->TipText();
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] { return text.visibleRegion().contains(tavtest::LinkPoint(text, c.Link)); }, 5000))
+            << "the link is out of sight";
+        // The pointer comes onto the link from beside it, as a user's does.
+        QTest::mouseMove(&text, tavtest::LinkPoint(text, c.Link) + QPoint(3, 0));
+        ASSERT_TRUE(tavtest::ClickLink(text, c.Link));
+        EXPECT_EQ(answerer.Left(), 0) << "no dialog came";
+        EXPECT_EQ(page, QStringLiteral("General"));
+    }
 }
 
 } // namespace

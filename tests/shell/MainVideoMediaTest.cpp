@@ -1,11 +1,13 @@
 // The video window inside the real main window on the test sound server: an AVI made by
 // gst-launch-1.0 plays through the window's control and shows, its bar and the main one move
 // together, the playing file is measured by that control, a sound item closes the window, and
-// closing the main window switches the control's events off.
+// closing the main window switches the control's events off; a video that starts comes in front
+// of a maximized main window.
 #include "shell/Main.h"
 
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
+#include "catalogue/PlayListModel.h"
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
 #include "platform/TMSMediaPlayer.h"
@@ -15,9 +17,11 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,6 +47,19 @@ protected:
     void TearDown() override {
         if (Main && Main->Player()->TAVObject()) Main->Player()->Stop();
         Main.reset();
+    }
+
+    // An AVI and an MKV in the play list, the first playing in the shown video window; the
+    // MKV's path, or empty when that failed.
+    QString PlayFirstOfTwoVideos() {
+        const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
+        const QString mkv = MakeMediaFile(Dir.path(), QStringLiteral("mkv"));
+        if (avi.isEmpty() || mkv.isEmpty()) return {};
+        for (const QString& file : {avi, mkv})
+            if (!List->GetList()->AddObject(mtFile, -1, false, file, 0, 0)) return {};
+        List->UpdateItems();
+        List->PlayItem(0, true);
+        return WaitFor([&] { return frmMP->isVisible(); }, 5000) ? mkv : QString();
     }
 
     ScopedXdgHome Home;
@@ -98,15 +115,8 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
 }
 
 TEST_F(MainVideoTest, ANewVideoItemInFullScreenKeepsTheWindowHidden) {
-    const QString avi = MakeMediaFile(Dir.path(), QStringLiteral("avi"));
-    const QString mkv = MakeMediaFile(Dir.path(), QStringLiteral("mkv"));
-    ASSERT_FALSE(avi.isEmpty() || mkv.isEmpty());
-    for (const QString& file : {avi, mkv})
-        ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, file, 0, 0));
-    List->UpdateItems();
+    ASSERT_FALSE(PlayFirstOfTwoVideos().isEmpty());
     TfrmMP* video = frmMP;
-    List->PlayItem(0, true);
-    ASSERT_TRUE(WaitFor([&] { return video->isVisible(); }, 5000));
     RunAction(*video->FullScreen);
     ASSERT_EQ(video->MPlayer->DisplaySize(), 3);
     // The state handler starts the watch again when the next item plays.
@@ -117,6 +127,31 @@ TEST_F(MainVideoTest, ANewVideoItemInFullScreenKeepsTheWindowHidden) {
     EXPECT_NE(video->MPlayer->FullScreenWindow(), nullptr);
     RunAction(*video->FullScreen);
     EXPECT_TRUE(video->isVisible());
+}
+
+// The main window maximized and active over an open video window: the next video the user
+// starts with a double click in the list comes to the front.
+TEST_F(MainVideoTest, AVideoThatStartsComesInFrontOfAMaximizedMainWindow) {
+    const QString mkv = PlayFirstOfTwoVideos();
+    ASSERT_FALSE(mkv.isEmpty());
+    TfrmMP* video = frmMP;
+
+    Main->showMaximized();
+    Main->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Main.get(); }, 5000));
+    QTreeView* view = List->ReportView();
+    const QRect row = view->visualRect(List->ListModel()->index(1, vcName));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Main->Player()->IsPlaying() && Main->Player()->TAVObject() &&
+                   Main->Player()->TAVObject()->FileName == mkv;
+        },
+        5000));
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == video; }, 5000))
+        << "the video stays behind the main window";
 }
 
 TEST_F(MainVideoTest, ClosingTheMainWindowSwitchesTheControlsEventsOff) {
