@@ -1,16 +1,25 @@
 #include "platform/IconCache.h"
 
+#include "platform/FallbackIcons.h"
+
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPainter>
-#include <QStyle>
+
+namespace {
+
+QString DrawnKey(FallbackIconKind Kind) {
+    return QStringLiteral("drawn:") + QString::number(static_cast<int>(Kind));
+}
+
+} // namespace
 
 IconCache::IconCache() {
     // Slot 0: the icon of an unknown object.
     QIcon unknown;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        unknown = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        unknown = FallbackIcon(FallbackIconKind::Unknown);
     FIcons.append(unknown);
     FIndexes.insert(QStringLiteral("#unknown"), 0);
 }
@@ -38,15 +47,16 @@ int IconCache::IndexOfPath(const QString& path, bool open) {
     if (path.isEmpty() || !info.exists()) return 0;
     static QFileIconProvider provider;
     const QIcon icon = provider.icon(info);
+    // Icons of one kind share one index: the theme name where the desktop's theme has one, else
+    // our own picture of the kind (the provider's stand-in is one blank page for every file).
+    if (icon.name().isEmpty()) {
+        FallbackIconKind kind = FallbackIconKindOf(info);
+        if (kind == FallbackIconKind::Folder && open) kind = FallbackIconKind::FolderOpen;
+        const auto found = FIndexes.constFind(DrawnKey(kind));
+        return found != FIndexes.cend() ? *found : IndexOfIcon(DrawnKey(kind), FallbackIcon(kind));
+    }
     if (info.isDir() && open) return IndexOfThemeIcon(QStringLiteral("folder-open"), icon);
-    // Icons of one kind share one index: the theme name where there is one, else the type.
-    QString key = icon.name();
-    if (key.isEmpty())
-        key = QStringLiteral("type:") +
-              (info.isDir() ? QStringLiteral("folder") : info.suffix().toLower());
-    else
-        key = QStringLiteral("theme:") + key;
-    return IndexOfIcon(key, icon);
+    return IndexOfIcon(QStringLiteral("theme:") + icon.name(), icon);
 }
 
 QIcon IconCache::Icon(int index) const {
