@@ -162,6 +162,5 @@ FallbackIconKind FallbackIconKindOf(const QFileInfo& Info) {
 
 void UseStandardIconThemeWhereNoneIsSet() {
     const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == u"hicolor")
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (theme.isEmpty() || theme == u"hicolor") QIcon::setThemeName(QStringLiteral("Adwaita"));
 }

@@ -16,7 +16,6 @@ QIcon FallbackIcon(FallbackIconKind Kind);
 // the MIME type of its name; else unknown.
 FallbackIconKind FallbackIconKindOf(const QFileInfo& Info);
 
-// The icon theme asked for names the desktop's theme lacks. On a desktop that names no theme of
-// its own (only "hicolor", which holds no file icons), the standard theme that scripts/setup
-// installs stands in.
+// On a desktop that names no icon theme of its own (only "hicolor", which holds no file icons),
+// the standard theme that scripts/setup installs stands in; a desktop's own choice stays.
 void UseStandardIconThemeWhereNoneIsSet();

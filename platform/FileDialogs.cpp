@@ -2,8 +2,6 @@
 
 #include "platform/Dialogs.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,12 +47,7 @@ bool Run(QFileDialog& Dialog, QString& Chosen) {
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The patterns ignore letter case, as the folder views do.
     Dialog.setFilter(Dialog.filter() & ~QDir::CaseSensitive);
-    const int result = ExecDialog(Dialog);
-    // The list of completions of a typed name is a window of its own, not a child of the dialog:
-    // still open when the dialog ends, it would stay on the screen after it.
-    for (const QCompleter* completer : Dialog.findChildren<QCompleter*>())
-        if (QAbstractItemView* popup = completer->popup()) popup->hide();
-    if (result != QDialog::Accepted) return false;
+    if (ExecDialog(Dialog) != QDialog::Accepted) return false;
     const QStringList chosen = Dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     Chosen = QDir::cleanPath(chosen.first());

@@ -26,6 +26,7 @@ protected:
         }
     }
     void TearDown() override {
+        QIcon::setThemeSearchPaths(FSearchPaths);
         QIcon::setThemeName(FTheme);
         QIcon::setFallbackThemeName(FFallback);
     }
@@ -37,6 +38,7 @@ protected:
     QTemporaryDir Dir;
     const QString FTheme = QIcon::themeName();
     const QString FFallback = QIcon::fallbackThemeName();
+    const QStringList FSearchPaths = QIcon::themeSearchPaths();
 };
 
 TEST_F(FallbackIconsTest, EachPathIsOfItsKind) {
@@ -44,19 +46,20 @@ TEST_F(FallbackIconsTest, EachPathIsOfItsKind) {
         const char* name;
         FallbackIconKind kind;
     } cases[] = {
-        {"Albums", FallbackIconKind::Folder},     {"song.mp3", FallbackIconKind::Audio},
-        {"tune.WAV", FallbackIconKind::Audio},    {"midi.mid", FallbackIconKind::Audio},
-        {"film.avi", FallbackIconKind::Video},    {"clip.mpg", FallbackIconKind::Video},
+        {"Albums", FallbackIconKind::Folder},      {"song.mp3", FallbackIconKind::Audio},
+        {"tune.WAV", FallbackIconKind::Audio},     {"midi.mid", FallbackIconKind::Audio},
+        {"film.avi", FallbackIconKind::Video},     {"clip.mpg", FallbackIconKind::Video},
         {"Party.tav", FallbackIconKind::PlayList}, {"Party.M3U", FallbackIconKind::PlayList},
-        {"notes.txt", FallbackIconKind::Unknown}, {"data", FallbackIconKind::Unknown},
+        {"notes.txt", FallbackIconKind::Unknown},  {"data", FallbackIconKind::Unknown},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FallbackIconKindOf(QFileInfo(Path(c.name))), c.kind) << c.name;
 }
 
 TEST_F(FallbackIconsTest, WhereTheDesktopNamesNoThemeTheStandardOneAnswers) {
+    // The offscreen platform knows no icon folders; a desktop's platform names the system's.
+    QIcon::setThemeSearchPaths(FSearchPaths + QStringList{QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("hicolor"));
-    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     UseStandardIconThemeWhereNoneIsSet();
     ASSERT_TRUE(QIcon::hasThemeIcon(QStringLiteral("audio-x-generic")))
         << "the standard icon theme (scripts/packages.txt) is missing";
@@ -71,9 +74,12 @@ TEST_F(FallbackIconsTest, WithoutAnyThemeEveryKindHasAPictureOfItsOwn) {
     IconCache& icons = IconCache::Instance();
     // One of each kind: folder, open folder, sound, video, play list, unknown; and the disc.
     const QList<int> indexes{
-        icons.IndexOfPath(Path("Albums"), false), icons.IndexOfPath(Path("Albums"), true),
-        icons.IndexOfPath(Path("song.mp3"), false), icons.IndexOfPath(Path("film.avi"), false),
-        icons.IndexOfPath(Path("Party.tav"), false), icons.IndexOfPath(Path("notes.txt"), false),
+        icons.IndexOfPath(Path("Albums"), false),
+        icons.IndexOfPath(Path("Albums"), true),
+        icons.IndexOfPath(Path("song.mp3"), false),
+        icons.IndexOfPath(Path("film.avi"), false),
+        icons.IndexOfPath(Path("Party.tav"), false),
+        icons.IndexOfPath(Path("notes.txt"), false),
         icons.IndexOfIcon(QStringLiteral("test:disc"), FallbackIcon(FallbackIconKind::CdTrack))};
     QSet<QByteArray> pictures;
     for (const int index : indexes) {

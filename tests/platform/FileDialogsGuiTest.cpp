@@ -4,17 +4,12 @@
 
 #include "tests/support/TestSupport.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tavtest;
@@ -120,32 +115,6 @@ TEST_F(FileDialogsTest, SelectDirectoryAnswersTheFolderChosenOrNothing) {
     DialogAnswerer cancel({[](QDialog& dialog) { dialog.reject(); }});
     EXPECT_FALSE(SelectDirectory(QStringLiteral("Select folder"), folder));
     EXPECT_EQ(folder, Dir.filePath(QStringLiteral("Albums")));
-}
-
-TEST_F(FileDialogsTest, NoListOfCompletionsOutlivesTheDialog) {
-    TOpenDialog open;
-    open.InitialDir = Dir.path();
-    bool listed = false;
-    {
-        DialogAnswerer answerer({[&](QDialog& dialog) {
-            auto& files = static_cast<QFileDialog&>(dialog);
-            files.show();
-            EXPECT_TRUE(WaitUntilOffered(files, QStringLiteral("tune.wav")));
-            auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            QTest::keyClicks(name, QStringLiteral("t"));
-            const QCompleter* completer = name->completer();
-            ASSERT_NE(completer, nullptr);
-            listed = WaitFor([&] { return completer->popup()->isVisible(); }, 5000);
-            dialog.reject();
-        }});
-        open.Execute(nullptr);
-    }
-    EXPECT_TRUE(listed) << "typing showed no completions";
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(window->isVisible() && window->windowType() == Qt::Popup)
-            << window->metaObject()->className();
 }
 
 } // namespace
