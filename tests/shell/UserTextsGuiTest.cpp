@@ -6,6 +6,7 @@
 
 #include "base/LnkLabel.h"
 #include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
 #include "shell/CommandLine.h"
 #include "shell/MainListCommands.h"
 #include "shell/Prop.h"
@@ -203,9 +204,10 @@ TEST(UserTextsGui, TheTipsTheFixedBoxesAndTheHelp) {
     QDirIterator help(QStringLiteral(":/help"), QDir::Files);
     int topics = 0;
     while (help.hasNext()) {
-        QFile topic(help.next());
+        const QString path = help.next();
+        QFile topic(path);
         ASSERT_TRUE(topic.open(QIODevice::ReadOnly));
-        Add(found, topic.fileName(), QString::fromUtf8(topic.readAll()));
+        Add(found, path, QString::fromUtf8(topic.readAll()));
         ++topics;
     }
     EXPECT_GT(topics, 10);
