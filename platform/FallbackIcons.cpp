@@ -4,11 +4,12 @@
 // green arrow, discs silver.
 #include "platform/FallbackIcons.h"
 
+#include "platform/GridIcon.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <initializer_list>
 
 namespace {
@@ -134,18 +135,7 @@ void Draw(QPainter& P, FallbackIconKind Kind) {
 } // namespace
 
 QIcon FallbackIcon(FallbackIconKind Kind) {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        Draw(painter, Kind);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return GridIcon([Kind](QPainter& P) { Draw(P, Kind); });
 }
 
 FallbackIconKind FallbackIconKindOf(const QFileInfo& Info) {

@@ -4,9 +4,10 @@
 // takes away, yellow holds folders and ideas, paper is off-white with a grey edge.
 #include "shell/ToolbarImages.h"
 
+#include "platform/GridIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QTransform>
 #include <cmath>
 #include <functional>
@@ -480,16 +481,5 @@ void Draw(QPainter& P, int Index) {
 
 QIcon ToolbarImage(int Index) {
     if (Index < 0 || Index >= tiImageCount) return {};
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        Draw(painter, Index);
-        painter.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
+    return GridIcon([Index](QPainter& P) { Draw(P, Index); });
 }
