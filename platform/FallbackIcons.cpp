@@ -27,29 +27,6 @@ const QColor kYellowDark(145, 100, 20);
 const QColor kSilver(205, 210, 220);
 const QColor kFilm(70, 75, 90);
 
-QPainterPath Polygon(std::initializer_list<QPointF> Points) {
-    QPainterPath path;
-    for (const QPointF& point : Points) {
-        if (path.elementCount() == 0)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-    }
-    path.closeSubpath();
-    return path;
-}
-
-void Shape(QPainter& P, const QPainterPath& Path, const QColor& Fill, const QColor& Edge) {
-    P.setPen(QPen(Edge, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Fill);
-    P.drawPath(Path);
-}
-
-void Line(QPainter& P, QPointF From, QPointF To, const QColor& Colour, qreal Width = 1) {
-    P.setPen(QPen(Colour, Width, Qt::SolidLine, Qt::RoundCap));
-    P.drawLine(From, To);
-}
-
 // A sheet with its top right corner folded.
 void Page(QPainter& P) {
     Shape(P, Polygon({{2.5, 0.5}, {9.5, 0.5}, {13.5, 4.5}, {13.5, 15.5}, {2.5, 15.5}}), kPaper,
@@ -61,8 +38,8 @@ void Note(QPainter& P, qreal X, qreal Y) {
     P.setPen(Qt::NoPen);
     P.setBrush(kBlue);
     P.drawEllipse(QPointF(X, Y), 1.8, 1.4);
-    Line(P, {X + 1.5, Y}, {X + 1.5, Y - 6}, kBlueDark);
-    Line(P, {X + 1.5, Y - 6}, {X + 3.5, Y - 4.5}, kBlueDark);
+    Line(P, {X + 1.5, Y}, {X + 1.5, Y - 6}, kBlueDark, 1, Qt::RoundCap);
+    Line(P, {X + 1.5, Y - 6}, {X + 3.5, Y - 4.5}, kBlueDark, 1, Qt::RoundCap);
 }
 
 void Folder(QPainter& P, bool Open) {
@@ -92,7 +69,7 @@ void Video(QPainter& P) {
 void PlayList(QPainter& P) {
     Page(P);
     for (qreal y : {6.5, 9.5, 12.5})
-        Line(P, {4.5, y}, {8.5, y}, kLines);
+        Line(P, {4.5, y}, {8.5, y}, kLines, 1, Qt::RoundCap);
     Note(P, 9.5, 13);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/FallbackIcons.h"
 
 #include <QApplication>
-#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPainter>
 
 namespace {
@@ -45,18 +45,25 @@ int IconCache::IndexOfThemeIcon(const QString& name, const QIcon& fallback) {
 int IconCache::IndexOfPath(const QString& path, bool open) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return 0;
-    static QFileIconProvider provider;
-    const QIcon icon = provider.icon(info);
-    // Icons of one kind share one index: the theme name where the desktop's theme has one, else
-    // our own picture of the kind (the provider's stand-in is one blank page for every file).
-    if (icon.name().isEmpty()) {
-        FallbackIconKind kind = FallbackIconKindOf(info);
-        if (kind == FallbackIconKind::Folder && open) kind = FallbackIconKind::FolderOpen;
-        const auto found = FIndexes.constFind(DrawnKey(kind));
-        return found != FIndexes.cend() ? *found : IndexOfIcon(DrawnKey(kind), FallbackIcon(kind));
+    FallbackIconKind kind = FallbackIconKindOf(info);
+    if (kind == FallbackIconKind::Folder && open) kind = FallbackIconKind::FolderOpen;
+    // Icons of one kind share one index: the desktop theme's icon of the folder or of the file's
+    // type (its own, else its generic one; a play list only its own, as the generic one would
+    // make it a plain sound file), else our own picture of the kind. Qt's file icon provider is
+    // no help here: without a desktop it gives one blank page for every file.
+    QStringList names;
+    if (info.isDir()) {
+        names << (open ? QStringLiteral("folder-open") : QStringLiteral("folder"));
+    } else {
+        static const QMimeDatabase mimes;
+        const QMimeType type = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        names << type.iconName();
+        if (kind != FallbackIconKind::PlayList) names << type.genericIconName();
     }
-    if (info.isDir() && open) return IndexOfThemeIcon(QStringLiteral("folder-open"), icon);
-    return IndexOfIcon(QStringLiteral("theme:") + icon.name(), icon);
+    for (const QString& name : names)
+        if (QIcon::hasThemeIcon(name)) return IndexOfThemeIcon(name);
+    const auto found = FIndexes.constFind(DrawnKey(kind));
+    return found != FIndexes.cend() ? *found : IndexOfIcon(DrawnKey(kind), FallbackIcon(kind));
 }
 
 QIcon IconCache::Icon(int index) const {

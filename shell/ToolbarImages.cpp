@@ -33,33 +33,6 @@ const QColor kYellowDeep(225, 165, 45);
 const QColor kYellowDark(145, 100, 20);
 const QColor kSilver(205, 210, 220);
 
-QPainterPath Polygon(std::initializer_list<QPointF> Points) {
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF& point : Points) {
-        if (first)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
-void Shape(QPainter& P, const QPainterPath& Path, const QColor& Fill, const QColor& Edge,
-           qreal Width = 1) {
-    P.setPen(QPen(Edge, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Fill);
-    P.drawPath(Path);
-}
-
-void Line(QPainter& P, QPointF From, QPointF To, const QColor& Colour, qreal Width = 1,
-          Qt::PenCapStyle Cap = Qt::FlatCap) {
-    P.setPen(QPen(Colour, Width, Qt::SolidLine, Cap, Qt::RoundJoin));
-    P.drawLine(From, To);
-}
-
 void Box(QPainter& P, QRectF Rect, const QColor& Fill, const QColor& Edge) {
     QPainterPath path;
     path.addRect(Rect);
