@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FallbackIcons.h"
 #include "platform/SysUtils.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -8,6 +9,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // siblings into native windows too: a dock frame that is native while docked leaves a
     // stale window behind in its main window each time it floats.
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    UseStandardIconThemeWhereNoneIsSet();
 }
 
 TApplication::~TApplication() = default;

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -46,6 +50,24 @@ constexpr std::array<ButtonInfo, 11> kButtons{{
     {mbHelp, mrNone, QMessageBox::Help},
 }};
 
+// The widest a message box may grow on Screen, as QMessageBox itself limits it.
+int MessageBoxWidthLimit(const QScreen* Screen) {
+    const int screenWidth = Screen ? Screen->availableGeometry().width() : 1024;
+    return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+}
+
+// QMessageBox wraps a plain text wider than about 500 pixels at that width, so a text broken by
+// hand at 80 or so characters comes out ragged, with one-word lines between the long ones. Every
+// line that fits beside the icon within the box's limit is kept whole (its blanks become
+// non-breaking ones), so the box grows to its longest line; only a line longer than that wraps.
+QString KeepLinesWhole(const QString& Text, const QFontMetrics& Metrics, int MaxWidth) {
+    if (Qt::mightBeRichText(Text)) return Text;
+    QStringList lines = Text.split(u'\n');
+    for (QString& line : lines)
+        if (Metrics.horizontalAdvance(line) <= MaxWidth) line.replace(u' ', QChar::Nbsp);
+    return lines.join(u'\n');
+}
+
 int ShowRealBox(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     switch (request.Type) {
@@ -66,7 +88,11 @@ int ShowRealBox(const MessageBoxRequest& request) {
     }
     box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationDisplayName()
                                                  : request.Caption);
-    box.setText(request.Text);
+    // Room for the icon and the margins beside the text.
+    constexpr int kBesideText = 120;
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    box.setText(KeepLinesWhole(request.Text, label ? label->fontMetrics() : box.fontMetrics(),
+                               MessageBoxWidthLimit(box.screen()) - kBesideText));
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const ButtonInfo& info : kButtons) {
         if (!(request.Buttons & info.button)) continue;

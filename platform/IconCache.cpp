@@ -1,17 +1,25 @@
 #include "platform/IconCache.h"
 
+#include "platform/FallbackIcons.h"
+
 #include <QApplication>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QStyle>
+
+namespace {
+
+QString DrawnKey(FallbackIconKind Kind) {
+    return QStringLiteral("drawn:") + QString::number(static_cast<int>(Kind));
+}
+
+} // namespace
 
 IconCache::IconCache() {
     // Slot 0: the icon of an unknown object.
     QIcon unknown;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        unknown = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        unknown = FallbackIcon(FallbackIconKind::Unknown);
     FIcons.append(unknown);
     FIndexes.insert(QStringLiteral("#unknown"), 0);
 }
@@ -34,36 +42,31 @@ int IconCache::IndexOfThemeIcon(const QString& name, const QIcon& fallback) {
     return IndexOfIcon(QStringLiteral("theme:") + name, QIcon::fromTheme(name, fallback));
 }
 
-namespace {
-
-// The icon of the file or folder Info. A file's icon follows its type as its name gives it, never
-// its content: rows are painted on the window's thread, and reading a file there (a hung network
-// mount, /proc/kmsg) would freeze the window for good. The file icon provider would look into
-// the file when its name does not decide its type.
-QIcon IconOf(const QFileInfo& Info) {
-    static QFileIconProvider provider;
-    if (Info.isDir()) return provider.icon(Info);
-    static const QMimeDatabase database;
-    const QIcon themed =
-        QIcon::fromTheme(database.mimeTypeForFile(Info, QMimeDatabase::MatchExtension).iconName());
-    return themed.isNull() ? provider.icon(QAbstractFileIconProvider::File) : themed;
-}
-
-} // namespace
 
 int IconCache::IndexOfPath(const QString& path, bool open) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return 0;
-    const QIcon icon = IconOf(info);
-    if (info.isDir() && open) return IndexOfThemeIcon(QStringLiteral("folder-open"), icon);
-    // Icons of one kind share one index: the theme name where there is one, else the type.
-    QString key = icon.name();
-    if (key.isEmpty())
-        key = QStringLiteral("type:") +
-              (info.isDir() ? QStringLiteral("folder") : info.suffix().toLower());
-    else
-        key = QStringLiteral("theme:") + key;
-    return IndexOfIcon(key, icon);
+    FallbackIconKind kind = FallbackIconKindOf(info);
+    if (kind == FallbackIconKind::Folder && open) kind = FallbackIconKind::FolderOpen;
+    // Icons of one kind share one index: the desktop theme's icon of the folder or of the file's
+    // type as its name gives it, never its content (rows are painted on the window's thread, and
+    // reading a file there, a hung mount or /proc/kmsg, would freeze the window) (its own, else
+    // its generic one; a play list only its own, as the generic one would
+    // make it a plain sound file), else our own picture of the kind. Qt's file icon provider is
+    // no help here: without a desktop it gives one blank page for every file.
+    QStringList names;
+    if (info.isDir()) {
+        names << (open ? QStringLiteral("folder-open") : QStringLiteral("folder"));
+    } else {
+        static const QMimeDatabase mimes;
+        const QMimeType type = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        names << type.iconName();
+        if (kind != FallbackIconKind::PlayList) names << type.genericIconName();
+    }
+    for (const QString& name : names)
+        if (QIcon::hasThemeIcon(name)) return IndexOfThemeIcon(name);
+    const auto found = FIndexes.constFind(DrawnKey(kind));
+    return found != FIndexes.cend() ? *found : IndexOfIcon(DrawnKey(kind), FallbackIcon(kind));
 }
 
 QIcon IconCache::Icon(int index) const {

@@ -1,6 +1,7 @@
 #include "platform/Volumes.h"
 
 #include "platform/CdDrives.h"
+#include "platform/FallbackIcons.h"
 #include "platform/IconCache.h"
 
 #include <QApplication>
@@ -136,7 +137,11 @@ QList<MountedVolume> ListedVolumes(const QByteArray& Table) {
 }
 
 int CdDriveIconIndex() {
-    return ThemeIconIndex(QStringLiteral("media-optical"), QStyle::SP_DriveCDIcon);
+    // CD tracks show this picture too, so its stand-in is a disc of our own.
+    QIcon disc;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        disc = FallbackIcon(FallbackIconKind::CdTrack);
+    return IconCache::Instance().IndexOfThemeIcon(QStringLiteral("media-optical"), disc);
 }
 
 namespace {

@@ -115,9 +115,12 @@ TPlayerInterface TPlayer::GetInterface() {
     return piMCIFile;
 }
 
+// The name users read for the way items play (About box, play-error box): the media player
+// control or the command device, both over GStreamer here.
 QString TPlayer::GetInterfaceName(bool ByProgram) {
     const bool directShow = ByProgram ? HasDirectShow() : GetInterface() == piDirectShow;
-    return directShow ? QStringLiteral("DirectShow") : QStringLiteral("MCI");
+    return directShow ? QStringLiteral("media player control (GStreamer)")
+                      : QStringLiteral("command device (GStreamer)");
 }
 
 void TPlayer::DoStateChange(TPlayState State, bool Ejected) {

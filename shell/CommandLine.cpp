@@ -37,7 +37,7 @@ CommandLineSwitch SwitchOf(const QString& Text) {
 
 QString UsageText() {
     const QStringList lines{
-        QStringLiteral("Usage: Tavelin.exe [options] filename"),
+        QStringLiteral("Usage: tavelin [options] filename"),
         QString(),
         QStringLiteral("\"filename\" can either be a media file or a Play List."),
         QString(),
@@ -58,7 +58,7 @@ QString UsageText() {
         QStringLiteral("/previous"),
         QStringLiteral("   Play the previous item in the current Play List"),
         QStringLiteral("/playcd"),
-        QStringLiteral("   Play the the first track on the currently inserted CD"),
+        QStringLiteral("   Play the first track on the currently inserted CD"),
     };
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -27,6 +27,23 @@ bool ShowsFolderPath(const TPlayList* List) {
     return List && IsFolderLocation(List->GetLocation());
 }
 
+// The captions of the recent play lists (entries 1 on). Lists that share a caption ("Party.tav"
+// and "Party.m3u") show their file's own name instead, and where that is shared too (one name in
+// two folders) the whole path, so that each item says which list it opens.
+QStringList RecentCaptions(const TLocationList& Locations) {
+    QStringList captions, names, paths;
+    for (int p = 1; p < Locations.Count(); ++p) {
+        captions << Locations[p]->Caption;
+        paths << Locations[p]->Path;
+        names << QFileInfo(paths.back()).fileName();
+    }
+    QStringList shown = captions;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (captions.count(captions[i]) > 1)
+            shown[i] = names.count(names[i]) > 1 ? paths[i] : names[i];
+    return shown;
+}
+
 // A play list is named by its file's name without the extension; the cut is made on the name
 // alone, so that a "." in a folder name never shortens it.
 QString PaneItemName(const TPlayList* List) {
@@ -176,10 +193,11 @@ void TfrmMain::mitFileClick(QMenu* Menu) {
     if (locations.Count() <= 1) return;
     TPlayList* shown = GetDefaultListPL();
     const QString shownPath = ShowsPlayListFile(shown) ? shown->FileName() : QString();
+    const QStringList captions = RecentCaptions(locations);
     for (int p = 1; p < locations.Count(); ++p) {
         const TLocationObject* entry = locations[p];
         // A path is shown as it stands: "&" is no accelerator here.
-        auto* item = new QAction(DoubleAmpersands(entry->Caption), Menu);
+        auto* item = new QAction(DoubleAmpersands(captions[p - 1]), Menu);
         SetMenuItemTag(item, p);
         item->setData(p);
         item->setStatusTip(QStringLiteral("Open this Play List"));

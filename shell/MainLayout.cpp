@@ -174,7 +174,9 @@ void TfrmMain::CreateBars() {
     }
 
     VolumeBar = ControlBarBar(this, new QToolBar(QStringLiteral("Volume"), this), "VolumeBar");
-    pnlVolume = BarPanel(VolumeBar, "pnlVolume", 106);
+    // Wider than the mute glyph's panel it stands for: the mute button shows its caption here,
+    // and the bar beside it needs room to be dragged with any precision.
+    pnlVolume = BarPanel(VolumeBar, "pnlVolume", 176);
     sbMute = new QToolButton(pnlVolume);
     sbMute->setObjectName(QStringLiteral("sbMute"));
     sbMute->setCheckable(true);

@@ -36,8 +36,8 @@ const QString kFillOutEmptyTagsQuestion = QStringLiteral(
     "this.\r\n\r\nWould you like to continue?");
 
 const QString kSearchNote = QStringLiteral(
-    "Tavelin will now open the standard Windows Search feature.\r\nWhen you have found the files "
-    "you're looking for, simply drag the items \r\nyou're interested in to an Tavelin Play List.");
+    "Tavelin will now open its Find Files window.\r\nWhen you have found the files you're looking "
+    "for, simply drag the items \r\nyou're interested in to a Tavelin Play List.");
 
 namespace {
 

@@ -165,8 +165,8 @@ void TfrmPref::BuildGeneralPages() {
         lblWelcome =
             Text(page,
                  QStringLiteral("Welcome to the Tavelin Preferences dialog. <P><B>Tip:</B> "
-                                "Click the question mark (?) in the upper right corner "
-                                "and then on a control to get context sensitive help."),
+                                "Right-click a control and choose What's This?, or press "
+                                "Shift+F1 in a control, to get context sensitive help."),
                  "lblWelcome");
         Group startup(page, "gbxStartup", QStringLiteral("Startup"));
         cbxWelcomeScreen =
@@ -184,12 +184,11 @@ void TfrmPref::BuildGeneralPages() {
     }
     {
         Column page(AddPage(QStringLiteral("General, Tray")), 0, 0, kPageWidth);
-        Text(
-            page,
-            QStringLiteral("The <B>tray</B> is sometimes referred to as the Taskbar Notification "
-                           "Area or simply as the Clock Area. It is usually located to the left of "
-                           "the clock on the Windows taskbar."),
-            "lblTray1");
+        Text(page,
+             QStringLiteral("The <B>tray</B> is sometimes referred to as the system tray or the "
+                            "notification area. It is usually located next to the clock on the "
+                            "desktop's panel."),
+             "lblTray1");
         Text(
             page,
             QStringLiteral("You can use the Floating Palette, the tray, or both to control Tavelin "
@@ -495,8 +494,8 @@ void TfrmPref::BuildAdvancedPages() {
         Column page(AddPage(QStringLiteral("Advanced, Internet Control")), 0, 0, kPageWidth);
         LinkLabel13 = Text(page,
                            QStringLiteral("You can remotely control Tavelin from any computer "
-                                          "connected to the Internet. Use a web browser or a "
-                                          "server-side script language such as Perl or PHP3. "
+                                          "connected to the Internet. Use a web browser or any "
+                                          "HTTP client, such as curl or a script of your own. "
                                           "<LINK>More information...</LINK>"),
                            "LinkLabel13");
         Group settings(page, "gbxSettings", QStringLiteral("&Settings"));

@@ -42,6 +42,8 @@ int RunTavelin(int argc, char** argv) {
     if (tooOld) return 1;
 
     TApplication app(argc, argv);
+    // No display name besides: Qt would append it to every window's caption ("Tavelin Video -
+    // Tavelin"), which a small window then cuts short. Boxes fall back to the application's name.
     QApplication::setApplicationName(QStringLiteral("Tavelin"));
     QApplication::setOrganizationName(QStringLiteral("Orsvik"));
     QApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
@@ -58,7 +60,6 @@ int RunTavelin(int argc, char** argv) {
         frmSplash = new TfrmSplash;
         frmSplash->ShowNow();
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavelin"));
     std::unique_ptr<TfrmMain> main;
     try {
         // The names are kept (recent lists, list positions) long after this folder is forgotten.

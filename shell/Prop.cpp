@@ -268,7 +268,9 @@ void TfrmProp::BuildFilePage() {
     edtType = row(QStringLiteral("Type:"), "edtType", 0);
     edtLocation = row(QStringLiteral("Location:"), "edtLocation", kRowHeight);
     edtSize = row(QStringLiteral("Size:"), "edtSize", 2 * kRowHeight);
-    edtMSDOSName = row(QStringLiteral("MS-DOS name:"), "edtMSDOSName", 3 * kRowHeight);
+    // Linux file systems keep no 8.3 short names: the row stays for its place and says so.
+    edtMSDOSName = row(QStringLiteral("Short name:"), "edtMSDOSName", 3 * kRowHeight);
+    edtMSDOSName->setPlaceholderText(QStringLiteral("none (Linux keeps no short names)"));
     Separator(pgFile, 0, 4 * kRowHeight + 2, 321);
     edtCreated = row(QStringLiteral("Created:"), "edtCreated", 4 * kRowHeight + 10);
     edtChanged = row(QStringLiteral("Changed:"), "edtChanged", 5 * kRowHeight + 10);

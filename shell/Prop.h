@@ -13,7 +13,7 @@
 // tag and attributes still go to its file, the list is left alone and navigation is disabled.
 //
 // What the file page shows here: "Type:" is the comment of the file's MIME type; "Location:" the
-// folder with a trailing "/"; "MS-DOS name:" stays empty (Linux keeps no short names);
+// folder with a trailing "/"; "Short name:" stays empty (Linux keeps no short names);
 // "Created:" is the birth time where the file system records one, else empty; "Changed:" the
 // last write; "Accessed:" the date of the last access; dates are long dates in the user's locale.
 // A named pipe or device is never opened. Of the attributes only "Read only" can change: it is

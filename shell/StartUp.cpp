@@ -43,8 +43,8 @@ QString CommonControlsText(const QString& Address) {
     const QString paragraph = QStringLiteral("\r\n\r\n");
     return WrapTextAt(
         QStringLiteral("Tavelin has determined that it needs a newer version of the common "
-                       "control library to work correctly. This library is an integral part of "
-                       "Windows and is required by all Windows applications.") +
+                       "control library to work correctly. This library is part of the desktop "
+                       "system and is required by all applications that use it.") +
             paragraph +
             QStringLiteral("If you have access to the Internet, simply go to this page and follow "
                            "the instructions on your screen:") +

@@ -94,8 +94,8 @@ const BuiltInTip kTips[] = {
      u"home-automation system that can run a command. <B>tavelin /?</B> lists every "
      u"command-line switch."},
     {u"Play an item faster or slower with the <B>Rate</B> tool bar. The rate can change while a "
-     u"file plays in DirectShow mode, the mode the About box shows; <LINK>this page</LINK> tells "
-     u"you more.",
+     u"file plays through the media player control, the mode the About box shows; <LINK>this "
+     u"page</LINK> tells you more.",
      10008},
     {u"The <B>Position</B> on the status bar shows the time actually played of the current "
      u"item."},

@@ -4,9 +4,10 @@
 // takes away, yellow holds folders and ideas, paper is off-white with a grey edge.
 #include "shell/ToolbarImages.h"
 
+#include "platform/GridIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QTransform>
 #include <cmath>
 #include <functional>
@@ -31,33 +32,6 @@ const QColor kYellow(250, 205, 80);
 const QColor kYellowDeep(225, 165, 45);
 const QColor kYellowDark(145, 100, 20);
 const QColor kSilver(205, 210, 220);
-
-QPainterPath Polygon(std::initializer_list<QPointF> Points) {
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF& point : Points) {
-        if (first)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
-void Shape(QPainter& P, const QPainterPath& Path, const QColor& Fill, const QColor& Edge,
-           qreal Width = 1) {
-    P.setPen(QPen(Edge, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Fill);
-    P.drawPath(Path);
-}
-
-void Line(QPainter& P, QPointF From, QPointF To, const QColor& Colour, qreal Width = 1,
-          Qt::PenCapStyle Cap = Qt::FlatCap) {
-    P.setPen(QPen(Colour, Width, Qt::SolidLine, Cap, Qt::RoundJoin));
-    P.drawLine(From, To);
-}
 
 void Box(QPainter& P, QRectF Rect, const QColor& Fill, const QColor& Edge) {
     QPainterPath path;
@@ -480,16 +454,5 @@ void Draw(QPainter& P, int Index) {
 
 QIcon ToolbarImage(int Index) {
     if (Index < 0 || Index >= tiImageCount) return {};
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        Draw(painter, Index);
-        painter.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
+    return GridIcon([Index](QPainter& P) { Draw(P, Index); });
 }

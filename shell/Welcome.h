@@ -24,7 +24,7 @@ class TfrmWelcome : public QDialog {
 public:
     // ShowWelcomeScreen: the setting that the welcome screen's check box turns off when it
     // closes; it must outlive the window. InterfaceName: the playback interface the About page
-    // names ("DirectShow" or "MCI").
+    // names (TPlayer::GetInterfaceName).
     TfrmWelcome(bool& ShowWelcomeScreen, QString InterfaceName, QWidget* Parent = nullptr);
     ~TfrmWelcome() override;
 

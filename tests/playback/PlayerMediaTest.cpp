@@ -171,7 +171,10 @@ TEST_P(PlayerBackEndTest, AnUnplayableFileSetsTheFlagAndShowsThePlayErrorBox) {
     EXPECT_TRUE(text.startsWith("Tavelin was unable to play the requested item."));
     const QString unwrapped = QString(text).replace("\r\n", " ");
     EXPECT_TRUE(unwrapped.contains("File name: " + bad)) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("Interface: " + QString(GetParam() ? "DirectShow" : "MCI")));
+    EXPECT_TRUE(
+        text.endsWith("Interface: " + QString(GetParam() ? "media player control (GStreamer)"
+                                                         : "command device (GStreamer)")))
+        << text.toStdString();
     const QString code = GetParam() ? "Error code: 20" : "Error code: 296";
     EXPECT_TRUE(text.contains(code)) << text.toStdString();
     EXPECT_EQ(FDisplayChanges, (std::vector<bool>{true, false}));
@@ -268,7 +271,8 @@ TEST_F(PlayerTest, WarningsShowCodeNoneAndShowErrorsOffShowsNoBox) {
             "tried to play.\r\n\r\nIf you contact our technical support department, please have "
             "the following information available:\r\n\r\nError description: Something odd\r\n"
             "File name: " +
-                item->FileName + "\r\nError code: None\r\nInterface: DirectShow",
+                item->FileName +
+                "\r\nError code: None\r\nInterface: media player control (GStreamer)",
             85);
         EXPECT_EQ(boxes.Boxes()[0].Text, expected);
     }
@@ -351,7 +355,7 @@ TEST_F(PlayerTest, MissingObjectsAreInternalErrorsOrQuietAnswers) {
           +[](TPlayer& p) { p.Stop(); }, +[](TPlayer& p) { p.Rewind(); },
           +[](TPlayer& p) { p.SetPosition(0); }, +[](TPlayer& p) { p.IsMediaUsingWindow(); }})
         EXPECT_THROW(call(*FPlayer), ETAVError);
-    EXPECT_EQ(FPlayer->GetInterfaceName(true), "MCI");
+    EXPECT_EQ(FPlayer->GetInterfaceName(true), "command device (GStreamer)");
     // A player with neither file back end.
     TPlayer bare(&FHost);
     const TTAVObjectRef item = FileItem(FDir.filePath("x.wav"));
@@ -385,7 +389,7 @@ TEST_F(PlayerTest, WithoutADriveEveryCDQueryAnswersAsForAnEmptyDrive) {
         EXPECT_EQ(boxes.Boxes()[0].Type, mtInformation);
     }
     EXPECT_EQ(FPlayer->GetInterface(), piCDAudio);
-    EXPECT_EQ(FPlayer->GetInterfaceName(false), "MCI");
+    EXPECT_EQ(FPlayer->GetInterfaceName(false), "command device (GStreamer)");
     EXPECT_EQ(FPlayer->GetPositionOfCurrentTrack(), -1);
     EXPECT_EQ(FPlayer->GetLengthOfCurrentTrack(), -1);
     {

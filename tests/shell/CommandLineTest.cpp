@@ -57,14 +57,14 @@ TEST(CommandLine, SwitchesAndFileNames) {
 TEST(CommandLine, UsageTextLineByLine) {
     const QStringList lines = UsageText().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 22);
-    EXPECT_EQ(lines[0], u"Usage: Tavelin.exe [options] filename");
+    EXPECT_EQ(lines[0], u"Usage: tavelin [options] filename");
     EXPECT_EQ(lines[1], u"");
     EXPECT_EQ(lines[2], u"\"filename\" can either be a media file or a Play List.");
     EXPECT_EQ(lines[4], u"These are the available options:");
     EXPECT_EQ(lines[6], u"/play");
     EXPECT_EQ(lines[7], u"   Play the selected item in the active window");
     EXPECT_EQ(lines[20], u"/playcd");
-    EXPECT_EQ(lines[21], u"   Play the the first track on the currently inserted CD");
+    EXPECT_EQ(lines[21], u"   Play the first track on the currently inserted CD");
     EXPECT_FALSE(UsageText().endsWith(u'\n'));
     // Every switch of the text is one the program knows, each description indented by three.
     for (int i = 6; i < lines.size(); i += 2) {

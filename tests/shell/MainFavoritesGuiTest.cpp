@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -174,6 +175,24 @@ TEST_F(MainFavoritesTest, RecentPlayListsStandBeforeExitAndOpenInTheDefaultList)
             EXPECT_EQ(item->isChecked(), item->text().contains("b&&c"));
         }
     }
+}
+
+TEST_F(MainFavoritesTest, RecentPlayListsOfOneNameSayWhichIsWhich) {
+    const QString tav = PlayListFile(QStringLiteral("Party.tav"));
+    const QString m3u = PlayListFile(QStringLiteral("Party.m3u"));
+    const QString other = SubFolder(QStringLiteral("other")) + QStringLiteral("/Party.tav");
+    ASSERT_TRUE(QFile::copy(tav, other));
+    const QString solo = PlayListFile(QStringLiteral("Solo.tav"));
+    TPlayList* list = Main->GetPlayListPL();
+    for (const QString& path : {solo, other, m3u, tav})
+        list->AddToRecent(path);
+    list->NewPlayList(false);
+    Open(Main->mitFile);
+    QStringList captions;
+    for (QAction* item : Built(Main->mitFile))
+        if (!item->isSeparator()) captions << item->text();
+    // Newest first: one name in two folders shows the paths, the two types their extensions.
+    EXPECT_EQ(captions, (QStringList{tav, "Party.m3u", other, "Solo"}));
 }
 
 TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {

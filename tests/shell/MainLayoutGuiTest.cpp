@@ -371,7 +371,8 @@ TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
     ASSERT_EQ(main->MenuBar->ButtonCount(), main->menuBar()->actions().size());
     EXPECT_EQ(main->MenuBar->Button(0)->text(), u"&File");
     EXPECT_EQ(main->pnlTrackBar->width(), 217);
-    EXPECT_EQ(main->pnlVolume->width(), 106);
+    EXPECT_EQ(main->pnlVolume->width(), 176);
+    EXPECT_GE(main->tbVolume->width(), 100); // room to drag it
     EXPECT_EQ(main->Play->tbrPosition->width(), 160);
     EXPECT_EQ(main->Play->tbrPosition->parentWidget(), main->pnlTrackBar);
     EXPECT_EQ(main->Status->mpcPercent->parentWidget(), main->pnlTrackBar);

@@ -164,7 +164,8 @@ TEST_F(WelcomeTest, TheAboutBoxNamesTheRunningBuildAndTheBackEndInUse) {
             player.CreateMCIFilePlayer();
         }
         auto window = Show(1, player.GetInterfaceName(true));
-        const QString expected = directShow ? QStringLiteral("DirectShow") : QStringLiteral("MCI");
+        const QString expected = directShow ? QStringLiteral("media player control (GStreamer)")
+                                            : QStringLiteral("command device (GStreamer)");
         const QString caption = window->LinkLabel->Caption();
         EXPECT_TRUE(caption.startsWith(QStringLiteral("Tavelin 5.0 Build ") + build +
                                        QStringLiteral(".<BR>Running in <B>") + expected +
@@ -173,7 +174,7 @@ TEST_F(WelcomeTest, TheAboutBoxNamesTheRunningBuildAndTheBackEndInUse) {
         QStringList drawn;
         for (const MarkupWord& word : window->LinkLabel->Layout().Words())
             drawn << word.Text.trimmed();
-        EXPECT_TRUE(drawn.contains(expected)) << drawn.join(u'|').toStdString();
+        EXPECT_TRUE(drawn.join(u' ').contains(expected)) << drawn.join(u'|').toStdString();
         EXPECT_FALSE(caption.contains(u"IDENT>"));
     }
 }
@@ -247,7 +248,7 @@ TEST_F(WelcomeTest, EveryLinkOpensWhatItsPageOffers) {
 
 TEST_F(WelcomeTest, EveryPageFitsItsBox) {
     for (const std::uint8_t mode : {0, 1}) {
-        auto window = Show(mode, QStringLiteral("DirectShow"));
+        auto window = Show(mode, QStringLiteral("media player control (GStreamer)"));
         for (int page = 0; window->WithinBounds(page); ++page) {
             window->CategoryChooser->SetSelectedCat(page);
             window->LinkLabel->grab(); // lays the text out as a paint does
