@@ -155,6 +155,10 @@ const char* ReasonPhrase(int code) {
     }
 }
 
+std::string_view Bytes(const QByteArray& data) {
+    return {data.constData(), static_cast<std::size_t>(data.size())};
+}
+
 QByteArray Reply(int code, const QByteArray& server, const QByteArray& body) {
     QByteArray reply;
     reply.reserve(96 + server.size() + body.size());
@@ -547,8 +551,8 @@ struct HttpListener::Impl {
         if (thread.Cancelled) return;
         const Clock::time_point replyDeadline =
             Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, Reply(response.ResponseNo, server, response.ContentText), replyDeadline,
-                     stop))
+        if (!SendAll(fd, Bytes(Reply(response.ResponseNo, server, response.ContentText)),
+                     replyDeadline, stop))
             return;
         ::shutdown(fd, SHUT_WR);
         DropWaitingInput(fd);
@@ -567,7 +571,7 @@ struct HttpListener::Impl {
         }
         const int stop = StopSignal.get();
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, Reply(400, server, "400 Bad Request"), until, stop)) return;
+        if (!SendAll(fd, Bytes(Reply(400, server, "400 Bad Request")), until, stop)) return;
         ::shutdown(fd, SHUT_WR);
         Drain(fd, stop, std::min(until, Clock::now() + kLingerTime), kLingerBytes);
     }
