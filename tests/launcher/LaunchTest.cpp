@@ -19,34 +19,12 @@
 
 namespace {
 
+using tavtest::ScopedEnv;
 using tavtest::WaitFor;
 
 std::string Bytes(const QString& text) {
     return QFile::encodeName(text).toStdString();
 }
-
-// Sets or clears an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray* value)
-        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FHad;
-};
 
 void MakeExecutable(const QString& path) {
     tavtest::WriteFileBytes(path, "#!/bin/sh\n");

@@ -21,6 +21,7 @@
 
 namespace {
 
+using tavtest::ScopedEnv;
 using tavtest::WaitFor;
 
 // A start of the program (tests/helpers/InstanceStarterMain.cpp), or one through the launcher's
@@ -306,29 +307,6 @@ TEST_P(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
     EXPECT_EQ(own.Lines(), QStringList{QStringLiteral("answer WA")});
     EXPECT_EQ(FHanded.size(), 1u);
 }
-
-// Sets or clears an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray* value) : FName(name), FOld(qgetenv(name)) {
-        FHad = qEnvironmentVariableIsSet(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FHad;
-};
 
 class InstanceChannelFolderTest : public ::testing::Test {
 protected:
