@@ -38,13 +38,6 @@ QString ErrnoText() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-long long PeerUid(int fd) {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return -1;
-    return credentials.uid;
-}
-
 bool FillAddress(const QString& path, sockaddr_un& address) {
     const QByteArray name = QFile::encodeName(path);
     address = {};
@@ -299,8 +292,7 @@ void InstanceChannel::Listen() {
 
 void InstanceChannel::Accept() {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        if (PeerUid(static_cast<int>(socket->socketDescriptor())) !=
-            static_cast<long long>(::geteuid())) {
+        if (!PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             socket->deleteLater();
             continue;
