@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# The program's start as a user sees it, under Xvfb: the time from exec to the moment the main
-# window is mapped, and the resident memory five seconds after it showed. One warm-up run, then
-# RUNS measured runs; prints every figure and the medians.
+# The program's start as a user sees it, under Xvfb, in four figures:
+#  - start-up: from exec to the moment the main window is mapped;
+#  - idle memory: resident and proportional set three seconds after the window showed;
+#  - second start: a later start without parameters, handing over to the running program, from
+#    exec to exit (wall time, and its peak resident set from /usr/bin/time);
+#  - a 5,000-entry M3U handed over: the later start "PROGRAM list.m3u" from exec to exit (the
+#    running program acknowledges once the list holds every entry), and the resident set three
+#    seconds later with that list shown.
+# It also times /usr/bin/true the same way as the second start: the floor that starting any
+# process costs on this machine.
+# One warm-up run, then RUNS measured runs; prints every figure, the medians and the load average.
 #
 # Usage: bench/startup.sh [PROGRAM [RUNS]]      (default build/test/tavelin, 11 runs)
 # Any other program can be measured the same way: TITLE names the window to wait for
 # (default "Tavelin"), e.g. TITLE=Foo bench/startup.sh /usr/bin/foo.
 #
-# Each run has its own runtime folder (so no run finds another's instance) and shares one
-# settings folder, made by the warm-up, so that every measured run is a start with settings.
-# Needs Xvfb, xev and xprop (x11-utils).
+# Each run has its own runtime folder (so no run finds another's instance) and starts from a copy
+# of the settings the warm-up made, so that every measured run is a start with settings and no
+# run inherits the list another loaded. Needs Xvfb, xev, xprop (x11-utils), sox, perl and
+# /usr/bin/time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/test/tavelin}
@@ -35,58 +44,131 @@ trap cleanup EXIT
 for _ in $(seq 100); do xprop -display "$display" -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 export DISPLAY=$display
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$work/config.warm"
 
-# One start: prints "<milliseconds to the main window> <resident kB five seconds later>".
-measure() {
-  local run=$1 fifo=$work/events.$1 runtime=$work/runtime.$1
-  mkdir -m 700 -p "$runtime"
+# The play list of 5,000 entries, each a short sound file of its own name.
+mkdir -p "$work/media"
+sox -n -r 44100 -c 2 "$work/media/0.wav" trim 0 0.2 2>/dev/null
+# One process makes the links: a process start of its own for each would take minutes on a busy
+# machine.
+perl -e 'for (1 .. 4999) { link("$ARGV[0]/0.wav", "$ARGV[0]/$_.wav") or die "$!\n" }' "$work/media"
+{
+  echo "#EXTM3U"
+  for i in $(seq 0 4999); do echo "$work/media/$i.wav"; done
+} >"$work/list.m3u"
+
+now() { date +%s%N; }
+ms() { echo $((($2 - $1) / 1000000)); }
+# Resident and proportional set of a process, in kB.
+memory() { awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$1/smaps_rollup"; }
+
+# Starts the program as a first start and waits for its main window; sets start_ms and
+# program_pid. Settings: the folder to use as XDG_CONFIG_HOME.
+start_program() {
+  local run=$1 settings=$2 fifo=$work/events.$1
+  export XDG_CONFIG_HOME=$settings XDG_RUNTIME_DIR=$work/runtime.$run
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   mkfifo "$fifo"
   stdbuf -oL xev -root -event substructure >"$fifo" 2>/dev/null &
   local xev=$!
   exec 3<"$fifo"
   # xev must be listening before the program starts; it prints nothing until then.
   sleep 0.3
-  local start end pid window name
-  start=$(date +%s%N)
-  XDG_RUNTIME_DIR=$runtime "$program" >/dev/null 2>&1 &
-  pid=$!
-  program_pid=$pid
+  local start end window name waiting=""
+  start=$(now)
+  "$program" >/dev/null 2>&1 &
+  program_pid=$!
   end=""
-  local waiting=""
   while IFS= read -r -t 30 line <&3; do
     if [[ $line == MapNotify* ]]; then waiting=1; continue; fi
     if [[ -n $waiting && $line =~ window\ (0x[0-9a-f]+) ]]; then
-      local now
-      now=$(date +%s%N)
+      local seen
+      seen=$(now)
       waiting=""
       window=${BASH_REMATCH[1]}
       name=$(xprop -id "$window" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p') || name=""
-      if [[ $name == "$title" ]]; then end=$now; break; fi
+      if [[ $name == "$title" ]]; then end=$seen; break; fi
     fi
   done
   kill "$xev" 2>/dev/null || true
   exec 3<&-
-  [[ -n $end ]] || { kill "$pid" 2>/dev/null; echo "startup: run $run: no window \"$title\"" >&2; return 1; }
-  sleep 5
-  local rss
-  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo "$(((end - start) / 1000000)) $rss"
+  [[ -n $end ]] || { echo "startup: run $run: no window \"$title\"" >&2; return 1; }
+  start_ms=$(ms "$start" "$end")
+}
+
+stop_program() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+}
+
+# A later start with Arguments; sets later_ms and later_kb (its peak resident set).
+later_start() {
+  local start end
+  start=$(now)
+  /usr/bin/time -f %M -o "$work/time" "$program" "$@" >/dev/null 2>&1
+  end=$(now)
+  later_ms=$(ms "$start" "$end")
+  later_kb=$(cat "$work/time")
+}
+
+# The cost of starting a process that does nothing, timed as a later start is.
+floor_start() {
+  local start end
+  start=$(now)
+  /usr/bin/time -f %M -o "$work/time" /usr/bin/true
+  end=$(now)
+  echo $(((end - start) / 1000000))
+}
+
+# One run: prints "<start ms> <rss kB> <pss kB> <second start ms> <second start peak kB>
+# <M3U hand-over ms> <rss kB with the list>".
+measure() {
+  local run=$1 settings=$work/config.$1
+  rm -rf "$settings"
+  cp -a "$work/config.warm" "$settings"
+  start_program "$run" "$settings"
+  local start=$start_ms
+  sleep 3
+  local rss pss
+  read -r rss pss < <(memory "$program_pid")
+  later_start
+  local second_ms=$later_ms second_kb=$later_kb floor
+  floor=$(floor_start)
+  later_start "$work/list.m3u"
+  local list_ms=$later_ms
+  sleep 3
+  local list_rss
+  read -r list_rss _ < <(memory "$program_pid")
+  stop_program
+  echo "$start $rss $pss $second_ms $second_kb $list_ms $list_rss $floor"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-measure warmup >/dev/null
-times=()
-rsses=()
+# The warm-up makes the settings every run starts from.
+start_program warmup "$work/config.warm"
+sleep 1
+stop_program
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+columns=(start rss pss second second_kb list list_rss floor)
+declare -A values
 for i in $(seq "$runs"); do
-  read -r ms kb < <(measure "$i")
-  echo "run $i: ${ms} ms to the main window, ${kb} kB resident"
-  times+=("$ms")
-  rsses+=("$kb")
+  read -r -a figures < <(measure "$i")
+  printf 'run %s: %s ms to the main window, %s kB resident (%s kB proportional) after 3 s;' \
+    "$i" "${figures[0]}" "${figures[1]}" "${figures[2]}"
+  printf ' second start %s ms (true: %s ms), %s kB peak; 5,000-entry M3U handed over in %s ms,' \
+    "${figures[3]}" "${figures[7]}" "${figures[4]}" "${figures[5]}"
+  printf ' %s kB resident\n' "${figures[6]}"
+  for c in "${!columns[@]}"; do values[${columns[$c]}]+="${figures[$c]} "; done
 done
-echo "median: $(printf '%s\n' "${times[@]}" | median) ms to the main window," \
-  "$(( $(printf '%s\n' "${rsses[@]}" | median) / 1024 )) MB resident after five seconds"
+med() { printf '%s\n' ${values[$1]} | median; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+echo "median of $runs runs (load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)):"
+echo "  start-up:       $(med start) ms to the mapped main window"
+echo "  idle memory:    $(mb "$(med rss)") MB resident, $(mb "$(med pss)") MB proportional, 3 s after start"
+echo "  second start:   $(med second) ms from exec to exit, $(mb "$(med second_kb)") MB peak" \
+  "(starting /usr/bin/true alone: $(med floor) ms)"
+echo "  5,000 hand-over: $(med list) ms until the list holds 5,000, then $(mb "$(med list_rss)") MB resident"

@@ -352,8 +352,20 @@ EAssociationError::EAssociationError(QString fileName, QString reason)
       FFileName(std::move(fileName)), FReason(std::move(reason)) {}
 
 Associations::Associations(QString ProgramPath)
-    : FProgramPath(ProgramPath.isEmpty() ? QCoreApplication::applicationFilePath()
+    : FProgramPath(ProgramPath.isEmpty() ? LauncherOf(QCoreApplication::applicationFilePath())
                                          : std::move(ProgramPath)) {}
+
+QString Associations::LauncherOf(const QString& ProgramFile) {
+    const QFileInfo program(ProgramFile);
+    if (program.absoluteDir().dirName() != QStringLiteral("libexec")) return ProgramFile;
+    const QString folder = program.absolutePath();
+    for (const QString& launcher :
+         {folder + QStringLiteral("/../tavelin"), folder + QStringLiteral("/../bin/tavelin")}) {
+        const QFileInfo info(launcher);
+        if (info.isFile() && info.isExecutable()) return QDir::cleanPath(launcher);
+    }
+    return ProgramFile;
+}
 
 const QString& Associations::PlayListMimeType() {
     static const QString type = QStringLiteral("application/x-tavelin-playlist");

@@ -50,8 +50,13 @@ struct TFileTypeTick {
 
 class Associations {
 public:
-    // ProgramPath: the program the desktop is to start; the running program by default.
+    // ProgramPath: the program the desktop is to start; by default LauncherOf the running one.
     explicit Associations(QString ProgramPath = QString());
+
+    // What users start for the program file ProgramFile: the launcher, when ProgramFile lies in a
+    // folder "libexec" with the launcher "tavelin" beside that folder (the build tree) or in the
+    // "bin" folder beside it (installed); else ProgramFile itself.
+    static QString LauncherOf(const QString& ProgramFile);
 
     static const QString& PlayListMimeType();  // the type of ".tav"
     static const QString& DesktopFileName();   // "tavelin.desktop"

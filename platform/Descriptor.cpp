@@ -29,13 +29,12 @@ DescriptorWait WaitForDescriptor(int Fd, short Events, SteadyTime Deadline, int 
     }
 }
 
-bool SendAll(int Fd, const QByteArray& Data, SteadyTime Deadline, int StopFd) {
-    qsizetype sent = 0;
+bool SendAll(int Fd, std::string_view Data, SteadyTime Deadline, int StopFd) {
+    std::size_t sent = 0;
     while (sent < Data.size()) {
-        const ssize_t put = ::send(Fd, Data.constData() + sent,
-                                   static_cast<std::size_t>(Data.size() - sent), MSG_NOSIGNAL);
+        const ssize_t put = ::send(Fd, Data.data() + sent, Data.size() - sent, MSG_NOSIGNAL);
         if (put > 0) {
-            sent += put;
+            sent += static_cast<std::size_t>(put);
             continue;
         }
         if (put < 0 && errno == EINTR) continue;

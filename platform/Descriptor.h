@@ -1,9 +1,9 @@
 #pragma once
 // Owning a system file descriptor, and waiting on sockets with a deadline. Internal to
-// platform/: the other layers never see descriptors.
+// platform/: the other layers never see descriptors. Free of Qt, so that the launcher can use it.
 
-#include <QByteArray>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 // Closes its descriptor when it goes.
@@ -39,4 +39,4 @@ DescriptorWait WaitForDescriptor(int Fd, short Events, SteadyTime Deadline, int 
 
 // Sends all of Data on a non-blocking socket, without SIGPIPE; false when the other side went,
 // the deadline passed or StopFd was signalled first.
-bool SendAll(int Fd, const QByteArray& Data, SteadyTime Deadline, int StopFd = -1);
+bool SendAll(int Fd, std::string_view Data, SteadyTime Deadline, int StopFd = -1);

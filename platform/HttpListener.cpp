@@ -83,6 +83,10 @@ const char* ReasonPhrase(int code) {
     }
 }
 
+std::string_view Bytes(const QByteArray& data) {
+    return {data.constData(), static_cast<std::size_t>(data.size())};
+}
+
 QByteArray Reply(int code, const QByteArray& server, const QByteArray& body) {
     QByteArray reply;
     reply.reserve(320 + server.size() + body.size());
@@ -854,7 +858,7 @@ struct HttpListener::Impl {
         }
         const Clock::time_point replyDeadline =
             Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-        if (!SendAll(fd, reply, replyDeadline, stop)) return false;
+        if (!SendAll(fd, Bytes(reply), replyDeadline, stop)) return false;
         ::shutdown(fd, SHUT_WR);
         DropWaitingInput(fd);
         return false;

@@ -17,7 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,26 +32,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The receiver's signs to the sender.
-constexpr char kWorking = 'W';
-constexpr char kTreated = 'A';
-
-// An item takes at most four bytes a character, so no honest item is longer than this.
-constexpr quint32 kMaxItemBytes = InstanceChannel::MaxJoinedLength * 4;
-// Empty items joined with CR LF: 128 of them take 254 characters.
-constexpr quint32 kMaxItems = InstanceChannel::MaxJoinedLength / 2 + 1;
+using namespace InstanceWire;
 
 QString ErrnoText() {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// The user a connected local socket's other end ran as, or -1.
-long long PeerUid(int fd) {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return -1;
-    return credentials.uid;
 }
 
 bool FillAddress(const QString& path, sockaddr_un& address) {
@@ -62,25 +48,12 @@ bool FillAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
-enum class Read { Byte, Closed, TimedOut };
-
-Read ReadByte(int fd, char& byte, Clock::time_point deadline) {
-    for (;;) {
-        const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-        if (got == 1) return Read::Byte;
-        if (got == 0) return Read::Closed;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return Read::Closed;
-        switch (WaitForDescriptor(fd, POLLIN, deadline)) {
-        case DescriptorWait::Ready:
-            continue;
-        case DescriptorWait::TimedOut:
-            return Read::TimedOut;
-        case DescriptorWait::Stopped:
-        case DescriptorWait::Failed:
-            return Read::Closed;
-        }
-    }
+std::vector<std::string> Utf8Items(const QStringList& items) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(items.size()));
+    for (const QString& item : items)
+        texts.push_back(item.toStdString());
+    return texts;
 }
 
 } // namespace
@@ -94,7 +67,7 @@ public:
         socket->setParent(this);
         FDeadline.setSingleShot(true);
         connect(&FDeadline, &QTimer::timeout, this, [this] { Drop(); });
-        connect(&FWorking, &QTimer::timeout, this, [this] { Sign(kWorking); });
+        connect(&FWorking, &QTimer::timeout, this, [this] { Sign(Working); });
         connect(socket, &QLocalSocket::readyRead, this, [this] { Take(); });
         connect(socket, &QLocalSocket::disconnected, this, [this] {
             if (!FTreating) deleteLater();
@@ -141,12 +114,12 @@ private:
         };
         quint32 count = 0;
         if (!number(count)) return true;
-        if (count > kMaxItems) return false;
+        if (count > MaxItems) return false;
         qsizetype joined = count > 0 ? 2 * (count - 1) : 0;
         for (quint32 i = 0; i < count; ++i) {
             quint32 length = 0;
             if (!number(length)) return true;
-            if (length > kMaxItemBytes) return false;
+            if (length > MaxItemBytes) return false;
             if (FBuffer.size() - at < length) return true;
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString item = decoder(QByteArrayView(FBuffer.constData() + at, length));
@@ -162,7 +135,7 @@ private:
 
     void Treat(const QStringList& items) {
         FTreating = true;
-        Sign(kWorking);
+        Sign(Working);
         FWorking.start(WorkingSignIntervalMs);
         // The handler may run event loops (a box waiting for the user) in which anything,
         // the channel's end included, can happen.
@@ -175,7 +148,7 @@ private:
         FTreating = false;
         FDone = true;
         if (FSocket->state() == QLocalSocket::ConnectedState) {
-            Sign(kTreated);
+            Sign(Treated);
             FSocket->disconnectFromServer();
         }
         deleteLater();
@@ -235,34 +208,16 @@ QString InstanceChannel::DefaultSocketPath() {
 }
 
 FittedItems InstanceChannel::FitItems(const QStringList& Items, int MaxLength) {
-    FittedItems fitted;
-    qsizetype joined = 0;
-    for (const QString& item : Items) {
-        const qsizetype next = fitted.Sent.isEmpty() ? item.size() : joined + 2 + item.size();
-        if (!fitted.Left.isEmpty() || next > MaxLength) {
-            fitted.Left.append(item);
-            continue;
-        }
-        joined = next;
-        fitted.Sent.append(item);
-    }
-    return fitted;
+    std::vector<std::size_t> lengths;
+    lengths.reserve(static_cast<std::size_t>(Items.size()));
+    for (const QString& item : Items)
+        lengths.push_back(static_cast<std::size_t>(item.size()));
+    const auto fitting = static_cast<qsizetype>(FittingCount(lengths, MaxLength));
+    return {Items.first(fitting), Items.sliced(fitting)};
 }
 
 QByteArray InstanceChannel::Encode(const QStringList& Items) {
-    QByteArray message;
-    const auto append = [&](quint32 value) {
-        char bytes[4];
-        qToBigEndian(value, bytes);
-        message.append(bytes, 4);
-    };
-    append(static_cast<quint32>(Items.size()));
-    for (const QString& item : Items) {
-        const QByteArray bytes = item.toUtf8();
-        append(static_cast<quint32>(bytes.size()));
-        message += bytes;
-    }
-    return message;
+    return QByteArray::fromStdString(InstanceWire::Encode(Utf8Items(Items)));
 }
 
 InstanceChannel::Claim InstanceChannel::ClaimOrHandOver(const QStringList& Items, QString* Error) {
@@ -275,14 +230,15 @@ InstanceChannel::Claim InstanceChannel::ClaimOrHandOver(const QStringList& Items
     if (!FillAddress(FSocketPath, address))
         return fail(QStringLiteral("No place for the instance's socket (\"%1\")").arg(FSocketPath));
 
+    const std::string path = QFile::encodeName(FSocketPath).toStdString();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FindTimeoutMs);
     for (;;) {
-        // Not blocking, so that an instance whose queue of connections is full cannot hold
-        // this start.
-        Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        if (fd.get() < 0) return fail(ErrnoText());
-        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-            return HandOver(fd.get(), Items, Error);
+        Descriptor fd(Connect(path));
+        if (fd.get() >= 0) {
+            const HandOverResult result = HandOver(fd.get(), Utf8Items(Items));
+            if (result == HandOverResult::HandedOver) return Claim::HandedOver;
+            return fail(QString::fromStdString(HandOverError(result, path)));
+        }
         const int connectError = errno;
         if (connectError != ENOENT && connectError != ECONNREFUSED && connectError != EAGAIN)
             return fail(QStringLiteral("%1: %2").arg(FSocketPath, ErrnoText()));
@@ -327,38 +283,6 @@ bool InstanceChannel::ClaimName(QString* Error) {
     return true;
 }
 
-InstanceChannel::Claim InstanceChannel::HandOver(int Fd, const QStringList& Items, QString* Error) {
-    const auto fail = [&](const QString& reason) {
-        if (Error) *Error = reason;
-        return Claim::Failed;
-    };
-    if (PeerUid(Fd) != static_cast<long long>(::geteuid()))
-        return fail(
-            QStringLiteral("The instance's socket %1 belongs to another user").arg(FSocketPath));
-    const FittedItems fitted = FitItems(Items);
-    for (const QString& item : fitted.Left)
-        std::fprintf(stderr,
-                     "Not handed to the running instance (more than %d characters in all): %s\n",
-                     MaxJoinedLength, item.toLocal8Bit().constData());
-    std::fflush(stderr);
-    if (!SendAll(Fd, Encode(fitted.Sent), Clock::now() + std::chrono::milliseconds(SendTimeoutMs)))
-        return fail(QStringLiteral("The running instance does not take the items"));
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FirstAnswerTimeoutMs);
-    for (;;) {
-        char sign = 0;
-        switch (ReadByte(Fd, sign, deadline)) {
-        case Read::Closed:
-            return fail(QStringLiteral("The running instance dropped the items"));
-        case Read::TimedOut:
-            return fail(QStringLiteral("The running instance does not answer"));
-        case Read::Byte:
-            break;
-        }
-        if (sign == kTreated) return Claim::HandedOver;
-        deadline = Clock::now() + std::chrono::milliseconds(WorkingSignTimeoutMs);
-    }
-}
-
 void InstanceChannel::Listen() {
     if (FServer || FListenFd < 0) return;
     FServer = new QLocalServer(this);
@@ -368,8 +292,7 @@ void InstanceChannel::Listen() {
 
 void InstanceChannel::Accept() {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        if (PeerUid(static_cast<int>(socket->socketDescriptor())) !=
-            static_cast<long long>(::geteuid())) {
+        if (!PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             socket->deleteLater();
             continue;

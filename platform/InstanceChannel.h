@@ -17,7 +17,10 @@
 // receiver treats the items on the GUI thread and then acknowledges; while it works (a box may
 // wait for the user) it tells the sender every second that it still does, and the sender waits
 // for the acknowledgement. Every wait has a time-out: a message that is malformed or does not
-// arrive whole within MessageTimeoutMs is dropped whole, without treating any of its items.
+// arrive whole within MessageTimeoutMs is dropped whole, without treating any of its items. The
+// sending side and the protocol's constants are in platform/InstanceClient.h.
+
+#include "platform/InstanceClient.h"
 
 #include <QObject>
 #include <QString>
@@ -35,16 +38,13 @@ struct FittedItems {
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int MaxJoinedLength = 255;
-    // A message must arrive whole within this time of the connection.
-    static constexpr int MessageTimeoutMs = 5000;
-    // The sender's waits: for the instance's socket while it starts, for sending, for the first
-    // sign of the receiver, and between two signs while it treats the items.
-    static constexpr int FindTimeoutMs = 10000;
-    static constexpr int SendTimeoutMs = 5000;
-    static constexpr int FirstAnswerTimeoutMs = 30000;
-    static constexpr int WorkingSignIntervalMs = 1000;
-    static constexpr int WorkingSignTimeoutMs = 10000;
+    static constexpr int MaxJoinedLength = InstanceWire::MaxJoinedLength;
+    static constexpr int MessageTimeoutMs = InstanceWire::MessageTimeoutMs;
+    static constexpr int FindTimeoutMs = InstanceWire::FindTimeoutMs;
+    static constexpr int SendTimeoutMs = InstanceWire::SendTimeoutMs;
+    static constexpr int FirstAnswerTimeoutMs = InstanceWire::FirstAnswerTimeoutMs;
+    static constexpr int WorkingSignIntervalMs = InstanceWire::WorkingSignIntervalMs;
+    static constexpr int WorkingSignTimeoutMs = InstanceWire::WorkingSignTimeoutMs;
 
     enum class Claim {
         First,      // this process is the instance; Listen once the application object exists
@@ -89,7 +89,6 @@ private:
     class Reader;
     void Accept();
     bool ClaimName(QString* Error);
-    Claim HandOver(int Fd, const QStringList& Items, QString* Error);
 
     QString FSocketPath;
     int FLockFd = -1;

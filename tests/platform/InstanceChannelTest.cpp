@@ -21,13 +21,15 @@
 
 namespace {
 
+using tavtest::ScopedEnv;
 using tavtest::WaitFor;
 
-// A start of the program (tests/helpers/InstanceStarterMain.cpp) and what it printed.
+// A start of the program (tests/helpers/InstanceStarterMain.cpp), or one through the launcher's
+// road (LaunchStarterMain.cpp), and what it printed.
 class Starter {
 public:
-    explicit Starter(const QStringList& arguments) {
-        FProcess.start(tavtest::HelperProgram(QStringLiteral("InstanceStarter")), arguments);
+    Starter(const QString& helper, const QStringList& arguments) {
+        FProcess.start(tavtest::HelperProgram(helper), arguments);
     }
     ~Starter() {
         if (FProcess.state() != QProcess::NotRunning) {
@@ -57,9 +59,14 @@ private:
     QByteArray FOutput;
 };
 
-class InstanceChannelTest : public ::testing::Test {
+const QString kProgramStart = QStringLiteral("InstanceStarter");
+
+// Every check of the sending side holds for the program's own later start and for the launcher.
+class InstanceChannelTest : public ::testing::TestWithParam<const char*> {
 protected:
     QString Path() const { return FDir.path() + QStringLiteral("/instance"); }
+    // A later start, by the road under test.
+    QString Later() const { return QString::fromLatin1(GetParam()); }
 
     // This process as the instance, recording every hand-over.
     void BecomeInstance(InstanceChannel& channel) {
@@ -101,7 +108,7 @@ TEST(InstanceChannelFit, LeadingItemsThatFitWholeGo) {
     }
 }
 
-TEST_F(InstanceChannelTest, ALaterStartHandsOverItsItemsWhole) {
+TEST_P(InstanceChannelTest, ALaterStartHandsOverItsItemsWhole) {
     InstanceChannel channel(Path());
     BecomeInstance(channel);
     struct stat info {};
@@ -111,7 +118,7 @@ TEST_F(InstanceChannelTest, ALaterStartHandsOverItsItemsWhole) {
 
     const QStringList items{QStringLiteral("/play"), QStringLiteral("a\nb.mp3"),
                             QStringLiteral("c\r\nd.tav"), QStringLiteral("ünï ✓"), QString()};
-    Starter later(QStringList{Path()} + items);
+    Starter later(Later(), QStringList{Path()} + items);
     bool waitedWhileTreated = false;
     channel.OnItems = [&](const QStringList& handed) {
         FHanded.push_back(handed);
@@ -125,18 +132,18 @@ TEST_F(InstanceChannelTest, ALaterStartHandsOverItsItemsWhole) {
     EXPECT_EQ(FHanded[0], items);
 
     // Without parameters the instance is still told.
-    Starter bare({Path()});
+    Starter bare(Later(), {Path()});
     EXPECT_EQ(bare.Finish(), 0);
     ASSERT_EQ(FHanded.size(), 2u);
     EXPECT_TRUE(FHanded[1].isEmpty());
 }
 
-TEST_F(InstanceChannelTest, ItemsBeyondTheBoundAreNamedOnStandardError) {
+TEST_P(InstanceChannelTest, ItemsBeyondTheBoundAreNamedOnStandardError) {
     InstanceChannel channel(Path());
     BecomeInstance(channel);
     const QString a200(200, u'a');
     const QString b60(60, u'b');
-    Starter later({Path(), a200, b60, QStringLiteral("c.mp3")});
+    Starter later(Later(), {Path(), a200, b60, QStringLiteral("c.mp3")});
     EXPECT_EQ(later.Finish(), 0);
     ASSERT_EQ(FHanded.size(), 1u);
     EXPECT_EQ(FHanded[0], QStringList{a200});
@@ -146,10 +153,10 @@ TEST_F(InstanceChannelTest, ItemsBeyondTheBoundAreNamedOnStandardError) {
     EXPECT_FALSE(errors.contains(a200));
 }
 
-TEST_F(InstanceChannelTest, ALongTreatmentKeepsTheSenderWaiting) {
+TEST_P(InstanceChannelTest, ALongTreatmentKeepsTheSenderWaiting) {
     InstanceChannel channel(Path());
     BecomeInstance(channel);
-    Starter later({Path(), QStringLiteral("/unknown")});
+    Starter later(Later(), {Path(), QStringLiteral("/unknown")});
     bool stillWaiting = false;
     channel.OnItems = [&](const QStringList& handed) {
         FHanded.push_back(handed);
@@ -166,7 +173,7 @@ TEST_F(InstanceChannelTest, ALongTreatmentKeepsTheSenderWaiting) {
     EXPECT_EQ(later.Lines(), QStringList{QStringLiteral("handed over")});
 }
 
-TEST_F(InstanceChannelTest, ASocketLeftByADeadInstanceIsTakenOver) {
+TEST_P(InstanceChannelTest, ASocketLeftByADeadInstanceIsTakenOver) {
     {
         // A socket file that nothing listens on any more.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -181,24 +188,24 @@ TEST_F(InstanceChannelTest, ASocketLeftByADeadInstanceIsTakenOver) {
     {
         InstanceChannel channel(Path());
         BecomeInstance(channel);
-        Starter later({Path(), QStringLiteral("x")});
+        Starter later(Later(), {Path(), QStringLiteral("x")});
         EXPECT_EQ(later.Finish(), 0);
         EXPECT_EQ(FHanded.size(), 1u);
     }
     // The instance took its socket with it, and the next start is the instance.
     EXPECT_FALSE(QFileInfo::exists(Path()));
-    Starter next({Path()});
+    Starter next(Later(), {Path()});
     EXPECT_TRUE(next.WaitForLine(QStringLiteral("listening")));
-    Starter quit({Path(), QStringLiteral("quit")});
+    Starter quit(Later(), {Path(), QStringLiteral("quit")});
     EXPECT_EQ(quit.Finish(), 0);
     EXPECT_EQ(next.Finish(), 0);
 }
 
-TEST_F(InstanceChannelTest, TwoStartsAtOnceGiveOneInstance) {
+TEST_P(InstanceChannelTest, TwoStartsAtOnceGiveOneInstance) {
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        Starter a({Path(), QStringLiteral("from a")});
-        Starter b({Path(), QStringLiteral("from b")});
+        Starter a(Later(), {Path(), QStringLiteral("from a")});
+        Starter b(Later(), {Path(), QStringLiteral("from b")});
         ASSERT_TRUE(WaitFor(
             [&] {
                 const QStringList la = a.Lines();
@@ -214,7 +221,7 @@ TEST_F(InstanceChannelTest, TwoStartsAtOnceGiveOneInstance) {
         const QString laterItem =
             &later == &a ? QStringLiteral("item from a") : QStringLiteral("item from b");
         EXPECT_TRUE(first.WaitForLine(laterItem));
-        Starter quit({Path(), QStringLiteral("quit")});
+        Starter quit(Later(), {Path(), QStringLiteral("quit")});
         EXPECT_EQ(quit.Finish(), 0);
         EXPECT_EQ(first.Finish(), 0);
     }
@@ -227,7 +234,7 @@ QByteArray Number(quint32 value) {
     return QByteArray(bytes, 4);
 }
 
-TEST_F(InstanceChannelTest, MalformedOrStalledMessagesAreDroppedWhole) {
+TEST_P(InstanceChannelTest, MalformedOrStalledMessagesAreDroppedWhole) {
     InstanceChannel channel(Path());
     BecomeInstance(channel);
     const QByteArray invalidUtf8("\xff\xfe", 2);
@@ -259,13 +266,13 @@ TEST_F(InstanceChannelTest, MalformedOrStalledMessagesAreDroppedWhole) {
     EXPECT_TRUE(FHanded.empty());
 
     // The instance goes on taking good messages.
-    Starter later({Path(), QStringLiteral("after")});
+    Starter later(Later(), {Path(), QStringLiteral("after")});
     EXPECT_EQ(later.Finish(), 0);
     ASSERT_EQ(FHanded.size(), 1u);
     EXPECT_EQ(FHanded[0], QStringList{QStringLiteral("after")});
 }
 
-TEST_F(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
+TEST_P(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
     if (::geteuid() != 0) GTEST_SKIP() << "playing another user needs root";
     InstanceChannel channel(Path());
     BecomeInstance(channel);
@@ -275,8 +282,8 @@ TEST_F(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
     const QString nobody = QStringLiteral("65534");
 
     // A sender of another user is not heard.
-    Starter raw({QStringLiteral("--as-uid"), nobody, QStringLiteral("--raw"), Path(),
-                 QStringLiteral("/play")});
+    Starter raw(kProgramStart, {QStringLiteral("--as-uid"), nobody, QStringLiteral("--raw"), Path(),
+                                QStringLiteral("/play")});
     // The instance drops the connection as soon as it sees the peer: the sender either wrote
     // before that and reads no answer, or finds the connection already gone. Either way it is
     // never answered.
@@ -287,7 +294,7 @@ TEST_F(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
         EXPECT_EQ(raw.Lines(), QStringList{QStringLiteral("failed: cannot send")})
             << "exit code " << rawResult;
     // And a sender does not hand its items to another user's instance.
-    Starter later({QStringLiteral("--as-uid"), nobody, Path(), QStringLiteral("/play")});
+    Starter later(Later(), {QStringLiteral("--as-uid"), nobody, Path(), QStringLiteral("/play")});
     EXPECT_EQ(later.Finish(), 3);
     ASSERT_EQ(later.Lines().size(), 1);
     EXPECT_TRUE(later.Lines()[0].contains(QStringLiteral("another user")))
@@ -295,36 +302,18 @@ TEST_F(InstanceChannelTest, AnotherUserIsRefusedBothWays) {
     EXPECT_TRUE(FHanded.empty());
 
     // The same user's raw message is heard: one working sign, then the acknowledgement.
-    Starter own({QStringLiteral("--raw"), Path(), QStringLiteral("/play")});
+    Starter own(kProgramStart, {QStringLiteral("--raw"), Path(), QStringLiteral("/play")});
     EXPECT_EQ(own.Finish(), 0);
     EXPECT_EQ(own.Lines(), QStringList{QStringLiteral("answer WA")});
     EXPECT_EQ(FHanded.size(), 1u);
 }
 
-// Sets or clears an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray* value) : FName(name), FOld(qgetenv(name)) {
-        FHad = qEnvironmentVariableIsSet(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FHad;
+class InstanceChannelFolderTest : public ::testing::Test {
+protected:
+    QTemporaryDir FDir;
 };
 
-TEST_F(InstanceChannelTest, WithoutARuntimeFolderAPrivateOneIsMade) {
+TEST_F(InstanceChannelFolderTest, WithoutARuntimeFolderAPrivateOneIsMade) {
     const QByteArray runtime = QFile::encodeName(FDir.path());
     {
         ScopedEnv xdg("XDG_RUNTIME_DIR", &runtime);
@@ -359,5 +348,9 @@ TEST_F(InstanceChannelTest, WithoutARuntimeFolderAPrivateOneIsMade) {
     EXPECT_EQ(channel.ClaimOrHandOver({}, &error), InstanceChannel::Claim::Failed);
     EXPECT_FALSE(error.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ByEitherRoad, InstanceChannelTest,
+                         ::testing::Values("InstanceStarter", "LaunchStarter"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -91,6 +91,20 @@ private:
 // Runs the event loop until Condition holds or TimeoutMs pass; answers whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
+// Sets an environment variable to Value, or clears it when Value is null, while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHad;
+};
+
 // A fresh private XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME for one test; the settings
 // store starts empty on it and forgets it afterwards.
 class ScopedXdgHome {
