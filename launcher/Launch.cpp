@@ -49,6 +49,15 @@ bool IsSwitchItem(const std::string& text) {
            !Exists(text);
 }
 
+// An absolute path made clean, with ".." above the root staying at the root, as the program
+// makes the names it is given.
+std::string RootedPath(std::string_view Path) {
+    std::string clean = CleanPath(Path);
+    while (clean == "/.." || clean.rfind("/../", 0) == 0)
+        clean.erase(0, 3);
+    return clean.empty() ? "/" : clean;
+}
+
 } // namespace
 
 bool HandOverItems(const std::vector<std::string>& Params, const std::string& WorkingFolder,
@@ -58,9 +67,9 @@ bool HandOverItems(const std::vector<std::string>& Params, const std::string& Wo
         if (param.empty() || IsSwitchItem(param))
             Items.push_back(param);
         else if (param.front() == '/')
-            Items.push_back(CleanPath(param));
+            Items.push_back(RootedPath(param));
         else
-            Items.push_back(CleanPath(WorkingFolder + "/" + param));
+            Items.push_back(RootedPath(WorkingFolder + "/" + param));
         std::size_t length = 0;
         if (!InstanceWire::Utf16Length(Items.back(), length)) return false;
     }
