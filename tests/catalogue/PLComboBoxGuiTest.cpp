@@ -808,8 +808,11 @@ TEST_F(LocationCombo, ADiscTheDatabaseDoesNotKnowIsNamedInPlaceWhileItIsInTheDri
     EXPECT_EQ(Discs.size(), 7);
     EXPECT_EQ(Saves, 0);
 
+    // The disc is back; the box lists it again, as it does when a disc comes in.
     DiscLoaded = true;
+    Combo->Rebuild();
     Place(lkCD, QString(), kDriveDisc);
+    ASSERT_EQ(Selected(), (Row{"Unknown Disc", 2, lkCD, "", kDriveDisc}));
     QTest::mouseClick(Combo, Qt::LeftButton, {}, EditPoint());
     ASSERT_TRUE(Combo->Editing());
     QTest::keyClicks(Combo->Editor(), QStringLiteral("Green"));
