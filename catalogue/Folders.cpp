@@ -286,9 +286,12 @@ void TLocationList::AddFolderChain() {
 bool TLocationList::CanRename(int Index) const {
     const TLocationObject* entry = GetItem(Index);
     if (IsPlayListLocation(entry->Kind)) return !entry->Path.isEmpty();
+    // "Current Disc" stands for whatever the drive holds; a disc has its own identity.
     if (entry->Kind != lkCD || entry->CDID == -1) return false;
     QStringList* data = CDDBData();
-    return data && TTAVTextFile(data).CDExists(entry->CDID);
+    if (!data) return false;
+    // A disc the database does not know gets its block when named, which needs the drive.
+    return TTAVTextFile(data).CDExists(entry->CDID) || static_cast<bool>(OnGetCDInfo);
 }
 
 void TLocationList::Rename(int Index, const QString& NewName, QString& NewPath) {
@@ -331,19 +334,38 @@ void TLocationList::RenamePlayList(int Index, const QString& NewName, QString& N
 }
 
 void TLocationList::RenameDisc(int CDID, const QString& NewName) {
-    // "Current Disc" and "Unknown Disc" stand for whatever is in the drive, not for a disc of the
-    // database; naming them would make up a block for a disc that may not be there.
+    // "Current Disc" stands for whatever is in the drive, not for one disc.
     if (CDID == -1) return;
     QStringList* data = CDDBData();
     if (!data) return;
-    TTAVTextFile database(data);
-    if (!database.CDExists(CDID)) return;
     if (NewName.trimmed().isEmpty()) {
         MessageDlg(QStringLiteral("A disc name cannot be empty."), mtWarning, mbOK);
         return;
     }
-    database.OnGetCDInfo = OnGetCDInfo;
-    database.SetDiscName(CDID, NewName, true);
+    // A disc the database does not know gets a block with as many tracks as the drive reports,
+    // but only while that disc is still the one in the drive: another disc's track count would
+    // give this one a wrong block.
+    QStringList updated = *data;
+    TTAVTextFile database(&updated);
+    bool gone = false;
+    database.OnGetCDInfo = [this, CDID, &gone](QObject* Sender, int& DriveCDID, int& Tracks) {
+        if (OnGetCDInfo) OnGetCDInfo(Sender, DriveCDID, Tracks);
+        if (DriveCDID != CDID) {
+            gone = true;
+            Tracks = -1;
+        }
+    };
+    if (!database.CDExists(CDID) && !OnGetCDInfo) return;
+    try {
+        database.SetDiscName(CDID, NewName, true);
+    } catch (const Exception&) {
+        if (!gone) throw;
+        MessageDlg(QStringLiteral("The disc is no longer in the drive, so it cannot be named."),
+                   mtWarning, mbOK);
+        return;
+    }
+    // Written whole only once the name is in, so a refused name leaves the database untouched.
+    *data = updated;
     if (OnSaveCDDBData) OnSaveCDDBData(this);
 }
 

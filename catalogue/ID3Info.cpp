@@ -383,13 +383,11 @@ bool TID3Info::GuessFromFileName() {
     bool changed = false;
     if (Title.isEmpty()) {
         Title = TitleFromFileName(base);
-        changed = !Title.isEmpty();
+        changed = true;
     }
-    if (Artist.isEmpty()) {
-        Artist = ArtistFromFileName(base);
-        changed = changed || !Artist.isEmpty();
-    }
-    return changed;
+    if (!Artist.isEmpty()) return changed;
+    Artist = ArtistFromFileName(base);
+    return true;
 }
 
 QString ArtistFromFileName(const QString& Name) {

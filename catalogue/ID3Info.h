@@ -68,7 +68,8 @@ public:
     // Name := the name of Genre; Name unchanged when Genre is beyond the list.
     void GetGenreName(QString& Name) const;
     // Fills an empty Title and an empty Artist from the file name "Artist - Title.ext". True when
-    // it filled in something; false also when FileName does not exist.
+    // either was empty, also when the name had nothing to give it (a name without " - " has no
+    // artist); false when both were set or FileName does not exist.
     bool GuessFromFileName();
 
     static constexpr quint8 DefaultGenre = 12;

@@ -4,6 +4,7 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/ID3Info.h"
+#include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -108,6 +109,7 @@ TPlayList::~TPlayList() {
     if (FPauseTimer) FPauseTimer->stop();
     emit Destroying();
     if (FStatus != stReady) --gBusyLists;
+    PostPendingLoads();
     // The views let go of the model, and the model of the lists, before the lists go.
     SetModel(nullptr);
     FModel->Follow(nullptr);
@@ -206,6 +208,7 @@ void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool S
     FPrevStatus = FStatus;
     if ((FStatus != stReady) != (status != stReady)) gBusyLists += status != stReady ? 1 : -1;
     FStatus = status;
+    PostPendingLoads();
     OnStatusChange(this, status, Info, Progress, ShowMsg);
     // Nothing of the list is touched from here on: it may be gone when the pump returns.
     ProcessMessagesSafe();

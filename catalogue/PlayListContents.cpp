@@ -10,6 +10,7 @@
 #include "platform/FileMask.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -28,9 +29,15 @@ constexpr int kFolderSettleMs = 200;
 // Reading a folder lets the user act at least this often.
 constexpr int kPumpIntervalMs = 30;
 
+// Files of the shown folder whose writes the monitor follows; a folder with more is still
+// watched for names, and its other files are seen whenever any name changes.
+constexpr int kMaxWatchedFiles = 1000;
+
 struct FolderEntry {
     QString Name;
     bool Folder;
+    qint64 Size;
+    qint64 Modified;
 };
 
 // Every entry of Folder but "." and "..", hidden and system entries (pipes, devices, links to
@@ -41,16 +48,19 @@ std::vector<FolderEntry> ReadFolder(const QString& Folder) {
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        entries.push_back({info.fileName(), info.isDir()});
+        entries.push_back({info.fileName(), info.isDir(), info.isDir() ? 0 : info.size(),
+                           info.lastModified().toMSecsSinceEpoch()});
     }
     return entries;
 }
 
-QStringList SortedNames(const std::vector<FolderEntry>& Entries) {
+// What the list shows of each entry that can change without its name: its size and time.
+QStringList FolderSnapshot(const std::vector<FolderEntry>& Entries) {
     QStringList names;
     names.reserve(static_cast<qsizetype>(Entries.size()));
     for (const FolderEntry& entry : Entries)
-        names.append(entry.Name);
+        names.append(entry.Name + u'/' + QString::number(entry.Size) + u'/' +
+                     QString::number(entry.Modified));
     names.sort();
     return names;
 }
@@ -62,6 +72,8 @@ void TPlayList::InitContents() {
         LocationChanging(OldKind, Allow);
     };
     connect(FFolderMonitor, &QFileSystemWatcher::directoryChanged, this,
+            [this] { GuardHandler([this] { FolderChanged(); }); });
+    connect(FFolderMonitor, &QFileSystemWatcher::fileChanged, this,
             [this] { GuardHandler([this] { FolderChanged(); }); });
     FFolderTimer = new QTimer(this);
     FFolderTimer->setObjectName(QStringLiteral("folderMonitorTimer"));
@@ -193,7 +205,7 @@ void TPlayList::ListFolder() {
         FFolderNames.clear();
         if (QFileInfo(folder).isDir()) {
             const std::vector<FolderEntry> entries = ReadFolder(folder);
-            FFolderNames = SortedNames(entries);
+            FFolderNames = FolderSnapshot(entries);
             const QString prefix = IncludeTrailingBackslash(folder);
             QElapsedTimer sincePump;
             sincePump.start();
@@ -474,9 +486,25 @@ void TPlayList::WatchFolder(bool On) {
         if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FFileName);
     }
     const QStringList watched = FFolderMonitor->directories();
-    if (watched.size() == 1 && watched.first() == folder) return;
-    if (!watched.isEmpty()) FFolderMonitor->removePaths(watched);
-    if (!folder.isEmpty()) FFolderMonitor->addPath(folder);
+    if (watched.size() != 1 || watched.first() != folder) {
+        if (!watched.isEmpty()) FFolderMonitor->removePaths(watched);
+        if (!folder.isEmpty()) FFolderMonitor->addPath(folder);
+    }
+    // A folder tells of new, removed and renamed names only; a file written in place tells
+    // nothing to it, so the files themselves are watched for their sizes and times.
+    QStringList files;
+    if (!folder.isEmpty()) {
+        const QDir dir(folder);
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (qsizetype i = 0; i < names.size() && i < kMaxWatchedFiles; ++i)
+            files.append(dir.filePath(names[i]));
+        files.sort();
+    }
+    QStringList current = FFolderMonitor->files();
+    current.sort();
+    if (current == files) return;
+    if (!current.isEmpty()) FFolderMonitor->removePaths(current);
+    if (!files.isEmpty()) FFolderMonitor->addPaths(files);
 }
 
 void TPlayList::FolderChanged() {
@@ -491,13 +519,14 @@ void TPlayList::FolderCheck() {
         FFolderTimer->start();
         return;
     }
-    // Only a change of names shows in the list; the list's own operations have shown theirs.
-    if (SortedNames(ReadFolder(FFileName)) == FFolderNames) return;
+    // Only a change the list shows (a name, a size, a time) is read; the list's own operations
+    // have shown theirs.
+    if (FolderSnapshot(ReadFolder(FFileName)) == FFolderNames) return;
     RefreshLocation(true);
 }
 
 void TPlayList::FolderChangeShown() {
-    if (IsFolderLocation(GetLocation())) FFolderNames = SortedNames(ReadFolder(FFileName));
+    if (IsFolderLocation(GetLocation())) FFolderNames = FolderSnapshot(ReadFolder(FFileName));
 }
 
 // --- Lengths and dropping --------------------------------------------------------------------

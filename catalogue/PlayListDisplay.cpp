@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSize.h"
 #include "platform/IconCache.h"
 #include "platform/ShellInfo.h"
 
@@ -43,9 +44,7 @@ QString TimeFormatWithoutSeconds(const QLocale& Locale) {
 
 QString FormatFileSize(qint64 Size, int Attributes) {
     if (Attributes & faDirectory) return QString();
-    // A file of a few bytes is not shown as empty.
-    const qint64 kilobytes = Size > 0 && Size < 1024 ? 1 : Size / 1024;
-    return QString::number(kilobytes) + QStringLiteral(" kB");
+    return FormatKilobytes(Size);
 }
 
 QString FormatFileTime(qint64 FileTime, bool ShortDate, bool WithTime) {

@@ -5,6 +5,7 @@
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
+#include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Dialogs.h"
@@ -48,7 +49,14 @@ QStringList UnreadEntries(const QStringList& Lines) {
 } // namespace
 
 void TPlayList::LoadFromFile(const QString& FileName) {
-    if (FileName.isEmpty() || AnyListBusy()) return;
+    if (FileName.isEmpty()) return;
+    // No list may change while another walks its items between two pumps; the request is not
+    // lost but waits for them.
+    if (AnyListBusy()) {
+        QueuePendingLoad(this, FileName);
+        return;
+    }
+    DropPendingLoad(this);
     const QPointer<TPlayList> self(this);
     const QString file = FileName;
     // The play list being left keeps its focused item; its rows are still there to ask.

@@ -1,5 +1,8 @@
 #include "platform/FindFiles.h"
 
+#include "platform/Collation.h"
+#include "platform/FileSize.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,7 +36,30 @@ bool FindFilesIn(const QString& Folder, const QString& Patterns, bool Recursive,
 
 namespace {
 
-enum { kPathRole = Qt::UserRole + 1 };
+enum { kPathRole = Qt::UserRole + 1, kSortRole };
+
+enum { kNameColumn, kFolderColumn, kSizeColumn, kModifiedColumn };
+
+// A result row sorts by what its cells stand for: names and folders as people read them, sizes
+// and times by their numbers rather than their texts.
+class ResultItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& Other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : kNameColumn;
+        if (column == kSizeColumn || column == kModifiedColumn) {
+            const qint64 mine = data(column, kSortRole).toLongLong();
+            const qint64 theirs = Other.data(column, kSortRole).toLongLong();
+            if (mine != theirs) return mine < theirs;
+        } else {
+            const int order =
+                TextCollation::ForProgramLocale()->Compare(text(column), Other.text(column));
+            if (order != 0) return order < 0;
+        }
+        return data(0, kPathRole).toString() < Other.data(0, kPathRole).toString();
+    }
+};
 
 // The result list hands its selection to a drag as a file list.
 class FileDragList : public QTreeWidget {
@@ -75,6 +101,9 @@ FindFilesWindow::FindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     FResults->setColumnCount(4);
     FResults->setHeaderLabels({tr("Name"), tr("In Folder"), tr("Size"), tr("Modified")});
     FResults->setRootIsDecorated(false);
+    // Results come in the order the disk gives them; they are shown sorted, by name at first.
+    FResults->setSortingEnabled(true);
+    FResults->sortByColumn(kNameColumn, Qt::AscendingOrder);
     FResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FResults->setDragEnabled(true);
     FResults->setDragDropMode(QAbstractItemView::DragOnly);
@@ -149,12 +178,16 @@ void FindFilesWindow::FindNow() {
     const bool complete =
         FindFilesIn(folder, FPattern->text(), FRecursive->isChecked(), [&](const QString& path) {
             const QFileInfo info(path);
-            auto* item = new QTreeWidgetItem(FResults);
-            item->setText(0, info.fileName());
-            item->setText(1, info.absolutePath());
-            item->setText(2, info.isDir() ? QString() : locale.formattedDataSize(info.size()));
-            item->setText(3, locale.toString(info.lastModified(), QLocale::ShortFormat));
-            item->setData(0, kPathRole, info.absoluteFilePath());
+            auto* item = new ResultItem;
+            item->setText(kNameColumn, info.fileName());
+            item->setText(kFolderColumn, info.absolutePath());
+            item->setText(kSizeColumn, info.isDir() ? QString() : FormatKilobytes(info.size()));
+            item->setData(kSizeColumn, kSortRole, info.isDir() ? qint64(-1) : info.size());
+            const QDateTime modified = info.lastModified();
+            item->setText(kModifiedColumn, locale.toString(modified, QLocale::ShortFormat));
+            item->setData(kModifiedColumn, kSortRole, modified.toMSecsSinceEpoch());
+            item->setData(kNameColumn, kPathRole, info.absoluteFilePath());
+            FResults->addTopLevelItem(item);
             // Stay responsive on big trees: the user may stop or close the window meanwhile.
             if (++seen % 64 == 0) QCoreApplication::processEvents();
             return self && !FStopRequested;

@@ -580,6 +580,9 @@ void TfrmFloatingPal::SetProgressText(const QString& Text) {
 
 void TfrmFloatingPal::SetProgressPosition(int Percent) {
     ProgressBar->setValue(std::clamp(Percent, 0, 100));
+    // A bar this short repaints by itself only when its fill grows by a whole chunk of the
+    // style (a fifth of the bar here), so that its fill would trail the percentage beside it.
+    ProgressBar->update();
 }
 
 void TfrmFloatingPal::SetProgressEnabled(bool Enabled) {

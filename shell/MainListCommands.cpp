@@ -107,7 +107,12 @@ void FillOutEmptyTags(TPlayList* List) {
                     !QFileInfo(item->FileName).isFile())
                     continue;
                 reader.ReadFromFile(item->FileName);
-                if (reader.GuessFromFileName()) {
+                // Written back only when the name gave a field something: a tag is never
+                // rewritten, nor an empty one added, for nothing.
+                const QString title = reader.Title;
+                const QString artist = reader.Artist;
+                if (reader.GuessFromFileName() &&
+                    (reader.Title != title || reader.Artist != artist)) {
                     reader.WriteTag();
                     item->TagLoaded = false;
                 }

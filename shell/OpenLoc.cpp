@@ -73,6 +73,9 @@ TfrmOpenLocation::TfrmOpenLocation(OpenLocationHost Host, QWidget* Parent)
     // The list holds only places opened; Enter must not add what was typed.
     ComboBox->setInsertPolicy(QComboBox::NoInsert);
     ComboBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // Recent places are offered in a list under the box, never filled into it: a folder typed in
+    // full must not turn into a file inside it that Enter would then play.
+    ComboBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
     ComboBox->setGeometry(8, 28, 329, 22);
 
     btnBrowse = new QPushButton(QStringLiteral("Browse..."), Panel);

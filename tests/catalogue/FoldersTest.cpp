@@ -549,17 +549,37 @@ TEST_F(Locations, RenamingADiscNamesItInTheDatabase) {
     EXPECT_EQ(Discs.at(9), u"Name=Unknown Disc") << "the other disc of that name keeps it";
     EXPECT_EQ(Saves, 1);
 
-    // "Current Disc" and "Unknown Disc" stand for the drive: no block is made up for them.
-    const QStringList before = Discs;
+    // "Current Disc" stands for whatever the drive holds: no block is made up for it.
     List.Fill(lkCompactDiscs);
     EXPECT_FALSE(List.CanRename(0));
     List.Rename(0, "X", newPath);
+    EXPECT_EQ(Discs.size(), 15);
+    EXPECT_EQ(Saves, 1);
+
+    // The disc in the drive that the database does not know gets its block, with the drive's
+    // tracks; once it has left the drive it gets none.
     const int unknown = List.Count() - 1;
     ASSERT_EQ(List[unknown]->CDID, 555);
-    EXPECT_FALSE(List.CanRename(unknown));
-    List.Rename(unknown, "X", newPath);
-    EXPECT_EQ(Discs, before);
+    DriveCDID = 777;
+    EXPECT_TRUE(List.CanRename(unknown));
+    {
+        MessageBoxRecorder boxes;
+        List.Rename(unknown, "Gone", newPath);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{"The disc is no longer in the drive, so it cannot be named."});
+    }
+    EXPECT_EQ(Discs.size(), 15);
     EXPECT_EQ(Saves, 1);
+    DriveCDID = 555;
+    List.Rename(unknown, "Olive", newPath);
+    EXPECT_EQ(Discs.mid(15), (QStringList{"", "[555]", "Name=Olive", "Track1=Track 1",
+                                          "Track2=Track 2", "Track3=Track 3"}));
+    EXPECT_EQ(Saves, 2);
+    List.OnGetCDInfo = nullptr;
+    List.Fill(lkCompactDiscs);
+    EXPECT_TRUE(List.CanRename(IndexOfCaption("Olive"))) << "now a disc of the database";
+
+    const QStringList before = Discs;
     {
         MessageBoxRecorder boxes;
         List.Rename(IndexOfCaption("Blue"), "  ", newPath);
@@ -570,7 +590,7 @@ TEST_F(Locations, RenamingADiscNamesItInTheDatabase) {
     Database = nullptr;
     EXPECT_FALSE(List.CanRename(IndexOfCaption("Blue")));
     List.Rename(IndexOfCaption("Blue"), "Navy", newPath);
-    EXPECT_EQ(Saves, 1);
+    EXPECT_EQ(Saves, 2);
 }
 
 } // namespace

@@ -446,9 +446,11 @@ TEST_F(ID3Info, GuessesTitleAndArtistFromTheFileName) {
         {"A - B - C.mp3", "", "", "B - C", "A", true},
         {"X - Y.mp3", "Set", "Set", "Set", "Set", false},
         {"X - Y.mp3", "Set", "", "Set", "X", true},
-        {"Z.mp3", "Set", "", "Set", "", false},
+        // An empty field counts even when the name has nothing to put into it.
+        {"Z.mp3", "Set", "", "Set", "", true},
+        {"X - Y.mp3", "", "Set", "Y", "Set", true},
         {" spaced  -  out .tar.mp3", "", "", "out .tar", "spaced", true},
-        {".mp3", "", "", "", "", false},
+        {".mp3", "", "", "", "", true},
     };
     for (const auto& c : cases) {
         const QString file = dir.filePath(c.file);

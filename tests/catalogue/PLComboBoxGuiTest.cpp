@@ -103,9 +103,9 @@ protected:
     // The host's side of a box: the settings key and the database.
     void Bind(TPLComboBox& box) {
         box.SetOnGetCDDBData(Window.get(), [this](QObject*, QStringList*& SL) { SL = Database; });
-        box.SetOnGetCDInfo(Window.get(), [](QObject*, int& CDID, int& Tracks) {
-            CDID = kDriveDisc;
-            Tracks = 3;
+        box.SetOnGetCDInfo(Window.get(), [this](QObject*, int& CDID, int& Tracks) {
+            CDID = DiscLoaded ? kDriveDisc : -1;
+            Tracks = DiscLoaded ? 3 : -1;
         });
         box.SetOnSaveCDDBData(Window.get(), [this](QObject*) { ++Saves; });
         box.SetRegKey(kRegKey);
@@ -767,7 +767,7 @@ TEST_F(LocationCombo, OnlyPlayListsWithAFileAndDiscsOfTheDatabaseTakeANewName) {
         {"a disc of the database", "Red", lkCD, true},
         {"the untitled play list", "New Play List", lkPlayList, false},
         {"the disc in the drive", "Current Disc", lkCD, false},
-        {"a disc the database does not know", "Unknown Disc", lkCD, false},
+        {"a disc the database does not know", "Unknown Disc", lkCD, true},
         {"the drive's disc under My Computer", "CD Drive (album.cue)", lkCD, false},
         {"a folder", "ann", lkFolder, false},
         {"the discs", "Compact Discs", lkCompactDiscs, false},
@@ -783,10 +783,45 @@ TEST_F(LocationCombo, OnlyPlayListsWithAFileAndDiscsOfTheDatabaseTakeANewName) {
         if (Combo->DroppedDown()) Combo->hidePopup();
     }
     // Confirmed from elsewhere (as a looked-up disc title is), a refused entry stays as it is.
-    Combo->setCurrentIndex(IndexOf("Unknown Disc", lkCD));
+    Combo->setCurrentIndex(IndexOf("Current Disc", lkCD));
     CommitItemEdit(Combo, QStringLiteral("Looked up"));
     EXPECT_EQ(Saves, 0);
     EXPECT_EQ(Discs.size(), 7);
+}
+
+TEST_F(LocationCombo, ADiscTheDatabaseDoesNotKnowIsNamedInPlaceWhileItIsInTheDrive) {
+    Show();
+    Place(lkCD, QString(), kDriveDisc);
+    ASSERT_EQ(Selected().Caption, u"Unknown Disc");
+
+    // The disc leaves the drive while its name is typed: nothing is made up for it.
+    QTest::mouseClick(Combo, Qt::LeftButton, {}, EditPoint());
+    ASSERT_TRUE(Combo->Editing());
+    QTest::keyClicks(Combo->Editor(), QStringLiteral("Gone"));
+    DiscLoaded = false;
+    {
+        MessageBoxRecorder boxes;
+        QTest::keyClick(Combo->Editor(), Qt::Key_Return);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{"The disc is no longer in the drive, so it cannot be named."});
+    }
+    EXPECT_EQ(Discs.size(), 7);
+    EXPECT_EQ(Saves, 0);
+
+    // The disc is back; the box lists it again, as it does when a disc comes in.
+    DiscLoaded = true;
+    Combo->Rebuild();
+    Place(lkCD, QString(), kDriveDisc);
+    ASSERT_EQ(Selected(), (Row{"Unknown Disc", 2, lkCD, "", kDriveDisc}));
+    QTest::mouseClick(Combo, Qt::LeftButton, {}, EditPoint());
+    ASSERT_TRUE(Combo->Editing());
+    QTest::keyClicks(Combo->Editor(), QStringLiteral("Green"));
+    QTest::keyClick(Combo->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Discs.mid(7), (QStringList{"", "[555]", "Name=Green", "Track1=Track 1",
+                                         "Track2=Track 2", "Track3=Track 3"}));
+    EXPECT_EQ(Saves, 1);
+    EXPECT_EQ(CDChanges, 1);
+    EXPECT_EQ(Selected(), (Row{"Green", 2, lkCD, "", kDriveDisc}));
 }
 
 } // namespace

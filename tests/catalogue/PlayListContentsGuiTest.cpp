@@ -7,6 +7,7 @@
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
+#include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/ShellInfo.h"
@@ -563,6 +564,35 @@ TEST_F(ContentsFixture, APlayListOpensAgainOnTheItemThatHadTheFocus) {
     EXPECT_EQ(List.GetItemIndex(), 0);
 }
 
+TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
+    const QString song = MakeFile(Q("song.wav"));
+    const QString two = WriteList(Q("two.tav"), {TTAVEntry::MakeFileLine(song, 900, false),
+                                                 TTAVEntry::MakeFileLine(song, 900, false)});
+    const QString one = WriteList(Q("one.tav"), {TTAVEntry::MakeFileLine(song, 900, false)});
+    TPlayList other;
+    const auto setBusy = [&](bool busy) {
+        other.SetStatus(
+            {.Status = busy ? stSearching : stReady, .Info = QString(), .Progress = -1});
+    };
+    setBusy(true);
+    List.LoadFromFile(two);
+    List.LoadFromFile(one);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(List.LoadedFile.isEmpty()) << "nothing changes while the other list works";
+    EXPECT_EQ(PendingLoadOf(&List), one) << "the newer request replaces the older one";
+
+    // A list freed while its load waits takes the request with it.
+    auto gone = std::make_unique<TPlayList>();
+    gone->LoadFromFile(two);
+    gone.reset();
+
+    setBusy(false);
+    ASSERT_TRUE(WaitFor([&] { return List.LoadedFile == one; }, 5000));
+    EXPECT_EQ(List.GetList()->Count(), 1);
+    EXPECT_TRUE(PendingLoadOf(&List).isEmpty());
+    EXPECT_FALSE(TPlayList::AnyListBusy());
+}
+
 TEST_F(ContentsFixture, SavingWritesOnlyPlayListsAndNothingWhenItFails) {
     const QString a = MakeFile(Q("a.wav"));
     const QString old = WriteList(Q("old.tav"), {TTAVEntry::MakeFileLine(a, 1, false)});
@@ -788,6 +818,31 @@ TEST_F(MonitorFixture, AChangedNameInTheFolderReadsItAgain) {
     // Only a folder location is watched.
     List.SetLocation(lkRoot);
     EXPECT_TRUE(Watcher->directories().isEmpty());
+}
+
+TEST_F(MonitorFixture, AFileWrittenAfterItsNameAppearedShowsItsNewSize) {
+    const auto sizeOf = [&](const char* name) {
+        const int row = Names(List).indexOf(Q(name));
+        return row < 0 ? QString() : List.GetSubItem(row, vcSize);
+    };
+    ASSERT_EQ(sizeOf("a.wav"), Q("1 kB"));
+    // Written in place: no name changes.
+    {
+        QFile file(Path(Q("Watched/a.wav")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(300 * 1024, 'x'));
+    }
+    EXPECT_TRUE(WaitFor([&] { return sizeOf("a.wav") == Q("300 kB"); }, 10000))
+        << sizeOf("a.wav").toStdString();
+
+    // Created empty, seen, and only then written, as a copy or a download does.
+    QFile grown(Path(Q("Watched/b.wav")));
+    ASSERT_TRUE(grown.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WaitFor([&] { return sizeOf("b.wav") == Q("0 kB"); }, 10000));
+    grown.write(QByteArray(50 * 1024, 'x'));
+    grown.close();
+    EXPECT_TRUE(WaitFor([&] { return sizeOf("b.wav") == Q("50 kB"); }, 10000))
+        << sizeOf("b.wav").toStdString();
 }
 
 TEST_F(MonitorFixture, AFileOperationOfTheListKeepsTheMonitorStill) {

@@ -5,12 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +93,42 @@ TEST_F(FindFilesFixture, TheWindowStartsInTheKindsFolderAndDragsFileLists) {
     EXPECT_TRUE(
         tavtest::WaitFor([&] { return !ShowFindFilesWindow(Dir.path())->Searching(); }, 2000));
     ShowFindFilesWindow(Dir.path())->close();
+}
+
+TEST_F(FindFilesFixture, ResultsAreSortedAndSizedAsTheListsShowThem) {
+    const QString folder = Dir.path() + QStringLiteral("/sized");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [name, size] :
+         {std::pair{"gamma.mp3", 2048}, {"Beta.mp3", 0}, {"alpha.mp3", 5000}, {"delta.mp3", 100}}) {
+        QFile f(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+    }
+    FindFilesWindow* window = ShowFindFilesWindow(folder);
+    window->SetPattern(QStringLiteral("*.mp3"));
+    QPushButton* findNow = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Find Now")) findNow = button;
+    ASSERT_NE(findNow, nullptr);
+    QTest::mouseClick(findNow, Qt::LeftButton);
+
+    QTreeWidget* list = window->ResultList();
+    const auto column = [&](int c) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(c);
+        return texts;
+    };
+    // By name as people read names, whatever the disk's order; sizes as the lists give them.
+    EXPECT_EQ(column(0), (QStringList{"alpha.mp3", "Beta.mp3", "delta.mp3", "gamma.mp3"}));
+    EXPECT_EQ(column(2), (QStringList{"4 kB", "0 kB", "1 kB", "2 kB"}));
+    // A click on the Size heading sorts by the sizes themselves, not by their texts.
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    EXPECT_EQ(column(0), (QStringList{"Beta.mp3", "delta.mp3", "gamma.mp3", "alpha.mp3"}));
+    EXPECT_EQ(window->Results().first(), folder + QStringLiteral("/Beta.mp3"));
+    window->close();
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "base/TAVError.h"
 #include "base/TAVSB.h"
 #include "base/ZRTools.h"
+#include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "platform/Registry.h"
 #include "shell/ListCommands.h"
 #include "shell/Main.h"
+#include "shell/MainPlay.h"
 #include "shell/PLWnd.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
@@ -205,6 +207,35 @@ TEST_F(FloatPalGuiTest, TheProgressLabelStepsThroughFourReadingsAndTheScopeButto
     EXPECT_EQ(Main->Prefs.FloatingPalProgressType, 3);
     palette = Open();
     EXPECT_EQ(palette->ProgressType(), 3);
+    Close();
+}
+
+// Notes the value a progress bar had each time it was painted: what a person last saw.
+class PaintedValue : public QObject {
+public:
+    explicit PaintedValue(QProgressBar* Bar) { Bar->installEventFilter(this); }
+    int Last = -1;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) Last = static_cast<QProgressBar*>(Watched)->value();
+        return false;
+    }
+};
+
+TEST_F(FloatPalGuiTest, TheProgressFillKeepsUpWithThePercentageBesideIt) {
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    ASSERT_TRUE(palette->ProgressBar->isVisible());
+    PaintedValue painted(palette->ProgressBar);
+    // The main window's position bar moves as the item plays; the palette follows each step.
+    for (const int percent : {3, 10, 13, 17, 40, 41}) {
+        Main->Play->tbrPosition->setValue(percent);
+        EXPECT_EQ(palette->Progress->text(), QStringLiteral("%1 %").arg(percent));
+        EXPECT_TRUE(WaitFor([&] { return painted.Last == percent; }, 2000))
+            << percent << " %, the fill shows " << painted.Last;
+    }
     Close();
 }
 

@@ -176,6 +176,19 @@ TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
     EXPECT_EQ(Main->PlayingPL(), nullptr);
 }
 
+// A play list handed over while a list is at work is not dropped: it opens once the work ends.
+TEST_F(MainHandOverTest, APlayListHandedOverWhileAListIsBusyOpensOnceItIsDone) {
+    const QString list = WriteList(QStringLiteral("mix.tav"), {Song, Song});
+    TPlayList* busy = Main->GetBrowserPL();
+    busy->SetStatus({.Status = stSearching, .Info = Media.path(), .Progress = -1});
+    ASSERT_EQ(StartLater({list}), 0) << LaterErrors.toStdString();
+    EXPECT_EQ(Treated, QStringList{list});
+    EXPECT_NE(Main->GetPlayListPL()->LoadedFile, list) << "not while the browser works";
+    busy->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    EXPECT_TRUE(tavtest::WaitFor([&] { return Main->GetPlayListPL()->LoadedFile == list; }, 5000));
+    EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
+}
+
 TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
     // Nothing plays: "/stop" and "/next" find their actions disabled and do nothing.
     ASSERT_EQ(StartLater({QStringLiteral("/stop"), QStringLiteral("/next")}), 0);

@@ -13,8 +13,10 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -177,6 +179,33 @@ TEST_F(OpenLocationTest, AFolderOpensInTheFolderListAndIsNotRemembered) {
         EXPECT_EQ(Places(), QStringList{tone});
     }
     EXPECT_EQ(PlayCalls, 1);
+}
+
+TEST_F(OpenLocationTest, ARecentFileInsideATypedFolderDoesNotTakeThePlaceOfTheFolder) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("Albums"));
+    const QString folder = Dir.filePath("Albums");
+    const QString tone = Wav("Albums/tone.wav", 0.5);
+    OpenText(tone);
+    ASSERT_EQ(Places(), QStringList{tone});
+    // The recent file is offered, but what was typed stays what Enter opens.
+    Open([&](TfrmOpenLocation& dialog) {
+        QTest::keyClicks(dialog.ComboBox->lineEdit(), folder);
+        EXPECT_EQ(dialog.ComboBox->currentText(), folder);
+        QTest::keyClick(dialog.ComboBox->lineEdit(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(OpenedFolders, QStringList{folder});
+    EXPECT_EQ(PlayCalls, 1);
+    // Picking the offered entry still takes it.
+    Open([&](TfrmOpenLocation& dialog) {
+        QTest::keyClicks(dialog.ComboBox->lineEdit(), folder);
+        QAbstractItemView* offered = dialog.ComboBox->completer()->popup();
+        ASSERT_TRUE(WaitFor([&] { return offered->isVisible(); }, 2000));
+        QTest::keyClick(offered, Qt::Key_Down);
+        QTest::keyClick(offered, Qt::Key_Return);
+        EXPECT_EQ(dialog.ComboBox->currentText(), tone);
+        dialog.reject();
+    });
 }
 
 TEST_F(OpenLocationTest, AFileThePlayerCannotLoadIsReportedByItAndNotRemembered) {

@@ -1,0 +1,113 @@
+// The Audio menu's play modes as the user meets them: dropped down from the menu bar, its ticks
+// show the modes of the list it acts on (the playing list, else the default play list), and an
+// item chosen there changes that list, whose playing then follows.
+#include "shell/Main.h"
+
+#include "base/MenuBar.h"
+#include "catalogue/PlayList.h"
+#include "platform/ActionList.h"
+#include "playback/Player.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tavtest;
+
+namespace {
+
+class MainAudioMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAVTEST_NEED_NULL_SINK();
+        ASSERT_TRUE(Media.isValid());
+        for (const char* name : {"a one.wav", "b two.wav"})
+            ASSERT_FALSE(MakeWav(Media.filePath(QString::fromLatin1(name)), 1.0).isEmpty());
+        Main = ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
+        Browser = Main->GetBrowserPL();
+        Browser->OpenFolder(Media.path());
+        ASSERT_EQ(Browser->GetCount(), 2);
+    }
+    void TearDown() override {
+        if (Main && Main->PlayingPL()) {
+            RunAction(*Main->AudioStop);
+            WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000);
+        }
+        Main.reset();
+    }
+
+    // Drops Menu down from its button on the menu bar and runs Work while it is open; a menu
+    // that Work left open is closed.
+    void WithMenuOpen(QMenu* Menu, const std::function<void()>& Work) {
+        const int index = Main->menuBar()->actions().indexOf(Menu->menuAction());
+        ASSERT_GE(index, 0);
+        bool done = false;
+        QTimer::singleShot(0, Main.get(), [&] {
+            EXPECT_TRUE(WaitFor([&] { return Menu->isVisible(); }, 5000));
+            Work();
+            if (Menu->isVisible()) Menu->close();
+            done = true;
+        });
+        QTest::mouseClick(Main->MenuBar->Button(index), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return done; }, 10000));
+    }
+    // The ticks of the Audio menu's three play modes, read with the menu open.
+    QList<bool> PlayModeTicks() {
+        QList<bool> ticks;
+        WithMenuOpen(Main->mitAudio, [&] {
+            for (const char* name : {"AudioLoopPlayList", "AudioRandomPlay", "AudioAutoPlay"})
+                ticks << Main->FindAction(QString::fromLatin1(name))->isChecked();
+        });
+        return ticks;
+    }
+    void ClickAudioItem(const char* Name) {
+        WithMenuOpen(Main->mitAudio, [&] {
+            QAction* item = Main->FindAction(QString::fromLatin1(Name));
+            QTest::mouseClick(Main->mitAudio, Qt::LeftButton, {},
+                              Main->mitAudio->actionGeometry(item).center());
+        });
+    }
+
+    QTemporaryDir Media;
+    ScopedXdgHome Home;
+    std::unique_ptr<TfrmMain> Main;
+    TPlayList* Browser = nullptr;
+};
+
+TEST_F(MainAudioMenuTest, ThePlayModeTicksFollowTheListTheMenuActsOn) {
+    TPlayList* playList = Main->GetPlayListPL();
+    // The browser pane plays one item at a time; the play-list pane plays on.
+    ASSERT_FALSE(Browser->PlayMode[pmAutoPlay]);
+    ASSERT_TRUE(playList->PlayMode[pmAutoPlay]);
+    EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, true})) << "the default play list's";
+
+    // An item played from the browser makes it the list the menu shows and changes.
+    Main->CPLEnter(Main->CompoundBrowser);
+    QAbstractItemView* view = Browser->ActiveView();
+    view->setFocus();
+    Browser->SetItemIndex(0);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    ASSERT_EQ(Main->PlayingPL(), Browser);
+    EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, false})) << "the browser's";
+
+    ClickAudioItem("AudioAutoPlay");
+    EXPECT_TRUE(Browser->PlayMode[pmAutoPlay]);
+    EXPECT_TRUE(playList->PlayMode[pmAutoPlay]) << "the other list is left alone";
+    EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, true}));
+    // The browser now plays on to its second item.
+    EXPECT_TRUE(WaitFor([&] { return Browser->GetItemIndex() == 1; }, 20000));
+}
+
+} // namespace
