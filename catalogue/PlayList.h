@@ -354,8 +354,7 @@ public:
     // a plain play list, or a favourite one when it stood at a favourite play list and the file
     // is one of its favourites. A file with more entries than a list holds (kMaxCreatedItems)
     // shows the first ones and a warning box that says so; the rest are kept for SaveToFile.
-    // is one of its favourites. Asked for while any list is busy, the load waits and runs once
-    // none is (catalogue/PendingLoads.h); a later load of the same list replaces a waiting one.
+    // Asked for while any list is busy, the load waits and runs once none is (catalogue/PendingLoads.h); a later load of the same list replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play
