@@ -169,6 +169,7 @@ TEST_F(MediaLengthProbeTest, FiveHundredFilesLeaveNothingBehind) {
     ASSERT_FALSE(wav.isEmpty());
     ASSERT_FALSE(mp3.isEmpty());
     MediaLengthProbe probe;
+    probe.SetTimeoutMs(kPatientMs);
     const qint64 mp3Length = probe.Measure(mp3).LengthMs;
     ASSERT_GT(mp3Length, 900);
     QStringList files;

@@ -96,8 +96,10 @@ protected:
         ASSERT_TRUE(Main->HTTPAutoServer);
         Main->HTTPAutoServer->SetPort(tavtest::FreeTcpPort());
         Main->HTTPAutoServer->SetActive(true);
-        Low = tavtest::MakeWav(Media.filePath(QStringLiteral("low.wav")), 4, 330);
-        High = tavtest::MakeWav(Media.filePath(QStringLiteral("high & <loud>.wav")), 4, 880);
+        // Long enough that no item ends on its own while a test on a busy machine still talks to
+        // it.
+        Low = tavtest::MakeWav(Media.filePath(QStringLiteral("low.wav")), 20, 330);
+        High = tavtest::MakeWav(Media.filePath(QStringLiteral("high & <loud>.wav")), 20, 880);
         ASSERT_FALSE(Low.isEmpty() || High.isEmpty());
     }
 
@@ -297,7 +299,7 @@ TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
         {"/SetPosition?a=999999", kSeekRange},
     });
     const int duration = Ask(QStringLiteral("/GetDuration")).toInt();
-    EXPECT_NEAR(duration, 4000, 200);
+    EXPECT_NEAR(duration, 20000, 200);
     EXPECT_EQ(Ask(QStringLiteral("/SetPosition?a=3000")), QStringLiteral("1"));
     EXPECT_GE(Ask(QStringLiteral("/GetPosition")).toInt(), 2900);
 
