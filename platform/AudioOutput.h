@@ -16,7 +16,7 @@ GstElement* MakeAudioOutput();
 // thread; costs a connection to the server, a few milliseconds.
 bool SoundServerHung(int WaitMs);
 // How long the program waits for that answer before an item's load gives up.
-constexpr int kSoundServerAnswerMs = 400;
+constexpr int kSoundServerAnswerMs = 1000;
 
 // For benchmarks: the next sound output made after this call reports, once, when it has rendered
 // its first buffer (handed it to the sound server). Hook runs on a streaming thread. A later call

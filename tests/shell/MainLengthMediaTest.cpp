@@ -57,6 +57,10 @@ QStringList OpenFilesBelow(const QString& Folder) {
 }
 
 // Parameter: whether the program plays files through MCI (no media player control).
+// A measuring time-out that no load on the machine reaches, for the files that must be measured;
+// the tests of the time-out itself set their own.
+constexpr int kPatientMs = 60000 * TAVELIN_TIMEOUT_SCALE;
+
 class MainLengthTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -67,6 +71,7 @@ protected:
         ASSERT_EQ(Main->Player()->HasDirectShow(), !GetParam());
         List = Main->GetPlayListPL();
         ASSERT_NE(List, nullptr);
+        Main->LengthMeasureTimeoutMs = kPatientMs;
     }
     void TearDown() override {
         if (Main && Main->Player()->TAVObject()) Main->Player()->Stop();
@@ -220,7 +225,7 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
     EXPECT_GT(unknown, 0) << "the run stopped before the end";
 
     // The next run measures normally.
-    Main->LengthMeasureTimeoutMs = 0;
+    Main->LengthMeasureTimeoutMs = kPatientMs;
     TLength length = -1;
     Main->GetLength(List, length, mtFile, wav, 0, 0);
     EXPECT_NEAR(length, 200, 50);

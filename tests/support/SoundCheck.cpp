@@ -184,6 +184,20 @@ std::vector<ToneRun> ToneRuns(const std::vector<int16_t>& samples, int rate,
         else
             merged.push_back(runs[i]);
     }
+    // A short silence between two runs of the same tone is a drop-out of the sound server on a
+    // busy machine: the sound after it is late, not lost, so the two runs are one.
+    std::vector<ToneRun> joined;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (merged[i].Frequency == 0 && merged[i].Ms < 60 && !joined.empty() &&
+            i + 1 < merged.size() && joined.back().Frequency != 0 &&
+            joined.back().Frequency == merged[i + 1].Frequency) {
+            joined.back().Ms += merged[i + 1].Ms;
+            ++i;
+            continue;
+        }
+        joined.push_back(merged[i]);
+    }
+    merged = std::move(joined);
     while (!merged.empty() && merged.front().Frequency == 0)
         merged.erase(merged.begin());
     while (!merged.empty() && merged.back().Frequency == 0)

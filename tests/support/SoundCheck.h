@@ -55,7 +55,8 @@ double ToneFrequency(const std::vector<int16_t>& samples, int rate);
 
 // The recording as runs of tones and silence, 10 ms at a time: each loud block is called the
 // nearest of Tones by its pitch, each quiet one silence (Frequency 0). Leading and trailing
-// silence is left out.
+// silence is left out, and so is a short drop-out inside a tone (it makes the tone late, not
+// short).
 struct ToneRun {
     int Frequency = 0;
     int Ms = 0;
