@@ -1,7 +1,7 @@
 // What a listener hears of a play list, measured at the sound server: the program's main window
 // plays a list of four short two-tone files (half a second low, half a second high) with Auto Play
-// and no pause between items, from the list's first row as its Play action starts it, into a null sink of its own whose
-// monitor is recorded. Per run it reports
+// and no pause between items, from the list's first row as its Play action starts it, into a null
+// sink of its own whose monitor is recorded. Per run it reports
 //   CutMs  the sound missing at the end of an item (the high half heard shorter than it is),
 //          the mean and the largest over the items;
 //   GapMs  the silence between the end of one item and the start of the next, mean and largest;
@@ -64,8 +64,8 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
     for (const QString& file : files)
         list->GetList()->AddObject(mtFile, -1, false, file, 0, 0);
     list->UpdateItems();
-    list->PlayMode = PlayModes({pmAutoPlay});
-    list->Interval = 0;
+    list->Document()->PlayMode = PlayModes({pmAutoPlay});
+    list->Document()->Interval = 0;
 
     std::vector<int> cuts, gaps;
     for (auto _ : state) {
@@ -76,7 +76,7 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
             return;
         }
         // Play on the list's first row, as the Play action does on the focused list.
-        list->UserPlay = true;
+        list->Document()->UserPlay = true;
         list->PlayItem(0, true);
         if (!RunUntil([&] { return main->Play->PlayingPL() != nullptr; }, 5000) ||
             !RunUntil([&] { return main->Play->PlayingPL() == nullptr; }, 30000)) {

@@ -165,11 +165,11 @@ void TCompoundPL::SetFileName(const QString& Path) {
 }
 
 TPlayModes TCompoundPL::PlayMode() const {
-    return FPlayList ? FPlayList->PlayMode : TPlayModes();
+    return FPlayList ? FPlayList->Document()->PlayMode : TPlayModes();
 }
 
 void TCompoundPL::SetPlayMode(TPlayModes Value) {
-    if (FPlayList) FPlayList->PlayMode = Value;
+    if (FPlayList) FPlayList->Document()->PlayMode = Value;
 }
 
 // --- Header and buttons --------------------------------------------------------------------------

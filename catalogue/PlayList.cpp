@@ -1,5 +1,5 @@
-// The play-list engine's core: creation, the lists and their borrowing, status and cancelling,
-// the update bracket, the location combo box, the events and the user's input.
+// The play-list engine's core: creation, the view's side of its document, borrowing, status and
+// cancelling, the update bracket, the location combo box, the events and the user's input.
 #include "catalogue/PlayList.h"
 
 #include "base/ZRTools.h"
@@ -28,12 +28,6 @@ namespace {
 // Lists whose status is not 0: some operation walks a list between two pumps.
 int gBusyLists = 0;
 
-// Removes every occurrence of Item from List.
-void RemoveAll(TTAVList* List, TTAVObject* Item) {
-    for (int i = List->IndexOf(Item); i != -1; i = List->IndexOf(Item))
-        List->Delete(i);
-}
-
 QString ExceptionClassName(const std::exception& e) {
     if (dynamic_cast<const EPlayListError*>(&e)) return QStringLiteral("EPlayListError");
     if (dynamic_cast<const EListError*>(&e)) return QStringLiteral("EListError");
@@ -44,39 +38,77 @@ QString ExceptionClassName(const std::exception& e) {
 
 } // namespace
 
-TPlayModes PlayModes(std::initializer_list<TPlayMode> Members) {
-    TPlayModes modes;
-    for (TPlayMode member : Members)
-        modes.set(member);
-    return modes;
+// --- The document ----------------------------------------------------------------------------
+// What the document asks of the view (the selection, the focus, opening a play-list item), and
+// its signals turned into the list's events and repaints.
+
+class TPlayList::DocumentHost final : public PlayListDocumentHost {
+public:
+    explicit DocumentHost(TPlayList& List) : FList(List) {}
+
+    int SelectedCount() override { return FList.SelCount(); }
+    std::vector<bool> SelectedRows(int Count) override {
+        // Reading the selection row by row must not make the view fetch rows meanwhile.
+        const FetchSuspension suspension(&FList);
+        std::vector<bool> rows(static_cast<std::size_t>(std::max(Count, 0)));
+        for (int i = 0; i < Count; ++i)
+            rows[static_cast<std::size_t>(i)] = FList.ItemSelected(i);
+        return rows;
+    }
+    int FocusedRow() const override { return FList.GetItemIndex(); }
+    void SelectChosenRow(int Row) override {
+        if (FList.SelCount() < 2) FList.SelectNone();
+        if (!FList.IsValidIndex(Row)) return;
+        FList.SetItemSelected(Row, true);
+        FList.SetItemIndex(Row);
+    }
+    bool StartsItems() const override { return static_cast<bool>(FList.OnPlayItem); }
+    void OpenPlayListItem(const QString& FileName) override {
+        // The file replaces what this list holds: a modified play list is asked about first, as
+        // when any other place replaces it, so that its edits are never lost unasked.
+        if (!FList.QuerySave()) return;
+        FList.LoadFromFile(FileName);
+    }
+
+private:
+    TPlayList& FList;
+};
+
+void TPlayList::ConnectDocument() {
+    FDocHost = std::make_unique<DocumentHost>(*this);
+    FDoc->SetHost(FDocHost.get());
+    PlayListDocument* doc = FDoc.get();
+    connect(doc, &PlayListDocument::ItemToPlay, this,
+            [this](TTAVObject* Item) { OnPlayItem(this, Item); });
+    connect(doc, &PlayListDocument::AudioChange, this,
+            [this](TAudioAction Action) { OnAudioChange(this, Action); });
+    connect(doc, &PlayListDocument::IntervalStarted, this, [this] { OnInterval(this); });
+    connect(doc, &PlayListDocument::IntervalDone, this, [this] { OnIntervalDone(this); });
+    connect(doc, &PlayListDocument::NoNextItem, this, [this] { OnNoNextItem(this); });
+    connect(doc, &PlayListDocument::RowChanged, this, [this](int Row) { RepaintRow(Row); });
+    connect(doc, &PlayListDocument::AllRowsChanged, this, [this] { RepaintView(); });
+    connect(doc, &PlayListDocument::ShowRow, this, [this](int Row) {
+        if (Row < FModel->ItemCount())
+            ActiveView()->scrollTo(FModel->index(Row, 0), QAbstractItemView::EnsureVisible);
+    });
+    connect(doc, &PlayListDocument::ItemRemoved, this, [this] {
+        if (!Removing) DoChangeButtonStatus();
+    });
 }
 
 // --- Creation --------------------------------------------------------------------------------
 
-TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
-    const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
-        ItemGetPlayed(Sender, Played);
-    };
-    const auto setPlayed = [this](TTAVObject* Sender, bool Played) {
-        ItemSetPlayed(Sender, Played);
-    };
-    FList = std::make_unique<TTAVList>(this, true, true, true, true);
-    FList->OnDelete = [this](TTAVList*, TTAVObject* Item) { ListDeleted(Item); };
-    FList->OnClear = [this](TTAVList*) { ListCleared(); };
-    FPlayedList = std::make_unique<TTAVList>(this, false, false, true, false);
-    FBeforeList = std::make_unique<TTAVList>(this, false, true, true, false);
-    for (TTAVList* list : {FList.get(), FPlayedList.get(), FBeforeList.get()}) {
-        list->OnGetPlayed = getPlayed;
-        list->OnSetPlayed = setPlayed;
-    }
+TPlayList::TPlayList(QWidget* parent)
+    : TColumnPlayList(parent), FDoc(std::make_unique<PlayListDocument>(this)) {
+    ConnectDocument();
 
     // The location list asks the host through the list's own events, with itself as the sender.
-    FLocationList = std::make_unique<TLocationList>();
-    FLocationList->OnGetCDDBData = [this](QObject* Sender, QStringList*& SL) {
+    TLocationList* locations = FDoc->OwnLocationList();
+    locations->OnGetCDDBData = [this](QObject* Sender, QStringList*& SL) {
         OnGetCDDBData(Sender, SL);
     };
-    FLocationList->OnSaveCDDBData = [this](QObject* Sender) { OnSaveCDDBData(Sender); };
-    FLocationList->OnGetCDInfo = [this](QObject* Sender, int& CDID, int& Tracks) {
+    locations->OnSaveCDDBData = [this](QObject* Sender) { OnSaveCDDBData(Sender); };
+    locations->OnGetCDInfo = [this](QObject* Sender, int& CDID, int& Tracks) {
         OnGetCDInfo(Sender, CDID, Tracks);
     };
 
@@ -98,15 +130,14 @@ TPlayList::TPlayList(QWidget* parent) : TColumnPlayList(parent) {
     CDDriveIcon = CdDriveIconIndex();
 
     FModel = new PlayListModel(this);
-    FModel->Follow(FList.get());
+    FModel->Follow(FDoc->OwnList());
     SetModel(FModel);
     InitContents();
 }
 
 TPlayList::~TPlayList() {
     // Nothing is chosen or started from here on, also by handlers of the signal below.
-    FDestroying = true;
-    if (FPauseTimer) FPauseTimer->stop();
+    FDoc->Shutdown();
     emit Destroying();
     if (FStatus != stReady) --gBusyLists;
     PostPendingLoads();
@@ -137,15 +168,15 @@ void TPlayList::CreateWnd() {
 // --- Lists -----------------------------------------------------------------------------------
 
 TTAVList* TPlayList::GetList() const {
-    return FExtPL ? FExtPL->GetList() : FList.get();
+    return FDoc->List();
 }
 
 TTAVList* TPlayList::GetPlayedList() const {
-    return FExtPL ? FExtPL->GetPlayedList() : FPlayedList.get();
+    return FDoc->PlayedList();
 }
 
 TTAVList* TPlayList::GetBeforeList() const {
-    return FExtPL ? FExtPL->GetBeforeList() : FBeforeList.get();
+    return FDoc->BeforeList();
 }
 
 TLocationList* TPlayList::GetLocationList() const {
@@ -157,9 +188,9 @@ TLocationList* TPlayList::GetLocationList() const {
                     QStringLiteral("TPlayList.GetLocationList: FExtPL.LocationList is nil"));
             return list;
         }
-        if (!FLocationList)
+        if (!FDoc->OwnLocationList())
             throw EPlayListError(QStringLiteral("TPlayList.GetLocationList: FLocationList is nil"));
-        return FLocationList.get();
+        return FDoc->OwnLocationList();
     } catch (const std::exception& e) {
         MessageDlg(QStringLiteral("An exception was raised in TPlayList.GetLocationList. "
                                   "\r\n\r\nSelf.Name: %1, Self.Parent.Name: %2, E.ClassName: %3, "
@@ -188,17 +219,6 @@ bool TPlayList::IsValidIndex(int I) const {
 
 bool TPlayList::IsMediaLocation() const {
     return ::IsMediaLocation(GetLocation());
-}
-
-void TPlayList::ListDeleted(TTAVObject* Item) {
-    ::RemoveAll(FPlayedList.get(), Item);
-    ::RemoveAll(FBeforeList.get(), Item);
-    if (!Removing) DoChangeButtonStatus();
-}
-
-void TPlayList::ListCleared() {
-    FPlayedList->Clear();
-    FBeforeList->Clear();
 }
 
 // --- Status ----------------------------------------------------------------------------------
@@ -245,6 +265,7 @@ void TPlayList::SetExtPL(TPlayList* Source) {
         if (list == this) return;
     if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
     FExtPL = Source;
+    FDoc->SetSource(Source->Document());
     connect(Source, &TPlayList::ShownContentsChanged, this,
             [this] { GuardHandler([this] { ExtPLChanged(); }); });
     connect(Source, &TPlayList::Destroying, this,
@@ -266,14 +287,15 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
     });
     FModel->SetItemCount(Source->GetCount());
     FFileName = Source->FileName();
-    if (FLocationList->Location() != Source->GetLocation())
-        FLocationList->SetLocation(Source->GetLocation());
+    TLocationList* locations = FDoc->OwnLocationList();
+    if (locations->Location() != Source->GetLocation())
+        locations->SetLocation(Source->GetLocation());
     CDID = Source->CDID;
-    PlayMode = Source->PlayMode;
-    LoopMode = Source->LoopMode;
+    FDoc->PlayMode = Source->Document()->PlayMode;
+    FDoc->LoopMode = Source->Document()->LoopMode;
     SetVisibleColumns(Source->VisibleColumns());
     FFilter = Source->Filter();
-    Playing = Source->Playing;
+    FDoc->Playing = Source->Document()->Playing;
     if (WithSelection && SelectionModel()) {
         const FetchSuspension suspension(this);
         QItemSelection selection;
@@ -310,6 +332,7 @@ void TPlayList::ExtPLChanged() {
 void TPlayList::ExtPLDestroying() {
     if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
     FExtPL = nullptr;
+    FDoc->SetSource(nullptr);
     FollowShownList();
     DoInfoChange();
     DoChangeButtonStatus();
@@ -334,7 +357,7 @@ void TPlayList::RefreshComboBox() {
 
 void TPlayList::SetRegKey(const QString& Key) {
     FRegKey = Key;
-    FLocationList->RegKey = Key;
+    FDoc->OwnLocationList()->RegKey = Key;
 }
 
 // --- Events ----------------------------------------------------------------------------------

@@ -13,8 +13,10 @@
 // (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
 // where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
 // play-list files and the save question; PlayListFavorites.cpp the favourites, the recent play
-// lists and the remembered focus; PlayListOrder.cpp the play order and the played marks;
-// PlayListLength.cpp lengths and the position in the whole list.
+// lists and the remembered focus; PlayListOrder.cpp the user's activation of rows;
+// PlayListLength.cpp lengths and the position in the whole list. The items, the played marks and
+// the play order belong to the list's document (PlayListDocument), which needs no window; the
+// list is the view and controller over it and keeps the routine names its callers use.
 //
 // Editing: PlayListEdit.cpp sorts, adds, moves, removes and drags items; PlayListFileOps.cpp
 // holds the clipboard, renaming, new folders and the file operations on the selected items.
@@ -47,6 +49,7 @@
 #include "base/TransCon.h"
 #include "catalogue/ColumnPlayList.h"
 #include "catalogue/Folders.h"
+#include "catalogue/PlayListDocument.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
 #include "platform/Classes.h"
@@ -72,21 +75,6 @@ class TID3Info;
 class TImageList;
 class TPlayList;
 
-enum TPlayMode : std::uint8_t {
-    pmLoopPlayList, // wrap at the ends of the list
-    pmRandomPlay,   // random order among the unplayed items
-    pmAutoPlay,     // advance when an item ends
-};
-// A set of play modes; bit i is mode i.
-using TPlayModes = std::bitset<3>;
-TPlayModes PlayModes(std::initializer_list<TPlayMode> Members);
-
-enum TLoopMode : std::uint8_t {
-    lmStandard, // no repetition
-    lmOnce,     // the current item once more, then back to lmStandard
-    lmForever,  // the current item until the mode changes
-};
-
 // What a list is doing; the host turns each into a status-bar text.
 using TStatus = std::uint8_t;
 enum : TStatus {
@@ -102,13 +90,6 @@ enum : TStatus {
     stCalculatingLength = 9, // Esc cancels
     stFixingTags = 10,
 };
-
-using TAudioAction = std::uint8_t;
-// Play the current item again from the start.
-constexpr TAudioAction aaPlayAgain = 3;
-
-// Milliseconds; -1 unknown.
-using TLength = qint64;
 
 // The host's whole-list counters of a list, as bits; the list only keeps them.
 enum TWholeListCounter : unsigned {
@@ -354,7 +335,8 @@ public:
     // a plain play list, or a favourite one when it stood at a favourite play list and the file
     // is one of its favourites. A file with more entries than a list holds (kMaxCreatedItems)
     // shows the first ones and a warning box that says so; the rest are kept for SaveToFile.
-    // Asked for while any list is busy, the load waits and runs once none is (catalogue/PendingLoads.h); a later load of the same list replaces a waiting one.
+    // Asked for while any list is busy, the load waits and runs once none is
+    // (catalogue/PendingLoads.h); a later load of the same list replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play
@@ -459,7 +441,7 @@ public:
 
     // --- The host's side --------------------------------------------------------------------
     bool IsMediaLocation() const override;
-    bool IsPlaying() const override { return Playing; }
+    bool IsPlaying() const override { return FDoc->Playing; }
     // The item's length, measured through the host when unknown and stored in row Index when
     // that row holds it.
     TLength GetLength(TTAVObject* Item, int Index) override;
@@ -627,13 +609,9 @@ public:
     void MoveSelectionTo(const QString& Dest, TPlayList* Target);
 
     // --- Settings and state -----------------------------------------------------------------
-    TLoopMode LoopMode = lmStandard;
-    TPlayModes PlayMode = PlayModes({pmAutoPlay});
-    // Stop after the current item.
-    bool BreakAfterThisItem = false;
-    // Pause between two automatically advanced items, in milliseconds; 0 none.
-    int Interval = 0;
-    bool InInterval = false;
+    // The items, the play settings and the play order (PlayListDocument.h); the list is the
+    // view and controller over it.
+    PlayListDocument* Document() const { return FDoc.get(); }
     // The disc shown in a CD location.
     int CDID = -1;
     // Written into the log headers.
@@ -643,18 +621,11 @@ public:
     bool WindowCreated = false;
     // The icon of every CD track: the CD drive's.
     int CDDriveIcon = 0;
-    // An item of this list has been started and not reset.
-    bool Playing = false;
-    // The names of the items a dry run chose.
-    QString PrevName;
-    QString NextName;
     bool LogPlayOps = false;
     bool LogErrors = false;
     TWholeListCounters WholeListCounters = 0;
     // Bulk removals report the button status once, at their end.
     bool Removing = false;
-    // The item about to play was chosen by the user.
-    bool UserPlay = false;
     // The play-list file or folder whose contents the view holds; empty for none.
     QString LoadedFile;
     // The play-list file was renamed from OldName to NewName: the entries it holds past what the
@@ -664,8 +635,6 @@ public:
     }
     // A file operation of this list runs; the folder monitor keeps still.
     bool FileOpRunning = false;
-    // The index chosen by the last choice of the next item.
-    int LastChosenIndex = -1;
     // The looks of the playing row and of played rows; an invalid colour is the view's text
     // colour.
     TFontStyles PlayingStyle = fsBold;
@@ -694,46 +663,25 @@ public:
     BoundEvent<TNotifyEvent> OnStopPlaybackAndReleaseFileHandle;
     BoundEvent<TResumePlaybackAndLockFileEvent> OnResumePlaybackAndLockFile;
 
-    // --- Play order (PlayListOrder.cpp) ------------------------------------------------------
-    // The list names what plays through OnPlayItem; the host plays it and, when it ends, calls
-    // PlayNext. Candidates for the next item are the files and CD tracks that are not missing,
-    // within the selection when two or more rows are selected; in random play also not played
-    // and not the playing item.
-
-    // Chooses the next item, or with Previous the one before. With Play it also plays it; with
-    // neither Play nor Force it only names it (NextName or PrevName). NoLoop ignores
-    // pmLoopPlayList for this call. False when nothing qualifies, and while the list is being
-    // destroyed.
-    virtual bool SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop);
-    // Starts item Index (item 0 for an invalid index): the host plays it through OnPlayItem and
-    // the item left behind is marked played when AddPrevToPlayed. A play-list file (".tav",
-    // ".m3u", ".m3u8") opens as this list's contents instead. Either ends a pause between items.
-    void PlayItem(int Index, bool AddPrevToPlayed);
-    // After an item ended (UserRequest false, from the host) or on the user's Next (true). The
-    // loop modes repeat the item through OnAudioChange, for the automatic advance only. With an
-    // Interval the automatic advance first pauses (InInterval, OnInterval ... OnIntervalDone)
-    // without holding the caller: the answer is then true, and when nothing follows once the
-    // pause is over, OnNoNextItem tells the host. A user's Next, PlayItem, ResetPlayback and the
-    // list's destruction end the pause, so that no item is skipped or started twice. False:
-    // nothing follows and the host stops the list.
-    // The file item that the end of the playing one would start, as far as it is known before
-    // that end (the plain order with auto play, no pause between items); nullptr otherwise. Has
-    // no effect on the list.
-    TTAVObject* PeekNextItem();
-    bool PlayNext(bool UserRequest);
-    void PlayPrevious();
-    // Forgets the playing item, every played mark and the stop after this item; ends a pause.
-    void ResetPlayback();
-    void ClearPlayed();
-    // Sets the played mark of item Index (never on a folder); repaints its row when Refresh.
-    void SetItemPlayed(int Index, bool Played, bool Refresh);
-    // Whether Play (0), Previous (1) or Next (2) would find an item, for the host's buttons.
-    bool CanPlay(int Which);
-    // The name of the item Play (0), Previous (1) or Next (2) would start; empty for none. In
-    // random play the next one is "Randomly Selected Item".
-    QString GetItemName(int Which);
-    // Replaces the random choice's source of chance; an empty one restores the system's.
-    void SetRandomSource(TRandomSource Source) { FRandom = std::move(Source); }
+    // --- Play order (the document's, PlayListDocument.h) ------------------------------------
+    // The document names what plays through OnPlayItem; the host plays it and, when it ends,
+    // calls PlayNext. The document's signals reach the host through the events below, with the
+    // list as the sender.
+    bool SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop) {
+        return FDoc->SelectItemToPlay(Previous, Play, Force, NoLoop);
+    }
+    void PlayItem(int Index, bool AddPrevToPlayed) { FDoc->PlayItem(Index, AddPrevToPlayed); }
+    TTAVObject* PeekNextItem() { return FDoc->PeekNextItem(); }
+    bool PlayNext(bool UserRequest) { return FDoc->PlayNext(UserRequest); }
+    void PlayPrevious() { FDoc->PlayPrevious(); }
+    void ResetPlayback() { FDoc->ResetPlayback(); }
+    void ClearPlayed() { FDoc->ClearPlayed(); }
+    void SetItemPlayed(int Index, bool Played, bool Refresh) {
+        FDoc->SetItemPlayed(Index, Played, Refresh);
+    }
+    bool CanPlay(int Which) { return FDoc->CanPlay(Which); }
+    QString GetItemName(int Which) { return FDoc->GetItemName(Which); }
+    void SetRandomSource(TRandomSource Source) { FDoc->SetRandomSource(std::move(Source)); }
     // The pause between items ended and no item follows: the host stops the list as it does
     // when PlayNext answers false.
     BoundEvent<TNotifyEvent> OnNoNextItem;
@@ -782,10 +730,8 @@ protected:
     void ColClick(int Column) override;
 
 private:
-    void ItemGetPlayed(TTAVObject* Sender, bool& Played);
-    void ItemSetPlayed(TTAVObject* Sender, bool Played);
-    void ListDeleted(TTAVObject* Item);
-    void ListCleared();
+    // Binds the document's signals to the view and the list's events.
+    void ConnectDocument();
     // Shows the source's contents again (or its own when the source went).
     void FollowShownList();
     void ExtPLChanged();
@@ -811,12 +757,13 @@ private:
     void FolderChanged();
     void FolderCheck();
 
-    std::unique_ptr<TTAVList> FList;
-    std::unique_ptr<TTAVList> FPlayedList;
-    std::unique_ptr<TTAVList> FBeforeList;
+    // Declared first, so that it goes last: everything else of the list may use its items.
+    std::unique_ptr<PlayListDocument> FDoc;
+    // What the document asks of the view.
+    class DocumentHost;
+    std::unique_ptr<DocumentHost> FDocHost;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
-    std::unique_ptr<TLocationList> FLocationList;
     std::unique_ptr<TID3Info> FID3;
     QFileSystemWatcher* FFolderMonitor;
     PlayListModel* FModel;
@@ -844,24 +791,6 @@ private:
     bool FRefreshWaiting = false;
     bool FRefreshForced = false;
 
-    // --- Play order -------------------------------------------------------------------------
-    // A file or CD track that is not missing, within the selection when Restricted.
-    bool IsCandidate(int Index, bool Restricted) const;
-    // The candidates in list order; in random play also neither played nor playing.
-    std::vector<int> Candidates(bool Random);
-    bool SelectSequential(bool Previous, bool Loop, int& TempPlayIndex);
-    bool SelectRandom(bool Play, bool Force, bool Loop, int Start, int& TempPlayIndex);
-    bool SelectHistory(bool Play, int& TempPlayIndex, bool& AddPrevToPlayed);
-    quint32 Draw(quint32 Bound);
-    void PauseElapsed();
-    // Ends a running pause between items: InInterval false, then OnIntervalDone.
-    void EndPause();
-
-    TRandomSource FRandom;
-    // Made at the first pause.
-    QTimer* FPauseTimer = nullptr;
-    bool FDestroying = false;
-
     // --- Length and position ----------------------------------------------------------------
     // Items whose Length cell was drawn while their length was unknown: they are measured a
     // moment later, outside the painting and while the list is not busy.
@@ -870,8 +799,6 @@ private:
     void StopShownLengths();
     std::vector<TTAVObjectRef> FShownUnknown;
     QTimer* FLengthTimer = nullptr;
-    TLength SeekInList(TLength Target);
-    TLength SeekRandomPlay(TLength Target);
     // Locations and files.
     // The kind whose save question is being asked; lkNone outside the question.
     TLocationKind FLeavingKind = lkNone;

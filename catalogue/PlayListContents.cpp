@@ -68,9 +68,8 @@ QStringList FolderSnapshot(const std::vector<FolderEntry>& Entries) {
 } // namespace
 
 void TPlayList::InitContents() {
-    FLocationList->OnChangeLocation = [this](QObject*, TLocationKind OldKind, bool& Allow) {
-        LocationChanging(OldKind, Allow);
-    };
+    FDoc->OwnLocationList()->OnChangeLocation =
+        [this](QObject*, TLocationKind OldKind, bool& Allow) { LocationChanging(OldKind, Allow); };
     connect(FFolderMonitor, &QFileSystemWatcher::directoryChanged, this,
             [this] { GuardHandler([this] { FolderChanged(); }); });
     connect(FFolderMonitor, &QFileSystemWatcher::fileChanged, this,

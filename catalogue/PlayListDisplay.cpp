@@ -267,7 +267,7 @@ int TPlayList::OwnerDataFind(TItemFind Find, const QString& FindString, int Star
 bool TPlayList::CustomDrawItem(int Row, TFontStyles& Style, QColor& Color) {
     if (IsVirtual() || !IsValidIndex(Row)) return false;
     TTAVObject* item = GetList()->GetItem(Row);
-    if (Playing && Row == GetList()->ItemIndex()) {
+    if (FDoc->Playing && Row == GetList()->ItemIndex()) {
         Style = PlayingStyle;
         Color = PlayingColor;
     } else if (item->GetPlayed()) {

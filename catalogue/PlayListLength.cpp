@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,11 +27,6 @@ public:
     HostMeasuring(const HostMeasuring&) = delete;
     HostMeasuring& operator=(const HostMeasuring&) = delete;
 };
-
-// A length the host could not measure counts as nothing.
-TLength KnownLength(const TTAVObject* Item) {
-    return std::max<TLength>(Item->Length, 0);
-}
 
 } // namespace
 
@@ -111,7 +105,7 @@ TLength TPlayList::GetListLength(int Which) {
     if (!self) Abort();
     if (Which == 0) return total;
     // Random play has no order: what was played before is what is marked.
-    TTAVList* elapsedList = PlayMode[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
+    TTAVList* elapsedList = FDoc->PlayMode[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
     const TLength elapsed = elapsedList->GetTotalLength();
     if (!self) Abort();
     return Which == 1 ? elapsed : total - elapsed;
@@ -128,7 +122,8 @@ TLength TPlayList::FindNewPosition(int Percent) {
             Abort();
         }
         if (!self) Abort();
-        return PlayMode[pmRandomPlay] ? SeekRandomPlay(target) : SeekInList(target);
+        return FDoc->PlayMode[pmRandomPlay] ? FDoc->SeekRandomPlay(target)
+                                            : FDoc->SeekInList(target);
     }
     TTAVList* list = GetList();
     if (!list->PlayingObject()) return -1;
@@ -142,96 +137,4 @@ TLength TPlayList::FindNewPosition(int Percent) {
     }
     DoGetLengthDone();
     return RoundedQuotient(std::max<TLength>(length, 0) * Percent, 100);
-}
-
-TLength TPlayList::SeekInList(TLength Target) {
-    // The item whose share of the list reaches Target, among the items Next could play; past
-    // the last of them, the last one at its end.
-    const TTAVList* list = GetList();
-    const bool restricted = SelCount() >= 2;
-    std::optional<FetchSuspension> suspension;
-    if (restricted) suspension.emplace(this);
-    TLength before = 0;
-    int chosen = -1;
-    TLength chosenBefore = 0;
-    for (int i = 0; i < list->Count(); ++i) {
-        const TTAVObject* item = list->GetItem(i);
-        const TLength length = IsPlayableKind(item->Kind) ? KnownLength(item) : 0;
-        if (IsCandidate(i, restricted)) {
-            chosen = i;
-            chosenBefore = before;
-            if (before + length >= Target) break;
-        }
-        before += length;
-    }
-    if (chosen == -1) return -1;
-    const TLength length = KnownLength(list->GetItem(chosen));
-    const TLength offset = std::clamp<TLength>(Target - chosenBefore, 0, length);
-    PlayItem(chosen, true);
-    return offset;
-}
-
-TLength TPlayList::SeekRandomPlay(TLength Target) {
-    TTAVList* played = GetPlayedList();
-    const QPointer<TPlayList> self(this);
-    // What was played before the current item, as the position counters show it.
-    const TLength playedTotal = played->GetTotalLength();
-    if (!self) Abort();
-    TTAVList* list = GetList();
-
-    if (played->Count() > 0 && Target <= playedTotal) {
-        // Backward: back to the history's entry that holds Target; it and every later entry
-        // become unplayed.
-        int entry = 0;
-        TLength sum = 0;
-        for (; entry < played->Count(); ++entry) {
-            sum += KnownLength(played->GetItem(entry));
-            if (sum >= Target) break;
-        }
-        entry = std::min(entry, played->Count() - 1);
-        const TTAVObjectRef item(played->GetItem(entry));
-        const int index = list->IndexOf(item.get());
-        // Removing an item from the list unmarks it, so it is always there; a history that says
-        // otherwise leaves everything as it is.
-        if (index == -1) return -1;
-        while (played->Count() > entry)
-            played->Delete(played->Count() - 1);
-        RepaintView();
-        list->ResetPrevious = true;
-        const TLength length = KnownLength(item.get());
-        const TLength offset = std::clamp<TLength>(length + Target - sum, 0, length);
-        PlayItem(index, true);
-        return offset;
-    }
-
-    // Forward: unplayed items are drawn as Next would draw them and marked as skipped over,
-    // until their lengths reach Target or none is left; each is drawn once, so this ends.
-    std::vector<int> candidates = Candidates(true);
-    TLength acc = playedTotal;
-    int chosen = -1;
-    while (!candidates.empty()) {
-        const auto drawn = static_cast<std::size_t>(Draw(static_cast<quint32>(candidates.size())));
-        chosen = candidates[drawn];
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(drawn));
-        TTAVObject* item = list->GetItem(chosen);
-        item->SetPlayed(true);
-        acc += KnownLength(item);
-        if (acc >= Target) break;
-    }
-    if (chosen == -1) {
-        // Nothing left to draw: the playing item goes on, at Target's place in it.
-        const TTAVObject* playing = list->PlayingObject();
-        if (!playing) return -1;
-        return std::clamp<TLength>(Target - acc, 0, KnownLength(playing));
-    }
-    LastChosenIndex = chosen;
-    TTAVObject* item = list->GetItem(chosen);
-    // The item that plays now is not skipped over, nor the one that was playing.
-    item->SetPlayed(false);
-    RepaintView();
-    list->ResetPrevious = true;
-    const TLength length = KnownLength(item);
-    const TLength offset = std::clamp<TLength>(length + Target - acc, 0, length);
-    PlayItem(chosen, true);
-    return offset;
 }

@@ -116,7 +116,7 @@ bool MainPlay::SetActionHint(QAction* Action, const QString& Name) {
 
 void MainPlay::AudioPlayExecute() {
     TPlayList* list = GetActivePL();
-    list->UserPlay = true;
+    list->Document()->UserPlay = true;
     list->PlayItem(list->GetItemIndex(), true);
 }
 
@@ -146,9 +146,11 @@ void MainPlay::AudioPreviousExecute() {
 }
 
 void MainPlay::SetPopupShowExecute() {
-    if (FPlayingPL) FPlayingPL->BreakAfterThisItem = !FPlayingPL->BreakAfterThisItem;
+    if (FPlayingPL)
+        FPlayingPL->Document()->BreakAfterThisItem = !FPlayingPL->Document()->BreakAfterThisItem;
     if (AudioBreakAfterThisItem->isCheckable())
-        AudioBreakAfterThisItem->setChecked(FPlayingPL && FPlayingPL->BreakAfterThisItem);
+        AudioBreakAfterThisItem->setChecked(FPlayingPL &&
+                                            FPlayingPL->Document()->BreakAfterThisItem);
 }
 
 void MainPlay::AudioPlayUpdate() {
@@ -166,10 +168,10 @@ void MainPlay::UpdatePrevNextActions() {
     // One dry run per direction names the item as well.
     const bool previous = list && list->CanPlay(1);
     AudioPrevious->setEnabled(previous);
-    bool changed = SetActionHint(AudioPrevious, previous ? list->PrevName : QString());
+    bool changed = SetActionHint(AudioPrevious, previous ? list->Document()->PrevName : QString());
     const bool next = list && list->CanPlay(2);
     AudioNext->setEnabled(next);
-    changed = SetActionHint(AudioNext, next ? list->NextName : QString()) || changed;
+    changed = SetActionHint(AudioNext, next ? list->Document()->NextName : QString()) || changed;
     if (changed) FHost.PaletteHintsChanged();
 }
 
@@ -182,11 +184,12 @@ void MainPlay::UpdateAudioActions() {
         throw ETAVError(
             QStringLiteral("TfrmMain.UpdateAudioActions: PlayingDefaultPL is not assigned"));
     for (int mode = 0; mode < 3; ++mode)
-        if (PlayModeActions[mode]) PlayModeActions[mode]->setChecked(list->PlayMode[mode]);
-    if (LoopModeActions[0]) LoopModeActions[0]->setChecked(list->LoopMode == lmOnce);
-    if (LoopModeActions[1]) LoopModeActions[1]->setChecked(list->LoopMode == lmForever);
+        if (PlayModeActions[mode])
+            PlayModeActions[mode]->setChecked(list->Document()->PlayMode[mode]);
+    if (LoopModeActions[0]) LoopModeActions[0]->setChecked(list->Document()->LoopMode == lmOnce);
+    if (LoopModeActions[1]) LoopModeActions[1]->setChecked(list->Document()->LoopMode == lmForever);
     AudioBreakAfterThisItem->setEnabled(FPlayingPL != nullptr);
-    AudioBreakAfterThisItem->setChecked(FPlayingPL && FPlayingPL->BreakAfterThisItem);
+    AudioBreakAfterThisItem->setChecked(FPlayingPL && FPlayingPL->Document()->BreakAfterThisItem);
 }
 
 // --- Controls ----------------------------------------------------------------------------------
@@ -256,7 +259,7 @@ void MainPlay::TimerTimer() {
 void MainPlay::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Remaining) {
     int bar;
     if (FPlayingPL) {
-        if (FPlayingPL->InInterval) return;
+        if (FPlayingPL->Document()->InInterval) return;
         const QPointer<TPlayList> list = FPlayingPL;
         const TWholeListCounters counters = list->WholeListCounters;
         TLength before = 0;

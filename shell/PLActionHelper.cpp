@@ -52,13 +52,13 @@ void TPLActionHelper::SetViewStyle(TPlayList* List, int Value) {
 
 void TPLActionHelper::TogglePlayMode(TPlayList* List, int Mode) {
     CheckInfo(List, Mode, kPlayModeMax, false);
-    List->PlayMode.flip(static_cast<std::size_t>(Mode));
+    List->Document()->PlayMode.flip(static_cast<std::size_t>(Mode));
 }
 
 void TPLActionHelper::SetLoopMode(TPlayList* List, int Mode) {
     CheckInfo(List, Mode, kLoopModeMax, false);
     const auto mode = static_cast<TLoopMode>(Mode);
-    List->LoopMode = mode == List->LoopMode ? lmStandard : mode;
+    List->Document()->LoopMode = mode == List->Document()->LoopMode ? lmStandard : mode;
 }
 
 void TPLActionHelper::CheckColumnActions(const TPlayList* List, const QList<QAction*>& Actions) {
@@ -101,10 +101,13 @@ void TPLActionHelper::CheckViewStyleActions(const TPlayList* List, const QList<Q
 void TPLActionHelper::CheckPlayModeActions(const TPlayList* List, const QList<QAction*>& Actions) {
     CheckArray(List, Actions, kPlayModeMax);
     for (int i = 0; i < Actions.size(); ++i)
-        if (Actions[i]) Actions[i]->setChecked(List->PlayMode.test(static_cast<std::size_t>(i)));
+        if (Actions[i])
+            Actions[i]->setChecked(List->Document()->PlayMode.test(static_cast<std::size_t>(i)));
 }
 
 void TPLActionHelper::CheckLoopModeActions(const TPlayList* List, const QList<QAction*>& Actions) {
     CheckArray(List, Actions, kLoopActionMax);
-    CheckOnly(Actions, List->LoopMode == lmOnce ? 0 : List->LoopMode == lmForever ? 1 : -1);
+    CheckOnly(Actions, List->Document()->LoopMode == lmOnce      ? 0
+                       : List->Document()->LoopMode == lmForever ? 1
+                                                                 : -1);
 }

@@ -312,7 +312,7 @@ void TfrmPlayList::LoadStartContent() {
     // The pop-up's creator fills it.
     if (!FMain || !list || FIsPopup) return;
     const TPreferences& prefs = FMain->Prefs;
-    list->PlayMode = prefs.DefaultPlayMode;
+    list->Document()->PlayMode = prefs.DefaultPlayMode;
     switch (prefs.StartupOption) {
     case 0:
         list->SetLocation(prefs.DefaultLocation);

@@ -337,12 +337,12 @@ void RemoteCommands::ExecuteCommand(HTTPAutoRequest& Request) {
 }
 
 void RemoteCommands::GetPlayMode(int Mode, HTTPAutoRequest& Request) {
-    Request.Response = BoolText(Target().PlayMode.test(Mode));
+    Request.Response = BoolText(Target().Document()->PlayMode.test(Mode));
 }
 
 void RemoteCommands::SetPlayMode(int Mode, HTTPAutoRequest& Request) {
     if (!CanParseBool(Request.ArgA, Request)) return;
-    Target().PlayMode.set(Mode, ArgumentAsBool(Request.ArgA));
+    Target().Document()->PlayMode.set(Mode, ArgumentAsBool(Request.ArgA));
     Request.Response = QStringLiteral("1");
 }
 
@@ -475,7 +475,7 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         SetPlayMode(pmAutoPlay, Request);
         break;
     case cmGetLoopMode:
-        Request.Response = QString::number(static_cast<int>(Target().LoopMode));
+        Request.Response = QString::number(static_cast<int>(Target().Document()->LoopMode));
         break;
     case cmSetLoopMode: {
         const QString& a = Request.ArgA;
@@ -483,7 +483,7 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
             Request.Fail(kLoopModeSyntax);
             break;
         }
-        Target().LoopMode = static_cast<TLoopMode>(a[0].unicode() - u'0');
+        Target().Document()->LoopMode = static_cast<TLoopMode>(a[0].unicode() - u'0');
         Request.Response = QStringLiteral("1");
         break;
     }
@@ -493,9 +493,9 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         if (!playing) {
             Request.Fail(kNoState);
         } else if (Number == cmGetBreakAfterThisItem) {
-            Request.Response = BoolText(playing->BreakAfterThisItem);
+            Request.Response = BoolText(playing->Document()->BreakAfterThisItem);
         } else if (CanParseBool(Request.ArgA, Request)) {
-            playing->BreakAfterThisItem = ArgumentAsBool(Request.ArgA);
+            playing->Document()->BreakAfterThisItem = ArgumentAsBool(Request.ArgA);
             Request.Response = QStringLiteral("1");
         }
         break;

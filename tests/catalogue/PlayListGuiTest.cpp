@@ -90,14 +90,14 @@ TEST_F(PlayListFixture, ANewListHasItsDefaults) {
     SetSortAscending(false);
     TPlayList list;
     EXPECT_TRUE(SortAscending()) << "every new list makes the shared direction ascending";
-    EXPECT_EQ(list.PlayMode, PlayModes({pmAutoPlay}));
-    EXPECT_EQ(list.LoopMode, lmStandard);
+    EXPECT_EQ(list.Document()->PlayMode, PlayModes({pmAutoPlay}));
+    EXPECT_EQ(list.Document()->LoopMode, lmStandard);
     EXPECT_EQ(list.Filter(), QStringLiteral("*.*;"));
-    EXPECT_EQ(list.Interval, 0);
+    EXPECT_EQ(list.Document()->Interval, 0);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.Status(), stReady);
     EXPECT_EQ(list.WholeListCounters, 0u);
-    EXPECT_FALSE(list.Playing);
+    EXPECT_FALSE(list.Document()->Playing);
     EXPECT_FALSE(list.WindowCreated);
     EXPECT_EQ(list.ViewStyle(), vsReport);
     EXPECT_TRUE(list.MultiSelect());
@@ -439,7 +439,7 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     List.PlayingColor = QColor(Qt::darkGreen);
     List.GetList()->GetItem(1)->SetPlayed(true);
     List.GetList()->SetItemIndex(2);
-    List.Playing = true;
+    List.Document()->Playing = true;
     const auto font = [this](int row) {
         return qvariant_cast<QFont>(Data(List, row, vcName, Qt::FontRole));
     };
@@ -474,7 +474,7 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
 
     // After a reset the playing row is drawn as played or normal; a row is repainted alone.
     QSignalSpy changes(List.ListModel(), &QAbstractItemModel::dataChanged);
-    List.Playing = false;
+    List.Document()->Playing = false;
     List.RepaintRow(2);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].toModelIndex(), List.ListModel()->index(2, 0));
@@ -581,7 +581,7 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
     for (int track = 1; track <= 3; ++track)
         Add(*source, mtCDTrack, QString(), track);
     ShowItems(*source);
-    source->PlayMode = PlayModes({pmRandomPlay});
+    source->Document()->PlayMode = PlayModes({pmRandomPlay});
     source->SetVisibleColumns(PLColumns({vcName, vcTrack}));
     source->SetItemSelected(1, true);
     source->SetItemSelected(2, true);
@@ -602,7 +602,7 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
         EXPECT_EQ(list->GetLocationList(), source->GetLocationList());
         EXPECT_EQ(list->GetLocation(), lkPlayList);
         EXPECT_EQ(Names(*list), (QStringList{"One", "Two", "Three"}));
-        EXPECT_EQ(list->PlayMode, PlayModes({pmRandomPlay}));
+        EXPECT_EQ(list->Document()->PlayMode, PlayModes({pmRandomPlay}));
         EXPECT_EQ(list->VisibleColumns(), PLColumns({vcName, vcTrack}));
         EXPECT_EQ(list->SelCount(), 2);
         EXPECT_TRUE(list->ItemSelected(2));

@@ -117,7 +117,7 @@ TEST_F(MainPlayGuiTest, PlaysHintNamesTheFocusedItemWhenThereIsOne) {
 TEST_F(MainPlayGuiTest, CommandsWithNothingToActOnDoNothing) {
     // Break After This Item without a playing list: nothing, and disabled in the Audio menu.
     ASSERT_TRUE(RunAction(*Play->AudioBreakAfterThisItem));
-    EXPECT_FALSE(List.BreakAfterThisItem);
+    EXPECT_FALSE(List.Document()->BreakAfterThisItem);
     Play->UpdateAudioActions();
     EXPECT_FALSE(Play->AudioBreakAfterThisItem->isEnabled());
     EXPECT_FALSE(Play->AudioBreakAfterThisItem->isChecked());
@@ -140,8 +140,8 @@ TEST_F(MainPlayGuiTest, UpdateAudioActionsChecksTheModesOfTheList) {
     Play->LoopModeActions[1] = &modes[4];
     for (QAction& action : modes)
         action.setCheckable(true);
-    List.PlayMode = PlayModes({pmLoopPlayList, pmAutoPlay});
-    List.LoopMode = lmForever;
+    List.Document()->PlayMode = PlayModes({pmLoopPlayList, pmAutoPlay});
+    List.Document()->LoopMode = lmForever;
     Play->UpdateAudioActions();
     QString checked;
     for (const QAction& action : modes)
@@ -165,10 +165,10 @@ TEST_F(MainPlayGuiTest, MissingFilesStartedByTheUserGiveTheMessageAndSkippedOnes
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
 
     // An automatic start skips it silently: the list has nothing else and stops.
-    List.UserPlay = false;
+    List.Document()->UserPlay = false;
     List.PlayItem(0, true);
     EXPECT_EQ(Play->PlayingPL(), nullptr);
-    EXPECT_FALSE(List.Playing);
+    EXPECT_FALSE(List.Document()->Playing);
 }
 
 TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
@@ -187,14 +187,14 @@ TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
     List.UpdateItems();
     DeleteAll();
     ASSERT_EQ(List.GetList()->Count(), kItems);
-    List.PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    List.Document()->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
     SetErrorBoxes(false);
     MessageBoxRecorder boxes;
     List.PlayItem(0, true);
     // Each item is tried once and the first again, which ends the pass.
     EXPECT_EQ(Starts, kItems + 1);
     EXPECT_EQ(Play->PlayingPL(), nullptr);
-    EXPECT_FALSE(List.Playing);
+    EXPECT_FALSE(List.Document()->Playing);
     EXPECT_LT(HighestFrame - LowestFrame, 16384u) << "skips do not nest";
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -202,11 +202,11 @@ TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
 TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
     Fill(List, {Deleted(0), Deleted(1)});
     DeleteAll();
-    List.Interval = 50;
+    List.Document()->Interval = 50;
     SetErrorBoxes(false);
     List.PlayItem(0, true);
     EXPECT_EQ(Starts, 1);
-    EXPECT_TRUE(List.InInterval);
+    EXPECT_TRUE(List.Document()->InInterval);
     EXPECT_EQ(Play->PlayingPL(), &List);
     EXPECT_FALSE(Play->tbrPosition->isEnabled());
     EXPECT_EQ(Play->lblPosition->text(), QStringLiteral("N / A"));
@@ -269,10 +269,10 @@ TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
     EXPECT_EQ(TimePanels(),
               (QStringList{" Length: 00:03:00", " Position: 00:00:30", " Remaining: 00:01:45"}));
     // During the pause between items nothing moves.
-    List.InInterval = true;
+    List.Document()->InInterval = true;
     Play->UpdatePositionDisplay(60000, 59000, 1000);
     EXPECT_EQ(Host.Panels[1], " Position: 00:00:30");
-    List.InInterval = false;
+    List.Document()->InInterval = false;
     // A list of unknown lengths that cannot be measured: a zero total gives 0 %.
     for (TTAVObject* item : List.GetList()->Items())
         item->Length = -1;

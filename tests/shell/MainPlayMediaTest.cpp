@@ -62,7 +62,7 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     ASSERT_TRUE(QFile::remove(gone));
     ErrorBoxesOff(false);
     List.LogPlayOps = true;
-    List.PlayMode = PlayModes({pmAutoPlay});
+    List.Document()->PlayMode = PlayModes({pmAutoPlay});
 
     MessageBoxRecorder boxes;
     MonitorRecorder monitor;
@@ -113,7 +113,7 @@ TEST_P(MainPlayMediaTest, EveryItemOfAListIsHeardToItsLastSample) {
     ASSERT_FALSE(files.contains(QString()));
     Fill(List, files);
     ErrorBoxesOff(false);
-    List.PlayMode = PlayModes({pmAutoPlay});
+    List.Document()->PlayMode = PlayModes({pmAutoPlay});
 
     MonitorRecorder monitor;
     ASSERT_TRUE(monitor.Start(Sink.Monitor()));
@@ -181,7 +181,7 @@ TEST_P(MainPlayMediaTest, KeepingOnThroughFiveUnplayableFilesShowsTheErrorWindow
     for (int i = 0; i < 5; ++i)
         files << Unplayable(QStringLiteral("text%1.wav").arg(i));
     Fill(List, files);
-    List.PlayMode = PlayModes({pmAutoPlay});
+    List.Document()->PlayMode = PlayModes({pmAutoPlay});
     ErrorBoxesOff(true);
     MessageBoxRecorder boxes;
     PressPlay(0);
@@ -214,7 +214,7 @@ TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
     for (int i = 0; i < 4; ++i)
         files << Unplayable(QStringLiteral("loop%1.wav").arg(i));
     Fill(List, files);
-    List.PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    List.Document()->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
     ErrorBoxesOff(true);
     Play->RetryDelay = 0;
     MessageBoxRecorder boxes;
@@ -342,15 +342,15 @@ TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
     Play->BindList(&other);
     PressPlay(1);
     ASSERT_EQ(Play->PlayingPL(), &List);
-    EXPECT_TRUE(List.Playing);
+    EXPECT_TRUE(List.Document()->Playing);
     EXPECT_EQ(List.GetList()->ItemIndex(), 1);
     Host.Active = &other;
     other.SetItemIndex(0);
     ASSERT_TRUE(RunAction(*Play->AudioPlay));
     EXPECT_EQ(Play->PlayingPL(), &other);
-    EXPECT_FALSE(List.Playing);
+    EXPECT_FALSE(List.Document()->Playing);
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
-    EXPECT_TRUE(other.Playing);
+    EXPECT_TRUE(other.Document()->Playing);
     EXPECT_EQ(Player->TAVObject()->Name, QStringLiteral("three.wav"));
     // Next acts on the playing list, which has nothing after its one item.
     Host.Active = &List;

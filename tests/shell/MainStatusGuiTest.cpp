@@ -346,10 +346,10 @@ TEST_F(StatusDisplay, TheCaptionWithNothingPlayingAndDuringThePause) {
 
     List.PlayItem(0, true);
     PlayingPL = &List;
-    List.InInterval = true;
+    List.Document()->InInterval = true;
     Status->UpdateCaption(QStringLiteral("Pausing..."));
     EXPECT_EQ(Window.windowTitle(), "Pausing... - Tavelin");
-    List.InInterval = false;
+    List.Document()->InInterval = false;
     Status->UpdateCaption();
     EXPECT_EQ(Window.windowTitle(), "Tavelin");
 }

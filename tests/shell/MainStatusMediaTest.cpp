@@ -68,7 +68,7 @@ protected:
             ASSERT_TRUE(List.GetList()->AddObject(mtFile, kItemLength, false, file, 0, 0));
         }
         List.UpdateItems();
-        List.Interval = 1000;
+        List.Document()->Interval = 1000;
 
         Prefs.DisplayString = QStringLiteral("%title% (%artist%)");
         Player = std::make_unique<TPlayer>(&Window);
@@ -210,7 +210,7 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     EXPECT_LE(Play->tbrPosition->value(), 34) << "the first third of the list";
 
     // The pause between items: nothing is known, and the caption says so.
-    ASSERT_TRUE(WaitFor([&] { return List.InInterval; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return List.Document()->InInterval; }, 5000));
     EXPECT_EQ(Window.windowTitle(), "Pausing... - Tavelin");
     EXPECT_EQ(Panel(0), " Length: N / A");
     EXPECT_EQ(Panel(1), " Position: N / A");

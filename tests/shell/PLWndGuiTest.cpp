@@ -238,7 +238,7 @@ TEST_F(PLWndTest, StartContentFollowsTheSettings) {
         if (!c.Path.isEmpty()) {
             EXPECT_EQ(shown->FileName(), c.Path);
         }
-        EXPECT_EQ(shown->PlayMode, PlayModes({pmRandomPlay, pmLoopPlayList}));
+        EXPECT_EQ(shown->Document()->PlayMode, PlayModes({pmRandomPlay, pmLoopPlayList}));
         // The caption names what the list shows.
         EXPECT_EQ(window->Caption(), GetSelectedItemText(window->Compound->ComboBox()));
         EXPECT_FALSE(window->Caption().isEmpty());
@@ -654,7 +654,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_EQ(popup->DockFrame(), nullptr);
     EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
-    EXPECT_EQ(popup->GetPlayList()->PlayMode, PlayModes({pmAutoPlay}));
+    EXPECT_EQ(popup->GetPlayList()->Document()->PlayMode, PlayModes({pmAutoPlay}));
     EXPECT_EQ(Main->FormList.Count(), 0);
     EXPECT_EQ(Main->CPLList.Count(), 2);
     EXPECT_NE(frmPlayList, popup.get());

@@ -49,7 +49,7 @@ protected:
         List->UpdateItems();
         TTAVObject* item = List->GetList()->GetItem(0);
         List->GetList()->SetItemIndex(0);
-        List->Playing = true;
+        List->Document()->Playing = true;
         Player->SetTAVObject(item);
         ASSERT_FALSE(Player->ErrorOccurred);
         ASSERT_EQ(Player->GetInterface(), piDirectShow);

@@ -1,0 +1,557 @@
+// The document's lists and borrowing, the played marks, and the play order: which item plays
+// next or before, starting an item, the list of items before the current one, repeating an item
+// by the loop mode, the pause between items, stopping after the current item, and the host's
+// questions whether Previous, Play and Next can be used and on which item they would land.
+#include "catalogue/PlayListDocument.h"
+
+#include "base/ZRTools.h"
+#include "catalogue/PlayListFile.h"
+#include "platform/Application.h"
+#include "platform/SysUtils.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString kRandomItemName = QStringLiteral("Randomly Selected Item");
+
+// A play-list file among the items opens as the list's contents instead of playing. M3U files
+// count as play lists here as they do everywhere else in the program.
+bool IsPlayListFile(const TTAVObject* Item) {
+    return Item->Kind == mtFile &&
+           (ExtractFileExt(Item->FileName).toLower() == QStringLiteral(".tav") ||
+            IsM3UFileName(Item->FileName));
+}
+
+// A length the host could not measure counts as nothing.
+TLength KnownLength(const TTAVObject* Item) {
+    return std::max<TLength>(Item->Length, 0);
+}
+
+// Removes every occurrence of Item from List.
+void RemoveAll(TTAVList* List, TTAVObject* Item) {
+    for (int i = List->IndexOf(Item); i != -1; i = List->IndexOf(Item))
+        List->Delete(i);
+}
+
+} // namespace
+
+TPlayModes PlayModes(std::initializer_list<TPlayMode> Members) {
+    TPlayModes modes;
+    for (TPlayMode member : Members)
+        modes.set(member);
+    return modes;
+}
+
+// --- Lists -------------------------------------------------------------------------------------
+
+PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent) : QObject(Parent) {
+    const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
+        ItemGetPlayed(Sender, Played);
+    };
+    const auto setPlayed = [this](TTAVObject* Sender, bool Played) {
+        ItemSetPlayed(Sender, Played);
+    };
+    FList = std::make_unique<TTAVList>(Owner, true, true, true, true);
+    FList->OnDelete = [this](TTAVList*, TTAVObject* Item) { ListDeleted(Item); };
+    FList->OnClear = [this](TTAVList*) { ListCleared(); };
+    FPlayedList = std::make_unique<TTAVList>(Owner, false, false, true, false);
+    FBeforeList = std::make_unique<TTAVList>(Owner, false, true, true, false);
+    for (TTAVList* list : {FList.get(), FPlayedList.get(), FBeforeList.get()}) {
+        list->OnGetPlayed = getPlayed;
+        list->OnSetPlayed = setPlayed;
+    }
+    FLocationList = std::make_unique<TLocationList>();
+}
+
+PlayListDocument::~PlayListDocument() = default;
+
+TTAVList* PlayListDocument::List() const {
+    return FSource ? FSource->List() : FList.get();
+}
+
+TTAVList* PlayListDocument::PlayedList() const {
+    return FSource ? FSource->PlayedList() : FPlayedList.get();
+}
+
+TTAVList* PlayListDocument::BeforeList() const {
+    return FSource ? FSource->BeforeList() : FBeforeList.get();
+}
+
+TLocationList* PlayListDocument::LocationList() const {
+    return FSource ? FSource->LocationList() : FLocationList.get();
+}
+
+void PlayListDocument::Shutdown() {
+    FShutDown = true;
+    if (FPauseTimer) FPauseTimer->stop();
+}
+
+void PlayListDocument::ListDeleted(TTAVObject* Item) {
+    ::RemoveAll(FPlayedList.get(), Item);
+    ::RemoveAll(FBeforeList.get(), Item);
+    emit ItemRemoved();
+}
+
+void PlayListDocument::ListCleared() {
+    FPlayedList->Clear();
+    FBeforeList->Clear();
+}
+
+// --- Played marks ------------------------------------------------------------------------------
+// An item is played while the document's played list holds it. Folders are never marked.
+
+void PlayListDocument::ItemGetPlayed(TTAVObject* Sender, bool& Played) const {
+    Played = FPlayedList->IndexOf(Sender) != -1;
+}
+
+void PlayListDocument::ItemSetPlayed(TTAVObject* Sender, bool Played) {
+    if (Played) {
+        if (Sender->Kind != mtFolder) FPlayedList->Add(Sender);
+        return;
+    }
+    const int index = FPlayedList->IndexOf(Sender);
+    if (index != -1) FPlayedList->Delete(index);
+}
+
+void PlayListDocument::SetItemPlayed(int Index, bool Played, bool Refresh) {
+    if (!IsValidIndex(Index)) return;
+    List()->GetItem(Index)->SetPlayed(Played);
+    if (Refresh) emit RowChanged(Index);
+}
+
+void PlayListDocument::ClearPlayed() {
+    PlayedList()->Clear();
+    emit AllRowsChanged();
+}
+
+// --- Choosing ----------------------------------------------------------------------------------
+
+std::vector<bool> PlayListDocument::Restriction() {
+    if (!FHost || FHost->SelectedCount() < 2) return {};
+    return FHost->SelectedRows(List()->Count());
+}
+
+bool PlayListDocument::IsCandidate(int Index, const std::vector<bool>& Restriction) const {
+    const TTAVObject* item = List()->GetItem(Index);
+    return IsPlayableKind(item->Kind) && !item->Missing &&
+           (Restriction.empty() ||
+            (static_cast<std::size_t>(Index) < Restriction.size() && Restriction[Index]));
+}
+
+std::vector<int> PlayListDocument::Candidates(bool Random) {
+    const std::vector<bool> restriction = Restriction();
+    const TTAVList* list = List();
+    // The played marks are looked up once, not once per item: a round over a long list would
+    // otherwise cost the square of its length at every step.
+    QSet<const TTAVObject*> played;
+    if (Random)
+        for (const TTAVObject* item : PlayedList()->Items())
+            played.insert(item);
+    std::vector<int> result;
+    for (int i = 0; i < list->Count(); ++i)
+        if (IsCandidate(i, restriction) &&
+            !(Random && (i == list->ItemIndex() || played.contains(list->GetItem(i)))))
+            result.push_back(i);
+    return result;
+}
+
+quint32 PlayListDocument::Draw(quint32 Bound) {
+    if (FRandom) return std::min(FRandom(Bound), Bound - 1);
+    return QRandomGenerator::global()->bounded(Bound);
+}
+
+bool PlayListDocument::SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop) {
+    if (FShutDown) return false;
+    const bool loop = PlayMode[pmLoopPlayList] && !NoLoop;
+    TTAVList* list = List();
+    const int start = Playing ? list->ItemIndex() : FocusedRow();
+    int tempPlayIndex = start;
+    bool addPrevToPlayed = true;
+    bool result;
+    if (!PlayMode[pmRandomPlay])
+        result = SelectSequential(Previous, loop, tempPlayIndex);
+    else if (Previous)
+        result = SelectHistory(Play, tempPlayIndex, addPrevToPlayed);
+    else
+        result = SelectRandom(Play, Force, loop, start, tempPlayIndex);
+    LastChosenIndex = tempPlayIndex;
+    if (result && Play) {
+        if (FHost) FHost->SelectChosenRow(tempPlayIndex);
+        if (!IsValidIndex(tempPlayIndex))
+            throw EPlayListError(
+                QStringLiteral("TPlayList.SelectItemToPlay: TempPlayIndex is out of bounds (%1)")
+                    .arg(tempPlayIndex));
+        UserPlay = false;
+        PlayItem(tempPlayIndex, addPrevToPlayed);
+    }
+    return result;
+}
+
+bool PlayListDocument::SelectSequential(bool Previous, bool Loop, int& TempPlayIndex) {
+    const TTAVList* list = List();
+    const int count = list->Count();
+    const std::vector<bool> restriction = Restriction();
+    bool stepFirst = true;
+    if (!IsValidIndex(TempPlayIndex) && count > 0) {
+        // Nothing to start from: the place of a playing item that was removed, else the top;
+        // that place is itself the first one examined.
+        const int place = list->PrevItemIndex();
+        TempPlayIndex = Playing && IsValidIndex(place) ? place : 0;
+        stepFirst = false;
+    }
+    bool result = false;
+    if (IsValidIndex(TempPlayIndex)) {
+        const auto step = [&] {
+            if (Previous) {
+                if (TempPlayIndex > 0)
+                    --TempPlayIndex;
+                else if (Loop)
+                    TempPlayIndex = count - 1;
+                else
+                    return false;
+            } else {
+                if (TempPlayIndex < count - 1)
+                    ++TempPlayIndex;
+                else if (Loop)
+                    TempPlayIndex = 0;
+                else
+                    return false;
+            }
+            return true;
+        };
+        int steps = 0;
+        result = true;
+        if (stepFirst) {
+            result = step();
+            ++steps;
+        }
+        // Every item is examined at most once after the first step.
+        while (result && !IsCandidate(TempPlayIndex, restriction)) {
+            result = steps < count && step();
+            ++steps;
+        }
+    }
+    QString& name = Previous ? PrevName : NextName;
+    name = IsValidIndex(TempPlayIndex) ? list->GetItem(TempPlayIndex)->Name : QString();
+    return result;
+}
+
+bool PlayListDocument::SelectRandom(bool Play, bool Force, bool Loop, int Start,
+                                    int& TempPlayIndex) {
+    NextName.clear();
+    std::vector<int> candidates = Candidates(true);
+    if (candidates.empty()) {
+        // A new round begins only when looping, and only when clearing the marks leaves
+        // something to play: a list of folders and missing files has nothing to offer.
+        if (!Loop || Candidates(false).empty()) return false;
+        if (Play) {
+            ClearPlayed();
+            // The item that ended the round is not marked in the new one.
+            List()->ResetPrevious = true;
+        }
+    }
+    NextName = kRandomItemName;
+    if (!Play && !Force) return true;
+    if (Play) candidates = Candidates(true);
+    // With no candidate left, the round's only item is the playing one: it plays again.
+    if (!candidates.empty())
+        TempPlayIndex = candidates[Draw(static_cast<quint32>(candidates.size()))];
+    else
+        TempPlayIndex = Start;
+    return true;
+}
+
+bool PlayListDocument::SelectHistory(bool Play, int& TempPlayIndex, bool& AddPrevToPlayed) {
+    PrevName.clear();
+    TTAVList* played = PlayedList();
+    if (played->Count() == 0) return false;
+    const int newest = played->Count() - 1;
+    TTAVObject* last = played->GetItem(newest);
+    const int index = List()->IndexOf(last);
+    PrevName = last->Name;
+    if (Play) {
+        TempPlayIndex = index;
+        played->Delete(newest);
+        // The item being left is not marked, so that the history can be walked back step by
+        // step.
+        AddPrevToPlayed = false;
+    }
+    return index != -1;
+}
+
+// --- Starting ----------------------------------------------------------------------------------
+
+void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
+    if (FShutDown) return;
+    if (!IsValidIndex(Index) && List()->Count() > 0) Index = 0;
+    if (!IsValidIndex(Index)) return;
+    const TTAVObjectRef item(List()->GetItem(Index));
+    if (!IsPlayableKind(item->Kind)) return;
+    const bool openList = IsPlayListFile(item.get());
+    if (!openList && FHost && !FHost->StartsItems()) return;
+
+    // Whatever starts now, the pending advance does not follow any more. The host hears of the
+    // end of the pause and may run anything meanwhile.
+    if (InInterval) {
+        const QPointer<PlayListDocument> self(this);
+        EndPause();
+        if (!self) return;
+        Index = List()->IndexOf(item.get());
+        if (Index == -1) return;
+    }
+    if (openList) {
+        // The file replaces what this list holds; the host asks about a modified play list
+        // first, so that its edits are never lost unasked.
+        if (FHost) FHost->OpenPlayListItem(item->FileName);
+        return;
+    }
+
+    TTAVList* list = List();
+    Playing = true;
+    list->SetItemIndex(Index);
+    emit ShowRow(Index);
+    const int prev = list->PrevItemIndex();
+    if (AddPrevToPlayed && IsValidIndex(prev)) list->GetItem(prev)->SetPlayed(true);
+    TTAVList* before = BeforeList();
+    before->BeginUpdate();
+    before->Clear();
+    for (int i = 0; i < Index; ++i)
+        before->Add(list->GetItem(i));
+    before->EndUpdate();
+
+    const QPointer<PlayListDocument> self(this);
+    emit ItemToPlay(item.get());
+    if (!self) return;
+    emit RowChanged(prev);
+    emit RowChanged(Index);
+}
+
+// --- Advancing ---------------------------------------------------------------------------------
+
+bool PlayListDocument::PlayNext(bool UserRequest) {
+    if (FShutDown) return false;
+    const QPointer<PlayListDocument> self(this);
+    // The host waits for the advance that a running pause holds back.
+    bool advanceAwaited = false;
+    if (InInterval) {
+        // The advance already waits for the end of its pause: nothing starts twice.
+        if (!UserRequest) return true;
+        EndPause();
+        if (!self) return false;
+        advanceAwaited = true;
+    }
+    if (!UserRequest && (LoopMode == lmOnce || LoopMode == lmForever)) {
+        emit AudioChange(aaPlayAgain);
+        // Once means the item plays twice in all.
+        if (self && LoopMode == lmOnce) LoopMode = lmStandard;
+        return true;
+    }
+    bool result = false;
+    if (!BreakAfterThisItem && (UserRequest || PlayMode[pmAutoPlay])) {
+        if (!UserRequest && Interval > 0) {
+            // The pause is a timer, not a wait inside this call: the caller returns at once and
+            // nothing runs on into a document that was destroyed meanwhile.
+            InInterval = true;
+            if (!FPauseTimer) {
+                FPauseTimer = new QTimer(this);
+                FPauseTimer->setSingleShot(true);
+                connect(FPauseTimer, &QTimer::timeout, this,
+                        [this] { GuardHandler([this] { PauseElapsed(); }); });
+            }
+            FPauseTimer->start(Interval);
+            emit IntervalStarted();
+            return true;
+        }
+        result = SelectItemToPlay(false, true, false, false);
+    }
+    if (advanceAwaited && !result && self) emit NoNextItem();
+    return result;
+}
+
+TTAVObject* PlayListDocument::PeekNextItem() {
+    if (FShutDown || !Playing || InInterval) return nullptr;
+    // Only the plain order is known in advance: a pause, a repeat, a stop after this item, a
+    // random choice or auto play off decide at the end.
+    if (LoopMode != lmStandard || BreakAfterThisItem || !PlayMode[pmAutoPlay] || Interval > 0 ||
+        PlayMode[pmRandomPlay])
+        return nullptr;
+    int index = List()->ItemIndex();
+    if (!IsValidIndex(index)) return nullptr;
+    const QString nextName = NextName;
+    const bool found = SelectSequential(false, PlayMode[pmLoopPlayList], index);
+    NextName = nextName;
+    if (!found || !IsValidIndex(index)) return nullptr;
+    TTAVObject* item = List()->GetItem(index);
+    return item->Kind == mtFile && !IsPlayListFile(item) ? item : nullptr;
+}
+
+void PlayListDocument::PauseElapsed() {
+    if (!InInterval) return;
+    const QPointer<PlayListDocument> self(this);
+    EndPause();
+    if (!self) return;
+    // What the user changed during the pause holds: auto play switched off or a stop after
+    // this item asked for means nothing follows.
+    bool started = false;
+    if (!BreakAfterThisItem && PlayMode[pmAutoPlay])
+        started = SelectItemToPlay(false, true, false, false);
+    if (!started && self) emit NoNextItem();
+}
+
+void PlayListDocument::EndPause() {
+    if (!InInterval) return;
+    InInterval = false;
+    if (FPauseTimer) FPauseTimer->stop();
+    emit IntervalDone();
+}
+
+void PlayListDocument::PlayPrevious() {
+    SelectItemToPlay(true, true, false, false);
+}
+
+void PlayListDocument::ResetPlayback() {
+    const QPointer<PlayListDocument> self(this);
+    EndPause();
+    if (!self) return;
+    Playing = false;
+    BreakAfterThisItem = false;
+    ClearPlayed();
+    BeforeList()->Clear();
+    TTAVList* list = List();
+    if (IsValidIndex(list->ItemIndex())) emit RowChanged(list->ItemIndex());
+    // Not playing any more, so the playing item is released too.
+    list->SetItemIndex(-1);
+}
+
+// --- Seeking in the whole list -----------------------------------------------------------------
+
+TLength PlayListDocument::SeekInList(TLength Target) {
+    // The item whose share of the list reaches Target, among the items Next could play; past
+    // the last of them, the last one at its end.
+    const TTAVList* list = List();
+    const std::vector<bool> restriction = Restriction();
+    TLength before = 0;
+    int chosen = -1;
+    TLength chosenBefore = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TTAVObject* item = list->GetItem(i);
+        const TLength length = IsPlayableKind(item->Kind) ? KnownLength(item) : 0;
+        if (IsCandidate(i, restriction)) {
+            chosen = i;
+            chosenBefore = before;
+            if (before + length >= Target) break;
+        }
+        before += length;
+    }
+    if (chosen == -1) return -1;
+    const TLength length = KnownLength(list->GetItem(chosen));
+    const TLength offset = std::clamp<TLength>(Target - chosenBefore, 0, length);
+    PlayItem(chosen, true);
+    return offset;
+}
+
+TLength PlayListDocument::SeekRandomPlay(TLength Target) {
+    TTAVList* played = PlayedList();
+    const QPointer<PlayListDocument> self(this);
+    // What was played before the current item, as the position counters show it.
+    const TLength playedTotal = played->GetTotalLength();
+    if (!self) Abort();
+    TTAVList* list = List();
+
+    if (played->Count() > 0 && Target <= playedTotal) {
+        // Backward: back to the history's entry that holds Target; it and every later entry
+        // become unplayed.
+        int entry = 0;
+        TLength sum = 0;
+        for (; entry < played->Count(); ++entry) {
+            sum += KnownLength(played->GetItem(entry));
+            if (sum >= Target) break;
+        }
+        entry = std::min(entry, played->Count() - 1);
+        const TTAVObjectRef item(played->GetItem(entry));
+        const int index = list->IndexOf(item.get());
+        // Removing an item from the list unmarks it, so it is always there; a history that says
+        // otherwise leaves everything as it is.
+        if (index == -1) return -1;
+        while (played->Count() > entry)
+            played->Delete(played->Count() - 1);
+        emit AllRowsChanged();
+        list->ResetPrevious = true;
+        const TLength length = KnownLength(item.get());
+        const TLength offset = std::clamp<TLength>(length + Target - sum, 0, length);
+        PlayItem(index, true);
+        return offset;
+    }
+
+    // Forward: unplayed items are drawn as Next would draw them and marked as skipped over,
+    // until their lengths reach Target or none is left; each is drawn once, so this ends.
+    std::vector<int> candidates = Candidates(true);
+    TLength acc = playedTotal;
+    int chosen = -1;
+    while (!candidates.empty()) {
+        const auto drawn = static_cast<std::size_t>(Draw(static_cast<quint32>(candidates.size())));
+        chosen = candidates[drawn];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(drawn));
+        TTAVObject* item = list->GetItem(chosen);
+        item->SetPlayed(true);
+        acc += KnownLength(item);
+        if (acc >= Target) break;
+    }
+    if (chosen == -1) {
+        // Nothing left to draw: the playing item goes on, at Target's place in it.
+        const TTAVObject* playing = list->PlayingObject();
+        if (!playing) return -1;
+        return std::clamp<TLength>(Target - acc, 0, KnownLength(playing));
+    }
+    LastChosenIndex = chosen;
+    TTAVObject* item = list->GetItem(chosen);
+    // The item that plays now is not skipped over, nor the one that was playing.
+    item->SetPlayed(false);
+    emit AllRowsChanged();
+    list->ResetPrevious = true;
+    const TLength length = KnownLength(item);
+    const TLength offset = std::clamp<TLength>(length + Target - acc, 0, length);
+    PlayItem(chosen, true);
+    return offset;
+}
+
+// --- The host's questions ----------------------------------------------------------------------
+
+bool PlayListDocument::CanPlay(int Which) {
+    switch (Which) {
+    case 0: {
+        const TTAVList* list = List();
+        if (!IsVirtual() && list->Count() > 0 && IsPlayableKind(list->GetItem(0)->Kind))
+            return true;
+        const int focused = FocusedRow();
+        return IsValidIndex(focused) && IsPlayableKind(list->GetItem(focused)->Kind);
+    }
+    case 1:
+        return SelectItemToPlay(true, false, false, false);
+    case 2:
+        return SelectItemToPlay(false, false, false, false);
+    default:
+        return false;
+    }
+}
+
+QString PlayListDocument::GetItemName(int Which) {
+    switch (Which) {
+    case 0: {
+        const int focused = FocusedRow();
+        if (IsVirtual() || !IsValidIndex(focused)) return QString();
+        const TTAVObject* item = List()->GetItem(focused);
+        return IsPlayableKind(item->Kind) ? item->Name : QString();
+    }
+    case 1:
+        return SelectItemToPlay(true, false, false, false) ? PrevName : QString();
+    case 2:
+        return SelectItemToPlay(false, false, false, false) ? NextName : QString();
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,219 @@
+#pragma once
+// A play list's document: the items it holds, the places a virtual location lists, the played
+// marks, the items before the playing one, and the play order over them. It needs no window:
+// whatever it needs of the view over it (the user's selection and focus, opening a play-list
+// file) it asks through PlayListDocumentHost, and what the view must show again it reports
+// through its signals (a row, every row, the row to scroll to). With no host it sees no
+// selection and no focus, and starts every item it chooses.
+//
+// Borrowing. A document can show another document's contents (SetSource): from then on List,
+// PlayedList, BeforeList and LocationList are those of the source, followed through any chain
+// of borrowings, while the play settings and the playing flag stay its own. When the source
+// goes, the document shows its own contents again.
+//
+// Play order. The document names what plays through ItemToPlay; the host plays it and, when it
+// ends, calls PlayNext. Candidates for the next item are the files and CD tracks that are not
+// missing, within the selection when two or more rows are selected; in random play also not
+// played and not the playing item.
+
+#include "catalogue/Folders.h"
+#include "catalogue/TAVList.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+enum TPlayMode : std::uint8_t {
+    pmLoopPlayList, // wrap at the ends of the list
+    pmRandomPlay,   // random order among the unplayed items
+    pmAutoPlay,     // advance when an item ends
+};
+// A set of play modes; bit i is mode i.
+using TPlayModes = std::bitset<3>;
+TPlayModes PlayModes(std::initializer_list<TPlayMode> Members);
+
+enum TLoopMode : std::uint8_t {
+    lmStandard, // no repetition
+    lmOnce,     // the current item once more, then back to lmStandard
+    lmForever,  // the current item until the mode changes
+};
+
+using TAudioAction = std::uint8_t;
+// Play the current item again from the start.
+constexpr TAudioAction aaPlayAgain = 3;
+
+// Milliseconds; -1 unknown.
+using TLength = qint64;
+
+// What the document asks of the view over it.
+class PlayListDocumentHost {
+public:
+    // The number of selected rows.
+    virtual int SelectedCount() = 0;
+    // Row i of the answer tells whether row i is selected, for the first Count rows; asked only
+    // while two or more rows are selected.
+    virtual std::vector<bool> SelectedRows(int Count) = 0;
+    // The focused row; -1 for none.
+    virtual int FocusedRow() const = 0;
+    // The row chosen to play becomes selected and focused; the rest of the selection goes unless
+    // two or more rows are selected.
+    virtual void SelectChosenRow(int Row) = 0;
+    // Whether anyone plays what the document names: without a player an item does not start.
+    virtual bool StartsItems() const = 0;
+    // A play-list file among the items replaces the contents: the save question of what is
+    // shown, then the file is loaded. The document may be destroyed inside.
+    virtual void OpenPlayListItem(const QString& FileName) = 0;
+
+protected:
+    ~PlayListDocumentHost() = default;
+};
+
+class PlayListDocument : public QObject {
+    Q_OBJECT
+public:
+    // Owner answers the item lists' questions (status, lengths, the CD text database); it may be
+    // nullptr for a document whose items need none of them.
+    explicit PlayListDocument(TTAVListOwner* Owner, QObject* Parent = nullptr);
+    ~PlayListDocument() override;
+
+    void SetHost(PlayListDocumentHost* Host) { FHost = Host; }
+
+    // --- Contents ---------------------------------------------------------------------------
+    // The items shown: the source's when borrowing (through the whole chain), else its own.
+    TTAVList* List() const;
+    TTAVList* PlayedList() const;
+    TTAVList* BeforeList() const;
+    TLocationList* LocationList() const;
+    TLocationKind Location() const { return LocationList()->Location(); }
+    bool IsVirtual() const { return IsVirtualLocation(Location()); }
+    bool IsValidIndex(int I) const { return I >= 0 && I < List()->Count(); }
+    // The document's own lists, whatever it shows.
+    TTAVList* OwnList() const { return FList.get(); }
+    TLocationList* OwnLocationList() const { return FLocationList.get(); }
+
+    // Shows Source's contents from now on (nullptr: its own again). The caller refuses a chain
+    // that would come back to this document.
+    void SetSource(PlayListDocument* Source) { FSource = Source; }
+    PlayListDocument* Source() const { return FSource.data(); }
+
+    // Nothing is chosen or started from here on; a running pause is dropped without a word.
+    void Shutdown();
+
+    // --- Play settings and state ------------------------------------------------------------
+    TLoopMode LoopMode = lmStandard;
+    TPlayModes PlayMode = PlayModes({pmAutoPlay});
+    // Stop after the current item.
+    bool BreakAfterThisItem = false;
+    // Pause between two automatically advanced items, in milliseconds; 0 none.
+    int Interval = 0;
+    bool InInterval = false;
+    // An item of this document has been started and not reset.
+    bool Playing = false;
+    // The names of the items a dry run chose.
+    QString PrevName;
+    QString NextName;
+    // The item about to play was chosen by the user.
+    bool UserPlay = false;
+    // The index chosen by the last choice of the next item.
+    int LastChosenIndex = -1;
+
+    // --- Play order -------------------------------------------------------------------------
+    // Chooses the next item, or with Previous the one before. With Play it also plays it; with
+    // neither Play nor Force it only names it (NextName or PrevName). NoLoop ignores
+    // pmLoopPlayList for this call. False when nothing qualifies, and once shut down.
+    bool SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop);
+    // Starts item Index (item 0 for an invalid index): the host plays it through ItemToPlay and
+    // the item left behind is marked played when AddPrevToPlayed. A play-list file (".tav",
+    // ".m3u", ".m3u8") opens as the contents instead. Either ends a pause between items.
+    void PlayItem(int Index, bool AddPrevToPlayed);
+    // After an item ended (UserRequest false, from the host) or on the user's Next (true). The
+    // loop modes repeat the item through AudioChange, for the automatic advance only. With an
+    // Interval the automatic advance first pauses (InInterval, IntervalStarted ...
+    // IntervalDone) without holding the caller: the answer is then true, and when nothing
+    // follows once the pause is over, NoNextItem tells the host. A user's Next, PlayItem,
+    // ResetPlayback and Shutdown end the pause, so that no item is skipped or started twice.
+    // False: nothing follows and the host stops the list.
+    bool PlayNext(bool UserRequest);
+    // The file item that the end of the playing one would start, as far as it is known before
+    // that end (the plain order with auto play, no pause between items); nullptr otherwise. Has
+    // no effect on the document.
+    TTAVObject* PeekNextItem();
+    void PlayPrevious();
+    // Forgets the playing item, every played mark and the stop after this item; ends a pause.
+    void ResetPlayback();
+    void ClearPlayed();
+    // Sets the played mark of item Index (never on a folder); the row is shown again when
+    // Refresh.
+    void SetItemPlayed(int Index, bool Played, bool Refresh);
+    // Whether Play (0), Previous (1) or Next (2) would find an item, for the host's buttons.
+    bool CanPlay(int Which);
+    // The name of the item Play (0), Previous (1) or Next (2) would start; empty for none. In
+    // random play the next one is "Randomly Selected Item".
+    QString GetItemName(int Which);
+    // Seeking to Target milliseconds into the whole list: plays the item that lies there and
+    // answers the position inside it; -1 when nothing can play. SeekInList walks the items Next
+    // could play, in order; SeekRandomPlay goes back through the played items or draws unplayed
+    // ones as Next would, marking them skipped over.
+    TLength SeekInList(TLength Target);
+    TLength SeekRandomPlay(TLength Target);
+    // Replaces the random choice's source of chance; an empty one restores the system's.
+    void SetRandomSource(TRandomSource Source) { FRandom = std::move(Source); }
+
+signals:
+    // The host plays Item. The document may be destroyed inside.
+    void ItemToPlay(TTAVObject* Item);
+    // The host repeats the playing item (aaPlayAgain).
+    void AudioChange(TAudioAction Action);
+    // A pause between items began, ended, or ended with nothing to follow (the host stops the
+    // list as it does when PlayNext answers false).
+    void IntervalStarted();
+    void IntervalDone();
+    void NoNextItem();
+    // Row, or every row, shows something else now (a played or playing mark).
+    void RowChanged(int Row);
+    void AllRowsChanged();
+    // The view brings Row into sight: the playing item.
+    void ShowRow(int Row);
+    // An item left the document's own list.
+    void ItemRemoved();
+
+private:
+    void ItemGetPlayed(TTAVObject* Sender, bool& Played) const;
+    void ItemSetPlayed(TTAVObject* Sender, bool Played);
+    void ListDeleted(TTAVObject* Item);
+    void ListCleared();
+
+    // Which of the shown items count as selected for the choice; empty when fewer than two rows
+    // are selected, so that the selection restricts nothing.
+    std::vector<bool> Restriction();
+    int FocusedRow() const { return FHost ? FHost->FocusedRow() : -1; }
+    // A file or CD track that is not missing, within Restriction when it is not empty.
+    bool IsCandidate(int Index, const std::vector<bool>& Restriction) const;
+    // The candidates in list order; in random play also neither played nor playing.
+    std::vector<int> Candidates(bool Random);
+    bool SelectSequential(bool Previous, bool Loop, int& TempPlayIndex);
+    bool SelectRandom(bool Play, bool Force, bool Loop, int Start, int& TempPlayIndex);
+    bool SelectHistory(bool Play, int& TempPlayIndex, bool& AddPrevToPlayed);
+    quint32 Draw(quint32 Bound);
+    void PauseElapsed();
+    // Ends a running pause between items: InInterval false, then IntervalDone.
+    void EndPause();
+
+    std::unique_ptr<TTAVList> FList;
+    std::unique_ptr<TTAVList> FPlayedList;
+    std::unique_ptr<TTAVList> FBeforeList;
+    std::unique_ptr<TLocationList> FLocationList;
+    QPointer<PlayListDocument> FSource;
+    PlayListDocumentHost* FHost = nullptr;
+    TRandomSource FRandom;
+    // Made at the first pause.
+    QTimer* FPauseTimer = nullptr;
+    bool FShutDown = false;
+};

@@ -1,0 +1,646 @@
+// The play order of a play-list document, without any window: which item plays next or before,
+// the played marks and the history, random rounds, the loop modes, the stop after this item, the
+// pause between items and the host's questions. The view's side (clicks, the real selection, the
+// list's events) is in PlayListOrderGuiTest.cpp.
+#include "catalogue/PlayListDocument.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+using tavtest::WaitFor;
+
+namespace {
+
+constexpr int kCDID = 88;
+constexpr TLength kTrackLength = 60000;
+
+// Answers the item lists' questions as a play list does: CD track names from a small text
+// database, nothing measured, never busy.
+class ListOwner : public TTAVListOwner {
+public:
+    QStringList Database{QStringLiteral("[88]"), QStringLiteral("Name=Test Disc")};
+    PlayListDocument* Document = nullptr;
+
+    ListOwner() {
+        for (int track = 1; track <= 64; ++track)
+            Database << QStringLiteral("Track%1=T%2").arg(track).arg(track - 1);
+    }
+    bool IsMediaLocation() const override { return true; }
+    void DoInfoChange() override {}
+    bool IsPlaying() const override { return Document && Document->Playing; }
+    int Status() const override { return 0; }
+    void SetStatus(int, const QString&, int, bool) override {}
+    bool CancelRequested() const override { return false; }
+    void ClearCancelRequest() override {}
+    qint64 GetLength(TTAVObject* Item, int) override { return Item->Length; }
+    void DoGetLengthDone() override {}
+    QStringList* DoGetCDDBData() override { return &Database; }
+    void LoadAllTags() override {}
+};
+
+// Stands in for the view: a selection and a focus the test sets, and what the document did to
+// them.
+class ViewStandIn : public PlayListDocumentHost {
+public:
+    std::set<int> Selected;
+    int Focus = -1;
+    bool Starts = true;
+    QStringList Opened;
+
+    int SelectedCount() override { return static_cast<int>(Selected.size()); }
+    std::vector<bool> SelectedRows(int Count) override {
+        std::vector<bool> rows(static_cast<std::size_t>(Count));
+        for (int row : Selected)
+            if (row < Count) rows[static_cast<std::size_t>(row)] = true;
+        return rows;
+    }
+    int FocusedRow() const override { return Focus; }
+    void SelectChosenRow(int Row) override {
+        if (Selected.size() < 2) Selected.clear();
+        if (Row < 0) return;
+        Selected.insert(Row);
+        Focus = Row;
+    }
+    bool StartsItems() const override { return Starts; }
+    void OpenPlayListItem(const QString& FileName) override { Opened << FileName; }
+};
+
+// A document with its owner and view stand-in, recording what it starts.
+struct Doc {
+    ListOwner Owner;
+    ViewStandIn View;
+    std::unique_ptr<PlayListDocument> D;
+
+    Doc() : D(std::make_unique<PlayListDocument>(&Owner)) {
+        Owner.Document = D.get();
+        D->SetHost(&View);
+        D->LocationList()->SetLocation(lkPlayList);
+    }
+    PlayListDocument* operator->() const { return D.get(); }
+};
+
+class DocumentOrder : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+    // Fills Doc from Items, one letter an item: t a CD track (track n + 1 is named "T<n>"), m a
+    // missing file, F a folder; selects the rows Selected and records what it starts.
+    void Make(Doc& doc, const char* items, std::initializer_list<int> selected = {}) {
+        for (int i = 0; items[i]; ++i) {
+            TTAVList* list = doc->List();
+            switch (items[i]) {
+            case 't':
+                ASSERT_TRUE(
+                    list->AddObject(mtCDTrack, kTrackLength, false, QString(), kCDID, i + 1));
+                break;
+            case 'm':
+                ASSERT_TRUE(list->AddObject(mtFile, kTrackLength, false,
+                                            Dir.filePath(QStringLiteral("gone.wav")), 0, 0));
+                break;
+            case 'F':
+                ASSERT_TRUE(list->AddObject(mtFolder, -1, false, Dir.path(), 0, 0));
+                break;
+            default:
+                FAIL() << "unknown item letter " << items[i];
+            }
+        }
+        doc.View.Selected.insert(selected.begin(), selected.end());
+        PlayListDocument* d = doc.D.get();
+        QObject::connect(d, &PlayListDocument::ItemToPlay, d, [this, d](TTAVObject* item) {
+            Started.push_back(d->List()->IndexOf(item));
+            StartedNames << item->Name;
+        });
+    }
+
+    // The random choice draws from a generator seeded with Seed.
+    void Seed(Doc& doc, unsigned seed) {
+        Random.seed(seed);
+        doc->SetRandomSource([this](quint32 bound) {
+            return std::uniform_int_distribution<quint32>(0, bound - 1)(Random);
+        });
+    }
+
+    static std::vector<int> PlayedIndexes(Doc& doc) {
+        std::vector<int> indexes;
+        for (TTAVObject* item : doc->PlayedList()->Items())
+            indexes.push_back(doc->List()->IndexOf(item));
+        return indexes;
+    }
+
+    tavtest::ScopedXdgHome Home;
+    QTemporaryDir Dir;
+    std::vector<int> Started;
+    QStringList StartedNames;
+    std::mt19937 Random;
+};
+
+// --- Sequential play -------------------------------------------------------------------------
+
+TEST_F(DocumentOrder, SequentialPlayWalksTheCandidates) {
+    struct Case {
+        const char* What;
+        const char* Items;
+        std::initializer_list<int> Selected;
+        bool Loop;
+        int First;
+        std::vector<int> Then; // started by each advance; -1: the advance answered false
+    };
+    const Case cases[] = {
+        {"to the end of the list", "tttt", {}, false, 1, {2, 3, -1}},
+        {"wrapping to the top when looping", "ttt", {}, true, 1, {2, 0, 1, 2}},
+        {"missing files and folders are skipped", "tmFtmF", {}, false, 0, {3, -1}},
+        {"and also when wrapping", "mtFtm", {}, true, 3, {1, 3, 1}},
+        {"one selected row restricts nothing", "tttt", {2}, false, 0, {1, 2, 3, -1}},
+        {"two selected rows restrict the walk", "ttttt", {1, 3}, false, 1, {3, -1}},
+        {"and the wrap", "ttttt", {1, 3}, true, 1, {3, 1, 3}},
+        {"one item, not looping", "t", {}, false, 0, {-1}},
+        {"one item, looping, plays again", "t", {}, true, 0, {0, 0}},
+        {"the playing item outside the selection", "ttttt", {0, 4}, false, 2, {4, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Doc doc;
+        Make(doc, c.Items, c.Selected);
+        doc->PlayMode = c.Loop ? PlayModes({pmAutoPlay, pmLoopPlayList}) : PlayModes({pmAutoPlay});
+        Started.clear();
+        doc->PlayItem(c.First, true);
+        std::vector<int> seen;
+        for (std::size_t step = 0; step < c.Then.size(); ++step) {
+            if (!doc->PlayNext(false)) {
+                seen.push_back(-1);
+                break;
+            }
+            seen.push_back(Started.back());
+        }
+        EXPECT_EQ(seen, c.Then);
+        if (c.Selected.size() >= 2) {
+            EXPECT_EQ(doc.View.Selected, std::set<int>(c.Selected))
+                << "the selection stays for the next choice";
+        }
+    }
+
+    // Previous walks back the same way, wrapping to the end when looping.
+    Doc back;
+    Make(back, "tFt");
+    back->PlayItem(0, true);
+    Started.clear();
+    back->PlayPrevious();
+    EXPECT_TRUE(Started.empty());
+    back->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    back->PlayPrevious();
+    back->PlayPrevious();
+    EXPECT_EQ(Started, (std::vector<int>{2, 0}));
+
+    // A list of folders only offers nothing, even looping.
+    Doc folders;
+    Make(folders, "FFF");
+    folders->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    EXPECT_FALSE(folders->PlayNext(true));
+    EXPECT_FALSE(folders->CanPlay(2));
+    EXPECT_FALSE(folders->CanPlay(0));
+}
+
+TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) {
+    Doc doc;
+    Make(doc, "tFtt");
+    std::vector<int> shown;
+    QObject::connect(doc.D.get(), &PlayListDocument::ShowRow,
+                     [&](int row) { shown.push_back(row); });
+    doc->PlayItem(0, true);
+    EXPECT_TRUE(doc->Playing);
+    EXPECT_EQ(doc->List()->ItemIndex(), 0);
+    EXPECT_EQ(doc->PlayedList()->Count(), 0);
+    EXPECT_EQ(doc->BeforeList()->Count(), 0);
+    ASSERT_TRUE(doc->PlayNext(false));
+    EXPECT_EQ(Started, (std::vector<int>{0, 2}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 2})) << "the view is asked to show the playing row";
+    EXPECT_EQ(PlayedIndexes(doc), std::vector<int>{0});
+    EXPECT_EQ(doc->BeforeList()->Count(), 2) << "every item above, the folder too";
+    EXPECT_EQ(doc->List()->PlayingObject(), doc->List()->GetItem(2));
+    EXPECT_EQ(doc.View.Focus, 2) << "the started row has the focus";
+    EXPECT_EQ(doc.View.Selected, std::set<int>{2});
+    EXPECT_EQ(doc->LastChosenIndex, 2);
+
+    // Started without marking: the item left behind stays unplayed.
+    doc->PlayItem(3, false);
+    EXPECT_EQ(PlayedIndexes(doc), std::vector<int>{0});
+    // An invalid index starts the top item; a folder starts nothing.
+    doc->PlayItem(17, true);
+    EXPECT_EQ(Started.back(), 0);
+    EXPECT_EQ(PlayedIndexes(doc), (std::vector<int>{0, 3}));
+    doc->PlayItem(2, true);
+    EXPECT_EQ(PlayedIndexes(doc), (std::vector<int>{3, 0})) << "marked again, it moved to the end";
+    const std::size_t started = Started.size();
+    doc->PlayItem(1, true);
+    EXPECT_EQ(Started.size(), started);
+
+    // Reset forgets the playing item and every mark; the playing object is released.
+    doc->BreakAfterThisItem = true;
+    doc->ResetPlayback();
+    EXPECT_FALSE(doc->Playing);
+    EXPECT_FALSE(doc->BreakAfterThisItem);
+    EXPECT_EQ(doc->List()->ItemIndex(), -1);
+    EXPECT_EQ(doc->List()->PlayingObject(), nullptr);
+    EXPECT_EQ(doc->PlayedList()->Count(), 0);
+    EXPECT_EQ(doc->BeforeList()->Count(), 0);
+
+    // Without a player nothing starts and nothing changes.
+    doc.View.Starts = false;
+    doc->PlayItem(2, true);
+    EXPECT_FALSE(doc->Playing);
+    EXPECT_EQ(doc->List()->ItemIndex(), -1);
+}
+
+TEST_F(DocumentOrder, TheNextChoiceStartsFromTheFocusOrFromAPlaceLeftByARemovedItem) {
+    Doc doc;
+    Make(doc, "tttt");
+    // Not playing: from the focused row; without one, from the top, which is examined first.
+    doc.View.Focus = 1;
+    EXPECT_TRUE(doc->PlayNext(true));
+    EXPECT_EQ(Started.back(), 2);
+    doc->ResetPlayback();
+    doc.View.Focus = -1;
+    EXPECT_TRUE(doc->PlayNext(true));
+    EXPECT_EQ(Started.back(), 0);
+
+    // The playing item is removed: the next one is the item that took its place.
+    doc->PlayItem(1, true);
+    doc->List()->Delete(1);
+    EXPECT_EQ(doc->List()->ItemIndex(), -1);
+    EXPECT_TRUE(doc->PlayNext(false));
+    EXPECT_EQ(StartedNames.back(), QStringLiteral("T2"));
+}
+
+// --- Random play -----------------------------------------------------------------------------
+
+TEST_F(DocumentOrder, RandomPlayNeverRepeatsWithinARoundAndLoopingStartsANewOne) {
+    for (unsigned seed : {1u, 7u, 42u, 2024u}) {
+        SCOPED_TRACE(seed);
+        Doc doc;
+        Make(doc, "ttmtttFtt");
+        Seed(doc, seed);
+        doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+        Started.clear();
+        ASSERT_TRUE(doc->PlayNext(true));
+        while (doc->PlayNext(false)) {
+        }
+        const std::set<int> round(Started.begin(), Started.end());
+        EXPECT_EQ(Started.size(), 7u) << "each playable item once";
+        EXPECT_EQ(round, (std::set<int>{0, 1, 3, 4, 5, 7, 8}));
+        EXPECT_EQ(doc->PlayedList()->Count(), 6) << "the last one is playing, unmarked";
+        EXPECT_FALSE(doc->CanPlay(2));
+
+        // Looping: the marks are cleared and a new round begins, not with the item that ended
+        // the last one.
+        doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+        EXPECT_TRUE(doc->CanPlay(2));
+        EXPECT_EQ(doc->GetItemName(2), QStringLiteral("Randomly Selected Item"));
+        const int last = Started.back();
+        ASSERT_TRUE(doc->PlayNext(false));
+        EXPECT_NE(Started.back(), last);
+        EXPECT_EQ(doc->PlayedList()->Count(), 0) << "the new round starts unmarked";
+        for (int step = 0; step < 5; ++step)
+            ASSERT_TRUE(doc->PlayNext(false));
+        const std::set<int> second(Started.begin() + 7, Started.end());
+        EXPECT_EQ(second.size(), 6u) << "no repeat within the second round either";
+    }
+}
+
+TEST_F(DocumentOrder, RandomPlayKeepsToTheSelectionAndToASingleItem) {
+    Doc doc;
+    Make(doc, "tttttt", {1, 4, 5});
+    Seed(doc, 5);
+    doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    for (int step = 0; step < 12; ++step)
+        ASSERT_TRUE(doc->PlayNext(true));
+    for (int index : Started)
+        EXPECT_TRUE(index == 1 || index == 4 || index == 5) << index;
+    EXPECT_EQ(doc.View.Selected, (std::set<int>{1, 4, 5}))
+        << "two or more selected rows stay selected";
+
+    // One item: looping plays it again, without loop nothing follows.
+    Doc single;
+    Make(single, "Ft");
+    Seed(single, 3);
+    single->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    Started.clear();
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(single->PlayNext(false));
+    EXPECT_EQ(Started, (std::vector<int>{1, 1, 1}));
+    single->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    EXPECT_FALSE(single->PlayNext(false));
+
+    // Folders and missing files never start a new round.
+    Doc nothing;
+    Make(nothing, "FmF");
+    nothing->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    EXPECT_FALSE(nothing->CanPlay(2));
+    EXPECT_FALSE(nothing->PlayNext(true));
+}
+
+TEST_F(DocumentOrder, RandomPreviousWalksTheHistoryBack) {
+    Doc doc;
+    Make(doc, "ttttt");
+    Seed(doc, 11);
+    doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    EXPECT_FALSE(doc->CanPlay(1)) << "no history yet";
+    EXPECT_EQ(doc->GetItemName(1), QString());
+    for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE(doc->PlayNext(step > 0));
+    const std::vector<int> order = Started; // a, b, c, d: d plays, a b c are the history
+    EXPECT_EQ(PlayedIndexes(doc), (std::vector<int>{order[0], order[1], order[2]}));
+
+    EXPECT_EQ(doc->GetItemName(1), QStringLiteral("T%1").arg(order[2]));
+    doc->PlayPrevious();
+    EXPECT_EQ(Started.back(), order[2]);
+    EXPECT_EQ(PlayedIndexes(doc), (std::vector<int>{order[0], order[1]}))
+        << "the item played again is unmarked, the one left behind is not marked";
+    doc->PlayPrevious();
+    EXPECT_EQ(Started.back(), order[1]);
+    doc->PlayPrevious();
+    EXPECT_EQ(Started.back(), order[0]);
+    const std::size_t started = Started.size();
+    EXPECT_FALSE(doc->CanPlay(1));
+    doc->PlayPrevious();
+    EXPECT_EQ(Started.size(), started) << "an empty history offers nothing";
+}
+
+// --- Loop modes, auto play and the stop after this item ----------------------------------------
+
+TEST_F(DocumentOrder, LoopModesRepeatTheItemOnlyWhenItEnds) {
+    Doc doc;
+    Make(doc, "ttt");
+    std::vector<TAudioAction> asked;
+    QObject::connect(doc.D.get(), &PlayListDocument::AudioChange,
+                     [&](TAudioAction action) { asked.push_back(action); });
+    doc->PlayItem(0, true);
+    doc->LoopMode = lmOnce;
+    EXPECT_TRUE(doc->PlayNext(false));
+    EXPECT_EQ(asked, std::vector<TAudioAction>{aaPlayAgain}) << "the item plays a second time";
+    EXPECT_EQ(doc->LoopMode, lmStandard);
+    EXPECT_EQ(Started, std::vector<int>{0});
+    EXPECT_TRUE(doc->PlayNext(false));
+    EXPECT_EQ(Started, (std::vector<int>{0, 1})) << "and not a third";
+
+    doc->LoopMode = lmForever;
+    for (int round = 0; round < 3; ++round)
+        EXPECT_TRUE(doc->PlayNext(false));
+    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_EQ(doc->LoopMode, lmForever);
+    EXPECT_EQ(Started.size(), 2u);
+
+    // The user's Next ignores both modes.
+    for (TLoopMode mode : {lmForever, lmOnce}) {
+        doc->LoopMode = mode;
+        const std::size_t started = Started.size();
+        EXPECT_TRUE(doc->PlayNext(true));
+        EXPECT_EQ(Started.size(), started + 1);
+        EXPECT_EQ(doc->LoopMode, mode);
+        doc->PlayItem(0, true);
+    }
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(DocumentOrder, AutoPlayAndTheStopAfterThisItem) {
+    Doc doc;
+    Make(doc, "ttt");
+    doc->PlayItem(0, true);
+    doc->PlayMode = PlayModes({});
+    EXPECT_FALSE(doc->PlayNext(false)) << "without auto play an ended item ends the list";
+    EXPECT_TRUE(doc->PlayNext(true)) << "the user's Next still goes on";
+    EXPECT_EQ(Started.back(), 1);
+
+    doc->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    doc->BreakAfterThisItem = true;
+    EXPECT_FALSE(doc->PlayNext(false));
+    EXPECT_FALSE(doc->PlayNext(true));
+    doc->LoopMode = lmForever;
+    EXPECT_TRUE(doc->PlayNext(false)) << "looping the item comes before the stop";
+    doc->LoopMode = lmStandard;
+    EXPECT_EQ(Started.size(), 2u);
+    doc->ResetPlayback();
+    EXPECT_TRUE(doc->PlayNext(true));
+}
+
+// --- The pause between items -----------------------------------------------------------------
+
+class DocumentPause : public DocumentOrder {
+protected:
+    // Four tracks, the first one playing, with a pause between items.
+    void Prepare(Doc& doc) {
+        Make(doc, "tttt");
+        doc->Interval = 30;
+        PlayListDocument* d = doc.D.get();
+        QObject::connect(d, &PlayListDocument::IntervalStarted, [this] { Heard << "pause"; });
+        QObject::connect(d, &PlayListDocument::IntervalDone, [this] { Heard << "done"; });
+        QObject::connect(d, &PlayListDocument::NoNextItem, [this] { Heard << "nothing"; });
+        Started.clear();
+        Heard.clear();
+        doc->PlayItem(0, true);
+    }
+    // Runs the event loop past the moment a pause started before ends: timers that are due
+    // earlier run first.
+    static void PastThePause() {
+        bool passed = false;
+        QTimer::singleShot(100, [&] { passed = true; });
+        ASSERT_TRUE(WaitFor([&] { return passed; }, 10000));
+    }
+    QStringList Heard;
+};
+
+TEST_F(DocumentPause, TheAdvanceWaitsWithoutHoldingTheCaller) {
+    Doc doc;
+    Prepare(doc);
+    EXPECT_TRUE(doc->PlayNext(false));
+    EXPECT_TRUE(doc->InInterval);
+    EXPECT_EQ(Heard, QStringList{"pause"});
+    EXPECT_EQ(Started.size(), 1u) << "the call returns before the pause is over";
+    EXPECT_TRUE(doc->PlayNext(false)) << "a second report of the end starts nothing more";
+    ASSERT_TRUE(WaitFor([&] { return Started.size() == 2; }, 10000));
+    EXPECT_FALSE(doc->InInterval);
+    EXPECT_EQ(Heard, (QStringList{"pause", "done"}));
+    PastThePause();
+    EXPECT_EQ(Started, (std::vector<int>{0, 1})) << "one item, once";
+
+    // The user's Next skips the pause.
+    EXPECT_TRUE(doc->PlayNext(true));
+    EXPECT_EQ(Started.back(), 2);
+    EXPECT_FALSE(doc->InInterval);
+}
+
+TEST_F(DocumentPause, WhatEndsThePauseEarlyStartsNothingTwice) {
+    struct Case {
+        const char* What;
+        std::function<void(PlayListDocument&)> During;
+        std::vector<int> Started;
+        QStringList Heard;
+    };
+    const Case cases[] = {
+        {"the user's Next",
+         [](PlayListDocument& d) { EXPECT_TRUE(d.PlayNext(true)); },
+         {0, 1},
+         {"pause", "done"}},
+        {"another item started",
+         [](PlayListDocument& d) { d.PlayItem(3, true); },
+         {0, 3},
+         {"pause", "done"}},
+        {"the host stops the list",
+         [](PlayListDocument& d) { d.ResetPlayback(); },
+         {0},
+         {"pause", "done"}},
+        {"a stop after this item asked for meanwhile",
+         [](PlayListDocument& d) { d.BreakAfterThisItem = true; },
+         {0},
+         {"pause", "done", "nothing"}},
+        {"auto play switched off meanwhile",
+         [](PlayListDocument& d) { d.PlayMode = PlayModes({}); },
+         {0},
+         {"pause", "done", "nothing"}},
+        {"the items after it removed",
+         [](PlayListDocument& d) {
+             while (d.List()->Count() > 1)
+                 d.List()->Delete(1);
+         },
+         {0},
+         {"pause", "done", "nothing"}},
+        {"the user's Next that finds nothing",
+         [](PlayListDocument& d) {
+             d.BreakAfterThisItem = true;
+             EXPECT_FALSE(d.PlayNext(true));
+         },
+         {0},
+         {"pause", "done", "nothing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Doc doc;
+        Prepare(doc);
+        ASSERT_TRUE(doc->PlayNext(false));
+        c.During(*doc.D);
+        PastThePause();
+        EXPECT_EQ(Started, c.Started);
+        EXPECT_EQ(Heard, c.Heard);
+        EXPECT_FALSE(doc->InInterval);
+    }
+}
+
+TEST_F(DocumentPause, NothingIsChosenOnceShutDown) {
+    Doc doc;
+    Prepare(doc);
+    ASSERT_TRUE(doc->PlayNext(false));
+    doc->Shutdown();
+    PastThePause();
+    EXPECT_EQ(Started, std::vector<int>{0});
+    EXPECT_EQ(Heard, QStringList{"pause"}) << "a document shut down tells its host nothing";
+    EXPECT_FALSE(doc->SelectItemToPlay(false, true, false, false));
+    EXPECT_FALSE(doc->PlayNext(true));
+    EXPECT_FALSE(doc->CanPlay(2));
+    doc->PlayItem(1, true);
+    EXPECT_EQ(Started, std::vector<int>{0});
+}
+
+// --- The host's questions ----------------------------------------------------------------------
+
+TEST_F(DocumentOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
+    Doc doc;
+    Make(doc, "FtmtF");
+    struct Case {
+        const char* What;
+        std::function<void(Doc&)> Prepare;
+        bool Can[3];
+        const char* Names[3];
+    };
+    const Case cases[] = {
+        {"nothing focused", [](Doc&) {}, {false, false, true}, {"", "", "T1"}},
+        {"a folder focused",
+         [](Doc& d) { d.View.Focus = 4; },
+         {false, true, false},
+         {"", "T3", ""}},
+        {"a track focused",
+         [](Doc& d) { d.View.Focus = 1; },
+         {true, false, true},
+         {"T1", "", "T3"}},
+        {"a track playing, looping",
+         [](Doc& d) {
+             d->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+             d->PlayItem(3, true);
+             d.View.Focus = 0;
+         },
+         {false, true, true},
+         {"", "T1", "T1"}},
+        {"random play",
+         [](Doc& d) {
+             d->PlayMode = PlayModes({pmRandomPlay});
+             d.View.Focus = 3;
+         },
+         {true, false, true},
+         {"T3", "", "Randomly Selected Item"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        doc->ResetPlayback();
+        doc->PlayMode = PlayModes({pmAutoPlay});
+        doc.View.Focus = -1;
+        c.Prepare(doc);
+        const std::size_t started = Started.size();
+        for (int which = 0; which < 3; ++which) {
+            EXPECT_EQ(doc->CanPlay(which), c.Can[which]) << which;
+            EXPECT_EQ(doc->GetItemName(which), QString::fromLatin1(c.Names[which])) << which;
+        }
+        EXPECT_EQ(Started.size(), started) << "asking plays nothing";
+        EXPECT_FALSE(doc->CanPlay(3));
+        EXPECT_EQ(doc->GetItemName(-1), QString());
+    }
+
+    // The first item decides Play in a list without focus, also when it is a track.
+    Doc tracks;
+    Make(tracks, "tF");
+    EXPECT_TRUE(tracks->CanPlay(0));
+    EXPECT_EQ(tracks->GetItemName(0), QString()) << "the name is the focused item's";
+}
+
+// --- Borrowing -------------------------------------------------------------------------------
+
+TEST_F(DocumentOrder, ABorrowingDocumentPlaysTheSourcesItemsWithItsOwnSettings) {
+    Doc source;
+    Make(source, "ttt");
+    Doc borrower;
+    Make(borrower, "");
+    borrower->SetSource(source.D.get());
+    EXPECT_EQ(borrower->List(), source->List());
+    EXPECT_EQ(borrower->PlayedList(), source->PlayedList());
+    EXPECT_EQ(borrower->LocationList(), source->LocationList());
+    borrower->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    borrower->PlayItem(2, true);
+    ASSERT_TRUE(borrower->PlayNext(false));
+    EXPECT_EQ(Started, (std::vector<int>{2, 0})) << "the borrower's loop mode wraps";
+    EXPECT_EQ(PlayedIndexes(source), std::vector<int>{2}) << "the marks are the source's";
+    EXPECT_FALSE(source->Playing);
+
+    // The source goes: the borrower shows its own, empty, items again.
+    source.D.reset();
+    EXPECT_EQ(borrower->List(), borrower->OwnList());
+    EXPECT_FALSE(borrower->PlayNext(true));
+}
+
+// A play-list file among the items is handed to the view to open, not played.
+TEST_F(DocumentOrder, APlayListFileAmongTheItemsIsOpenedNotPlayed) {
+    Doc doc;
+    Make(doc, "t");
+    const QString path = Dir.filePath(QStringLiteral("Party.TAV"));
+    ASSERT_TRUE(doc->List()->AddObject(mtFile, -1, false, path, 0, 0));
+    doc->PlayItem(1, true);
+    EXPECT_TRUE(Started.empty());
+    EXPECT_EQ(doc.View.Opened, QStringList{path});
+    EXPECT_FALSE(doc->Playing);
+}
+
+} // namespace
