@@ -111,7 +111,7 @@ void BM_PlayListLoadFromFile(benchmark::State& state) {
         if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("lines were not added");
         state.PauseTiming();
         // Loaded again: the view holds it already otherwise.
-        list.LoadedFile.clear();
+        list.Document()->LoadedFile.clear();
         state.ResumeTiming();
     }
 }

@@ -374,8 +374,8 @@ void TPLComboBox::ItemEdited(const QString& Text) {
     if (list && !newPath.isEmpty() && list->FileName() == oldPath) {
         list->BeginUpdate();
         list->SetFileName(newPath);
-        list->FileRenamed(oldPath, newPath);
-        list->LoadedFile = newPath;
+        list->Document()->FileRenamed(oldPath, newPath);
+        list->Document()->LoadedFile = newPath;
         list->EndUpdate(false);
     }
     Rebuild();

@@ -286,7 +286,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
         DoInfoChange();
     });
     FModel->SetItemCount(Source->GetCount());
-    FFileName = Source->FileName();
+    FDoc->FileName = Source->FileName();
     TLocationList* locations = FDoc->OwnLocationList();
     if (locations->Location() != Source->GetLocation())
         locations->SetLocation(Source->GetLocation());

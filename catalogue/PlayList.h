@@ -75,22 +75,6 @@ class TID3Info;
 class TImageList;
 class TPlayList;
 
-// What a list is doing; the host turns each into a status-bar text.
-using TStatus = std::uint8_t;
-enum : TStatus {
-    stReady = 0,
-    stSearching = 1, // searching folders; Info names the folder; Esc cancels
-    stReadingFolder = 2,
-    stAdding = 3,
-    stRemoving = 4,
-    stSorting = 5, // also reading every tag before a sort by a tag column
-    stSaving = 6,
-    stOpening = 7,
-    stRearranging = 8,
-    stCalculatingLength = 9, // Esc cancels
-    stFixingTags = 10,
-};
-
 // The host's whole-list counters of a list, as bits; the list only keeps them.
 enum TWholeListCounter : unsigned {
     wcLength = 1,
@@ -266,7 +250,7 @@ public:
     bool IsValidIndex(int I) const;
 
     // The path of the current location (a folder or a play-list file); setting it refreshes.
-    const QString& FileName() const { return FFileName; }
+    const QString& FileName() const { return FDoc->FileName; }
     void SetFileName(const QString& Path);
     // Wildcard patterns separated by ";" for folder views; setting it reads a folder again.
     const QString& Filter() const { return FFilter; }
@@ -495,10 +479,8 @@ public:
     // written is reported once (until it can be written again) and never stops the play.
     void LogPlay();
     void LogError();
-    // Adds one entry for Item to the error log (IsError) or the play log, when that log is on,
-    // the list shows a play list whose file exists, and Item is given. A new log starts with its
-    // header. Raises EInOutError when the log cannot be written.
-    void WriteLog(TTAVObject* Item, bool IsError);
+    // The document writes them (PlayListDocument::WriteLog).
+    void WriteLog(TTAVObject* Item, bool IsError) { FDoc->WriteLog(Item, IsError); }
 
     // --- Editing: sorting, adding, moving and removing items (PlayListEdit.cpp) ----------------
     // Each command refuses (does nothing) while any list is busy. Long ones report their status
@@ -614,25 +596,13 @@ public:
     PlayListDocument* Document() const { return FDoc.get(); }
     // The disc shown in a CD location.
     int CDID = -1;
-    // Written into the log headers.
-    QString AppName;
-    QString AppVer;
     // The view's window exists; refreshes wait for it.
     bool WindowCreated = false;
     // The icon of every CD track: the CD drive's.
     int CDDriveIcon = 0;
-    bool LogPlayOps = false;
-    bool LogErrors = false;
     TWholeListCounters WholeListCounters = 0;
     // Bulk removals report the button status once, at their end.
     bool Removing = false;
-    // The play-list file or folder whose contents the view holds; empty for none.
-    QString LoadedFile;
-    // The play-list file was renamed from OldName to NewName: the entries it holds past what the
-    // list shows go with it.
-    void FileRenamed(const QString& OldName, const QString& NewName) {
-        if (FUnreadEntriesFile == OldName) FUnreadEntriesFile = NewName;
-    }
     // A file operation of this list runs; the folder monitor keeps still.
     bool FileOpRunning = false;
     // The looks of the playing row and of played rows; an invalid colour is the view's text
@@ -770,12 +740,6 @@ private:
 
     QString FFilter = QStringLiteral("*.*;");
     QString FRegKey;
-    QString FFileName;
-    // The entries (own-format lines) of the play-list file FUnreadEntriesFile past the most a list
-    // holds, which the list cannot show. While the list holds that file's contents, a save writes
-    // them after its items, so that no save cuts the file.
-    QStringList FUnreadEntries;
-    QString FUnreadEntriesFile;
     bool FUpdating = false;
     QPointer<TPlayList> FExtPL;
     TStatus FPrevStatus = stReady;
@@ -846,9 +810,6 @@ QString FormatItemLength(TLength Length);
 // The form in which a favourite folder is stored and compared: without a trailing "/", except the
 // root folder "/" itself.
 QString FavoriteFolderPath(const QString& Path);
-// The play log (".tvl") or, with ErrorLog, the error log (".tve") of a play-list file: its path
-// with the extension replaced.
-QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog);
 
 // --- One item's tag, outside any list ----------------------------------------------------------
 // Reads the ID3 tag of Item's file with ID3 into Item's tag fields and marks the tag read, as

@@ -125,7 +125,7 @@ void TPlayList::SwitchLocation(TLocationKind Kind) {
     TLocationList* locations = GetLocationList();
     if (IsPlayListLocation(locations->Location())) WritePLIndex();
     locations->SetLocation(Kind);
-    if (IsVirtualLocation(Kind) || Kind == lkCD) LoadedFile.clear();
+    if (IsVirtualLocation(Kind) || Kind == lkCD) FDoc->LoadedFile.clear();
     WatchFolder(IsFolderLocation(Kind));
 }
 
@@ -143,7 +143,7 @@ void TPlayList::SetLocation(TLocationKind Kind) {
 
 void TPlayList::SetFileName(const QString& Path) {
     if (AnyListBusy()) return;
-    FFileName = Path;
+    FDoc->FileName = Path;
     RefreshLocation(false);
     WatchFolder(true);
 }
@@ -170,13 +170,13 @@ void TPlayList::RefreshLocation(bool Force) {
     }
     const TLocationKind kind = locations->Location();
     // A refresh reads again only what the view does not hold yet, unless forced.
-    const bool stale = Force || FFileName != LoadedFile;
+    const bool stale = Force || FDoc->FileName != FDoc->LoadedFile;
     if (kind == lkCD) {
         ListCD();
     } else if (IsFolderLocation(kind) && stale) {
         ListFolder();
-    } else if (IsPlayListLocation(kind) && stale && !FFileName.isEmpty()) {
-        LoadFromFile(FFileName);
+    } else if (IsPlayListLocation(kind) && stale && !FDoc->FileName.isEmpty()) {
+        LoadFromFile(FDoc->FileName);
     } else {
         // A media location shows the items the list holds; the others list their entries.
         if (!::IsMediaLocation(kind)) locations->Fill(lkRefresh);
@@ -194,7 +194,7 @@ void TPlayList::ListFolder() {
     // what it shows.
     if (!IsFolderLocation(GetLocation())) SwitchLocation(lkFolder);
     if (!self) Abort();
-    const QString folder = FFileName;
+    const QString folder = FDoc->FileName;
     SetStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
     if (!self) Abort();
     TTAVList* list = GetList();
@@ -241,7 +241,7 @@ void TPlayList::ListFolder() {
     // A folder's contents are no edits of the user's.
     list->Modified = false;
     list->EndUpdate();
-    LoadedFile = folder;
+    FDoc->LoadedFile = folder;
     UpdateItems();
     SelectNone();
     if (list->Count() > 0) {
@@ -264,7 +264,7 @@ void TPlayList::OpenFolder(const QString& Path) {
     auto close = qScopeGuard([self] {
         if (self) self->EndUpdate(false);
     });
-    FFileName = Path;
+    FDoc->FileName = Path;
     SetLocation(lkFolder);
     close.dismiss();
     EndUpdate(true);
@@ -276,7 +276,8 @@ bool TPlayList::SelectFile(const QString& Path) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     const QString folder = ParentFolder(path);
     const bool shown = IsFolderLocation(GetLocation()) &&
-                       IncludeTrailingBackslash(FFileName) == folder && LoadedFile == FFileName;
+                       IncludeTrailingBackslash(FDoc->FileName) == folder &&
+                       FDoc->LoadedFile == FDoc->FileName;
     const QPointer<TPlayList> self(this);
     if (!shown) {
         BeginUpdate();
@@ -303,7 +304,7 @@ void TPlayList::UpOneLevel() {
     if (AnyListBusy()) return;
     const QPointer<TPlayList> self(this);
     const TLocationKind kind = GetLocation();
-    const QString folder = IncludeTrailingBackslash(FFileName);
+    const QString folder = IncludeTrailingBackslash(FDoc->FileName);
     // A place of My Computer ("/", the home folder, a volume) has no folder above it here.
     const bool root = folder == LocationRootOf(folder);
     if (!IsFolderLocation(kind) || kind == lkFolderNoParent || root) {
@@ -327,7 +328,7 @@ void TPlayList::UpOneLevel() {
     } else {
         const QString above = ParentFolder(folder);
         if (!above.isEmpty() && QFileInfo(above).isDir()) {
-            FFileName = above;
+            FDoc->FileName = above;
             ListFolder();
             if (!self) Abort();
         }
@@ -385,7 +386,7 @@ void TPlayList::ListCD() {
     // A disc is new when the database has no block for it; no disc at all is not new.
     const bool newDisc = CDID != -1 && !TTAVTextFile(database).CDExists(CDID);
     GetLocationList()->SetLocation(lkCD);
-    LoadedFile.clear();
+    FDoc->LoadedFile.clear();
     WatchFolder(false);
     if (tracks > 0) {
         list->BeginUpdate();
@@ -425,8 +426,8 @@ void TPlayList::NewPlayList(bool KeepLocation) {
     // Asked before the names go, so that the question names the list and Yes saves it there.
     if (!KeepLocation) SwitchLocation(lkPlayList);
     if (!self) Abort();
-    FFileName.clear();
-    LoadedFile.clear();
+    FDoc->FileName.clear();
+    FDoc->LoadedFile.clear();
     WatchFolder(false);
     GetList()->Clear();
     GetList()->Modified = false;
@@ -456,7 +457,7 @@ void TPlayList::OpenLocationEntry(int Index) {
         CDID = entry.CDID;
         ListCD();
     } else if (IsFolderLocation(entry.Kind)) {
-        FFileName = entry.Path;
+        FDoc->FileName = entry.Path;
         ListFolder();
     } else if (!entry.Path.isEmpty()) {
         LoadFromFile(entry.Path);
@@ -471,7 +472,7 @@ void TPlayList::OpenFolderItem(int Index) {
     const TTAVObject* item = GetList()->GetItem(Index);
     if (item->Kind != mtFolder || !QFileInfo(item->FileName).isDir()) return;
     GetLocationList()->Clear();
-    FFileName = IncludeTrailingBackslash(item->FileName);
+    FDoc->FileName = IncludeTrailingBackslash(item->FileName);
     ListFolder();
 }
 
@@ -481,8 +482,8 @@ void TPlayList::WatchFolder(bool On) {
     QString folder;
     // Only a folder that can be read can be watched.
     if (On && IsFolderLocation(GetLocation())) {
-        const QFileInfo info(FFileName);
-        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FFileName);
+        const QFileInfo info(FDoc->FileName);
+        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FDoc->FileName);
     }
     const QStringList watched = FFolderMonitor->directories();
     if (watched.size() != 1 || watched.first() != folder) {
@@ -520,12 +521,12 @@ void TPlayList::FolderCheck() {
     }
     // Only a change the list shows (a name, a size, a time) is read; the list's own operations
     // have shown theirs.
-    if (FolderSnapshot(ReadFolder(FFileName)) == FFolderNames) return;
+    if (FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames) return;
     RefreshLocation(true);
 }
 
 void TPlayList::FolderChangeShown() {
-    if (IsFolderLocation(GetLocation())) FFolderNames = FolderSnapshot(ReadFolder(FFileName));
+    if (IsFolderLocation(GetLocation())) FFolderNames = FolderSnapshot(ReadFolder(FDoc->FileName));
 }
 
 // --- Lengths and dropping --------------------------------------------------------------------

@@ -48,7 +48,8 @@ TPlayModes PlayModes(std::initializer_list<TPlayMode> Members) {
 
 // --- Lists -------------------------------------------------------------------------------------
 
-PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent) : QObject(Parent) {
+PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent)
+    : QObject(Parent), FOwner(Owner) {
     const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
         ItemGetPlayed(Sender, Played);
     };

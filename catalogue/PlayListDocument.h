@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
@@ -29,6 +30,10 @@
 #include <vector>
 
 class QTimer;
+
+// The play log (".tvl") or, with ErrorLog, the error log (".tve") of a play-list file: its path
+// with the extension replaced.
+QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog);
 
 enum TPlayMode : std::uint8_t {
     pmLoopPlayList, // wrap at the ends of the list
@@ -51,6 +56,22 @@ constexpr TAudioAction aaPlayAgain = 3;
 
 // Milliseconds; -1 unknown.
 using TLength = qint64;
+
+// What a list is doing; the host turns each into a status-bar text.
+using TStatus = std::uint8_t;
+enum : TStatus {
+    stReady = 0,
+    stSearching = 1, // searching folders; Info names the folder; Esc cancels
+    stReadingFolder = 2,
+    stAdding = 3,
+    stRemoving = 4,
+    stSorting = 5, // also reading every tag before a sort by a tag column
+    stSaving = 6,
+    stOpening = 7,
+    stRearranging = 8,
+    stCalculatingLength = 9, // Esc cancels
+    stFixingTags = 10,
+};
 
 // What the document asks of the view over it.
 class PlayListDocumentHost {
@@ -105,6 +126,47 @@ public:
 
     // Nothing is chosen or started from here on; a running pause is dropped without a word.
     void Shutdown();
+
+    // --- The location's file and play-list files -------------------------------------------
+    // The path of the current location (a folder or a play-list file); empty for none.
+    QString FileName;
+    // The play-list file or folder whose contents the document holds; empty for none.
+    QString LoadedFile;
+
+    // Adds the items that Lines name (own-format lines; a line that names nothing is passed
+    // over) until the list holds kMaxCreatedItems; the entries past those are kept, and a save
+    // while the document holds File's contents writes them after the items, so that no save
+    // cuts a long file. Reports Status with the progress through the owner, which pumps: false
+    // when the document was destroyed meanwhile, and nothing of it is touched then.
+    bool AddLines(const QStringList& Lines, const QString& File, TStatus Status);
+    // The entries of the loaded file that the document could not hold.
+    int UnreadEntryCount() const { return static_cast<int>(FUnreadEntries.size()); }
+    void ForgetUnreadEntries();
+    // Lines := what a save writes, in the own format or M3U: a line for each item, then the kept
+    // entries while the document holds their file's contents. Reports progress as AddLines does
+    // (false: the document is gone). Raises EConvertError for a path no line can hold.
+    bool FileLines(bool M3U, TStatus Status, QStringList& Lines);
+    // A save to File succeeded: File is the loaded file, the kept entries go with it, and the
+    // items count as unmodified.
+    void Saved(const QString& File);
+    // The play-list file was renamed from OldName to NewName: the entries it holds past what the
+    // document shows go with it.
+    void FileRenamed(const QString& OldName, const QString& NewName) {
+        if (FUnreadEntriesFile == OldName) FUnreadEntriesFile = NewName;
+    }
+
+    // --- Play and error logs (PlayListDocumentLog.cpp) -----------------------------------------
+    // A saved play list keeps a play log and an error log beside its file, each a text file that
+    // only grows.
+    bool LogPlayOps = false;
+    bool LogErrors = false;
+    // Written into the log headers.
+    QString AppName;
+    QString AppVer;
+    // Adds one entry for Item to the error log (IsError) or the play log, when that log is on,
+    // the document shows a play list whose file exists, and Item is given. A new log starts with
+    // its header. Raises EInOutError when the log cannot be written.
+    void WriteLog(TTAVObject* Item, bool IsError);
 
     // --- Play settings and state ------------------------------------------------------------
     TLoopMode LoopMode = lmStandard;
@@ -206,6 +268,7 @@ private:
     // Ends a running pause between items: InInterval false, then IntervalDone.
     void EndPause();
 
+    TTAVListOwner* FOwner;
     std::unique_ptr<TTAVList> FList;
     std::unique_ptr<TTAVList> FPlayedList;
     std::unique_ptr<TTAVList> FBeforeList;
@@ -216,4 +279,8 @@ private:
     // Made at the first pause.
     QTimer* FPauseTimer = nullptr;
     bool FShutDown = false;
+    // The entries (own-format lines) of the play-list file FUnreadEntriesFile past the most the
+    // document holds.
+    QStringList FUnreadEntries;
+    QString FUnreadEntriesFile;
 };

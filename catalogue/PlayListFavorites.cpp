@@ -56,16 +56,16 @@ bool TPlayList::IsFavorite(const QString& Section) {
             return false;
     }
     if (FRegKey.isEmpty()) return false;
-    return TEnhRegIniFile(FRegKey).ListValueExists(section, FavoriteFolderPath(FFileName));
+    return TEnhRegIniFile(FRegKey).ListValueExists(section, FavoriteFolderPath(FDoc->FileName));
 }
 
 void TPlayList::ToggleFavorite() {
-    if (FRegKey.isEmpty() || FFileName.isEmpty() || !QFileInfo::exists(FFileName)) return;
+    if (FRegKey.isEmpty() || FDoc->FileName.isEmpty() || !QFileInfo::exists(FDoc->FileName)) return;
     const TLocationKind kind = GetLocation();
     const bool playList = IsPlayListLocation(kind);
     if (!playList && !IsFolderLocation(kind)) return;
     const QString& section = playList ? sFavoritePlayLists : sFavoriteFolders;
-    const QString path = playList ? FFileName : FavoriteFolderPath(FFileName);
+    const QString path = playList ? FDoc->FileName : FavoriteFolderPath(FDoc->FileName);
     const bool remove = IsFavorite(section);
     {
         TEnhRegIniFile registry(FRegKey);
@@ -147,8 +147,9 @@ void TPlayList::ProcessLocationListContents(int Skip, TLocationKind Kind, int N)
 
 void TPlayList::WritePLIndex() {
     // Only a play-list file has its focus remembered; a folder's contents change on their own.
-    if (FRegKey.isEmpty() || LoadedFile.isEmpty() || !IsPlayListLocation(GetLocation())) return;
-    TRegIniFile(FRegKey).WriteInteger(sPLIndexes, LoadedFile, GetItemIndex());
+    if (FRegKey.isEmpty() || FDoc->LoadedFile.isEmpty() || !IsPlayListLocation(GetLocation()))
+        return;
+    TRegIniFile(FRegKey).WriteInteger(sPLIndexes, FDoc->LoadedFile, GetItemIndex());
 }
 
 int TPlayList::ReadPLIndex(const QString& FileName) const {

@@ -4,7 +4,6 @@
 
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
-#include "catalogue/Entry.h"
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
@@ -16,35 +15,6 @@
 namespace {
 
 const StatusReport kReady{.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true};
-
-// Reports Status with the progress of step I of N whenever the percentage changes, so that a
-// list of thousands of items tells the host (and pumps) about a hundred times, not once an item.
-class ProgressReport {
-public:
-    ProgressReport(TPlayList* List, TStatus Status) : FList(List), FStatus(Status) {}
-    // False when the list went during the pump.
-    bool Step(qint64 I, qint64 N) {
-        const int percent = Progress(I, N);
-        if (percent == FShown) return true;
-        FShown = percent;
-        FList->SetStatus(
-            {.Status = FStatus, .Info = QString(), .Progress = percent, .ShowMsg = true});
-        return !FList.isNull();
-    }
-
-private:
-    QPointer<TPlayList> FList;
-    TStatus FStatus;
-    int FShown = -1;
-};
-
-// The entries among Lines (own-format lines), those that name an item.
-QStringList UnreadEntries(const QStringList& Lines) {
-    QStringList entries;
-    for (const QString& line : Lines)
-        if (TTAVEntry::GetKind(line) != mtUnknown) entries.append(line);
-    return entries;
-}
 
 } // namespace
 
@@ -61,7 +31,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     const QString file = FileName;
     // The play list being left keeps its focused item; its rows are still there to ask.
     if (IsPlayListLocation(GetLocation())) WritePLIndex();
-    FFileName = file;
+    FDoc->FileName = file;
     SetStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
     if (!self) Abort();
     TTAVList* list = GetList();
@@ -73,13 +43,12 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         list->EndUpdate();
         // What the file holds is no edit of the user's, nor is the empty list of a missing file.
         list->Modified = false;
-        LoadedFile = file;
+        FDoc->LoadedFile = file;
         WatchFolder(false);
         ShowCount();
     };
     bool read = false;
-    FUnreadEntries.clear();
-    FUnreadEntriesFile.clear();
+    FDoc->ForgetUnreadEntries();
     try {
         list->Clear();
         QStringList lines;
@@ -107,15 +76,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
                        mtError, mbOK);
             if (!self) Abort();
         }
-        ProgressReport progress(this, stOpening);
-        qsizetype i = 0;
-        for (; i < lines.size() && list->Count() < kMaxCreatedItems; ++i) {
-            // Lines that name no item are skipped without a word.
-            list->AddLine(lines[i]);
-            if (!progress.Step(i, lines.size())) Abort();
-        }
-        FUnreadEntries = UnreadEntries(lines.sliced(i));
-        FUnreadEntriesFile = file;
+        if (!FDoc->AddLines(lines, file, stOpening)) Abort();
         end();
     } catch (...) {
         if (self) {
@@ -125,15 +86,15 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         throw;
     }
     SelectNone();
-    if (!FUnreadEntries.isEmpty()) {
+    if (const int unread = FDoc->UnreadEntryCount(); unread > 0) {
         // Said once the list is there to see; a save keeps what it cannot show.
         MessageDlg(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
                                   "can show. Only the first %3 are shown; the other %4 are kept "
                                   "and saved with the play list.")
                        .arg(file)
-                       .arg(GetList()->Count() + FUnreadEntries.size())
+                       .arg(GetList()->Count() + unread)
                        .arg(kMaxCreatedItems)
-                       .arg(FUnreadEntries.size()),
+                       .arg(unread),
                    mtWarning, mbOK);
         if (!self) Abort();
     }
@@ -163,25 +124,9 @@ void TPlayList::SaveToFile(const QString& FileName) {
     const QString file = FileName;
     SetStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
     if (!self) Abort();
-    TTAVList* list = GetList();
     try {
-        const bool m3u = IsM3UFileName(file);
         QStringList lines;
-        lines.reserve(list->Count());
-        ProgressReport progress(this, stSaving);
-        // The count is read again after every pump.
-        for (int i = 0; i < list->Count(); ++i) {
-            const QString line = PlayListFileLine(list->GetItem(i), m3u);
-            if (!line.isNull()) lines.append(line);
-            if (!progress.Step(i, list->Count())) Abort();
-        }
-        // The entries of the file that the list could not show follow its items, wherever the
-        // list is saved.
-        if (FUnreadEntriesFile == LoadedFile)
-            for (const QString& entry : std::as_const(FUnreadEntries)) {
-                const QString line = PlayListFileLine(TTAVEntry::ParseLine(entry).get(), m3u);
-                if (!line.isNull()) lines.append(line);
-            }
+        if (!FDoc->FileLines(IsM3UFileName(file), stSaving, lines)) Abort();
         SaveTextFile(file, lines);
     } catch (...) {
         // Nothing was written: the list keeps its name, its changes and its place among the
@@ -192,13 +137,11 @@ void TPlayList::SaveToFile(const QString& FileName) {
         }
         throw;
     }
-    if (file != FFileName) {
-        RenameInRegistryLists(FFileName, file);
-        FFileName = file;
+    if (file != FDoc->FileName) {
+        RenameInRegistryLists(FDoc->FileName, file);
+        FDoc->FileName = file;
     }
-    if (FUnreadEntriesFile == LoadedFile) FUnreadEntriesFile = file;
-    LoadedFile = file;
-    list->Modified = false;
+    FDoc->Saved(file);
     SetStatus(kReady);
     if (!self) return;
     AddToRecent(file);
@@ -212,10 +155,11 @@ bool TPlayList::QuerySave() {
 bool TPlayList::QuerySaveFor(TLocationKind Kind) {
     TTAVList* list = GetList();
     if (!list->Modified || list->Count() == 0 || !IsPlayListLocation(Kind) ||
-        QFileInfo(LoadedFile).isDir())
+        QFileInfo(FDoc->LoadedFile).isDir())
         return true;
-    const QString name = LoadedFile.isEmpty() ? QStringLiteral("this Play List")
-                                              : StripExtension(QFileInfo(LoadedFile).fileName());
+    const QString name = FDoc->LoadedFile.isEmpty()
+                             ? QStringLiteral("this Play List")
+                             : StripExtension(QFileInfo(FDoc->LoadedFile).fileName());
     const QPointer<TPlayList> self(this);
     const int answer =
         MessageDlg(QStringLiteral("Would you like to save changes made to %1?").arg(name),
@@ -234,10 +178,10 @@ bool TPlayList::QuerySaveFor(TLocationKind Kind) {
         });
         try {
             // Without a file the host runs its Save As dialog, which saves through SaveToFile.
-            if (LoadedFile.isEmpty())
+            if (FDoc->LoadedFile.isEmpty())
                 DoDisplaySaveDialog();
             else
-                SaveToFile(LoadedFile);
+                SaveToFile(FDoc->LoadedFile);
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& e) {

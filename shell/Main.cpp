@@ -89,8 +89,8 @@ void TfrmMain::FormCreate() {
     for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
         pane->SetRegKey(kRegistryRoot);
         if (TPlayList* list = pane->PlayList()) {
-            list->AppName = kAppName;
-            list->AppVer = kAppVer;
+            list->Document()->AppName = kAppName;
+            list->Document()->AppVer = kAppVer;
         }
     }
     FStarting = true;

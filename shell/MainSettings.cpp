@@ -578,8 +578,8 @@ void MainSettings::ApplyListAppearance(TPlayList* List) {
     List->PlayedColor = ColorToQColor(Prefs.PlayedColor, desktop);
     List->PlayingStyle = Prefs.PlayingStyle;
     List->PlayingColor = ColorToQColor(Prefs.PlayingColor, desktop);
-    List->LogPlayOps = Prefs.LogPlayOps;
-    List->LogErrors = Prefs.LogErrors;
+    List->Document()->LogPlayOps = Prefs.LogPlayOps;
+    List->Document()->LogErrors = Prefs.LogErrors;
     List->SetupInfoTips();
     List->RepaintView();
 }

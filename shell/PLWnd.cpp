@@ -156,8 +156,8 @@ void TfrmPlayList::FormCreate() {
     Compound->SetRegKey(kRegistryRoot);
     if (FMain) {
         if (TPlayList* model = FMain->GetPlayListPL()) {
-            list->AppName = model->AppName;
-            list->AppVer = model->AppVer;
+            list->Document()->AppName = model->Document()->AppName;
+            list->Document()->AppVer = model->Document()->AppVer;
         }
         FMain->ApplyListAppearance(list);
         if (TAction* quickSelect = FMain->FindAction(QStringLiteral("ViewQuickSelect")))

@@ -271,7 +271,7 @@ TEST_F(PaneFixture, APlaceGivenWhileHiddenIsShownAtTheFirstShowing) {
     hidden.resize(480, 320);
     hidden.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
-    EXPECT_EQ(list.LoadedFile, Dir.path() + u'/');
+    EXPECT_EQ(list.Document()->LoadedFile, Dir.path() + u'/');
     EXPECT_EQ(list.GetCount(), 4);
     QString shown;
     hidden.ComboBox()->GetSelectedPath(shown);

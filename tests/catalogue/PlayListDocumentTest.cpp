@@ -1,13 +1,21 @@
-// The play order of a play-list document, without any window: which item plays next or before,
-// the played marks and the history, random rounds, the loop modes, the stop after this item, the
-// pause between items and the host's questions. The view's side (clicks, the real selection, the
-// list's events) is in PlayListOrderGuiTest.cpp.
+// A play-list document without any window. Its play order: which item plays next or before, the
+// played marks and the history, random rounds, the loop modes, the stop after this item, the
+// pause between items and the host's questions; the view's side (clicks, the real selection, the
+// list's events) is in PlayListOrderGuiTest.cpp. Its play-list files: the items a file's lines
+// name, the lines a save writes and the entries of a long file that every save keeps; the
+// questions and boxes around loading and saving are the list's (PlayListContentsGuiTest.cpp).
 #include "catalogue/PlayListDocument.h"
+
+#include "base/TextFile.h"
+#include "catalogue/PlayListFile.h"
 
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +36,8 @@ class ListOwner : public TTAVListOwner {
 public:
     QStringList Database{QStringLiteral("[88]"), QStringLiteral("Name=Test Disc")};
     PlayListDocument* Document = nullptr;
+    // Told of every status report with its progress.
+    std::function<void(int Status, int Progress)> OnStatus;
 
     ListOwner() {
         for (int track = 1; track <= 64; ++track)
@@ -37,7 +47,9 @@ public:
     void DoInfoChange() override {}
     bool IsPlaying() const override { return Document && Document->Playing; }
     int Status() const override { return 0; }
-    void SetStatus(int, const QString&, int, bool) override {}
+    void SetStatus(int Status, const QString&, int Progress, bool) override {
+        if (OnStatus) OnStatus(Status, Progress);
+    }
     bool CancelRequested() const override { return false; }
     void ClearCancelRequest() override {}
     qint64 GetLength(TTAVObject* Item, int) override { return Item->Length; }
@@ -641,6 +653,126 @@ TEST_F(DocumentOrder, APlayListFileAmongTheItemsIsOpenedNotPlayed) {
     EXPECT_TRUE(Started.empty());
     EXPECT_EQ(doc.View.Opened, QStringList{path});
     EXPECT_FALSE(doc->Playing);
+}
+
+// --- Play-list files -------------------------------------------------------------------------
+
+class DocumentFiles : public DocumentOrder {
+protected:
+    // A play-list file of Count entries, the missing files "<n>.wav" of the test's folder, in
+    // the own format; Lines receives its lines as a reader gives them.
+    QString WriteList(int count, QStringList& lines) {
+        // A list holds at most kMaxCreatedItems, so a longer file is written in parts.
+        QStringList fileLines;
+        for (int first = 0; first < count; first += kMaxCreatedItems) {
+            TTAVList items(nullptr, true, true, true, false);
+            for (int i = first; i < std::min(count, first + kMaxCreatedItems); ++i)
+                EXPECT_TRUE(items.AddObject(mtFile, 1000, false,
+                                            Dir.filePath(QStringLiteral("%1.wav").arg(i)), 0, 0));
+            for (TTAVObject* item : items.Items())
+                fileLines << PlayListFileLine(item, false);
+        }
+        const QString path = Dir.filePath(QStringLiteral("long.tav"));
+        SaveTextFile(path, fileLines);
+        lines = ReadPlayListFile(path);
+        return path;
+    }
+};
+
+TEST_F(DocumentFiles, ALongFileShowsWhatADocumentHoldsAndEverySaveKeepsTheRest) {
+    Doc doc;
+    QStringList lines;
+    const QString path = WriteList(kMaxCreatedItems + 3, lines);
+    ASSERT_EQ(lines.size(), kMaxCreatedItems + 3);
+    ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
+    doc->LoadedFile = path;
+    EXPECT_EQ(doc->List()->Count(), kMaxCreatedItems);
+    EXPECT_EQ(doc->UnreadEntryCount(), 3);
+
+    QStringList saved;
+    ASSERT_TRUE(doc->FileLines(false, stSaving, saved));
+    EXPECT_EQ(saved, lines) << "the own format gives back the file as it was";
+    ASSERT_TRUE(doc->FileLines(true, stSaving, saved));
+    ASSERT_EQ(saved.size(), kMaxCreatedItems + 3);
+    EXPECT_EQ(saved.last(), Dir.filePath(QStringLiteral("%1.wav").arg(kMaxCreatedItems + 2)))
+        << "M3U names the kept entries by their paths";
+
+    // Saved elsewhere, the kept entries go with the file.
+    doc->List()->Modified = true;
+    const QString copy = Dir.filePath(QStringLiteral("copy.tav"));
+    doc->Saved(copy);
+    EXPECT_EQ(doc->LoadedFile, copy);
+    EXPECT_FALSE(doc->List()->Modified);
+    ASSERT_TRUE(doc->FileLines(false, stSaving, saved));
+    EXPECT_EQ(saved.size(), kMaxCreatedItems + 3);
+
+    // Holding another file's contents, the document writes only its own items.
+    doc->LoadedFile = Dir.filePath(QStringLiteral("other.tav"));
+    ASSERT_TRUE(doc->FileLines(false, stSaving, saved));
+    EXPECT_EQ(saved.size(), kMaxCreatedItems);
+    doc->ForgetUnreadEntries();
+    EXPECT_EQ(doc->UnreadEntryCount(), 0);
+}
+
+TEST_F(DocumentFiles, ReadingReportsItsProgressAndStopsWhenTheDocumentGoes) {
+    QStringList lines;
+    const QString path = WriteList(1000, lines);
+    lines.insert(1, QStringLiteral("no entry at all"));
+    {
+        Doc doc;
+        std::vector<int> progress;
+        doc.Owner.OnStatus = [&](int status, int percent) {
+            EXPECT_EQ(status, stOpening);
+            progress.push_back(percent);
+        };
+        ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
+        EXPECT_EQ(doc->List()->Count(), 1000) << "a line that names nothing is passed over";
+        ASSERT_FALSE(progress.empty());
+        EXPECT_LE(progress.size(), 101u) << "about a hundred reports, not one an item";
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    }
+    // The owner's pump destroys the document: the read ends at once and touches nothing.
+    Doc doc;
+    int reports = 0;
+    doc.Owner.OnStatus = [&](int, int) {
+        if (++reports == 3) doc.D.reset();
+    };
+    EXPECT_FALSE(doc.D->AddLines(lines, path, stOpening));
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(doc.D, nullptr);
+}
+
+// --- Logs ------------------------------------------------------------------------------------
+
+TEST_F(DocumentFiles, APlayLogGrowsBesideTheFileWhileItIsOn) {
+    Doc doc;
+    QStringList lines;
+    const QString path = WriteList(2, lines);
+    ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
+    doc->FileName = path;
+    doc->AppName = QStringLiteral("Tavelin");
+    doc->AppVer = QStringLiteral("5.0");
+    const QString log = PlayListLogFileName(path, false);
+    doc->WriteLog(doc->List()->GetItem(0), false);
+    EXPECT_FALSE(QFileInfo::exists(log)) << "not while the log is off";
+    doc->LogPlayOps = true;
+    doc->WriteLog(doc->List()->GetItem(0), false);
+    doc->WriteLog(doc->List()->GetItem(1), false);
+    doc->WriteLog(doc->List()->GetItem(1), true);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList written = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(written.size(), 6);
+    EXPECT_EQ(written[0], QStringLiteral("Tavelin 5.0 play log file for long.tav"));
+    EXPECT_EQ(written[3], QStringLiteral("List of played items:"));
+    EXPECT_TRUE(written[4].endsWith(QStringLiteral(": ") + Dir.filePath(QStringLiteral("0.wav"))));
+    EXPECT_TRUE(written[5].endsWith(QStringLiteral(": ") + Dir.filePath(QStringLiteral("1.wav"))));
+    EXPECT_FALSE(QFileInfo::exists(PlayListLogFileName(path, true))) << "the error log is off";
+
+    // Outside a play list there is no log.
+    doc->LocationList()->SetLocation(lkMyComputer);
+    doc->WriteLog(doc->List()->GetItem(0), false);
+    EXPECT_EQ(QFileInfo(log).size(), file.size());
 }
 
 } // namespace

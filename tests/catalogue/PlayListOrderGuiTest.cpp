@@ -223,7 +223,7 @@ TEST_F(PlayOrder, APlayListFileAmongTheItemsOpensAsTheListsContents) {
         ASSERT_EQ(list.GetList()->Count(), 2);
         EXPECT_EQ(list.GetList()->GetItem(0)->FileName, inner);
         EXPECT_EQ(list.GetLocation(), lkPlayList);
-        EXPECT_EQ(list.LoadedFile, path);
+        EXPECT_EQ(list.Document()->LoadedFile, path);
         EXPECT_EQ(list.ListModel()->rowCount(), 2);
     }
 }

@@ -58,9 +58,9 @@ protected:
     static void WriteLog(const QString& playList, bool errorLog,
                          const std::vector<TTAVObjectRef>& items) {
         TPlayList writer;
-        writer.AppName = QStringLiteral("Tavelin");
-        writer.AppVer = QStringLiteral("5.0");
-        writer.LogPlayOps = writer.LogErrors = true;
+        writer.Document()->AppName = QStringLiteral("Tavelin");
+        writer.Document()->AppVer = QStringLiteral("5.0");
+        writer.Document()->LogPlayOps = writer.Document()->LogErrors = true;
         writer.GetLocationList()->SetLocation(lkPlayList);
         writer.SetFileName(playList);
         for (const TTAVObjectRef& item : items)

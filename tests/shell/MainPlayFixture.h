@@ -53,8 +53,8 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         Host.Window = &Window;
         Host.Active = &List;
-        List.AppName = QStringLiteral("Tavelin");
-        List.AppVer = QStringLiteral("5.0");
+        List.Document()->AppName = QStringLiteral("Tavelin");
+        List.Document()->AppVer = QStringLiteral("5.0");
     }
 
     // The player with the media player control (DirectShow) or the MCI file device, and the

@@ -61,7 +61,7 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     ASSERT_EQ(List.GetList()->Count(), 4);
     ASSERT_TRUE(QFile::remove(gone));
     ErrorBoxesOff(false);
-    List.LogPlayOps = true;
+    List.Document()->LogPlayOps = true;
     List.Document()->PlayMode = PlayModes({pmAutoPlay});
 
     MessageBoxRecorder boxes;

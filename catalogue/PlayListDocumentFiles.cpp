@@ -1,0 +1,86 @@
+// The document's play-list files: the items a file's lines name, the lines a save writes, and
+// the entries of a long file that the document cannot hold but a save must keep.
+#include "catalogue/PlayListDocument.h"
+
+#include "catalogue/Entry.h"
+#include "catalogue/PlayListFile.h"
+
+namespace {
+
+// Reports Status with the progress of step I of N whenever the percentage changes, so that a
+// list of thousands of items tells the owner (and pumps) about a hundred times, not once an item.
+class ProgressReport {
+public:
+    ProgressReport(PlayListDocument* Document, TTAVListOwner* Owner, TStatus Status)
+        : FDocument(Document), FOwner(Owner), FStatus(Status) {}
+    // False when the document went during the pump.
+    bool Step(qint64 I, qint64 N) {
+        const int percent = Progress(I, N);
+        if (percent == FShown || !FOwner) return true;
+        FShown = percent;
+        FOwner->SetStatus(FStatus, QString(), percent, true);
+        return !FDocument.isNull();
+    }
+
+private:
+    QPointer<PlayListDocument> FDocument;
+    TTAVListOwner* FOwner;
+    TStatus FStatus;
+    int FShown = -1;
+};
+
+// The entries among Lines (own-format lines), those that name an item.
+QStringList UnreadEntries(const QStringList& Lines) {
+    QStringList entries;
+    for (const QString& line : Lines)
+        if (TTAVEntry::GetKind(line) != mtUnknown) entries.append(line);
+    return entries;
+}
+
+} // namespace
+
+bool PlayListDocument::AddLines(const QStringList& Lines, const QString& File, TStatus Status) {
+    TTAVList* list = List();
+    ProgressReport progress(this, FOwner, Status);
+    qsizetype i = 0;
+    for (; i < Lines.size() && list->Count() < kMaxCreatedItems; ++i) {
+        // Lines that name no item are skipped without a word.
+        list->AddLine(Lines[i]);
+        if (!progress.Step(i, Lines.size())) return false;
+    }
+    FUnreadEntries = UnreadEntries(Lines.sliced(i));
+    FUnreadEntriesFile = File;
+    return true;
+}
+
+void PlayListDocument::ForgetUnreadEntries() {
+    FUnreadEntries.clear();
+    FUnreadEntriesFile.clear();
+}
+
+bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
+    TTAVList* list = List();
+    Lines.clear();
+    Lines.reserve(list->Count());
+    ProgressReport progress(this, FOwner, Status);
+    // The count is read again after every pump.
+    for (int i = 0; i < list->Count(); ++i) {
+        const QString line = PlayListFileLine(list->GetItem(i), M3U);
+        if (!line.isNull()) Lines.append(line);
+        if (!progress.Step(i, list->Count())) return false;
+    }
+    // The entries of the file that the document could not hold follow its items, wherever it is
+    // saved.
+    if (FUnreadEntriesFile == LoadedFile)
+        for (const QString& entry : std::as_const(FUnreadEntries)) {
+            const QString line = PlayListFileLine(TTAVEntry::ParseLine(entry).get(), M3U);
+            if (!line.isNull()) Lines.append(line);
+        }
+    return true;
+}
+
+void PlayListDocument::Saved(const QString& File) {
+    if (FUnreadEntriesFile == LoadedFile) FUnreadEntriesFile = File;
+    LoadedFile = File;
+    List()->Modified = false;
+}
