@@ -412,7 +412,7 @@ void TPlayer::DisplayErrorMessage(const QString& ErrorText, int Code) {
     box.Text = WrapTextAt(text, 85);
     box.Type = mtWarning;
     box.Buttons = mbOK;
-    ShowMessageBox(box);
+    FUser->Ask(box);
 }
 
 void TPlayer::StopPlaybackAndReleaseFileHandle(bool AllowNonFile, bool SetBusy) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/UserHost.h"
 #include "platform/Classes.h"
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
@@ -36,6 +37,8 @@ public:
     ~TPlayer() override;
 
     void SetMSMediaPlayer(TMSMediaPlayer* Control);
+    // Who sees the play-error and CD boxes (nullptr: the program's boxes).
+    void SetUserHost(TUserHost* Host) { FUser.Set(Host); }
     // Gapless play through the media player control: a host that names the item to go on with
     // (SetNextItem, nullptr for none) each time an item starts to play turns this on. The next
     // item then starts in the same sound stream as the playing one ends; the player reports the
@@ -138,6 +141,7 @@ private:
     TTAVObject* FTAVObject = nullptr;
     std::unique_ptr<QTimer> WatchTimer;
     bool FExpectNextItem = false;
+    TUserHostLink FUser;
 };
 
 // The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and
