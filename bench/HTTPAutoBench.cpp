@@ -20,15 +20,20 @@ public:
     TPlayList* PlayingPL() const override { return nullptr; }
     TPlayList* PlayingDefaultPL() override { return nullptr; }
     TPlayer* Player() override { return nullptr; }
-    bool RemoteBusy() override { return false; }
     bool PlayErrorPending() override { return false; }
     void SetPlayErrorPending(bool) override {}
-    bool RunRemoteAction(RemoteAction) override { return false; }
     int Volume() override { return 0; }
     void SetVolume(int) override {}
     QString RootFolder() override { return QString(); }
     void SetRootFolder(const QString&) override {}
     void QuitProgram() override {}
+};
+
+// No window, so no command's action: a command of the menus is not available.
+class NoCommands : public CommandControl {
+public:
+    TAction* Action(Command) const override { return nullptr; }
+    bool Busy() const override { return false; }
 };
 
 void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
@@ -41,7 +46,8 @@ void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     server.QueryBusy = [&busy] { return busy; };
     long long commands = 0;
     IdleHost host;
-    RemoteCommands remote(host);
+    NoCommands noCommands;
+    RemoteCommands remote(host, noCommands);
     server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) {
         ++commands;
         remote.Execute(request);
@@ -72,7 +78,8 @@ void BM_HTTPAutoServerUnderSlowClients(benchmark::State& state) {
     server.SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     server.SetPort(FreeLoopbackPort());
     IdleHost host;
-    RemoteCommands remote(host);
+    NoCommands noCommands;
+    RemoteCommands remote(host, noCommands);
     server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) { remote.Execute(request); };
     server.SetActive(true);
     SlowClients slow(server.Port(), slowCount, "GET /GetPlayState HTTP/1.1\r\nX-Slow: ", 1000);
