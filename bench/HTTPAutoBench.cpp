@@ -5,6 +5,7 @@
 #include "bench/WrkRun.h"
 #include "shell/HTTPAuto.h"
 #include "shell/RemoteCommands.h"
+#include "tests/support/IdleRemoteHost.h"
 #include "tests/support/SlowClients.h"
 
 #include <QCoreApplication>
@@ -13,28 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The program's own commands, with nothing loaded in a player: the play state is stopped.
-class IdleHost : public RemoteCommandHost {
-public:
-    TPlayList* PlayingPL() const override { return nullptr; }
-    TPlayList* PlayingDefaultPL() override { return nullptr; }
-    TPlayer* Player() override { return nullptr; }
-    bool PlayErrorPending() override { return false; }
-    void SetPlayErrorPending(bool) override {}
-    int Volume() override { return 0; }
-    void SetVolume(int) override {}
-    QString RootFolder() override { return QString(); }
-    void SetRootFolder(const QString&) override {}
-    void QuitProgram() override {}
-};
-
-// No window, so no command's action: a command of the menus is not available.
-class NoCommands : public CommandControl {
-public:
-    TAction* Action(Command) const override { return nullptr; }
-    bool Busy() const override { return false; }
-};
 
 void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     const int connections = static_cast<int>(state.range(0));
@@ -45,8 +24,10 @@ void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     bool busy = false;
     server.QueryBusy = [&busy] { return busy; };
     long long commands = 0;
-    IdleHost host;
-    NoCommands noCommands;
+    // The program's own commands, with nothing loaded in a player: the play state is stopped.
+    // No window, so a command of the menus is not available.
+    tavtest::IdleRemoteHost host;
+    CommandTable noCommands([] { return false; });
     RemoteCommands remote(host, noCommands);
     server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) {
         ++commands;
@@ -77,8 +58,10 @@ void BM_HTTPAutoServerUnderSlowClients(benchmark::State& state) {
     THTTPAutoServer server;
     server.SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     server.SetPort(FreeLoopbackPort());
-    IdleHost host;
-    NoCommands noCommands;
+    // The program's own commands, with nothing loaded in a player: the play state is stopped.
+    // No window, so a command of the menus is not available.
+    tavtest::IdleRemoteHost host;
+    CommandTable noCommands([] { return false; });
     RemoteCommands remote(host, noCommands);
     server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) { remote.Execute(request); };
     server.SetActive(true);

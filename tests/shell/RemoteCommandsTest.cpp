@@ -6,6 +6,7 @@
 #include "platform/ActionList.h"
 #include "platform/SysUtils.h"
 #include "shell/HTTPAuto.h"
+#include "tests/support/IdleRemoteHost.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -101,21 +102,6 @@ TEST(RemoteCommands, BooleanArgumentsAreExactlyZeroOrOne) {
     EXPECT_FALSE(RemoteCommands::ArgumentAsBool(QStringLiteral("0")));
 }
 
-// Nothing plays and there is no list: only the commands of the menus can do anything.
-class NoListHost : public RemoteCommandHost {
-public:
-    TPlayList* PlayingPL() const override { return nullptr; }
-    TPlayList* PlayingDefaultPL() override { return nullptr; }
-    TPlayer* Player() override { return nullptr; }
-    bool PlayErrorPending() override { return false; }
-    void SetPlayErrorPending(bool) override {}
-    int Volume() override { return 0; }
-    void SetVolume(int) override {}
-    QString RootFolder() override { return QString(); }
-    void SetRootFolder(const QString&) override {}
-    void QuitProgram() override {}
-};
-
 TEST(RemoteCommands, MenuCommandsRunTheirCommandAsTheMenuDoesOnlyWhileEnabled) {
     // Every command an action, as the main window makes them: enabled to begin with (as actions
     // are), while its update handler enables only the commands in Enabled.
@@ -134,7 +120,8 @@ TEST(RemoteCommands, MenuCommandsRunTheirCommandAsTheMenuDoesOnlyWhileEnabled) {
         table.Add(which, action.get());
         actions.push_back(std::move(action));
     }
-    NoListHost host;
+    // Nothing plays and there is no list: only the commands of the menus can do anything.
+    tavtest::IdleRemoteHost host;
     RemoteCommands remote(host, table);
     const auto ask = [&](const char* Name) {
         HTTPAutoRequest request;
