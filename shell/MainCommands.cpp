@@ -115,30 +115,28 @@ void TfrmMain::OnAction(Command Which, std::function<void()> Execute,
 }
 
 void TfrmMain::BindActionHandlers() {
-    ListCommands& r = FRoutes;
-
     // File.
     OnAction(Command::FileNew, [this] { GetDefaultListPL()->NewPlayList(false); });
     // Opening and saving play lists come with the play-list windows.
     OnAction(
-        Command::FileOpen, [&r] { r.OpenPlayListWindow(); },
-        [&r] { return routed(r.OpenPlayListWindow); });
+        Command::FileOpen, [this] { FRoutes.OpenPlayListWindow(); },
+        [this] { return routed(FRoutes.OpenPlayListWindow); });
     OnAction(
-        Command::FileSave, [&r] { r.SavePlayList(); },
-        [this, &r] { return routed(r.SavePlayList) && ShowsPlayList(DefaultListOrNull()); });
+        Command::FileSave, [this] { FRoutes.SavePlayList(); },
+        [this] { return routed(FRoutes.SavePlayList) && ShowsPlayList(DefaultListOrNull()); });
     OnAction(
         Command::FileSaveAs, [this] { FileSaveAsExecute(); },
         [this] { return ShowsPlayList(DefaultListOrNull()); });
     OnAction(
         Command::FileDelete, [this] { FileDeleteExecute(); },
-        [&r] { return routed(r.DeleteSelected); });
+        [this] { return routed(FRoutes.DeleteSelected); });
     OnAction(
         Command::FileRename,
-        [this, &r] {
+        [this] {
             if (TPlayList* list = GetActivePL(); !CPLList.IsEditing())
-                r.EditCaption(list, list->GetItemIndex());
+                FRoutes.EditCaption(list, list->GetItemIndex());
         },
-        [&r] { return routed(r.EditCaption); });
+        [this] { return routed(FRoutes.EditCaption); });
     OnAction(Command::FileRefresh, [this] {
         if (TPlayList* list = GetDefaultFolderPL(); ShowsFolder(list)) list->RefreshLocation(true);
     });
@@ -164,14 +162,14 @@ void TfrmMain::BindActionHandlers() {
 
     // Edit.
     OnAction(
-        Command::EditCut, [this, &r] { r.CutToClipboard(GetActivePL()); },
-        [&r] { return routed(r.CutToClipboard); });
+        Command::EditCut, [this] { FRoutes.CutToClipboard(GetActivePL()); },
+        [this] { return routed(FRoutes.CutToClipboard); });
     OnAction(
-        Command::EditCopy, [this, &r] { r.CopyToClipboard(GetActivePL()); },
-        [&r] { return routed(r.CopyToClipboard); });
+        Command::EditCopy, [this] { FRoutes.CopyToClipboard(GetActivePL()); },
+        [this] { return routed(FRoutes.CopyToClipboard); });
     OnAction(
-        Command::EditPaste, [this, &r] { r.PasteFromClipboard(GetActivePL()); },
-        [&r] { return routed(r.PasteFromClipboard); });
+        Command::EditPaste, [this] { FRoutes.PasteFromClipboard(GetActivePL()); },
+        [this] { return routed(FRoutes.PasteFromClipboard); });
     OnAction(Command::EditSelectAll, [this] { GetActivePL()->SelectAll(); });
     OnAction(Command::EditInvertSelection, [this] { GetActivePL()->InvertSelection(); });
     OnAction(
@@ -182,33 +180,33 @@ void TfrmMain::BindActionHandlers() {
         EditPreferencesExecute(host);
     });
 
-    const auto add = [this, &r](TPlayList* Target, TPlayList* Source, bool All) {
-        r.AddItemsFromPL(Target, Source, All, -1);
+    const auto add = [this](TPlayList* Target, TPlayList* Source, bool All) {
+        FRoutes.AddItemsFromPL(Target, Source, All, -1);
     };
     OnAction(
         Command::EditAddToLeftWindow, [this, add] { add(GetPlayListPL(), GetBrowserPL(), false); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
                    GetEnabledStatus(Action(Command::EditAddToLeftWindow));
         });
     OnAction(
         Command::EditAddAllToLeftWindow,
         [this, add] { add(GetPlayListPL(), GetBrowserPL(), true); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
                    GetEnabledStatus(Action(Command::EditAddAllToLeftWindow));
         });
     OnAction(
         Command::EditAddToRightWindow, [this, add] { add(GetBrowserPL(), GetPlayListPL(), false); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
                    GetEnabledStatus(Action(Command::EditAddToRightWindow));
         });
     OnAction(
         Command::EditAddAllToRightWindow,
         [this, add] { add(GetBrowserPL(), GetPlayListPL(), true); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
                    GetEnabledStatus(Action(Command::EditAddAllToRightWindow));
         });
 
@@ -223,8 +221,8 @@ void TfrmMain::BindActionHandlers() {
     });
     // The floating palette comes with its own window.
     OnAction(
-        Command::ViewFloatingPalette, [&r] { r.ShowFloatingPalette(); },
-        [&r] { return routed(r.ShowFloatingPalette); });
+        Command::ViewFloatingPalette, [this] { FRoutes.ShowFloatingPalette(); },
+        [this] { return routed(FRoutes.ShowFloatingPalette); });
     OnAction(Command::ViewLogFiles, [this] { ViewLog(GetDefaultListPL(), this); });
     // The CD commands and the CD database are bound by CreateCDActions (MainCD.cpp).
     OnAction(Command::ViewQuickSelect, [this] {
@@ -234,25 +232,25 @@ void TfrmMain::BindActionHandlers() {
     });
 
     // Organize.
-    OnAction(Command::OrganizeMoveUp, [this, &r] { r.MoveSelectionUp(GetActivePL()); });
-    OnAction(Command::OrganizeMoveDown, [this, &r] { r.MoveSelectionDown(GetActivePL()); });
+    OnAction(Command::OrganizeMoveUp, [this] { FRoutes.MoveSelectionUp(GetActivePL()); });
+    OnAction(Command::OrganizeMoveDown, [this] { FRoutes.MoveSelectionDown(GetActivePL()); });
     const auto removeUpdate = [this](const auto& Slot) {
         return static_cast<bool>(Slot) && ShowsPlayList(DefaultListOrNull());
     };
     OnAction(
         Command::OrganizeRemoveDuplicateItems,
-        [this, &r] { r.RemoveDuplicates(GetDefaultListPL()); },
-        [&r, removeUpdate] { return removeUpdate(r.RemoveDuplicates); });
+        [this] { FRoutes.RemoveDuplicates(GetDefaultListPL()); },
+        [this, removeUpdate] { return removeUpdate(FRoutes.RemoveDuplicates); });
     OnAction(
         Command::OrganizeRemoveNonExistentItems,
-        [this, &r] { r.RemoveMissingFiles(GetDefaultListPL()); },
-        [&r, removeUpdate] { return removeUpdate(r.RemoveMissingFiles); });
+        [this] { FRoutes.RemoveMissingFiles(GetDefaultListPL()); },
+        [this, removeUpdate] { return removeUpdate(FRoutes.RemoveMissingFiles); });
     OnAction(Command::OrganizeCalculateTotalLength, [this] {
         if (Status) Status->OrganizeCalculateTotalLengthExecute();
     });
     OnAction(
-        Command::OrganizeFillOutEmptyTags, [this, &r] { r.FillOutEmptyTags(GetActivePL()); },
-        [&r] { return routed(r.FillOutEmptyTags); });
+        Command::OrganizeFillOutEmptyTags, [this] { FRoutes.FillOutEmptyTags(GetActivePL()); },
+        [this] { return routed(FRoutes.FillOutEmptyTags); });
     OnAction(Command::OrganizeShowFolderOfThisFile, [this] {
         TAction* self = Action(Command::OrganizeShowFolderOfThisFile);
         if (!GetEnabledStatus(self) || !OtherPL) return;
@@ -273,11 +271,11 @@ void TfrmMain::BindActionHandlers() {
 
     // Window: the play-list windows.
     OnAction(
-        Command::WindowNewWindow, [&r] { r.NewPlayListWindow(); },
-        [&r] { return routed(r.NewPlayListWindow); });
+        Command::WindowNewWindow, [this] { FRoutes.NewPlayListWindow(); },
+        [this] { return routed(FRoutes.NewPlayListWindow); });
     OnAction(
-        Command::WindowCloseAll, [&r] { r.CloseAllPlayListWindows(); },
-        [&r] { return routed(r.CloseAllPlayListWindows); });
+        Command::WindowCloseAll, [this] { FRoutes.CloseAllPlayListWindows(); },
+        [this] { return routed(FRoutes.CloseAllPlayListWindows); });
 
     // Help.
     OnAction(Command::HelpContents, [] { HelpContents(); });
@@ -330,7 +328,7 @@ void TfrmMain::BindActionHandlers() {
     static_cast<TAction*>(MainFamilies.Filters[kFilterMax])->OnExecute =
         customFilter([this] { return GetDefaultFolderPL(); });
     static_cast<TAction*>(PopupFamilies.Filters[kFilterMax])->OnExecute = customFilter(popup);
-    const auto sortEnabled = [&r] { return routed(r.SortByColumn); };
+    const auto sortEnabled = [this] { return routed(FRoutes.SortByColumn); };
 
     bindFamily(MainFamilies.Columns, activeList, &TPLActionHelper::ToggleColumn,
                &TPLActionHelper::CheckColumnActions);
@@ -386,16 +384,17 @@ void TfrmMain::BindActionHandlers() {
         else
             List->OpenFolderItem(index);
     });
-    onPopup(pmitAddToFavorites, [&r](TPlayList* List) {
-        if (r.ToggleFavorite) r.ToggleFavorite(List);
+    onPopup(pmitAddToFavorites, [this](TPlayList* List) {
+        if (FRoutes.ToggleFavorite) FRoutes.ToggleFavorite(List);
     });
-    onPopup(pmitRemove, [&r](TPlayList* List) { r.RemoveItems(List, false, false); });
-    onPopup(pmitRemoveAll, [&r](TPlayList* List) { r.RemoveItems(List, true, false); });
-    onPopup(pmitDelete, [this, &r](TPlayList* List) {
+    onPopup(pmitRemove, [this](TPlayList* List) { FRoutes.RemoveItems(List, false, false); });
+    onPopup(pmitRemoveAll, [this](TPlayList* List) { FRoutes.RemoveItems(List, true, false); });
+    onPopup(pmitDelete, [this](TPlayList* List) {
         if (!List->IsEditing())
-            r.DeleteSelected(List, !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+            FRoutes.DeleteSelected(List, !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
     });
-    onPopup(pmitRename, [&r](TPlayList* List) { r.EditCaption(List, List->GetItemIndex()); });
+    onPopup(pmitRename,
+            [this](TPlayList* List) { FRoutes.EditCaption(List, List->GetItemIndex()); });
     onPopup(pmitSelectAll, [](TPlayList* List) { List->SelectAll(); });
     onPopup(pmitInvertSelection, [](TPlayList* List) { List->InvertSelection(); });
     // Hides the pane of the active list, whichever list the menu was opened on.
