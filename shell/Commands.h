@@ -114,8 +114,8 @@ public:
 
     // The action of Which; nullptr before the main window has made it or after it has gone.
     virtual TAction* Action(Command Which) const = 0;
-    // A failed start is being retried: commands from outside the window (the remote control)
-    // must wait. Menus need not ask, since the user cannot reach them meanwhile.
+    // A failed start is being retried: the remote control's commands must wait meanwhile. The
+    // menus and the command line do not ask.
     virtual bool Busy() const = 0;
 
     // Runs Which as a menu does: update, then execute when enabled. False when it did not run
