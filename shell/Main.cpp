@@ -156,10 +156,12 @@ void TfrmMain::CreateCDDB() {
 void TfrmMain::CreateHTTPAutoServer() {
     try {
         HTTPAutoServer = std::make_unique<THTTPAutoServer>();
-        HTTPAutoServer->OnAction = [this](THTTPAutoServer* Sender, HTTPAutoRequest& Request) {
-            HTTPAutoServerAction(Sender, Request);
+        // The server asks whether the program is busy before any command runs, so the commands
+        // need not ask again.
+        HTTPAutoServer->OnAction = [this](THTTPAutoServer*, HTTPAutoRequest& Request) {
+            Remote.Execute(Request);
         };
-        HTTPAutoServer->QueryBusy = [this] { return RemoteBusy(); };
+        HTTPAutoServer->QueryBusy = [this] { return FCommands.Busy(); };
         HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     } catch (const Exception& e) {
         HTTPAutoServer.reset();
