@@ -18,7 +18,7 @@ export GST_REGISTRY=$work/registry.bin
 
 # Milliseconds of the one iteration of Case, from the benchmark's JSON.
 once() {
-  "$bench" --benchmark_filter="FirstPlayAfterStart/$1\$" --benchmark_format=json 2>/dev/null |
+  "$bench" --benchmark_filter="FirstPlayAfterStart/$1/" --benchmark_format=json 2>/dev/null |
     python3 -c 'import json, sys
 b = json.load(sys.stdin)["benchmarks"]
 if not b or b[0].get("error_occurred"): sys.exit("firstplay: " + (b[0].get("error_message", "no result") if b else "no result"))

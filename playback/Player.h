@@ -35,6 +35,14 @@ public:
     explicit TPlayer(QWidget* HostForm);
     ~TPlayer() override;
 
+    // The file back end is chosen when a file item first needs one, or when a caller asks
+    // whether the media player control is there: choosing it starts GStreamer and may build
+    // the host's video window, which a start that plays nothing should not pay for. The
+    // chooser attaches the control (SetMSMediaPlayer) or makes the MCI file device
+    // (CreateMCIFilePlayer); it runs once, on the GUI thread. Without a chooser the host
+    // attaches a back end itself.
+    void SetFileBackEndChooser(std::function<void()> Chooser);
+    bool FileBackEndChosen() const { return FilePlayer || MSMediaPlayer || !FChooser; }
     void SetMSMediaPlayer(TMSMediaPlayer* Control);
     // Gapless play through the media player control: a host that names the item to go on with
     // (SetNextItem, nullptr for none) each time an item starts to play turns this on. The next
@@ -43,7 +51,7 @@ public:
     void SetExpectNextItem(bool Value);
     void SetNextItem(TTAVObject* Item);
     void CreateMCIFilePlayer();
-    bool HasDirectShow() const { return MSMediaPlayer != nullptr; }
+    bool HasDirectShow();
 
     void SetTAVObject(TTAVObject* Item);
     TTAVObject* TAVObject() const { return FTAVObject; }
@@ -106,6 +114,7 @@ public:
     static constexpr int kNotifySettleMs = 50;
 
 private:
+    void ChooseFileBackEnd();
     void DoStateChange(TPlayState State, bool Ejected);
     void DoErrorDisplayChange();
     void DoRateChange();
@@ -138,6 +147,7 @@ private:
     TTAVObject* FTAVObject = nullptr;
     std::unique_ptr<QTimer> WatchTimer;
     bool FExpectNextItem = false;
+    std::function<void()> FChooser;
 };
 
 // The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and
