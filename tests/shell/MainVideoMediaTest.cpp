@@ -169,7 +169,7 @@ TEST_F(MainVideoTest, TheFirstFilePlayedMakesTheBackEndAndTheVideoWindow) {
     ASSERT_FALSE(wav.isEmpty());
     for (const bool mci : {false, true}) {
         SCOPED_TRACE(mci ? "TAVELIN_FORCE_MCI=1" : "the media player control");
-        Main.reset();
+        TearDown();
         qputenv("TAVELIN_FORCE_MCI", mci ? "1" : "0");
         Main = tavtest::ShowMainWindow();
         qunsetenv("TAVELIN_FORCE_MCI");
@@ -196,7 +196,6 @@ TEST_F(MainVideoTest, TheFirstFilePlayedMakesTheBackEndAndTheVideoWindow) {
         if (TfrmMP* video = Main->findChild<TfrmMP*>()) {
             EXPECT_TRUE(video->isHidden());
         }
-        player->Stop();
     }
 }
 
