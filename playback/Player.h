@@ -36,6 +36,14 @@ public:
     explicit TPlayer(QWidget* HostForm);
     ~TPlayer() override;
 
+    // The file back end is chosen when a file item first needs one, or when a caller asks
+    // whether the media player control is there: choosing it starts GStreamer and may build
+    // the host's video window, which a start that plays nothing should not pay for. The
+    // chooser attaches the control (SetMSMediaPlayer) or makes the MCI file device
+    // (CreateMCIFilePlayer); it runs once, on the GUI thread. Without a chooser the host
+    // attaches a back end itself.
+    void SetFileBackEndChooser(std::function<void()> Chooser);
+    bool FileBackEndChosen() const { return FilePlayer || MSMediaPlayer || !FChooser; }
     void SetMSMediaPlayer(TMSMediaPlayer* Control);
     // Who sees the play-error and CD boxes (nullptr: the program's boxes).
     void SetUserHost(TUserHost* Host) { FUser.Set(Host); }
@@ -46,7 +54,7 @@ public:
     void SetExpectNextItem(bool Value);
     void SetNextItem(TTAVObject* Item);
     void CreateMCIFilePlayer();
-    bool HasDirectShow() const { return MSMediaPlayer != nullptr; }
+    bool HasDirectShow();
 
     void SetTAVObject(TTAVObject* Item);
     TTAVObject* TAVObject() const { return FTAVObject; }
@@ -109,6 +117,7 @@ public:
     static constexpr int kNotifySettleMs = 50;
 
 private:
+    void ChooseFileBackEnd();
     void DoStateChange(TPlayState State, bool Ejected);
     void DoErrorDisplayChange();
     void DoRateChange();
@@ -142,6 +151,7 @@ private:
     std::unique_ptr<QTimer> WatchTimer;
     bool FExpectNextItem = false;
     TUserHostLink FUser;
+    std::function<void()> FChooser;
 };
 
 // The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and

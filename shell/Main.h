@@ -643,6 +643,8 @@ private:
     void CreateCDDB();
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
+    // Made by the player when a file first needs a back end, not at the start: the media player
+    // control starts GStreamer and comes with the video window.
     void ChooseFileBackEnd();
     // --- Volume and mute, bound to the mixer at the first showing (MainVolume.cpp) ----------
     void BindMixer();
@@ -667,6 +669,7 @@ private:
     bool FStarting = false;
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
+    bool FMCIForced = false; // TAVELIN_FORCE_MCI at the start
     TMSMediaPlayer* FVideoControl = nullptr;
     QPointer<QWidget> FVideoWindow; // the video window this main window made
     QMetaObject::Connection FVideoWindowGone;

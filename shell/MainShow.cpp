@@ -59,10 +59,10 @@ void TfrmMain::FormShown() {
     for (int i = 0; i < count; ++i)
         GuardHandler([&] { ProcessCommandLineItem(FCommandLine[i], i + 1, count); });
     GuardHandler([this] { ContainerResize(); });
+    // The welcome pages do not name the back end (only the About pages do): asking for it here
+    // would choose it, and so start GStreamer, at every start that shows them.
     if (Prefs.ShowWelcomeScreen)
-        GuardHandler([this] {
-            ExecuteWelcome(0, Prefs.ShowWelcomeScreen, FPlayer->GetInterfaceName(true));
-        });
+        GuardHandler([this] { ExecuteWelcome(0, Prefs.ShowWelcomeScreen, QString()); });
     GuardHandler([this] { BindMixer(); });
     emit FirstShowingDone();
 }
