@@ -325,6 +325,8 @@ private:
     void ReportChange();
     void FillFileItem(TTAVObject* Item, bool Played);
     void FillCDItem(TTAVObject* Item);
+    // Adds Item at the end without looking for a duplicate; its index.
+    int Append(TTAVObject* Item);
     void Shuffle();
     void FollowPlayingObject();
 
