@@ -254,10 +254,8 @@ bool TTAVList::AddObject(TMediaType Kind, qint64 Length, bool Played, const QStr
         FillFileItem(item.get(), Played);
     }
     try {
-        // An item made just now stands in no list: there is no duplicate to look for, which
-        // would cost a walk over the whole list for every item a play list loads.
         if (Index == -1)
-            Append(item.get());
+            Add(item.get());
         else
             Insert(Index, item.get());
     } catch (const Exception&) {
@@ -277,18 +275,16 @@ bool TTAVList::AddLine(const QString& Line, int Index) {
 }
 
 int TTAVList::Add(TTAVObject* Item) {
-    if (FAllowDuplicates || IndexOf(Item, -1, isMemory) == -1) return Append(Item);
+    if (FAllowDuplicates || IndexOf(Item, -1, isMemory) == -1) {
+        const int index = Count();
+        Notify([&](ItemListObserver* o) { o->RowsAboutToBeInserted(this, index, index); });
+        FItems.append(Item->AddRef());
+        Notify([&](ItemListObserver* o) { o->RowsInserted(this, index, index); });
+        Changed();
+        return index;
+    }
     if (FMoveDuplicateToEnd) Move(IndexOf(Item, -1, isMemory), Count() - 1);
     return -1;
-}
-
-int TTAVList::Append(TTAVObject* Item) {
-    const int index = Count();
-    Notify([&](ItemListObserver* o) { o->RowsAboutToBeInserted(this, index, index); });
-    FItems.append(Item->AddRef());
-    Notify([&](ItemListObserver* o) { o->RowsInserted(this, index, index); });
-    Changed();
-    return index;
 }
 
 void TTAVList::Insert(int Index, TTAVObject* Item) {

@@ -325,8 +325,6 @@ private:
     void ReportChange();
     void FillFileItem(TTAVObject* Item, bool Played);
     void FillCDItem(TTAVObject* Item);
-    // Adds Item at the end without looking for a duplicate; its index.
-    int Append(TTAVObject* Item);
     void Shuffle();
     void FollowPlayingObject();
 
