@@ -190,7 +190,12 @@ for i in $(seq "$runs"); do
     "${figures[8]}" "${figures[9]}" "${figures[6]}"
   for c in "${!columns[@]}"; do values[${columns[$c]}]+="${figures[$c]} "; done
 done
-med() { printf '%s\n' ${values[$1]} | grep -v '^-$' | median; }
+# The median of a column; "-" when no run gave it (a program that reports no paint).
+med() {
+  local known
+  known=$(printf '%s\n' ${values[$1]} | grep -v '^-$' || true)
+  if [[ -z $known ]]; then echo -; else echo "$known" | median; fi
+}
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 echo "median of $runs runs (load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)):"
 echo "  start-up:       $(med start) ms to the mapped main window"
