@@ -868,8 +868,14 @@ private:
     void QueueShownLength(TTAVObject* Item);
     void MeasureShownLengths();
     void StopShownLengths();
+    // Reports Ready at the end of a load with the shown lengths held: the rows are painted in
+    // its pump, and the lengths they ask for are measured only once the load has returned, so
+    // that whoever waits for the loaded list (a later start handing over a play list) does not
+    // wait for the files to be measured too.
+    void ReportLoaded();
     std::vector<TTAVObjectRef> FShownUnknown;
     QTimer* FLengthTimer = nullptr;
+    bool FHoldShownLengths = false;
     TLength SeekInList(TLength Target);
     TLength SeekRandomPlay(TLength Target);
     // Locations and files.

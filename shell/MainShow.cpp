@@ -6,10 +6,12 @@
 #include "shell/Main.h"
 
 #include "platform/Application.h"
+#include "platform/FileTypeNames.h"
 #include "playback/Player.h"
 #include "shell/Welcome.h"
 
 #include <QShowEvent>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -53,6 +55,9 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormShown() {
+    // The first folder or play list of thousands of files would otherwise wait for the desktop's
+    // file types on this thread.
+    QThreadPool::globalInstance()->start([] { PrepareFileTypeNames(); });
     for (const QString& message : std::exchange(FStartMessages, {}))
         ShowExceptionBox(message);
     const int count = static_cast<int>(FCommandLine.size());
