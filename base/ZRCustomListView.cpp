@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -34,6 +36,21 @@ namespace {
 constexpr int kScrollInterval = 100;
 constexpr int kSmallIcon = 16;
 constexpr int kLargeIcon = 32;
+
+// For the start-up benchmark: when TAVELIN_PAINT_REPORT names a file, each view appends a line
+// "<rows> <wall-clock nanoseconds>" to it whenever it has painted with a number of rows other
+// than at its last such line, so that a script can tell when a list it handed over showed.
+void ReportPaintedRows(int Rows, int& Reported) {
+    static const QString file = qEnvironmentVariable("TAVELIN_PAINT_REPORT");
+    if (file.isEmpty() || Rows == Reported) return;
+    Reported = Rows;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    QFile report(file);
+    if (report.open(QIODevice::WriteOnly | QIODevice::Append))
+        report.write(QByteArray::number(Rows) + ' ' + QByteArray::number(qint64(now.count())) +
+                     '\n');
+}
 
 } // namespace
 
@@ -84,6 +101,11 @@ protected:
     bool viewportEvent(QEvent* event) override {
         if (FOwner->ViewViewportEvent(this, event)) return true;
         switch (event->type()) {
+        case QEvent::Paint: {
+            const bool handled = Base::viewportEvent(event);
+            if (this->model()) ReportPaintedRows(this->model()->rowCount(), FReportedRows);
+            return handled;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -122,6 +144,7 @@ protected:
 
 private:
     TZRCustomListView* FOwner;
+    int FReportedRows = -1;
 };
 
 // The views' delegate; it lends the list the per-item style options it paints with, and draws

@@ -72,8 +72,30 @@ QString LastFolderName(const QString& Path) {
     return path.mid(path.lastIndexOf(kSep) + 1);
 }
 
+namespace {
+
+// Whether Path is absolute and already in the form AbsolutePath gives: no empty name, "." or
+// ".." in it, and no "/" at the end but for the root.
+bool IsCleanAbsolutePath(QStringView Path) {
+    if (!Path.startsWith(kSep)) return false;
+    if (Path.size() == 1) return true;
+    qsizetype start = 1;
+    for (;;) {
+        qsizetype end = Path.indexOf(kSep, start);
+        if (end < 0) end = Path.size();
+        const QStringView name = Path.sliced(start, end - start);
+        if (name.isEmpty() || name == u"." || name == u"..") return false;
+        if (end == Path.size()) return true;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 QString AbsolutePath(const QString& Path, const QString& Folder) {
     if (Path.isEmpty()) return QString();
+    // Play lists name thousands of files this way; they need no new text.
+    if (IsCleanAbsolutePath(Path)) return Path;
     QString joined = Path;
     if (!QDir::isAbsolutePath(Path)) {
         if (!QDir::isAbsolutePath(Folder)) return QString();

@@ -70,7 +70,7 @@ void Prepare(TfrmMain& Main) {
     list->GetList()->EndUpdate();
     list->UpdateItems();
     list->SelectAll();
-    RunAction(*Main.FindAction(QStringLiteral("ViewFloatingPalette")));
+    Main.Control().Run(Command::ViewFloatingPalette);
 }
 
 } // namespace

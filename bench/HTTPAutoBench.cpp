@@ -5,6 +5,7 @@
 #include "bench/WrkRun.h"
 #include "shell/HTTPAuto.h"
 #include "shell/RemoteCommands.h"
+#include "tests/support/IdleRemoteHost.h"
 #include "tests/support/SlowClients.h"
 
 #include <QCoreApplication>
@@ -13,23 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The program's own commands, with nothing loaded in a player: the play state is stopped.
-class IdleHost : public RemoteCommandHost {
-public:
-    TPlayList* PlayingPL() const override { return nullptr; }
-    TPlayList* PlayingDefaultPL() override { return nullptr; }
-    TPlayer* Player() override { return nullptr; }
-    bool RemoteBusy() override { return false; }
-    bool PlayErrorPending() override { return false; }
-    void SetPlayErrorPending(bool) override {}
-    bool RunRemoteAction(RemoteAction) override { return false; }
-    int Volume() override { return 0; }
-    void SetVolume(int) override {}
-    QString RootFolder() override { return QString(); }
-    void SetRootFolder(const QString&) override {}
-    void QuitProgram() override {}
-};
 
 void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     const int connections = static_cast<int>(state.range(0));
@@ -40,8 +24,11 @@ void BM_HTTPAutoServerGetPlayState(benchmark::State& state) {
     bool busy = false;
     server.QueryBusy = [&busy] { return busy; };
     long long commands = 0;
-    IdleHost host;
-    RemoteCommands remote(host);
+    // The program's own commands, with nothing loaded in a player: the play state is stopped.
+    // No window, so a command of the menus is not available.
+    tavtest::IdleRemoteHost host;
+    CommandTable noCommands([] { return false; });
+    RemoteCommands remote(host, noCommands);
     server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) {
         ++commands;
         remote.Execute(request);
@@ -71,8 +58,11 @@ void BM_HTTPAutoServerUnderSlowClients(benchmark::State& state) {
     THTTPAutoServer server;
     server.SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     server.SetPort(FreeLoopbackPort());
-    IdleHost host;
-    RemoteCommands remote(host);
+    // The program's own commands, with nothing loaded in a player: the play state is stopped.
+    // No window, so a command of the menus is not available.
+    tavtest::IdleRemoteHost host;
+    CommandTable noCommands([] { return false; });
+    RemoteCommands remote(host, noCommands);
     server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) { remote.Execute(request); };
     server.SetActive(true);
     SlowClients slow(server.Port(), slowCount, "GET /GetPlayState HTTP/1.1\r\nX-Slow: ", 1000);

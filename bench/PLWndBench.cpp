@@ -54,7 +54,7 @@ void BM_PlayListWindowNewToShown(benchmark::State& state) {
         state.SkipWithError("the main window did not show");
         return;
     }
-    TAction& newWindow = *shown.Main->FindAction(QStringLiteral("WindowNewWindow"));
+    TAction& newWindow = *shown.Main->Action(Command::WindowNewWindow);
     for (auto _ : state) {
         RunAction(newWindow);
         // Shown and laid out: the events of the showing are handled.

@@ -1,5 +1,6 @@
 // Loading and saving a full play list (5,000 items) in the own line format; the goal is under
-// 20 ms for each. Loading reads the file and adds every line to a list, which makes each item
+// 20 ms for each. Also an M3U of 5,000 files loaded into a shown play list, as a later start
+// hands one over. Loading reads the file and adds every line to a list, which makes each item
 // with its file information: the argument says whether the files exist (a list of real files,
 // whose names and types are looked up) or not (a list whose files have gone). The same through a
 // play list (status reports, the view's rows, the recent list), and reading a folder of 5,000
@@ -116,6 +117,43 @@ void BM_PlayListLoadFromFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayListLoadFromFile)->Unit(benchmark::kMillisecond);
+
+// What a later start hands over: an M3U of 5,000 sound files, bare paths as other players write
+// them, loaded into a play list that is shown, up to its first screen of rows painted.
+void BM_PlayListLoadM3UShown(benchmark::State& state) {
+    QTemporaryDir dir;
+    QStringList lines{QStringLiteral("#EXTM3U")};
+    for (int i = 0; i < kMaxCreatedItems; ++i) {
+        QFile file(dir.filePath(QStringLiteral("%1.wav").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write("RIFF") != 4) {
+            state.SkipWithError("the files were not made");
+            return;
+        }
+        lines.append(file.fileName());
+    }
+    const QString m3u = dir.filePath(QStringLiteral("list.m3u"));
+    {
+        QFile file(m3u);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write((lines.join(u'\n') + u'\n').toUtf8()) <= 0) {
+            state.SkipWithError("the list was not written");
+            return;
+        }
+    }
+    TPlayList list;
+    SetUpList(list);
+    list.resize(900, 600);
+    list.show();
+    for (auto _ : state) {
+        list.LoadFromFile(m3u);
+        list.repaint();
+        if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("entries were not added");
+        state.PauseTiming();
+        list.LoadedFile.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlayListLoadM3UShown)->Unit(benchmark::kMillisecond);
 
 void BM_PlayListSaveToFile(benchmark::State& state) {
     const FullPlayList playList(true);

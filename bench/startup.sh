@@ -5,7 +5,9 @@
 #  - second start: a later start without parameters, handing over to the running program, from
 #    exec to exit (wall time, and its peak resident set from /usr/bin/time);
 #  - a 5,000-entry M3U handed over: the later start "PROGRAM list.m3u" from exec to exit (the
-#    running program acknowledges once the list holds every entry), and the resident set three
+#    running program acknowledges once the list holds every entry), the moment the list view
+#    first painted its 5,000 rows (the running program appends each view's paint with a new
+#    number of rows to the file named by TAVELIN_PAINT_REPORT), and the resident set three
 #    seconds later with that list shown.
 # It also times /usr/bin/true the same way as the second start: the floor that starting any
 # process costs on this machine.
@@ -77,7 +79,7 @@ start_program() {
   sleep 0.3
   local start end window name waiting=""
   start=$(now)
-  "$program" >/dev/null 2>&1 &
+  TAVELIN_PAINT_REPORT=$work/painted.$run "$program" >/dev/null 2>&1 &
   program_pid=$!
   end=""
   while IFS= read -r -t 30 line <&3; do
@@ -103,7 +105,8 @@ stop_program() {
   program_pid=""
 }
 
-# A later start with Arguments; sets later_ms and later_kb (its peak resident set).
+# A later start with Arguments; sets later_ms and later_kb (its peak resident set), and
+# later_start_ns and later_end_ns (when it was started and when it ended).
 later_start() {
   local start end
   start=$(now)
@@ -111,7 +114,23 @@ later_start() {
   end=$(now)
   later_ms=$(ms "$start" "$end")
   later_kb=$(cat "$work/time")
+  later_start_ns=$start later_end_ns=$end
 }
+
+# When the running program's views first painted Rows rows after Since (nanoseconds), from the
+# paint report of run Run; waits up to five seconds for it, and prints nothing without it.
+painted_at() {
+  local run=$1 rows=$2 since=$3 at
+  for _ in $(seq 100); do
+    at=$(awk -v r="$rows" -v s="$since" '$1 == r && $2 >= s { print $2; exit }' \
+      "$work/painted.$run" 2>/dev/null)
+    [[ -z $at ]] || { echo "$at"; return; }
+    sleep 0.05
+  done
+}
+
+# Milliseconds from A to B (nanoseconds), which may be negative, with one decimal.
+ms_signed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) / 1000000 }'; }
 
 # The cost of starting a process that does nothing, timed as a later start is.
 floor_start() {
@@ -123,7 +142,8 @@ floor_start() {
 }
 
 # One run: prints "<start ms> <rss kB> <pss kB> <second start ms> <second start peak kB>
-# <M3U hand-over ms> <rss kB with the list>".
+# <M3U hand-over ms> <rss kB with the list> <true ms> <rows painted ms after exec> <rows painted
+# ms after the hand-over ended>" (the last two "-" when no paint was reported).
 measure() {
   local run=$1 settings=$work/config.$1
   rm -rf "$settings"
@@ -137,12 +157,17 @@ measure() {
   local second_ms=$later_ms second_kb=$later_kb floor
   floor=$(floor_start)
   later_start "$work/list.m3u"
-  local list_ms=$later_ms
+  local list_ms=$later_ms painted paint_ms=- paint_after=-
+  painted=$(painted_at "$run" 5000 "$later_start_ns")
+  if [[ -n $painted ]]; then
+    paint_ms=$(ms_signed "$later_start_ns" "$painted")
+    paint_after=$(ms_signed "$later_end_ns" "$painted")
+  fi
   sleep 3
   local list_rss
   read -r list_rss _ < <(memory "$program_pid")
   stop_program
-  echo "$start $rss $pss $second_ms $second_kb $list_ms $list_rss $floor"
+  echo "$start $rss $pss $second_ms $second_kb $list_ms $list_rss $floor $paint_ms $paint_after"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -153,7 +178,7 @@ sleep 1
 stop_program
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
-columns=(start rss pss second second_kb list list_rss floor)
+columns=(start rss pss second second_kb list list_rss floor paint paint_after)
 declare -A values
 for i in $(seq "$runs"); do
   read -r -a figures < <(measure "$i")
@@ -161,10 +186,16 @@ for i in $(seq "$runs"); do
     "$i" "${figures[0]}" "${figures[1]}" "${figures[2]}"
   printf ' second start %s ms (true: %s ms), %s kB peak; 5,000-entry M3U handed over in %s ms,' \
     "${figures[3]}" "${figures[7]}" "${figures[4]}" "${figures[5]}"
-  printf ' %s kB resident\n' "${figures[6]}"
+  printf ' rows painted %s ms after exec (%s ms after the hand-over ended), %s kB resident\n' \
+    "${figures[8]}" "${figures[9]}" "${figures[6]}"
   for c in "${!columns[@]}"; do values[${columns[$c]}]+="${figures[$c]} "; done
 done
-med() { printf '%s\n' ${values[$1]} | median; }
+# The median of a column; "-" when no run gave it (a program that reports no paint).
+med() {
+  local known
+  known=$(printf '%s\n' ${values[$1]} | grep -v '^-$' || true)
+  if [[ -z $known ]]; then echo -; else echo "$known" | median; fi
+}
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 echo "median of $runs runs (load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)):"
 echo "  start-up:       $(med start) ms to the mapped main window"
@@ -172,3 +203,5 @@ echo "  idle memory:    $(mb "$(med rss)") MB resident, $(mb "$(med pss)") MB pr
 echo "  second start:   $(med second) ms from exec to exit, $(mb "$(med second_kb)") MB peak" \
   "(starting /usr/bin/true alone: $(med floor) ms)"
 echo "  5,000 hand-over: $(med list) ms until the list holds 5,000, then $(mb "$(med list_rss)") MB resident"
+echo "  5,000 painted:  $(med paint) ms from exec until the list view painted its 5,000 rows" \
+  "($(med paint_after) ms after the hand-over ended; negative: before)"

@@ -2,6 +2,7 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -82,6 +83,12 @@ QString TEntry::GetValue(const QString& Line, const QString& Key) {
 }
 
 bool TTAVEntry::CanWritePath(const QString& FileName, QString* Reason) {
+    // Nearly every name holds no control character at all; play lists ask of thousands.
+    if (std::none_of(FileName.cbegin(), FileName.cend(),
+                     [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\x0E'; })) {
+        if (Reason) Reason->clear();
+        return true;
+    }
     QString why;
     if (FileName.contains(kLineBreakCode)) {
         why = QStringLiteral("its name holds the characters 0E 0B, which a play list reads as a "
@@ -107,8 +114,13 @@ QString TTAVEntry::MakeFileLine(const QString& FileName, qint64 Length, bool Pla
     QString value = FileName;
     value.replace(kQuote, QStringLiteral("\"\""));
     value.replace(kCRLF, kLineBreakCode);
-    return QStringLiteral("[FILE=\"") + value + QStringLiteral("\", L=") + QString::number(Length) +
-           QStringLiteral(", P=") + (Played ? u'1' : u'0') + u']';
+    // Built in one piece: a play list makes a line for each of thousands of entries.
+    const QString length = QString::number(Length);
+    QString line;
+    line.reserve(value.size() + length.size() + 18);
+    line.append(u"[FILE=\"").append(value).append(u"\", L=").append(length).append(u", P=");
+    line.append(Played ? u'1' : u'0').append(u']');
+    return line;
 }
 
 QString TTAVEntry::MakeLine(TTAVObject* Item) {

@@ -306,13 +306,14 @@ void TLocationList::Rename(int Index, const QString& NewName, QString& NewPath) 
 // The shell's boxes and progress window run the event loop, in which the list may be refilled or
 // freed: what is needed is copied first, and the entry is looked up again at the end.
 void TLocationList::RenamePlayList(int Index, const QString& NewName, QString& NewPath) {
+    const TUserHostLink user = FUser;
     // The new name goes between the folder and the extension; anything that would put the file
     // (and its logs) into another folder is refused.
     if (IsBadNameComponent(NewName)) {
-        MessageDlg(QStringLiteral("\"%1\" cannot be the name of a play list. A name must not be "
-                                  "empty, contain \"/\", or be \".\" or \"..\".")
-                       .arg(NewName),
-                   mtWarning, mbOK);
+        user->Ask(QStringLiteral("\"%1\" cannot be the name of a play list. A name must not be "
+                                 "empty, contain \"/\", or be \".\" or \"..\".")
+                      .arg(NewName),
+                  mtWarning, mbOK);
         return;
     }
     const QString oldPath = GetItem(Index)->Path;
@@ -326,9 +327,9 @@ void TLocationList::RenamePlayList(int Index, const QString& NewName, QString& N
         const QString oldLog = ChangeFileExt(oldPath, extension);
         if (!QFileInfo::exists(oldLog)) continue;
         if (!ShellRenameFile(oldLog, ChangeFileExt(newPath, extension), true, false))
-            MessageDlg(QStringLiteral("This program failed to rename one of the log files "
-                                      "associated with this Play List."),
-                       mtWarning, mbOK);
+            user->Ask(QStringLiteral("This program failed to rename one of the log files "
+                                     "associated with this Play List."),
+                      mtWarning, mbOK);
     }
     if (self && Index < Count() && GetItem(Index)->Path == oldPath) GetItem(Index)->Path = newPath;
 }
@@ -339,7 +340,7 @@ void TLocationList::RenameDisc(int CDID, const QString& NewName) {
     QStringList* data = CDDBData();
     if (!data) return;
     if (NewName.trimmed().isEmpty()) {
-        MessageDlg(QStringLiteral("A disc name cannot be empty."), mtWarning, mbOK);
+        FUser->Ask(QStringLiteral("A disc name cannot be empty."), mtWarning, mbOK);
         return;
     }
     // A disc the database does not know gets a block with as many tracks as the drive reports,
@@ -360,7 +361,7 @@ void TLocationList::RenameDisc(int CDID, const QString& NewName) {
         database.SetDiscName(CDID, NewName, true);
     } catch (const Exception&) {
         if (!gone) throw;
-        MessageDlg(QStringLiteral("The disc is no longer in the drive, so it cannot be named."),
+        FUser->Ask(QStringLiteral("The disc is no longer in the drive, so it cannot be named."),
                    mtWarning, mbOK);
         return;
     }
@@ -372,6 +373,7 @@ void TLocationList::RenameDisc(int CDID, const QString& NewName) {
 void TLocationList::DeleteVirtualItem(int Index) {
     // Copied: the confirmation box runs the event loop, in which the list may be refilled.
     const TLocationObject entry = *GetItem(Index);
+    const TUserHostLink user = FUser;
     switch (entry.Kind) {
     case lkFolderNoParent:
         throw EFolderError(QStringLiteral(
@@ -388,8 +390,8 @@ void TLocationList::DeleteVirtualItem(int Index) {
     }
     case lkCD: {
         const QPointer<TLocationList> self(this);
-        if (MessageDlg(QStringLiteral("Are you sure you want to delete this CD from the database?"),
-                       mtConfirmation, mbYes | mbNo) != mrYes)
+        if (user->Ask(QStringLiteral("Are you sure you want to delete this CD from the database?"),
+                      mtConfirmation, mbYes | mbNo) != mrYes)
             return;
         QStringList* data = self ? CDDBData() : nullptr;
         if (!data) return;
@@ -398,7 +400,7 @@ void TLocationList::DeleteVirtualItem(int Index) {
         } catch (const EAbort&) {
             throw;
         } catch (const Exception&) {
-            ShowMessage(QStringLiteral("You cannot delete this CD."));
+            user->Tell(QStringLiteral("You cannot delete this CD."));
         }
         if (self && OnSaveCDDBData) OnSaveCDDBData(this);
         return;

@@ -14,6 +14,7 @@
 // compared case-sensitively. The paths of drive and chain entries end in "/"; favourites keep
 // the path as stored.
 
+#include "base/UserHost.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
 #include "platform/Classes.h"
@@ -119,6 +120,8 @@ public:
     TNotifyEvent OnSaveCDDBData;
     TGetCDInfoEvent OnGetCDInfo;
     TChangeLocationEvent OnChangeLocation;
+    // Who sees the rename and delete boxes (nullptr: the program's boxes).
+    void SetUserHost(TUserHost* Host) { FUser.Set(Host); }
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Raises EListError for an index outside the list.
@@ -153,6 +156,7 @@ public:
     void DeleteVirtualItem(int Index);
 
 private:
+    TUserHostLink FUser;
     void AddRegistryList(const QString& Section, TLocationKind Kind, int ImageIndex);
     void AddDiscs();
     void AddFolderChain();

@@ -761,8 +761,14 @@ private:
     void QueueShownLength(TTAVObject* Item);
     void MeasureShownLengths();
     void StopShownLengths();
+    // Reports Ready at the end of a load with the shown lengths held: the rows are painted in
+    // its pump, and the lengths they ask for are measured only once the load has returned, so
+    // that whoever waits for the loaded list (a later start handing over a play list) does not
+    // wait for the files to be measured too.
+    void ReportLoaded();
     std::vector<TTAVObjectRef> FShownUnknown;
     QTimer* FLengthTimer = nullptr;
+    bool FHoldShownLengths = false;
     // Locations and files.
     // The kind whose save question is being asked; lkNone outside the question.
     TLocationKind FLeavingKind = lkNone;

@@ -108,7 +108,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         combo->Rebuild();
         combo->SyncWithPlayList();
     }
-    SetStatus(kReady);
+    ReportLoaded();
     if (self) DoChangeButtonStatus();
 }
 

@@ -51,7 +51,7 @@ CddbResponse Parsed(const QByteArray& body) {
 
 } // namespace
 
-CddbConnection::CddbConnection() : FManager(std::make_unique<QNetworkAccessManager>()) {
+CddbConnection::CddbConnection() {
     FClientName = QCoreApplication::applicationName();
     if (FClientName.isEmpty()) FClientName = QStringLiteral("Tavelin");
     FClientVersion = QCoreApplication::applicationVersion();
@@ -98,6 +98,9 @@ QByteArray CddbConnection::Transfer(const CddbOptions& options, const QString& a
     request.setHeader(QNetworkRequest::UserAgentHeader, FClientName + u'/' + FClientVersion);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
+    // Made at the first request: most runs never ask the service, and the manager brings the
+    // network stack's state along.
+    if (!FManager) FManager = std::make_unique<QNetworkAccessManager>();
     switch (options.Proxy) {
     case TCddbProxy::None:
         FManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));

@@ -238,11 +238,15 @@ int ApplicationMessageBox(const QString& text, const QString& caption, unsigned 
     return ShowMessageBox(request);
 }
 
-void ShowMessage(const QString& text) {
+MessageBoxRequest ShowMessageRequest(const QString& text) {
     MessageBoxRequest request;
     request.Text = text;
     request.Type = mtCustom;
-    ShowMessageBox(request);
+    return request;
+}
+
+void ShowMessage(const QString& text) {
+    ShowMessageBox(ShowMessageRequest(text));
 }
 
 int ExecDialog(QDialog& dialog) {

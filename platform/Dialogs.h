@@ -117,6 +117,8 @@ MessageBoxRequest MessageDlgRequest(const QString& text, MsgDlgType type, MsgDlg
                                     int helpContext = 0);
 int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext = 0);
 int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
+// The request ShowMessage shows: the application's title, OK.
+MessageBoxRequest ShowMessageRequest(const QString& text);
 void ShowMessage(const QString& text);
 
 // A handler that answers a modal dialog instead of the user: it works the dialog's own controls

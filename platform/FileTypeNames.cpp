@@ -138,6 +138,14 @@ Extension Describe(const PatternTable& Table, const QString& Ext) {
 
 class TypeNames {
 public:
+    void Prepare() {
+        {
+            const QMutexLocker lock(&FMutex);
+            LoadTable();
+        }
+        Comment(FDatabase.mimeTypeForName(QStringLiteral("inode/directory")));
+    }
+
     QString Lookup(const QString& Path, const QString& FileName, FileTypeKind Kind) {
         if (Kind == FileTypeKind::Folder)
             return Comment(FDatabase.mimeTypeForName(QStringLiteral("inode/directory")));
@@ -164,10 +172,7 @@ private:
         if (dot < 0 || dot == FileName.size() - 1) return nullptr;
         const QString ext = FileName.sliced(dot + 1).toLower();
         const QMutexLocker lock(&FMutex);
-        if (!FTableLoaded) {
-            FTable = LoadPatternTable();
-            FTableLoaded = true;
-        }
+        LoadTable();
         if (!FTable.Usable) return nullptr;
         auto found = FExtensions.find(ext);
         if (found == FExtensions.end())
@@ -186,6 +191,13 @@ private:
         return info;
     }
 
+    // Under FMutex.
+    void LoadTable() {
+        if (FTableLoaded) return;
+        FTable = LoadPatternTable();
+        FTableLoaded = true;
+    }
+
     QString Comment(const QMimeType& Type) {
         const QMutexLocker lock(&FMutex);
         const auto found = FComments.constFind(Type.name());
@@ -201,9 +213,17 @@ private:
     QHash<QString, QString> FComments;
 };
 
+TypeNames& Names() {
+    static TypeNames names;
+    return names;
+}
+
 } // namespace
 
 QString FileTypeName(const QString& Path, const QString& FileName, FileTypeKind Kind) {
-    static TypeNames names;
-    return names.Lookup(Path, FileName, Kind);
+    return Names().Lookup(Path, FileName, Kind);
+}
+
+void PrepareFileTypeNames() {
+    Names().Prepare();
 }

@@ -20,3 +20,8 @@ enum class FileTypeKind { Folder, RegularFile, OtherFile };
 // The type name of the existing entry Path, whose last name is FileName; Kind says what it is
 // (an "other" file is a pipe, a device or a socket).
 QString FileTypeName(const QString& Path, const QString& FileName, FileTypeKind Kind);
+
+// Reads the patterns and opens the database ahead of the first name, which would otherwise wait
+// for both: a program calls it on a thread of its own once its window shows, so that the first
+// folder or play list of thousands of files does not. Safe on any thread, as FileTypeName is.
+void PrepareFileTypeNames();

@@ -97,9 +97,13 @@ int MSMediaPlayerErrorCode(const GstProblem& Problem) {
     return 9000;
 }
 
-bool IsMediaPlayerControlInstalled() {
+bool MediaPlayerControlForcedOff() {
     const QByteArray force = qgetenv("TAVELIN_FORCE_MCI");
-    if (!force.isEmpty() && force != "0") return false;
+    return !force.isEmpty() && force != "0";
+}
+
+bool IsMediaPlayerControlInstalled() {
+    if (MediaPlayerControlForcedOff()) return false;
     return GstElementAvailable("playbin") && GstElementAvailable("appsink") &&
            GstElementAvailable("videoconvert") && GstElementAvailable("videoscale");
 }

@@ -185,3 +185,6 @@ int MSMediaPlayerErrorCode(const GstProblem& Problem);
 // draw video into the control exist. The environment variable TAVELIN_FORCE_MCI (any value but
 // "" and "0") answers False, so that the program takes its MCI path.
 bool IsMediaPlayerControlInstalled();
+// True when TAVELIN_FORCE_MCI asks for the MCI path; needs no GStreamer, so a start can read it
+// and keep to it when the back end is chosen later.
+bool MediaPlayerControlForcedOff();

@@ -77,7 +77,7 @@ bool TCDDB2::IsRegistered(bool Prompt) {
     bool Registered = Control->IsRegistered(false);
     if (!Registered) Registered = Control->IsRegistered(true);
     if (Prompt && !Registered)
-        ShowMessage(QStringLiteral("You must register with CDDB to use this feature."));
+        FUser->Tell(QStringLiteral("You must register with CDDB to use this feature."));
     if (Registered && FirstCheck) {
         FirstCheck = false;
         LoadDiscFromCache();
@@ -152,7 +152,7 @@ bool TCDDB2::Lookup(QStringList* Titles, QStringList* Artists, QStringList* Year
         }
         return true;
     } catch (const EOleException& e) {
-        ShowMessage(QStringLiteral("An error occurred while attempting to download CD "
+        FUser->Tell(QStringLiteral("An error occurred while attempting to download CD "
                                    "information. Please try again later.\r\n\r\nError "
                                    "description:\r\n") +
                     e.Message());
@@ -208,16 +208,16 @@ void TCDDB2::ShowStatus() {
     } catch (const EAbort&) {
         throw;
     } catch (...) {
-        ShowMessage(QStringLiteral("Cannot establish a connection with the CDDB server."));
+        FUser->Tell(QStringLiteral("Cannot establish a connection with the CDDB server."));
         return;
     }
-    ShowMessage(QStringLiteral("This information was returned from the CDDB server:\r\n") + text);
+    FUser->Tell(QStringLiteral("This information was returned from the CDDB server:\r\n") + text);
 }
 
 void TCDDB2::CheckForUpdate() {
     if (!Control || !IsRegistered(true)) return;
     // The program is updated with the system's packages: it never fetches or runs an installer.
-    ShowMessage(QStringLiteral("There is currently no upgrade available."));
+    FUser->Tell(QStringLiteral("There is currently no upgrade available."));
 }
 
 void TCDDB2::FlushCache() {

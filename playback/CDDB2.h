@@ -35,6 +35,9 @@ public:
     ~TCDDB2() override;
 
     bool IsControlMissing() const { return !Control; }
+    // Who sees the client's notices (nullptr: the program's boxes). The control's own dialogs
+    // are the control's.
+    void SetUserHost(TUserHost* Host) { FUser.Set(Host); }
 
     void SetClientID(const QString& Value);
     void SetClientKey(const QString& Value);
@@ -77,4 +80,5 @@ private:
     void LoadDiscFromCache();
     // Disc, when it is the record of the disc in the drive; else nullptr.
     CddbDiscRef DiscInDrive();
+    TUserHostLink FUser;
 };

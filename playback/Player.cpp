@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,22 @@ TPlayer::~TPlayer() {
     ReleaseObject(FTAVObject, true);
 }
 
+void TPlayer::SetFileBackEndChooser(std::function<void()> Chooser) {
+    FChooser = std::move(Chooser);
+}
+
+void TPlayer::ChooseFileBackEnd() {
+    if (FilePlayer || MSMediaPlayer || !FChooser) return;
+    // Once: a control that goes later (its window closed) is not made again.
+    const auto chooser = std::exchange(FChooser, nullptr);
+    chooser();
+}
+
+bool TPlayer::HasDirectShow() {
+    ChooseFileBackEnd();
+    return MSMediaPlayer != nullptr;
+}
+
 void TPlayer::SetMSMediaPlayer(TMSMediaPlayer* Control) {
     if (MSMediaPlayer) {
         MSMediaPlayer->OnError = nullptr;
@@ -93,8 +110,9 @@ void TPlayer::CreateMCIFilePlayer() {
 
 bool TPlayer::CheckPointers(const QString& Name, bool AllowNoItem, bool AllowNoFilePlayer,
                             bool RaiseOnFail) {
+    // A back end still to be chosen counts as there: it is made as a file item needs it.
     const bool missing = (!FTAVObject && !AllowNoItem) || !CDPlayer ||
-                         (!FilePlayer && !MSMediaPlayer && !AllowNoFilePlayer);
+                         (!FilePlayer && !MSMediaPlayer && !FChooser && !AllowNoFilePlayer);
     if (missing && RaiseOnFail)
         throw ETAVError(
             QStringLiteral("TPlayer.") + Name +
@@ -111,6 +129,7 @@ void TPlayer::CheckForFileMediaType() {
 TPlayerInterface TPlayer::GetInterface() {
     if (CheckPointers(QStringLiteral("GetInterface"), false, true, false)) return piNone;
     if (FTAVObject->Kind == mtCDTrack) return piCDAudio;
+    ChooseFileBackEnd();
     if (MSMediaPlayer) return piDirectShow;
     return piMCIFile;
 }
@@ -412,7 +431,7 @@ void TPlayer::DisplayErrorMessage(const QString& ErrorText, int Code) {
     box.Text = WrapTextAt(text, 85);
     box.Type = mtWarning;
     box.Buttons = mbOK;
-    ShowMessageBox(box);
+    FUser->Ask(box);
 }
 
 void TPlayer::StopPlaybackAndReleaseFileHandle(bool AllowNonFile, bool SetBusy) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/UserHost.h"
 #include "platform/Classes.h"
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
@@ -35,7 +36,17 @@ public:
     explicit TPlayer(QWidget* HostForm);
     ~TPlayer() override;
 
+    // The file back end is chosen when a file item first needs one, or when a caller asks
+    // whether the media player control is there: choosing it starts GStreamer and may build
+    // the host's video window, which a start that plays nothing should not pay for. The
+    // chooser attaches the control (SetMSMediaPlayer) or makes the MCI file device
+    // (CreateMCIFilePlayer); it runs once, on the GUI thread. Without a chooser the host
+    // attaches a back end itself.
+    void SetFileBackEndChooser(std::function<void()> Chooser);
+    bool FileBackEndChosen() const { return FilePlayer || MSMediaPlayer || !FChooser; }
     void SetMSMediaPlayer(TMSMediaPlayer* Control);
+    // Who sees the play-error and CD boxes (nullptr: the program's boxes).
+    void SetUserHost(TUserHost* Host) { FUser.Set(Host); }
     // Gapless play through the media player control: a host that names the item to go on with
     // (SetNextItem, nullptr for none) each time an item starts to play turns this on. The next
     // item then starts in the same sound stream as the playing one ends; the player reports the
@@ -43,7 +54,7 @@ public:
     void SetExpectNextItem(bool Value);
     void SetNextItem(TTAVObject* Item);
     void CreateMCIFilePlayer();
-    bool HasDirectShow() const { return MSMediaPlayer != nullptr; }
+    bool HasDirectShow();
 
     void SetTAVObject(TTAVObject* Item);
     TTAVObject* TAVObject() const { return FTAVObject; }
@@ -106,6 +117,7 @@ public:
     static constexpr int kNotifySettleMs = 50;
 
 private:
+    void ChooseFileBackEnd();
     void DoStateChange(TPlayState State, bool Ejected);
     void DoErrorDisplayChange();
     void DoRateChange();
@@ -138,6 +150,8 @@ private:
     TTAVObject* FTAVObject = nullptr;
     std::unique_ptr<QTimer> WatchTimer;
     bool FExpectNextItem = false;
+    TUserHostLink FUser;
+    std::function<void()> FChooser;
 };
 
 // The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and

@@ -28,7 +28,7 @@ void TPlayer::OpenCDDrive() {
             85);
         box.Type = mtWarning;
         box.Buttons = mbOK;
-        ShowMessageBox(box);
+        FUser->Ask(box);
     }
     CDPlayer->SetTimeFormat(tfMilliseconds);
 }
@@ -38,7 +38,7 @@ void TPlayer::ShowInformation(const QString& Text) {
     box.Text = Text;
     box.Type = mtInformation;
     box.Buttons = mbOK;
-    ShowMessageBox(box);
+    FUser->Ask(box);
 }
 
 void TPlayer::LoadCDItem() {

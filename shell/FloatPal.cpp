@@ -288,13 +288,12 @@ void TfrmFloatingPal::CreateMenus() {
     connect(mitMinimize, &QAction::triggered, this,
             [this] { GuardHandler([this] { Minimize1Click(); }); });
     PopupMenu->addSeparator();
-    for (const char* name : {"AudioLoopPlayList", "AudioRandomPlay", "AudioAutoPlay"})
-        if (TAction* action = FMain.FindAction(QString::fromLatin1(name)))
-            PopupMenu->addAction(action);
+    for (Command which :
+         {Command::AudioLoopPlayList, Command::AudioRandomPlay, Command::AudioAutoPlay})
+        if (TAction* action = FMain.Action(which)) PopupMenu->addAction(action);
     PopupMenu->addSeparator();
-    for (const char* name : {"AudioLoopItemOnce", "AudioLoopItemForever"})
-        if (TAction* action = FMain.FindAction(QString::fromLatin1(name)))
-            PopupMenu->addAction(action);
+    for (Command which : {Command::AudioLoopItemOnce, Command::AudioLoopItemForever})
+        if (TAction* action = FMain.Action(which)) PopupMenu->addAction(action);
     connect(PopupMenu, &QMenu::aboutToShow, this,
             [this] { GuardHandler([this] { PopupMenuPopup(); }); });
 
@@ -368,7 +367,7 @@ void TfrmFloatingPal::FormCreate() {
     CreatePopupWindow();
 
     // Quick Select concerns the pop-up alone while the palette exists, and starts on.
-    if (TAction* quick = FMain.FindAction(QStringLiteral("ViewQuickSelect"))) {
+    if (TAction* quick = FMain.Action(Command::ViewQuickSelect)) {
         SavedQuickSelect = quick->isChecked();
         FSavedQuickSelectExecute = quick->OnExecute;
         quick->OnExecute = [this](TAction*) { QuickSelectExecute(); };
@@ -390,8 +389,7 @@ void TfrmFloatingPal::FormCreate() {
         areas.append(screen->availableGeometry());
     move(FitOnScreens(QRect(place, size()), areas).topLeft());
 
-    if (TAction* view = FMain.FindAction(QStringLiteral("ViewFloatingPalette")))
-        view->setVisible(false);
+    if (TAction* view = FMain.Action(Command::ViewFloatingPalette)) view->setVisible(false);
 }
 
 void TfrmFloatingPal::ArrangeControls() {
@@ -461,12 +459,11 @@ void TfrmFloatingPal::FormDestroy() {
         registry.WriteString(sFloatingPalette, QStringLiteral("Left"), QString::number(x()));
         registry.WriteString(sFloatingPalette, QStringLiteral("Top"), QString::number(y()));
     }
-    if (TAction* quick = FMain.FindAction(QStringLiteral("ViewQuickSelect"))) {
+    if (TAction* quick = FMain.Action(Command::ViewQuickSelect)) {
         quick->OnExecute = FSavedQuickSelectExecute;
         quick->setChecked(SavedQuickSelect);
     }
-    if (TAction* view = FMain.FindAction(QStringLiteral("ViewFloatingPalette")))
-        view->setVisible(true);
+    if (TAction* view = FMain.Action(Command::ViewFloatingPalette)) view->setVisible(true);
     disconnect(qApp, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
 
@@ -678,7 +675,7 @@ void TfrmFloatingPal::PopupMenuPopup() {
 }
 
 void TfrmFloatingPal::QuickSelectExecute() {
-    if (TAction* quick = FMain.FindAction(QStringLiteral("ViewQuickSelect")))
+    if (TAction* quick = FMain.Action(Command::ViewQuickSelect))
         SetPopupQuickSelect(quick->isChecked());
 }
 

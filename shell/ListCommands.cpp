@@ -28,8 +28,3 @@ ListCommands DefaultRoutes() {
     table.FillOutEmptyTags = [](TPlayList* List) { FillOutEmptyTagsCommand(List); };
     return table;
 }
-
-ListCommands& Routes() {
-    static ListCommands table = DefaultRoutes();
-    return table;
-}

@@ -50,7 +50,6 @@ struct ListCommands {
     std::function<void(QWidget*)> ShowAbout;
 };
 
-// The one table of the program.
-ListCommands& Routes();
-// The table as the program starts: the lists' editing commands filled, the rest empty.
+// The table as a main window starts with it: the lists' editing commands filled, the rest empty.
+// The main window owns its table and hands it to what fills and reads it.
 ListCommands DefaultRoutes();

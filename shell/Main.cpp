@@ -123,7 +123,9 @@ void TfrmMain::FormCreate() {
         action->setStatusTip(stored.isEmpty() ? action->toolTip() : stored);
     }
     LoadMainPlacement();
-    ChooseFileBackEnd();
+    // The environment of the start decides, whenever the back end is made.
+    FMCIForced = MediaPlayerControlForcedOff();
+    FPlayer->SetFileBackEndChooser([this] { ChooseFileBackEnd(); });
     StartDeviceMonitor();
     UpdateCDActions();
     // The mixer opens when the window first shows.
@@ -156,10 +158,12 @@ void TfrmMain::CreateCDDB() {
 void TfrmMain::CreateHTTPAutoServer() {
     try {
         HTTPAutoServer = std::make_unique<THTTPAutoServer>();
-        HTTPAutoServer->OnAction = [this](THTTPAutoServer* Sender, HTTPAutoRequest& Request) {
-            HTTPAutoServerAction(Sender, Request);
+        // The server asks whether the program is busy before any command runs, so the commands
+        // need not ask again.
+        HTTPAutoServer->OnAction = [this](THTTPAutoServer*, HTTPAutoRequest& Request) {
+            Remote.Execute(Request);
         };
-        HTTPAutoServer->QueryBusy = [this] { return RemoteBusy(); };
+        HTTPAutoServer->QueryBusy = [this] { return FCommands.Busy(); };
         HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     } catch (const Exception& e) {
         HTTPAutoServer.reset();
@@ -172,7 +176,7 @@ void TfrmMain::CreateHTTPAutoServer() {
 
 void TfrmMain::ChooseFileBackEnd() {
     FVideoControl = nullptr;
-    if (IsMediaPlayerControlInstalled()) {
+    if (!FMCIForced && IsMediaPlayerControlInstalled()) {
         try {
             VideoWindowLinks links;
             links.Play = AudioPlay;
@@ -195,9 +199,14 @@ void TfrmMain::ChooseFileBackEnd() {
                 FVideoControl = nullptr;
                 if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
             });
-            // The copies on the video window follow the main window's controls.
+            // The copies on the video window follow the main window's controls, from the state
+            // they have reached by now.
+            window->FollowVolumeControls(*tbVolume, *sbMute);
             connect(sbMute, &QAbstractButton::toggled, window, &TfrmMP::FollowMute);
             connect(tbVolume, &QAbstractSlider::valueChanged, window, &TfrmMP::FollowVolume);
+            // Made after the main window first showed: its native window exists at once, as
+            // it would have from that showing on.
+            if (isVisible()) window->winId();
         } catch (...) {
             FPlayer->SetMSMediaPlayer(nullptr);
             delete frmMP.data();
@@ -274,7 +283,11 @@ void TfrmMain::FormDestroy() {
     CompoundBrowser = nullptr;
     // The MCI probe belongs to the application; a run cut short by the end leaves it.
     delete FMCIProbe.data();
-    if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
+    if (FPlayer) {
+        // Nothing that goes from here on may still make a back end.
+        FPlayer->SetFileBackEndChooser(nullptr);
+        FPlayer->SetMSMediaPlayer(nullptr);
+    }
     Play.reset();
     FPlayer.reset();
     CDDB.reset();

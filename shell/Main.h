@@ -20,7 +20,9 @@
 
 #include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
+#include "shell/Commands.h"
 #include "shell/FormList.h"
+#include "shell/ListCommands.h"
 #include "shell/MP.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
@@ -64,8 +66,6 @@ class TTAVObject;
 class TZRTrackBar;
 class VolumeMonitor;
 struct VolumeChange;
-struct HTTPAutoRequest;
-enum class CommandLineSwitch;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
@@ -261,10 +261,8 @@ public:
 
     // --- Remote control -----------------------------------------------------------------------
     // What the remote commands (shell/RemoteCommands.h) ask of the window; in MainRemote.cpp.
-    bool RemoteBusy() override;
     bool PlayErrorPending() override;
     void SetPlayErrorPending(bool Value) override;
-    bool RunRemoteAction(RemoteAction Action) override;
     int Volume() override;
     void SetVolume(int Value) override;
     QString RootFolder() override;
@@ -280,8 +278,16 @@ public:
     };
     ActionFamilies MainFamilies;
     ActionFamilies PopupFamilies;
-    // The action of either list with this object name; nullptr for none.
+    // The action of either list with this object name; nullptr for none. Code names a command
+    // by its Command instead; this is for the families' actions, which have no Command each.
     TAction* FindAction(const QString& Name) const;
+    // The commands, by type: what the remote control, the command line and the other windows run
+    // them through.
+    CommandControl& Control() { return FCommands; }
+    TAction* Action(Command Which) const { return FCommands.Action(Which); }
+    // The routing table of the commands that other parts of the program provide; the window
+    // hands it to what fills and reads it.
+    ListCommands& Routes() { return FRoutes; }
     QMenu* mitFile = nullptr;
     QMenu* mitEdit = nullptr;
     QMenu* mitView = nullptr;
@@ -514,8 +520,14 @@ public:
     // CDDB.INI exists but could not be read: it is never written over.
     bool CDDBFileUnreadable = false;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
+
+private:
+    CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
+    ListCommands FRoutes = DefaultRoutes();
+
+public:
     // The commands the server's requests run.
-    RemoteCommands Remote{*this};
+    RemoteCommands Remote{*this, FCommands};
     std::unique_ptr<TMidiMixer> Mixer;
     TCPLList CPLList;
 
@@ -573,8 +585,6 @@ public:
     // The three CDDB commands: View > Internet CDDB and the tool bar's drop-down.
     QMenu* pmCDDB = nullptr;
     QToolButton* tbCDDB = nullptr;
-    // The command-line switch's action, or nullptr for "/playcd" and unknown ones.
-    TAction* SwitchAction(CommandLineSwitch Switch) const;
 
 signals:
     // The first showing has treated the command line, shown the welcome screen and bound the
@@ -616,8 +626,7 @@ private:
     void BindActionHandlers();
     TAction* NewAction(QList<TAction*>& List, const QString& Name, const QString& Caption,
                        const QKeySequence& Key, const QString& Hint, int Tag);
-    void OnAction(const char* Name, std::function<void()> Execute,
-                  std::function<bool()> Enabled = {});
+    void OnAction(Command Which, std::function<void()> Execute, std::function<bool()> Enabled = {});
     // The default lists, or nullptr when there is no list at all yet.
     TPlayList* DefaultListOrNull();
     TPlayList* DefaultFolderOrNull();
@@ -634,6 +643,8 @@ private:
     void CreateCDDB();
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
+    // Made by the player when a file first needs a back end, not at the start: the media player
+    // control starts GStreamer and comes with the video window.
     void ChooseFileBackEnd();
     // --- Volume and mute, bound to the mixer at the first showing (MainVolume.cpp) ----------
     void BindMixer();
@@ -645,7 +656,6 @@ private:
     void FollowMixerInVideoWindow();
     void WriteToMixer(const std::function<void()>& Write);
     // ------------------------------------------------------------------------------------------
-    void HTTPAutoServerAction(THTTPAutoServer* Sender, HTTPAutoRequest& Request);
     void UpdateTransportActions();
 
     // Pane roles for the list roles.
@@ -659,6 +669,7 @@ private:
     bool FStarting = false;
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
+    bool FMCIForced = false; // TAVELIN_FORCE_MCI at the start
     TMSMediaPlayer* FVideoControl = nullptr;
     QPointer<QWidget> FVideoWindow; // the video window this main window made
     QMetaObject::Connection FVideoWindowGone;

@@ -18,7 +18,7 @@
 namespace {
 
 struct ActionRow {
-    const char* Name;
+    Command Which;
     const char* Caption;
     QKeyCombination Key;
     const char* Hint;
@@ -31,90 +31,99 @@ constexpr QKeyCombination kNoKey{};
 // Actions that are not families, in menu order. The transport actions come from the play
 // coordination and only join the list.
 const ActionRow kMainRows[] = {
-    {"FileNew", "&New", Qt::CTRL | Qt::Key_N, "Create a new Play List", "mitNew"},
-    {"FileOpen", "&Open...", Qt::CTRL | Qt::Key_O, "Open a Play List", "mitOpen"},
-    {"FileSave", "&Save", Qt::CTRL | Qt::Key_S, "Save the current Play List", "mitSave"},
-    {"FileSaveAs", "Save &As...", QKeyCombination(Qt::Key_F12),
+    {Command::FileNew, "&New", Qt::CTRL | Qt::Key_N, "Create a new Play List", "mitNew"},
+    {Command::FileOpen, "&Open...", Qt::CTRL | Qt::Key_O, "Open a Play List", "mitOpen"},
+    {Command::FileSave, "&Save", Qt::CTRL | Qt::Key_S, "Save the current Play List", "mitSave"},
+    {Command::FileSaveAs, "Save &As...", QKeyCombination(Qt::Key_F12),
      "Save the current Play List under a new name", "mitSaveAs"},
-    {"FileDelete", "&Delete", QKeyCombination(Qt::Key_Delete), "Delete the selected files",
+    {Command::FileDelete, "&Delete", QKeyCombination(Qt::Key_Delete), "Delete the selected files",
      "mitDelete"},
-    {"FileRename", "&Rename", QKeyCombination(Qt::Key_F2), "Rename the selected file", "mitRename"},
-    {"FileRefresh", "R&efresh", QKeyCombination(Qt::Key_F5), "Refresh the list of files",
+    {Command::FileRename, "&Rename", QKeyCombination(Qt::Key_F2), "Rename the selected file",
+     "mitRename"},
+    {Command::FileRefresh, "R&efresh", QKeyCombination(Qt::Key_F5), "Refresh the list of files",
      "mitRefresh"},
-    {"FileSearch", "Searc&h...", Qt::CTRL | Qt::Key_F, "Open the Find Files window", "mitSearch"},
-    {"FileProperties", "&Properties", Qt::ALT | Qt::Key_Return, "View this item's properties",
-     "mitProperties"},
-    {"FileCopyToFolder", "Cop&y To Folder...", kNoKey, "Copy the selected files to another folder",
-     "mitCopyToFolder"},
-    {"FileMoveToFolder", "&Move To Folder...", kNoKey, "Move the selected files to another folder",
-     "mitMoveToFolder"},
-    {"FileClose", "&Close", Qt::CTRL | Qt::SHIFT | Qt::Key_F4, "Close this window", "mitClose"},
-    {"EditCut", "Cu&t", Qt::CTRL | Qt::Key_X,
+    {Command::FileSearch, "Searc&h...", Qt::CTRL | Qt::Key_F, "Open the Find Files window",
+     "mitSearch"},
+    {Command::FileProperties, "&Properties", Qt::ALT | Qt::Key_Return,
+     "View this item's properties", "mitProperties"},
+    {Command::FileCopyToFolder, "Cop&y To Folder...", kNoKey,
+     "Copy the selected files to another folder", "mitCopyToFolder"},
+    {Command::FileMoveToFolder, "&Move To Folder...", kNoKey,
+     "Move the selected files to another folder", "mitMoveToFolder"},
+    {Command::FileClose, "&Close", Qt::CTRL | Qt::SHIFT | Qt::Key_F4, "Close this window",
+     "mitClose"},
+    {Command::EditCut, "Cu&t", Qt::CTRL | Qt::Key_X,
      "Copy the selected items to the Clipboard and then remove the items from the Play List",
      "mitCut"},
-    {"EditCopy", "&Copy", Qt::CTRL | Qt::Key_C, "Copy the selected items to the Clipboard",
+    {Command::EditCopy, "&Copy", Qt::CTRL | Qt::Key_C, "Copy the selected items to the Clipboard",
      "mitCopy"},
-    {"EditPaste", "&Paste", Qt::CTRL | Qt::Key_V,
+    {Command::EditPaste, "&Paste", Qt::CTRL | Qt::Key_V,
      "Paste the information from the Clipboard after the selected item", "mitPaste"},
-    {"EditSelectAll", "&Select All", Qt::CTRL | Qt::Key_A, "Select all items in the active window",
-     "mitSelectAll"},
-    {"EditInvertSelection", "&Invert Selection", kNoKey,
+    {Command::EditSelectAll, "&Select All", Qt::CTRL | Qt::Key_A,
+     "Select all items in the active window", "mitSelectAll"},
+    {Command::EditInvertSelection, "&Invert Selection", kNoKey,
      "Invert the selection in the active window", "mitInvertSelection"},
-    {"EditSelectPlayingItem", "S&elect Playing Item", kNoKey, "Select the playing item",
+    {Command::EditSelectPlayingItem, "S&elect Playing Item", kNoKey, "Select the playing item",
      "mitSelectPlayingItem"},
-    {"EditPreferences", "&Preferences", QKeyCombination(Qt::Key_F10),
+    {Command::EditPreferences, "&Preferences", QKeyCombination(Qt::Key_F10),
      "Display the Preferences dialog box", "mitPreferences"},
-    {"EditAddToLeftWindow", "Add Items To &Left Window", kNoKey, "", "mitAddToLeftWindow"},
-    {"EditAddAllToLeftWindow", "Add &All Items To Left Window", kNoKey, "",
+    {Command::EditAddToLeftWindow, "Add Items To &Left Window", kNoKey, "", "mitAddToLeftWindow"},
+    {Command::EditAddAllToLeftWindow, "Add &All Items To Left Window", kNoKey, "",
      "mitAddAllToLeftWindow"},
-    {"EditAddToRightWindow", "Add Items To &Right Window", kNoKey, "", "mitAddToRightWindow"},
-    {"EditAddAllToRightWindow", "Add All &Items To Right Window", kNoKey, "",
+    {Command::EditAddToRightWindow, "Add Items To &Right Window", kNoKey, "",
+     "mitAddToRightWindow"},
+    {Command::EditAddAllToRightWindow, "Add All &Items To Right Window", kNoKey, "",
      "mitAddAllToRightWindow"},
-    {"ViewLeftWindow", "&Left Window", kNoKey, "View or hide this window", "mitLeftWindow"},
-    {"ViewRightWindow", "&Right Window", kNoKey, "View or hide this window", "mitRightWindow"},
-    {"ViewTips", "T&ips", kNoKey, "View or hide tips", "mitTips"},
-    {"ViewFloatingPalette", "&Floating Palette", Qt::CTRL | Qt::Key_I,
+    {Command::ViewLeftWindow, "&Left Window", kNoKey, "View or hide this window", "mitLeftWindow"},
+    {Command::ViewRightWindow, "&Right Window", kNoKey, "View or hide this window",
+     "mitRightWindow"},
+    {Command::ViewTips, "T&ips", kNoKey, "View or hide tips", "mitTips"},
+    {Command::ViewFloatingPalette, "&Floating Palette", Qt::CTRL | Qt::Key_I,
      "Display the Floating Palette", "mitFloatingPalette"},
-    {"ViewMixer", "&Mixer", Qt::CTRL | Qt::Key_M, "Launch your mixer", "mitMixer"},
-    {"ViewMMProperties", "M&ultimedia Properties", kNoKey, "Open the sound settings program",
+    {Command::ViewMixer, "&Mixer", Qt::CTRL | Qt::Key_M, "Launch your mixer", "mitMixer"},
+    {Command::ViewMMProperties, "M&ultimedia Properties", kNoKey, "Open the sound settings program",
      "mitMMProperties"},
-    {"ViewLogFiles", "&Log Files", kNoKey, "View logs associated with this Play List",
+    {Command::ViewLogFiles, "&Log Files", kNoKey, "View logs associated with this Play List",
      "mitLogFiles"},
-    {"ViewCD", "&Compact Disc", kNoKey, "Display the contents of the currently inserted CD",
+    {Command::ViewCD, "&Compact Disc", kNoKey, "Display the contents of the currently inserted CD",
      "mitCD"},
-    {"ViewCDDBGetCDInfoFromCDDB", "&Get CD Info From CDDB", kNoKey,
+    {Command::ViewCDDBGetCDInfoFromCDDB, "&Get CD Info From CDDB", kNoKey,
      "Retrieve track names for this CD from the Internet", "mitGetCDInfoFromCDDB"},
-    {"ViewCDDBSubmitCDInfoToCDDB", "&Submit CD Info To CDDB", kNoKey,
+    {Command::ViewCDDBSubmitCDInfoToCDDB, "&Submit CD Info To CDDB", kNoKey,
      "Submit CD information to the CDDB service", "mitSubmitCDInfoToCDDB"},
-    {"ViewCDDBViewCDInfo", "&View CD Info", kNoKey, "View information about this CD",
+    {Command::ViewCDDBViewCDInfo, "&View CD Info", kNoKey, "View information about this CD",
      "mitViewCDInfo"},
-    {"ViewQuickSelect", "&Quick Select", kNoKey,
+    {Command::ViewQuickSelect, "&Quick Select", kNoKey,
      "Toggle an option which allows you to quickly select and play items", "mitQuickSelect"},
-    {"OrganizeMoveUp", "Move &Up", kNoKey, "Move the selected items up", "mitMoveUp"},
-    {"OrganizeMoveDown", "Move &Down", kNoKey, "Move the selected items down", "mitMoveDown"},
-    {"OrganizeRemoveDuplicateItems", "Remove &Duplicate Items", kNoKey,
+    {Command::OrganizeMoveUp, "Move &Up", kNoKey, "Move the selected items up", "mitMoveUp"},
+    {Command::OrganizeMoveDown, "Move &Down", kNoKey, "Move the selected items down",
+     "mitMoveDown"},
+    {Command::OrganizeRemoveDuplicateItems, "Remove &Duplicate Items", kNoKey,
      "Remove duplicate items in the active window", "mitRemoveDuplicateItems"},
-    {"OrganizeRemoveNonExistentItems", "Remove &Non-Existent Items", kNoKey,
+    {Command::OrganizeRemoveNonExistentItems, "Remove &Non-Existent Items", kNoKey,
      "Remove non-existent items from the active window", "mitRemoveNonExistentItems"},
-    {"OrganizeCalculateTotalLength", "&Calculate Total Length", kNoKey, "",
+    {Command::OrganizeCalculateTotalLength, "&Calculate Total Length", kNoKey, "",
      "mitCalculateTotalLength"},
-    {"OrganizeFillOutEmptyTags", "&Fill Out Empty Tags...", kNoKey, "", "mitFillOutEmptyTags"},
-    {"OrganizeShowFolderOfThisFile", "Show &Folder Of This File", Qt::CTRL | Qt::SHIFT | Qt::Key_S,
-     "Show the folder containing the current file", "mitShowFolderOfThisFile"},
-    {"AudioOpenLocation", "Open Loca&tion...", kNoKey,
+    {Command::OrganizeFillOutEmptyTags, "&Fill Out Empty Tags...", kNoKey, "",
+     "mitFillOutEmptyTags"},
+    {Command::OrganizeShowFolderOfThisFile, "Show &Folder Of This File",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_S, "Show the folder containing the current file",
+     "mitShowFolderOfThisFile"},
+    {Command::AudioOpenLocation, "Open Loca&tion...", kNoKey,
      "Open a file from your local hard drive or the Internet", "mitOpenLocation"},
-    {"AudioSaveMediaAs", "Save Media As...", kNoKey,
+    {Command::AudioSaveMediaAs, "Save Media As...", kNoKey,
      "Save the currently playing file under a new name", "mitSaveMediaAs"},
-    {"WindowNewWindow", "&New", kNoKey, "Display a new Play List window", "mitNewWindow"},
-    {"WindowCloseAll", "&Close All", kNoKey, "Close all open Play List windows", "mitCloseAll"},
-    {"HelpContents", "&Contents", QKeyCombination(Qt::Key_F1), "Display the help file",
+    {Command::WindowNewWindow, "&New", kNoKey, "Display a new Play List window", "mitNewWindow"},
+    {Command::WindowCloseAll, "&Close All", kNoKey, "Close all open Play List windows",
+     "mitCloseAll"},
+    {Command::HelpContents, "&Contents", QKeyCombination(Qt::Key_F1), "Display the help file",
      "mitContents"},
-    {"HelpTutorials", "&Tutorials", kNoKey, "", "mitTutorials"},
-    {"HelpWeb", "&Tavelin on the Web", kNoKey, "Visit us on the Web", "mitWeb"},
-    {"HelpCDDB", "CDDB - the #1 CD Info Source", kNoKey, "Visit CDDB Inc on the Web",
+    {Command::HelpTutorials, "&Tutorials", kNoKey, "", "mitTutorials"},
+    {Command::HelpWeb, "&Tavelin on the Web", kNoKey, "Visit us on the Web", "mitWeb"},
+    {Command::HelpCDDB, "CDDB - the #1 CD Info Source", kNoKey, "Visit CDDB Inc on the Web",
      "mitHelpCDDB"},
-    {"HelpEmail", "&E-mail Us", kNoKey, "Send us an e-mail", "mitEmail"},
-    {"HelpAbout", "&About...", kNoKey, "Display information about this program", "mitAbout"},
+    {Command::HelpEmail, "&E-mail Us", kNoKey, "Send us an e-mail", "mitEmail"},
+    {Command::HelpAbout, "&About...", kNoKey, "Display information about this program", "mitAbout"},
 };
 
 struct FamilyRow {
@@ -204,23 +213,36 @@ TAction* TfrmMain::FindAction(const QString& Name) const {
 void TfrmMain::CreateMainActions() {
     for (const ActionRow& row : kMainRows) {
         TAction* action =
-            NewAction(MainActionList, QString::fromLatin1(row.Name), QString::fromUtf8(row.Caption),
+            NewAction(MainActionList, CommandName(row.Which), QString::fromUtf8(row.Caption),
                       QKeySequence(row.Key), QString::fromUtf8(row.Hint), 0);
         action->setProperty("ItemName", QString::fromLatin1(row.ItemName));
+        FCommands.Add(row.Which, action);
     }
-    FileExit = NewAction(MainActionList, QStringLiteral("FileExit"), QStringLiteral("E&xit"),
+    FileExit = NewAction(MainActionList, CommandName(Command::FileExit), QStringLiteral("E&xit"),
                          QKeySequence(Qt::ALT | Qt::Key_F4),
                          QStringLiteral("End your Tavelin session"), 0);
     FileExit->setProperty("ItemName", QStringLiteral("mitExit"));
-    for (TAction* transport : {AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject,
-                               AudioPrevious, AudioNext, Play->AudioBreakAfterThisItem}) {
+    FCommands.Add(Command::FileExit, FileExit);
+    const std::pair<Command, TAction*> transports[] = {
+        {Command::AudioPlay, AudioPlay},
+        {Command::AudioPause, AudioPause},
+        {Command::AudioStop, AudioStop},
+        {Command::AudioRewind, AudioRewind},
+        {Command::AudioEject, AudioEject},
+        {Command::AudioPrevious, AudioPrevious},
+        {Command::AudioNext, AudioNext},
+        {Command::AudioBreakAfterThisItem, Play->AudioBreakAfterThisItem}};
+    for (const auto& [which, transport] : transports) {
         MainActionList.append(transport);
         transport->setProperty("ItemName", QStringLiteral("mit") + transport->objectName().mid(5));
+        FCommands.Add(which, transport);
     }
-    for (const char* name : {"ViewLeftWindow", "ViewRightWindow", "ViewTips", "ViewQuickSelect"})
-        FindAction(QString::fromLatin1(name))->setCheckable(true);
-    for (const char* name : {"OrganizeMoveUp", "OrganizeMoveDown", "OrganizeShowFolderOfThisFile"})
-        FindAction(QString::fromLatin1(name))->setEnabled(false);
+    for (Command which : {Command::ViewLeftWindow, Command::ViewRightWindow, Command::ViewTips,
+                          Command::ViewQuickSelect})
+        Action(which)->setCheckable(true);
+    for (Command which : {Command::OrganizeMoveUp, Command::OrganizeMoveDown,
+                          Command::OrganizeShowFolderOfThisFile})
+        Action(which)->setEnabled(false);
     HelpWebAddress = ReadProgramSetting(QStringLiteral("Help"), QStringLiteral("WebAddress"),
                                         QStringLiteral("https://www.orsvik.example/tavelin/"));
     HelpEmailAddress = ReadProgramSetting(QStringLiteral("Help"), QStringLiteral("EmailAddress"),
@@ -279,10 +301,18 @@ void TfrmMain::CreateMainActions() {
                 QString::fromUtf8(row.Hint));
         }
     }
-    FindAction(QStringLiteral("AudioLoopItemOnce"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    FindAction(QStringLiteral("AudioLoopItemOnce"))
-        ->setProperty("ItemName", QStringLiteral("mitLoopItemOnce"));
+    // The main menu's actions of the families that are commands of their own too.
+    const auto familyAction = [](const QList<QAction*>& Family, int Tag) {
+        return static_cast<TAction*>(Family[Tag]);
+    };
+    FCommands.Add(Command::OrganizeShuffle, familyAction(MainFamilies.Sort, kSortMax));
+    FCommands.Add(Command::AudioLoopPlayList, familyAction(MainFamilies.PlayModes, 0));
+    FCommands.Add(Command::AudioRandomPlay, familyAction(MainFamilies.PlayModes, 1));
+    FCommands.Add(Command::AudioAutoPlay, familyAction(MainFamilies.PlayModes, 2));
+    FCommands.Add(Command::AudioLoopItemOnce, familyAction(MainFamilies.LoopModes, 0));
+    FCommands.Add(Command::AudioLoopItemForever, familyAction(MainFamilies.LoopModes, 1));
+    Action(Command::AudioLoopItemOnce)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    Action(Command::AudioLoopItemOnce)->setProperty("ItemName", QStringLiteral("mitLoopItemOnce"));
     for (int i = 0; i < MainActionList.size(); ++i)
         if (MainActionList[i]->property("ItemName").isNull())
             MainActionList[i]->setProperty("ItemName",
@@ -295,40 +325,44 @@ void TfrmMain::CreateMainActions() {
 }
 
 void TfrmMain::CreateMenus() {
-    const auto act = [this](const char* Name) { return FindAction(QString::fromLatin1(Name)); };
+    const auto act = [this](Command Which) { return Action(Which); };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
     mitFile = AddMenu(bar, nullptr, QStringLiteral("&File"), "mitFile");
-    mitFile->addActions({act("FileNew"), act("FileOpen"), act("FileSave"), act("FileSaveAs")});
+    mitFile->addActions({act(Command::FileNew), act(Command::FileOpen), act(Command::FileSave),
+                         act(Command::FileSaveAs)});
     mitFile->addSeparator();
-    mitFile->addActions({act("FileDelete"), act("FileRename"), act("FileRefresh"),
-                         act("FileSearch"), act("FileProperties")});
+    mitFile->addActions({act(Command::FileDelete), act(Command::FileRename),
+                         act(Command::FileRefresh), act(Command::FileSearch),
+                         act(Command::FileProperties)});
     mitFile->addSeparator();
-    mitFile->addActions({act("FileCopyToFolder"), act("FileMoveToFolder")});
+    mitFile->addActions({act(Command::FileCopyToFolder), act(Command::FileMoveToFolder)});
     mitFile->addSeparator();
-    mitFile->addActions({FileExit, act("FileClose")});
+    mitFile->addActions({FileExit, act(Command::FileClose)});
 
     mitEdit = AddMenu(bar, nullptr, QStringLiteral("&Edit"), "mitEdit");
-    mitEdit->addActions({act("EditCut"), act("EditCopy"), act("EditPaste")});
+    mitEdit->addActions({act(Command::EditCut), act(Command::EditCopy), act(Command::EditPaste)});
     mitEdit->addSeparator();
-    mitEdit->addActions(
-        {act("EditSelectAll"), act("EditInvertSelection"), act("EditSelectPlayingItem")});
+    mitEdit->addActions({act(Command::EditSelectAll), act(Command::EditInvertSelection),
+                         act(Command::EditSelectPlayingItem)});
     mitEdit->addSeparator();
-    mitEdit->addAction(act("EditPreferences"));
+    mitEdit->addAction(act(Command::EditPreferences));
 
     mitView = AddMenu(bar, nullptr, QStringLiteral("&View"), "mitView");
-    mitView->addActions({act("ViewLeftWindow"), act("ViewRightWindow"), act("ViewTips")});
+    mitView->addActions(
+        {act(Command::ViewLeftWindow), act(Command::ViewRightWindow), act(Command::ViewTips)});
     mitView->addSeparator();
-    mitView->addActions({act("ViewFloatingPalette"), act("ViewMixer"), act("ViewMMProperties"),
-                         act("ViewLogFiles")});
+    mitView->addActions({act(Command::ViewFloatingPalette), act(Command::ViewMixer),
+                         act(Command::ViewMMProperties), act(Command::ViewLogFiles)});
     mitView->addSeparator();
-    mitView->addAction(act("ViewCD"));
+    mitView->addAction(act(Command::ViewCD));
     mitCDDB = AddMenu(nullptr, mitView, QStringLiteral("Internet C&DDB"), "mitCDDB");
     mitCDDB->menuAction()->setStatusTip(QStringLiteral("Access Internet CDDB features"));
-    mitCDDB->addActions({act("ViewCDDBGetCDInfoFromCDDB"), act("ViewCDDBSubmitCDInfoToCDDB")});
+    mitCDDB->addActions(
+        {act(Command::ViewCDDBGetCDInfoFromCDDB), act(Command::ViewCDDBSubmitCDInfoToCDDB)});
     mitCDDB->addSeparator();
-    mitCDDB->addAction(act("ViewCDDBViewCDInfo"));
+    mitCDDB->addAction(act(Command::ViewCDDBViewCDInfo));
     mitView->addSeparator();
     const auto addFilters = [](QMenu* Menu, const QList<QAction*>& Filters) {
         Menu->addActions({Filters[0], Filters[1]});
@@ -352,26 +386,27 @@ void TfrmMain::CreateMenus() {
     mitViewStyle = AddMenu(nullptr, mitView, QStringLiteral("&View Style"), "mitViewStyle");
     mitViewStyle->addActions(MainFamilies.ViewStyles);
     mitView->addSeparator();
-    mitView->addAction(act("ViewQuickSelect"));
+    mitView->addAction(act(Command::ViewQuickSelect));
     mitView->addSeparator();
     mitToolbars = AddMenu(nullptr, mitView, QStringLiteral("&Toolbars"), "mitToolbars");
 
     mitOrganize = AddMenu(bar, nullptr, QStringLiteral("&Organize"), "mitOrganize");
-    mitOrganize->addActions({act("OrganizeMoveUp"), act("OrganizeMoveDown")});
+    mitOrganize->addActions({act(Command::OrganizeMoveUp), act(Command::OrganizeMoveDown)});
     mitOrganize->addSeparator();
     mitOrganize->addActions(
-        {act("OrganizeRemoveDuplicateItems"), act("OrganizeRemoveNonExistentItems")});
+        {act(Command::OrganizeRemoveDuplicateItems), act(Command::OrganizeRemoveNonExistentItems)});
     mitOrganize->addSeparator();
     QMenu* sortBy = AddMenu(nullptr, mitOrganize, QStringLiteral("Sort &By"), "mitSortBy");
     addColumns(sortBy, MainFamilies.Sort);
     mitOrganize->addAction(MainFamilies.Sort[kSortMax]);
     mitOrganize->addSeparator();
-    mitOrganize->addActions({act("OrganizeCalculateTotalLength"), act("OrganizeFillOutEmptyTags")});
+    mitOrganize->addActions(
+        {act(Command::OrganizeCalculateTotalLength), act(Command::OrganizeFillOutEmptyTags)});
     mitOrganize->addSeparator();
-    mitOrganize->addAction(act("OrganizeShowFolderOfThisFile"));
+    mitOrganize->addAction(act(Command::OrganizeShowFolderOfThisFile));
 
     mitAudio = AddMenu(bar, nullptr, QStringLiteral("&Audio"), "mitAudio");
-    mitAudio->addActions({act("AudioOpenLocation"), act("AudioSaveMediaAs")});
+    mitAudio->addActions({act(Command::AudioOpenLocation), act(Command::AudioSaveMediaAs)});
     mitAudio->addSeparator();
     mitAudio->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
     mitAudio->addSeparator();
@@ -386,22 +421,22 @@ void TfrmMain::CreateMenus() {
     mitFavorites = AddMenu(bar, nullptr, QStringLiteral("Favo&rites"), "mitFavorites");
     // The leading blank keeps the menu's accelerator apart from the item captions below it.
     mitWindow = AddMenu(bar, nullptr, QStringLiteral(" &Window"), "mitWindow");
-    mitWindow->addActions({act("WindowNewWindow"), act("WindowCloseAll")});
+    mitWindow->addActions({act(Command::WindowNewWindow), act(Command::WindowCloseAll)});
 
     mitHelp = AddMenu(bar, nullptr, QStringLiteral("&Help"), "mitHelp");
-    mitHelp->addActions({act("HelpContents"), act("HelpTutorials")});
+    mitHelp->addActions({act(Command::HelpContents), act(Command::HelpTutorials)});
     mitHelp->addSeparator();
-    mitHelp->addActions({act("HelpWeb"), act("HelpCDDB"), act("HelpEmail")});
+    mitHelp->addActions({act(Command::HelpWeb), act(Command::HelpCDDB), act(Command::HelpEmail)});
     mitHelp->addSeparator();
-    mitHelp->addAction(act("HelpAbout"));
+    mitHelp->addAction(act(Command::HelpAbout));
 
     // The CD-database button's drop-down.
     CDDBPopupMenu = new QMenu(this);
     CDDBPopupMenu->setObjectName(QStringLiteral("CDDBPopupMenu"));
     CDDBPopupMenu->addActions(
-        {act("ViewCDDBGetCDInfoFromCDDB"), act("ViewCDDBSubmitCDInfoToCDDB")});
+        {act(Command::ViewCDDBGetCDInfoFromCDDB), act(Command::ViewCDDBSubmitCDInfoToCDDB)});
     CDDBPopupMenu->addSeparator();
-    CDDBPopupMenu->addAction(act("ViewCDDBViewCDInfo"));
+    CDDBPopupMenu->addAction(act(Command::ViewCDDBViewCDInfo));
 
     CreatePopupMenu(addFilters);
 }

@@ -19,54 +19,54 @@ namespace {
 
 // The picture of each action that has one; the menus, the tool bars and the tray menu show it.
 struct ActionImage {
-    const char* Action;
+    Command Which;
     int Image;
 };
 
 const ActionImage kActionImages[] = {
-    {"FileNew", tiNew},
-    {"FileOpen", tiOpen},
-    {"FileSave", tiSave},
-    {"FileSaveAs", tiSaveAs},
-    {"FileDelete", tiDelete},
-    {"FileRename", tiRename},
-    {"FileRefresh", tiRefresh},
-    {"FileSearch", tiSearch},
-    {"FileProperties", tiProperties},
-    {"FileCopyToFolder", tiCopyToFolder},
-    {"FileMoveToFolder", tiMoveToFolder},
-    {"EditCut", tiCut},
-    {"EditCopy", tiCopy},
-    {"EditPaste", tiPaste},
-    {"EditPreferences", tiPreferences},
-    {"ViewTips", tiTips},
-    {"ViewFloatingPalette", tiFloatingPalette},
-    {"ViewMixer", tiMixer},
-    {"ViewLogFiles", tiLogFiles},
-    {"ViewCD", tiCompactDisc},
-    {"ViewCDDBGetCDInfoFromCDDB", tiGetCDInfo},
-    {"ViewCDDBSubmitCDInfoToCDDB", tiSubmitCDInfo},
-    {"ViewCDDBViewCDInfo", tiViewCDInfo},
-    {"ViewQuickSelect", tiQuickSelect},
-    {"OrganizeMoveUp", tiMoveUp},
-    {"OrganizeMoveDown", tiMoveDown},
-    {"AudioOpenLocation", tiOpenLocation},
-    {"AudioSaveMediaAs", tiSaveMediaAs},
-    {"AudioPlay", tiPlay},
-    {"AudioPause", tiPause},
-    {"AudioStop", tiStop},
-    {"AudioRewind", tiRewind},
-    {"AudioEject", tiEject},
-    {"AudioPrevious", tiPrevious},
-    {"AudioNext", tiNext},
-    {"AudioBreakAfterThisItem", tiBreakAfterThisItem},
-    {"WindowNewWindow", tiNewWindow},
-    {"WindowCloseAll", tiCloseAll},
-    {"HelpContents", tiHelpContents},
-    {"HelpWeb", tiWeb},
-    {"HelpCDDB", tiInternetCDDB},
-    {"HelpEmail", tiEmail},
-    {"HelpAbout", tiAbout},
+    {Command::FileNew, tiNew},
+    {Command::FileOpen, tiOpen},
+    {Command::FileSave, tiSave},
+    {Command::FileSaveAs, tiSaveAs},
+    {Command::FileDelete, tiDelete},
+    {Command::FileRename, tiRename},
+    {Command::FileRefresh, tiRefresh},
+    {Command::FileSearch, tiSearch},
+    {Command::FileProperties, tiProperties},
+    {Command::FileCopyToFolder, tiCopyToFolder},
+    {Command::FileMoveToFolder, tiMoveToFolder},
+    {Command::EditCut, tiCut},
+    {Command::EditCopy, tiCopy},
+    {Command::EditPaste, tiPaste},
+    {Command::EditPreferences, tiPreferences},
+    {Command::ViewTips, tiTips},
+    {Command::ViewFloatingPalette, tiFloatingPalette},
+    {Command::ViewMixer, tiMixer},
+    {Command::ViewLogFiles, tiLogFiles},
+    {Command::ViewCD, tiCompactDisc},
+    {Command::ViewCDDBGetCDInfoFromCDDB, tiGetCDInfo},
+    {Command::ViewCDDBSubmitCDInfoToCDDB, tiSubmitCDInfo},
+    {Command::ViewCDDBViewCDInfo, tiViewCDInfo},
+    {Command::ViewQuickSelect, tiQuickSelect},
+    {Command::OrganizeMoveUp, tiMoveUp},
+    {Command::OrganizeMoveDown, tiMoveDown},
+    {Command::AudioOpenLocation, tiOpenLocation},
+    {Command::AudioSaveMediaAs, tiSaveMediaAs},
+    {Command::AudioPlay, tiPlay},
+    {Command::AudioPause, tiPause},
+    {Command::AudioStop, tiStop},
+    {Command::AudioRewind, tiRewind},
+    {Command::AudioEject, tiEject},
+    {Command::AudioPrevious, tiPrevious},
+    {Command::AudioNext, tiNext},
+    {Command::AudioBreakAfterThisItem, tiBreakAfterThisItem},
+    {Command::WindowNewWindow, tiNewWindow},
+    {Command::WindowCloseAll, tiCloseAll},
+    {Command::HelpContents, tiHelpContents},
+    {Command::HelpWeb, tiWeb},
+    {Command::HelpCDDB, tiInternetCDDB},
+    {Command::HelpEmail, tiEmail},
+    {Command::HelpAbout, tiAbout},
 };
 
 } // namespace
@@ -74,7 +74,7 @@ const ActionImage kActionImages[] = {
 void TfrmMain::AssignToolbarImages() {
     static const char* const kImageIndex = "ImageIndex";
     for (const ActionImage& row : kActionImages)
-        if (QAction* action = FindAction(QString::fromLatin1(row.Action))) {
+        if (QAction* action = Action(row.Which)) {
             action->setProperty(kImageIndex, row.Image);
             action->setIcon(ToolbarImage(row.Image));
             // An update handler that gives the action another picture sets its index along
@@ -101,9 +101,10 @@ void TfrmMain::AssignToolbarImages() {
 }
 
 void TfrmMain::FillStandardBar() {
-    const auto act = [this](const char* Name) { return FindAction(QString::fromLatin1(Name)); };
+    const auto act = [this](Command Which) { return Action(Which); };
     StandardBar->setIconSize(QSize(16, 16));
-    StandardBar->addActions({act("FileNew"), act("FileOpen"), act("FileSave")});
+    StandardBar->addActions(
+        {act(Command::FileNew), act(Command::FileOpen), act(Command::FileSave)});
     StandardBar->addSeparator();
     StandardBar->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject});
     StandardBar->addSeparator();
@@ -113,11 +114,12 @@ void TfrmMain::FillStandardBar() {
     StandardBar->addSeparator();
     // A check-style button: the action is checkable, so its button stays down while quick
     // select is on, whichever way it was switched.
-    StandardBar->addAction(act("ViewQuickSelect"));
+    StandardBar->addAction(act(Command::ViewQuickSelect));
     StandardBar->addSeparator();
-    StandardBar->addActions({act("ViewFloatingPalette"), act("EditPreferences"), act("ViewMixer")});
+    StandardBar->addActions({act(Command::ViewFloatingPalette), act(Command::EditPreferences),
+                             act(Command::ViewMixer)});
     StandardBar->addSeparator();
-    StandardBar->addAction(act("HelpContents"));
+    StandardBar->addAction(act(Command::HelpContents));
     AssignToolbarImages();
     // The buttons are named after their actions, so that they can be found.
     for (QAction* action : StandardBar->actions())

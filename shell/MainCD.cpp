@@ -142,7 +142,7 @@ void TfrmMain::NewCD(QObject*) {
             emit CDDBReloaded();
         }
     } else {
-        RunAction(*ViewCDDBGetCDInfoFromCDDB);
+        FCommands.Run(Command::ViewCDDBGetCDInfoFromCDDB);
     }
 }
 
@@ -309,28 +309,28 @@ void TfrmMain::StartDeviceMonitor() {
 void TfrmMain::CreateCDActions() {
     // The actions exist with the rest of the main window's commands; the CD glue gives them
     // their work and their update rules.
-    const auto bind = [this](const char* Name) {
-        TAction* action = FindAction(QString::fromLatin1(Name));
+    const auto bind = [this](Command Which) {
+        TAction* action = Action(Which);
         if (!action)
             throw ETAVError(QStringLiteral("TfrmMain.CreateCDActions: no action ") +
-                            QString::fromLatin1(Name));
+                            CommandName(Which));
         return action;
     };
-    ViewCD = bind("ViewCD");
+    ViewCD = bind(Command::ViewCD);
     ViewCD->OnExecute = [this](TAction*) { ViewCDExecute(); };
     ViewCD->OnUpdate = [this](TAction*) { ViewCDUpdate(); };
-    ViewCDDBGetCDInfoFromCDDB = bind("ViewCDDBGetCDInfoFromCDDB");
+    ViewCDDBGetCDInfoFromCDDB = bind(Command::ViewCDDBGetCDInfoFromCDDB);
     ViewCDDBGetCDInfoFromCDDB->OnExecute = [this](TAction*) { GetCDInfoFromCDDB(true); };
     ViewCDDBGetCDInfoFromCDDB->OnUpdate = [this](TAction* Sender) { ViewCDDBItemsUpdate(Sender); };
-    ViewCDDBSubmitCDInfoToCDDB = bind("ViewCDDBSubmitCDInfoToCDDB");
+    ViewCDDBSubmitCDInfoToCDDB = bind(Command::ViewCDDBSubmitCDInfoToCDDB);
     ViewCDDBSubmitCDInfoToCDDB->OnExecute = [this](TAction*) {
         ViewCDDBSubmitCDInfoToCDDBExecute();
     };
     ViewCDDBSubmitCDInfoToCDDB->OnUpdate = [this](TAction* Sender) { ViewCDDBItemsUpdate(Sender); };
-    ViewCDDBViewCDInfo = bind("ViewCDDBViewCDInfo");
+    ViewCDDBViewCDInfo = bind(Command::ViewCDDBViewCDInfo);
     ViewCDDBViewCDInfo->OnExecute = [this](TAction*) { ViewCDDBViewCDInfoExecute(); };
     ViewCDDBViewCDInfo->OnUpdate = [this](TAction*) { ViewCDDBViewCDInfoUpdate(); };
-    HelpCDDB = bind("HelpCDDB");
+    HelpCDDB = bind(Command::HelpCDDB);
     HelpCDDB->OnExecute = [this](TAction*) { HelpCDDBExecute(); };
 
     // The three CDDB commands, for the View menu's "Internet CDDB" and the tool bar's drop-down.

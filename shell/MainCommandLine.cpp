@@ -3,7 +3,6 @@
 #include "shell/Main.h"
 
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
 #include "platform/Dialogs.h"
 #include "shell/CommandLine.h"
 
@@ -30,8 +29,8 @@ void TfrmMain::ProcessCommandLineItem(const QString& Text, int, int) {
 
 void TfrmMain::ExecuteSwitch(const QString& Text) {
     const CommandLineSwitch which = SwitchOf(Text);
-    if (TAction* action = SwitchAction(which)) {
-        RunAction(*action);
+    if (const std::optional<Command> command = SwitchCommand(which)) {
+        FCommands.Run(*command);
         return;
     }
     if (which == CommandLineSwitch::PlayCD) {
@@ -56,6 +55,6 @@ void TfrmMain::OpenFileArgument(const QString& FileName) {
         // the focus itself cannot move.
         list->setFocus();
         CPLEnter(PaneOf(list));
-        RunAction(*AudioPlay);
+        FCommands.Run(Command::AudioPlay);
     }
 }

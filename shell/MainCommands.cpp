@@ -102,9 +102,9 @@ void TfrmMain::DividerPropertiesClick() {
     ShowPreferencesPage(QStringLiteral("Divider"));
 }
 
-void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
+void TfrmMain::OnAction(Command Which, std::function<void()> Execute,
                         std::function<bool()> Enabled) {
-    TAction* action = FindAction(QString::fromLatin1(Name));
+    TAction* action = Action(Which);
     Q_ASSERT(action);
     if (!action) return;
     if (Execute) action->OnExecute = [Execute = std::move(Execute)](TAction*) { Execute(); };
@@ -115,106 +115,105 @@ void TfrmMain::OnAction(const char* Name, std::function<void()> Execute,
 }
 
 void TfrmMain::BindActionHandlers() {
-    ListCommands& r = Routes();
-
     // File.
-    OnAction("FileNew", [this] { GetDefaultListPL()->NewPlayList(false); });
+    OnAction(Command::FileNew, [this] { GetDefaultListPL()->NewPlayList(false); });
     // Opening and saving play lists come with the play-list windows.
     OnAction(
-        "FileOpen", [&r] { r.OpenPlayListWindow(); },
-        [&r] { return routed(r.OpenPlayListWindow); });
+        Command::FileOpen, [this] { FRoutes.OpenPlayListWindow(); },
+        [this] { return routed(FRoutes.OpenPlayListWindow); });
     OnAction(
-        "FileSave", [&r] { r.SavePlayList(); },
-        [this, &r] { return routed(r.SavePlayList) && ShowsPlayList(DefaultListOrNull()); });
+        Command::FileSave, [this] { FRoutes.SavePlayList(); },
+        [this] { return routed(FRoutes.SavePlayList) && ShowsPlayList(DefaultListOrNull()); });
     OnAction(
-        "FileSaveAs", [this] { FileSaveAsExecute(); },
+        Command::FileSaveAs, [this] { FileSaveAsExecute(); },
         [this] { return ShowsPlayList(DefaultListOrNull()); });
     OnAction(
-        "FileDelete", [this] { FileDeleteExecute(); }, [&r] { return routed(r.DeleteSelected); });
+        Command::FileDelete, [this] { FileDeleteExecute(); },
+        [this] { return routed(FRoutes.DeleteSelected); });
     OnAction(
-        "FileRename",
-        [this, &r] {
+        Command::FileRename,
+        [this] {
             if (TPlayList* list = GetActivePL(); !CPLList.IsEditing())
-                r.EditCaption(list, list->GetItemIndex());
+                FRoutes.EditCaption(list, list->GetItemIndex());
         },
-        [&r] { return routed(r.EditCaption); });
-    OnAction("FileRefresh", [this] {
+        [this] { return routed(FRoutes.EditCaption); });
+    OnAction(Command::FileRefresh, [this] {
         if (TPlayList* list = GetDefaultFolderPL(); ShowsFolder(list)) list->RefreshLocation(true);
     });
     OnAction(
-        "FileProperties",
+        Command::FileProperties,
         [this] {
             ExecuteProp(PropHost{GetActivePL(), FPlayer.get(), [this] { UpdateCaption(); }});
         },
-        [this] {
-            return ActivePL && GetEnabledStatus(FindAction(QStringLiteral("FileProperties")));
-        });
+        [this] { return ActivePL && GetEnabledStatus(Action(Command::FileProperties)); });
     const auto copyOrMove = [this](std::uint8_t Mode) {
         CopyOrMoveSelection(CopyFilesHost{GetActivePL(), OtherPL.data(), kRegistryRoot}, Mode);
     };
     OnAction(
-        "FileCopyToFolder", [copyOrMove] { copyOrMove(0); },
+        Command::FileCopyToFolder, [copyOrMove] { copyOrMove(0); },
         [this] { return CopyOrMoveSelectionEnabled(ActivePL.data()); });
     OnAction(
-        "FileMoveToFolder", [copyOrMove] { copyOrMove(1); },
+        Command::FileMoveToFolder, [copyOrMove] { copyOrMove(1); },
         [this] { return CopyOrMoveSelectionEnabled(ActivePL.data()); });
-    OnAction("FileClose", [this] {
+    OnAction(Command::FileClose, [this] {
         QWidget* window = QApplication::activeWindow();
         if (window && window != this) window->close();
     });
 
     // Edit.
     OnAction(
-        "EditCut", [this, &r] { r.CutToClipboard(GetActivePL()); },
-        [&r] { return routed(r.CutToClipboard); });
+        Command::EditCut, [this] { FRoutes.CutToClipboard(GetActivePL()); },
+        [this] { return routed(FRoutes.CutToClipboard); });
     OnAction(
-        "EditCopy", [this, &r] { r.CopyToClipboard(GetActivePL()); },
-        [&r] { return routed(r.CopyToClipboard); });
+        Command::EditCopy, [this] { FRoutes.CopyToClipboard(GetActivePL()); },
+        [this] { return routed(FRoutes.CopyToClipboard); });
     OnAction(
-        "EditPaste", [this, &r] { r.PasteFromClipboard(GetActivePL()); },
-        [&r] { return routed(r.PasteFromClipboard); });
-    OnAction("EditSelectAll", [this] { GetActivePL()->SelectAll(); });
-    OnAction("EditInvertSelection", [this] { GetActivePL()->InvertSelection(); });
+        Command::EditPaste, [this] { FRoutes.PasteFromClipboard(GetActivePL()); },
+        [this] { return routed(FRoutes.PasteFromClipboard); });
+    OnAction(Command::EditSelectAll, [this] { GetActivePL()->SelectAll(); });
+    OnAction(Command::EditInvertSelection, [this] { GetActivePL()->InvertSelection(); });
     OnAction(
-        "EditSelectPlayingItem", [this] { EditSelectPlayingItemExecute(); },
+        Command::EditSelectPlayingItem, [this] { EditSelectPlayingItemExecute(); },
         [this] { return PlayingPL() != nullptr; });
-    OnAction("EditPreferences", [this] {
+    OnAction(Command::EditPreferences, [this] {
         PrefHost host(*this);
         EditPreferencesExecute(host);
     });
 
-    const auto add = [this, &r](TPlayList* Target, TPlayList* Source, bool All) {
-        r.AddItemsFromPL(Target, Source, All, -1);
+    const auto add = [this](TPlayList* Target, TPlayList* Source, bool All) {
+        FRoutes.AddItemsFromPL(Target, Source, All, -1);
     };
     OnAction(
-        "EditAddToLeftWindow", [this, add] { add(GetPlayListPL(), GetBrowserPL(), false); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
-                   GetEnabledStatus(FindAction(QStringLiteral("EditAddToLeftWindow")));
+        Command::EditAddToLeftWindow, [this, add] { add(GetPlayListPL(), GetBrowserPL(), false); },
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
+                   GetEnabledStatus(Action(Command::EditAddToLeftWindow));
         });
     OnAction(
-        "EditAddAllToLeftWindow", [this, add] { add(GetPlayListPL(), GetBrowserPL(), true); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
-                   GetEnabledStatus(FindAction(QStringLiteral("EditAddAllToLeftWindow")));
+        Command::EditAddAllToLeftWindow,
+        [this, add] { add(GetPlayListPL(), GetBrowserPL(), true); },
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
+                   GetEnabledStatus(Action(Command::EditAddAllToLeftWindow));
         });
     OnAction(
-        "EditAddToRightWindow", [this, add] { add(GetBrowserPL(), GetPlayListPL(), false); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
-                   GetEnabledStatus(FindAction(QStringLiteral("EditAddToRightWindow")));
+        Command::EditAddToRightWindow, [this, add] { add(GetBrowserPL(), GetPlayListPL(), false); },
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
+                   GetEnabledStatus(Action(Command::EditAddToRightWindow));
         });
     OnAction(
-        "EditAddAllToRightWindow", [this, add] { add(GetBrowserPL(), GetPlayListPL(), true); },
-        [this, &r] {
-            return routed(r.AddItemsFromPL) &&
-                   GetEnabledStatus(FindAction(QStringLiteral("EditAddAllToRightWindow")));
+        Command::EditAddAllToRightWindow,
+        [this, add] { add(GetBrowserPL(), GetPlayListPL(), true); },
+        [this] {
+            return routed(FRoutes.AddItemsFromPL) &&
+                   GetEnabledStatus(Action(Command::EditAddAllToRightWindow));
         });
 
     // View.
-    OnAction("ViewLeftWindow", [this] { ViewWindowExecute(true); });
-    OnAction("ViewRightWindow", [this] { ViewWindowExecute(false); });
-    OnAction("ViewTips", [this] {
+    OnAction(Command::ViewLeftWindow, [this] { ViewWindowExecute(true); });
+    OnAction(Command::ViewRightWindow, [this] { ViewWindowExecute(false); });
+    OnAction(Command::ViewTips, [this] {
         if (frmTips && frmTips->isVisible())
             HideTips();
         else
@@ -222,42 +221,44 @@ void TfrmMain::BindActionHandlers() {
     });
     // The floating palette comes with its own window.
     OnAction(
-        "ViewFloatingPalette", [&r] { r.ShowFloatingPalette(); },
-        [&r] { return routed(r.ShowFloatingPalette); });
-    OnAction("ViewLogFiles", [this] { ViewLog(GetDefaultListPL(), this); });
+        Command::ViewFloatingPalette, [this] { FRoutes.ShowFloatingPalette(); },
+        [this] { return routed(FRoutes.ShowFloatingPalette); });
+    OnAction(Command::ViewLogFiles, [this] { ViewLog(GetDefaultListPL(), this); });
     // The CD commands and the CD database are bound by CreateCDActions (MainCD.cpp).
-    OnAction("ViewQuickSelect", [this] {
-        const bool on = FindAction(QStringLiteral("ViewQuickSelect"))->isChecked();
+    OnAction(Command::ViewQuickSelect, [this] {
+        const bool on = Action(Command::ViewQuickSelect)->isChecked();
         for (TPlayList* list : PaneLists())
             SetQuickSelect(on, list);
     });
 
     // Organize.
-    OnAction("OrganizeMoveUp", [this, &r] { r.MoveSelectionUp(GetActivePL()); });
-    OnAction("OrganizeMoveDown", [this, &r] { r.MoveSelectionDown(GetActivePL()); });
+    OnAction(Command::OrganizeMoveUp, [this] { FRoutes.MoveSelectionUp(GetActivePL()); });
+    OnAction(Command::OrganizeMoveDown, [this] { FRoutes.MoveSelectionDown(GetActivePL()); });
     const auto removeUpdate = [this](const auto& Slot) {
         return static_cast<bool>(Slot) && ShowsPlayList(DefaultListOrNull());
     };
     OnAction(
-        "OrganizeRemoveDuplicateItems", [this, &r] { r.RemoveDuplicates(GetDefaultListPL()); },
-        [&r, removeUpdate] { return removeUpdate(r.RemoveDuplicates); });
+        Command::OrganizeRemoveDuplicateItems,
+        [this] { FRoutes.RemoveDuplicates(GetDefaultListPL()); },
+        [this, removeUpdate] { return removeUpdate(FRoutes.RemoveDuplicates); });
     OnAction(
-        "OrganizeRemoveNonExistentItems", [this, &r] { r.RemoveMissingFiles(GetDefaultListPL()); },
-        [&r, removeUpdate] { return removeUpdate(r.RemoveMissingFiles); });
-    OnAction("OrganizeCalculateTotalLength", [this] {
+        Command::OrganizeRemoveNonExistentItems,
+        [this] { FRoutes.RemoveMissingFiles(GetDefaultListPL()); },
+        [this, removeUpdate] { return removeUpdate(FRoutes.RemoveMissingFiles); });
+    OnAction(Command::OrganizeCalculateTotalLength, [this] {
         if (Status) Status->OrganizeCalculateTotalLengthExecute();
     });
     OnAction(
-        "OrganizeFillOutEmptyTags", [this, &r] { r.FillOutEmptyTags(GetActivePL()); },
-        [&r] { return routed(r.FillOutEmptyTags); });
-    OnAction("OrganizeShowFolderOfThisFile", [this] {
-        TAction* self = FindAction(QStringLiteral("OrganizeShowFolderOfThisFile"));
+        Command::OrganizeFillOutEmptyTags, [this] { FRoutes.FillOutEmptyTags(GetActivePL()); },
+        [this] { return routed(FRoutes.FillOutEmptyTags); });
+    OnAction(Command::OrganizeShowFolderOfThisFile, [this] {
+        TAction* self = Action(Command::OrganizeShowFolderOfThisFile);
         if (!GetEnabledStatus(self) || !OtherPL) return;
         if (TTAVObject* item = SelectedItem(GetActivePL())) OtherPL->SelectFile(item->FileName);
     });
 
     // Audio.
-    OnAction("AudioOpenLocation", [this] {
+    OnAction(Command::AudioOpenLocation, [this] {
         OpenLocationHost host;
         host.RegistryRoot = kRegistryRoot;
         host.DefaultFolderPL = [this] { return DefaultFolderOrNull(); };
@@ -270,20 +271,21 @@ void TfrmMain::BindActionHandlers() {
 
     // Window: the play-list windows.
     OnAction(
-        "WindowNewWindow", [&r] { r.NewPlayListWindow(); },
-        [&r] { return routed(r.NewPlayListWindow); });
+        Command::WindowNewWindow, [this] { FRoutes.NewPlayListWindow(); },
+        [this] { return routed(FRoutes.NewPlayListWindow); });
     OnAction(
-        "WindowCloseAll", [&r] { r.CloseAllPlayListWindows(); },
-        [&r] { return routed(r.CloseAllPlayListWindows); });
+        Command::WindowCloseAll, [this] { FRoutes.CloseAllPlayListWindows(); },
+        [this] { return routed(FRoutes.CloseAllPlayListWindows); });
 
     // Help.
-    OnAction("HelpContents", [] { HelpContents(); });
-    OnAction("HelpTutorials", [] { HelpContext(20000); });
-    OnAction("HelpWeb", [this] { OpenURL(this, HelpWebAddress); });
-    OnAction("HelpEmail", [this] { OpenURL(this, QStringLiteral("mailto:") + HelpEmailAddress); });
+    OnAction(Command::HelpContents, [] { HelpContents(); });
+    OnAction(Command::HelpTutorials, [] { HelpContext(20000); });
+    OnAction(Command::HelpWeb, [this] { OpenURL(this, HelpWebAddress); });
+    OnAction(Command::HelpEmail,
+             [this] { OpenURL(this, QStringLiteral("mailto:") + HelpEmailAddress); });
     // About is the welcome screen on its About page; it never changes whether the welcome
     // screen shows at start.
-    OnAction("HelpAbout", [this] {
+    OnAction(Command::HelpAbout, [this] {
         bool showWelcome = Prefs.ShowWelcomeScreen;
         ExecuteWelcome(1, showWelcome, FPlayer->GetInterfaceName(true));
     });
@@ -293,7 +295,7 @@ void TfrmMain::BindActionHandlers() {
     // twice.
     const auto bindFamily = [this](const QList<QAction*>& Family,
                                    std::function<TPlayList*()> Target,
-                                   void (*Apply)(TPlayList*, int),
+                                   std::function<void(TPlayList*, int)> Apply,
                                    void (*Check)(const TPlayList*, const QList<QAction*>&),
                                    std::function<bool()> Enabled = {}) {
         for (QAction* each : Family) {
@@ -326,15 +328,19 @@ void TfrmMain::BindActionHandlers() {
     static_cast<TAction*>(MainFamilies.Filters[kFilterMax])->OnExecute =
         customFilter([this] { return GetDefaultFolderPL(); });
     static_cast<TAction*>(PopupFamilies.Filters[kFilterMax])->OnExecute = customFilter(popup);
-    const auto sortEnabled = [&r] { return routed(r.SortByColumn); };
+    const auto sortEnabled = [this] { return routed(FRoutes.SortByColumn); };
 
     bindFamily(MainFamilies.Columns, activeList, &TPLActionHelper::ToggleColumn,
                &TPLActionHelper::CheckColumnActions);
     bindFamily(
         MainFamilies.Filters, [this] { return GetDefaultFolderPL(); }, &TPLActionHelper::SetFilter,
         &TPLActionHelper::CheckFilterActions);
-    bindFamily(MainFamilies.Sort, activeList, &TPLActionHelper::SortBy,
-               &TPLActionHelper::CheckSortActions, sortEnabled);
+    // Sorting goes through the lists' editing commands of the routing table.
+    const auto sortBy = [this](TPlayList* List, int Value) {
+        TPLActionHelper::SortBy(FRoutes, List, Value);
+    };
+    bindFamily(MainFamilies.Sort, activeList, sortBy, &TPLActionHelper::CheckSortActions,
+               sortEnabled);
     bindFamily(MainFamilies.ViewStyles, activeList, &TPLActionHelper::SetViewStyle,
                &TPLActionHelper::CheckViewStyleActions);
     bindFamily(
@@ -347,8 +353,7 @@ void TfrmMain::BindActionHandlers() {
                &TPLActionHelper::CheckColumnActions);
     bindFamily(PopupFamilies.Filters, popup, &TPLActionHelper::SetFilter,
                &TPLActionHelper::CheckFilterActions);
-    bindFamily(PopupFamilies.Sort, popup, &TPLActionHelper::SortBy,
-               &TPLActionHelper::CheckSortActions, sortEnabled);
+    bindFamily(PopupFamilies.Sort, popup, sortBy, &TPLActionHelper::CheckSortActions, sortEnabled);
     bindFamily(PopupFamilies.ViewStyles, popup, &TPLActionHelper::SetViewStyle,
                &TPLActionHelper::CheckViewStyleActions);
     bindFamily(PopupFamilies.PlayModes, popup, &TPLActionHelper::TogglePlayMode,
@@ -379,23 +384,23 @@ void TfrmMain::BindActionHandlers() {
         else
             List->OpenFolderItem(index);
     });
-    onPopup(pmitAddToFavorites, [&r](TPlayList* List) {
-        if (r.ToggleFavorite) r.ToggleFavorite(List);
+    onPopup(pmitAddToFavorites, [this](TPlayList* List) {
+        if (FRoutes.ToggleFavorite) FRoutes.ToggleFavorite(List);
     });
-    onPopup(pmitRemove, [&r](TPlayList* List) { r.RemoveItems(List, false, false); });
-    onPopup(pmitRemoveAll, [&r](TPlayList* List) { r.RemoveItems(List, true, false); });
-    onPopup(pmitDelete, [this, &r](TPlayList* List) {
+    onPopup(pmitRemove, [this](TPlayList* List) { FRoutes.RemoveItems(List, false, false); });
+    onPopup(pmitRemoveAll, [this](TPlayList* List) { FRoutes.RemoveItems(List, true, false); });
+    onPopup(pmitDelete, [this](TPlayList* List) {
         if (!List->IsEditing())
-            r.DeleteSelected(List, !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+            FRoutes.DeleteSelected(List, !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
     });
-    onPopup(pmitRename, [&r](TPlayList* List) { r.EditCaption(List, List->GetItemIndex()); });
+    onPopup(pmitRename,
+            [this](TPlayList* List) { FRoutes.EditCaption(List, List->GetItemIndex()); });
     onPopup(pmitSelectAll, [](TPlayList* List) { List->SelectAll(); });
     onPopup(pmitInvertSelection, [](TPlayList* List) { List->InvertSelection(); });
     // Hides the pane of the active list, whichever list the menu was opened on.
     onPopup(pmitHideWindow, [this](TPlayList*) { pmitHideWindowClick(GetActivePL()); });
-    connect(pmitProperties, &QAction::triggered, this, [this] {
-        GuardHandler([this] { RunAction(*FindAction(QStringLiteral("FileProperties"))); });
-    });
+    connect(pmitProperties, &QAction::triggered, this,
+            [this] { GuardHandler([this] { FCommands.Run(Command::FileProperties); }); });
 
     // The list commands with dialogs and launchers of their own (MainListCommands.cpp).
     BindListCommands();
@@ -440,18 +445,18 @@ void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
     UpdateTransportActions();
     UpdateCDActions();
     if (!ActivePL) return;
-    for (const char* name : {"EditAddToLeftWindow", "EditAddAllToLeftWindow",
-                             "EditAddToRightWindow", "EditAddAllToRightWindow"})
-        FindAction(QString::fromLatin1(name))->Update();
+    for (Command which : {Command::EditAddToLeftWindow, Command::EditAddAllToLeftWindow,
+                          Command::EditAddToRightWindow, Command::EditAddAllToRightWindow})
+        Action(which)->Update();
     if (Sender && Sender->PlayList() == ActivePL) {
-        FindAction(QStringLiteral("OrganizeMoveUp"))
-            ->setEnabled(Routes().MoveSelectionUp && Sender->MoveUpButton()->isEnabled());
-        FindAction(QStringLiteral("OrganizeMoveDown"))
-            ->setEnabled(Routes().MoveSelectionDown && Sender->MoveDownButton()->isEnabled());
-        TAction* showFolder = FindAction(QStringLiteral("OrganizeShowFolderOfThisFile"));
+        Action(Command::OrganizeMoveUp)
+            ->setEnabled(FRoutes.MoveSelectionUp && Sender->MoveUpButton()->isEnabled());
+        Action(Command::OrganizeMoveDown)
+            ->setEnabled(FRoutes.MoveSelectionDown && Sender->MoveDownButton()->isEnabled());
+        TAction* showFolder = Action(Command::OrganizeShowFolderOfThisFile);
         showFolder->setEnabled(GetEnabledStatus(showFolder));
-        FindAction(QStringLiteral("FileSave"))->Update();
-        FindAction(QStringLiteral("FileSaveAs"))->Update();
+        Action(Command::FileSave)->Update();
+        Action(Command::FileSaveAs)->Update();
     }
 }
 
@@ -466,16 +471,15 @@ void TfrmMain::MenuOpening(QMenu* Menu) {
     UpdateAllActions();
     if (Menu == mitFile) {
         ClearTaggedItems(mitFile);
-        if (Routes().BuildRecentMenu) Routes().BuildRecentMenu(mitFile);
+        if (FRoutes.BuildRecentMenu) FRoutes.BuildRecentMenu(mitFile);
         QWidget* window = QApplication::activeWindow();
-        FindAction(QStringLiteral("FileClose"))->setVisible(window && window != this);
+        Action(Command::FileClose)->setVisible(window && window != this);
     } else if (Menu == mitView) {
         TPlayList* list = DefaultListOrNull();
-        FindAction(QStringLiteral("ViewLogFiles"))
-            ->setVisible(ShowsPlayList(list) && HasLogFiles(list));
-        FindAction(QStringLiteral("ViewLeftWindow"))->setChecked(Prefs.PlayListVisible);
-        FindAction(QStringLiteral("ViewRightWindow"))->setChecked(Prefs.BrowserVisible);
-        FindAction(QStringLiteral("ViewTips"))->setChecked(frmTips && frmTips->isVisible());
+        Action(Command::ViewLogFiles)->setVisible(ShowsPlayList(list) && HasLogFiles(list));
+        Action(Command::ViewLeftWindow)->setChecked(Prefs.PlayListVisible);
+        Action(Command::ViewRightWindow)->setChecked(Prefs.BrowserVisible);
+        Action(Command::ViewTips)->setChecked(frmTips && frmTips->isVisible());
         mitShowFilesofType->menuAction()->setVisible(ShowsFolder(DefaultFolderOrNull()));
     } else if (Menu == mitShowFilesofType) {
         TPLActionHelper::CheckFilterActions(GetDefaultFolderPL(), MainFamilies.Filters);
@@ -492,8 +496,8 @@ void TfrmMain::MenuOpening(QMenu* Menu) {
         TPLActionHelper::CheckLoopModeActions(list, MainFamilies.LoopModes);
     } else if (Menu == mitFavorites) {
         ClearTaggedItems(mitFavorites);
-        if (Routes().BuildFavoritesMenu) {
-            Routes().BuildFavoritesMenu(mitFavorites);
+        if (FRoutes.BuildFavoritesMenu) {
+            FRoutes.BuildFavoritesMenu(mitFavorites);
         } else if (mitFavorites->actions().isEmpty()) {
             // Until the favourites are listed here the menu says there is nothing to offer.
             QAction* none = mitFavorites->addAction(QStringLiteral("No Options Available"));
@@ -536,24 +540,24 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
     }
     TPLActionHelper::CheckPlayModeActions(list, PopupFamilies.PlayModes);
     TPLActionHelper::CheckLoopModeActions(list, PopupFamilies.LoopModes);
-    pmitRemove->setEnabled(Routes().RemoveItems && ActiveCompound &&
+    pmitRemove->setEnabled(FRoutes.RemoveItems && ActiveCompound &&
                            ActiveCompound->RemoveButton()->isEnabled());
-    pmitRemoveAll->setEnabled(Routes().RemoveItems && ShowsPlayList(list) && list->GetCount() > 0);
-    pmitDelete->setEnabled(static_cast<bool>(Routes().DeleteSelected));
-    pmitRename->setEnabled(static_cast<bool>(Routes().EditCaption));
+    pmitRemoveAll->setEnabled(FRoutes.RemoveItems && ShowsPlayList(list) && list->GetCount() > 0);
+    pmitDelete->setEnabled(static_cast<bool>(FRoutes.DeleteSelected));
+    pmitRename->setEnabled(static_cast<bool>(FRoutes.EditCaption));
     pmitColumns->menuAction()->setVisible(list->ViewStyle() == vsReport);
     pmitShow->menuAction()->setVisible(ShowsFolder(list));
     const bool favourable =
         ShowsFolder(list) || (ShowsPlayList(list) && QFileInfo::exists(list->FileName()));
     pmitAddToFavorites->setVisible(favourable);
-    pmitAddToFavorites->setEnabled(static_cast<bool>(Routes().ToggleFavorite));
+    pmitAddToFavorites->setEnabled(static_cast<bool>(FRoutes.ToggleFavorite));
     pmitAddToFavorites->setText(favourable && list->IsFavorite()
                                     ? QStringLiteral("Remove From &Favorites")
                                     : QStringLiteral("Add To &Favorites"));
     pmitHideWindow->setEnabled(IsMainPaneList(list));
     pmitSep1->setVisible(pmitAddToFavorites->isVisible() || pmitPlay->isVisible() ||
                          pmitOpen->isVisible());
-    pmitProperties->setEnabled(GetEnabledStatus(FindAction(QStringLiteral("FileProperties"))));
+    pmitProperties->setEnabled(GetEnabledStatus(Action(Command::FileProperties)));
 }
 
 void TfrmMain::RatePopupMenuPopup() {
@@ -598,8 +602,8 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
             Event->accept();
             FSwallowKeyPress = true;
             GuardHandler([this] {
-                if (Routes().DeleteSelected && ActivePL && ActivePL->hasFocus())
-                    Routes().DeleteSelected(ActivePL, false);
+                if (FRoutes.DeleteSelected && ActivePL && ActivePL->hasFocus())
+                    FRoutes.DeleteSelected(ActivePL, false);
             });
             return true;
         }

@@ -96,18 +96,19 @@ void TfrmMain::CreateDivider() {
         button->setLayoutDirection(Qt::RightToLeft);
 
     // Each button runs its add action and is enabled with it; it keeps its own short caption.
-    const std::pair<QToolButton*, const char*> bindings[] = {
-        {btnAddToPlayList, "EditAddToLeftWindow"},
-        {btnAddAllToPlayList, "EditAddAllToLeftWindow"},
-        {btnAddToBrowser, "EditAddToRightWindow"},
-        {btnAddAllToBrowser, "EditAddAllToRightWindow"}};
-    for (const auto& [button, name] : bindings) {
-        TAction* action = FindAction(QString::fromLatin1(name));
+    const std::pair<QToolButton*, Command> bindings[] = {
+        {btnAddToPlayList, Command::EditAddToLeftWindow},
+        {btnAddAllToPlayList, Command::EditAddAllToLeftWindow},
+        {btnAddToBrowser, Command::EditAddToRightWindow},
+        {btnAddAllToBrowser, Command::EditAddAllToRightWindow}};
+    for (const auto& [button, which] : bindings) {
+        TAction* action = Action(which);
         if (!action) continue;
         button->setEnabled(action->isEnabled());
         connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
-        connect(button, &QToolButton::clicked, this,
-                [action] { GuardHandler([action] { RunAction(*action); }); });
+        connect(button, &QToolButton::clicked, this, [this, command = which] {
+            GuardHandler([this, command] { FCommands.Run(command); });
+        });
     }
 }
 

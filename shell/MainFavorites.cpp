@@ -82,19 +82,13 @@ bool HasVisibleItem(const QMenu* Menu) {
 } // namespace
 
 void TfrmMain::BindFavorites() {
-    // The routing table outlives a window: each slot checks that its window is still there.
-    const QPointer<TfrmMain> self(this);
-    ListCommands& r = Routes();
-    r.BuildFavoritesMenu = [self](QMenu* Menu) {
-        if (self) self->mitFavoritesClick(Menu);
-    };
-    r.BuildRecentMenu = [self](QMenu* Menu) {
-        if (self) self->mitFileClick(Menu);
-    };
-    r.ToggleFavorite = [self](TPlayList* List) {
-        if (self && List) {
+    // The routing table is this window's own and goes with it.
+    FRoutes.BuildFavoritesMenu = [this](QMenu* Menu) { mitFavoritesClick(Menu); };
+    FRoutes.BuildRecentMenu = [this](QMenu* Menu) { mitFileClick(Menu); };
+    FRoutes.ToggleFavorite = [this](TPlayList* List) {
+        if (List) {
             const QPointer<TPlayList> target(List);
-            self->ToggleFavoriteClick(target);
+            ToggleFavoriteClick(target);
         }
     };
 }

@@ -89,8 +89,8 @@ void TfrmMain::CreateStatus() {
     Status = new MainStatus(this, *FPlayer, Prefs);
     Status->GetPlayingPL = [this] { return PlayingPL(); };
     Status->GetActivePL = [this] { return GetActivePL(); };
-    Status->RunStopAction = [this] { RunAction(*AudioStop); };
-    Status->RunPlayAction = [this] { RunAction(*AudioPlay); };
+    Status->RunStopAction = [this] { FCommands.Run(Command::AudioStop); };
+    Status->RunPlayAction = [this] { FCommands.Run(Command::AudioPlay); };
     Status->RunPositionTimer = [this] { Play->TimerTimer(); };
     Status->SetPositionLabel(Play->lblPosition);
     // The panels fill the bar; hints never reach QStatusBar's own message, as the status

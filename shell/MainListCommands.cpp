@@ -215,13 +215,13 @@ private:
 
 void TfrmMain::BindListCommands() {
     OnAction(
-        "AudioSaveMediaAs", [this] { AudioSaveMediaAsExecute(); },
+        Command::AudioSaveMediaAs, [this] { AudioSaveMediaAsExecute(); },
         [this] { return AudioSaveMediaAsUpdate(); });
     OnAction(
-        "ViewMixer", [this] { ViewMixerExecute(); }, [this] { return FMixerActionEnabled; });
+        Command::ViewMixer, [this] { ViewMixerExecute(); }, [this] { return FMixerActionEnabled; });
     OnAction(
-        "ViewMMProperties", [this] { ViewMMPropertiesExecute(); }, [] { return true; });
-    OnAction("FileSearch", [] {
+        Command::ViewMMProperties, [this] { ViewMMPropertiesExecute(); }, [] { return true; });
+    OnAction(Command::FileSearch, [] {
         MessageDlgDSA(kSearchNote, mtInformation, mbOK, 0, mrOk);
         ShowFindFiles(rDrives);
     });
@@ -259,7 +259,7 @@ void TfrmMain::DisplaySaveDialog(QObject* Sender) {
 void TfrmMain::FileDeleteExecute() {
     if (CPLList.IsEditing()) return;
     const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
-    Routes().DeleteSelected(GetActivePL(), !shift);
+    FRoutes.DeleteSelected(GetActivePL(), !shift);
 }
 
 void TfrmMain::EditSelectPlayingItemExecute() {

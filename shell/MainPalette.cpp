@@ -14,10 +14,7 @@
 #include <QLabel>
 
 void TfrmMain::BindFloatingPalette() {
-    const QPointer<TfrmMain> self(this);
-    Routes().ShowFloatingPalette = [self] {
-        if (self) self->ViewFloatingPaletteExecute();
-    };
+    FRoutes.ShowFloatingPalette = [this] { ViewFloatingPaletteExecute(); };
 }
 
 void TfrmMain::ViewFloatingPaletteExecute() {

@@ -6,10 +6,12 @@
 #include "shell/Main.h"
 
 #include "platform/Application.h"
+#include "platform/FileTypeNames.h"
 #include "playback/Player.h"
 #include "shell/Welcome.h"
 
 #include <QShowEvent>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -53,16 +55,19 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormShown() {
+    // The first folder or play list of thousands of files would otherwise wait for the desktop's
+    // file types on this thread.
+    QThreadPool::globalInstance()->start([] { PrepareFileTypeNames(); });
     for (const QString& message : std::exchange(FStartMessages, {}))
         ShowExceptionBox(message);
     const int count = static_cast<int>(FCommandLine.size());
     for (int i = 0; i < count; ++i)
         GuardHandler([&] { ProcessCommandLineItem(FCommandLine[i], i + 1, count); });
     GuardHandler([this] { ContainerResize(); });
+    // The welcome pages do not name the back end (only the About pages do): asking for it here
+    // would choose it, and so start GStreamer, at every start that shows them.
     if (Prefs.ShowWelcomeScreen)
-        GuardHandler([this] {
-            ExecuteWelcome(0, Prefs.ShowWelcomeScreen, FPlayer->GetInterfaceName(true));
-        });
+        GuardHandler([this] { ExecuteWelcome(0, Prefs.ShowWelcomeScreen, QString()); });
     GuardHandler([this] { BindMixer(); });
     emit FirstShowingDone();
 }

@@ -1,39 +1,15 @@
-// The window's side of playing: the command-line switches' actions, and its event handlers,
-// which hand everything to the play coordination (shell/MainPlay.h).
+// The window's side of playing: its event handlers, which hand everything to the play
+// coordination (shell/MainPlay.h).
 #include "shell/Main.h"
 
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "playback/Player.h"
-#include "shell/CommandLine.h"
 
 void TfrmMain::UpdateTransportActions() {
     if (!Play) return;
     Play->AudioPlayUpdate();
     Play->UpdatePrevNextActions();
-}
-
-TAction* TfrmMain::SwitchAction(CommandLineSwitch Switch) const {
-    switch (Switch) {
-    case CommandLineSwitch::Play:
-        return AudioPlay;
-    case CommandLineSwitch::Pause:
-        return AudioPause;
-    case CommandLineSwitch::Stop:
-        return AudioStop;
-    case CommandLineSwitch::Rewind:
-        return AudioRewind;
-    case CommandLineSwitch::Eject:
-        return AudioEject;
-    case CommandLineSwitch::Next:
-        return AudioNext;
-    case CommandLineSwitch::Previous:
-        return AudioPrevious;
-    case CommandLineSwitch::PlayCD:
-    case CommandLineSwitch::Unknown:
-        break;
-    }
-    return nullptr;
 }
 
 TPlayList* TfrmMain::PlayingPL() const {

@@ -104,7 +104,7 @@ void TfrmMain::TrayDblClick() {
 }
 
 void TfrmMain::TrayTimerTimer() {
-    if (!TrayDoubleClicked) RunAction(*AudioPause);
+    if (!TrayDoubleClicked) FCommands.Run(Command::AudioPause);
     TrayTimer->stop();
     TrayDoubleClicked = false;
 }

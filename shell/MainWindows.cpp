@@ -18,22 +18,12 @@
 #include <QToolBar>
 
 void TfrmMain::BindPlayListWindows() {
-    // The routing table outlives a window: each slot checks that its window is still there.
-    const QPointer<TfrmMain> self(this);
-    ListCommands& r = Routes();
-    r.NewPlayListWindow = [self] {
-        if (self) self->WindowNewWindowExecute();
-    };
-    r.CloseAllPlayListWindows = [self] {
-        if (self) self->WindowCloseAllExecute();
-    };
-    r.OpenPlayListWindow = [self] {
-        if (self) self->FileOpenExecute();
-    };
-    r.SavePlayList = [self] {
-        if (self) self->FileSaveExecute();
-    };
-    if (TAction* closeAll = FindAction(QStringLiteral("WindowCloseAll")))
+    // The routing table is this window's own and goes with it.
+    FRoutes.NewPlayListWindow = [this] { WindowNewWindowExecute(); };
+    FRoutes.CloseAllPlayListWindows = [this] { WindowCloseAllExecute(); };
+    FRoutes.OpenPlayListWindow = [this] { FileOpenExecute(); };
+    FRoutes.SavePlayList = [this] { FileSaveExecute(); };
+    if (TAction* closeAll = Action(Command::WindowCloseAll))
         closeAll->OnUpdate = [this](TAction* Sender) { Sender->setEnabled(FormList.Count() > 0); };
     FormList.OnAdd = [this](TFormList*, TfrmPlayList* Form) { FormListAdd(Form); };
     FormList.OnRemove = [this](TFormList*, TfrmPlayList* Form) { FormListRemove(Form); };
@@ -44,7 +34,7 @@ void TfrmMain::BindPlayListWindows() {
 // --- The window list's events ------------------------------------------------------------------
 
 void TfrmMain::FormListChange() {
-    if (TAction* closeAll = FindAction(QStringLiteral("WindowCloseAll")))
+    if (TAction* closeAll = Action(Command::WindowCloseAll))
         closeAll->setEnabled(FormList.Count() > 0);
 }
 
@@ -141,8 +131,7 @@ void TfrmMain::FileOpenExecute() {
     const QFileInfo info(file);
     if (info.isFile()) Prefs.DefaultOpenDir = info.absolutePath();
     if (dlgOpen->OpenInNewWindow) {
-        TAction* newWindow = FindAction(QStringLiteral("WindowNewWindow"));
-        if (newWindow && RunAction(*newWindow) && frmPlayList)
+        if (FCommands.Run(Command::WindowNewWindow) && frmPlayList)
             if (TPlayList* list = frmPlayList->GetPlayList()) list->LoadFromFile(file);
         return;
     }

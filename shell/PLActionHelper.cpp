@@ -39,9 +39,9 @@ void TPLActionHelper::SetFilter(TPlayList* List, int Index) {
     List->SetFilter(TfrmFilter::GetFilterPattern(Index));
 }
 
-void TPLActionHelper::SortBy(TPlayList* List, int Value) {
+void TPLActionHelper::SortBy(const ListCommands& Routes, TPlayList* List, int Value) {
     CheckInfo(List, Value, kSortMax, false);
-    if (Routes().SortByColumn) Routes().SortByColumn(List, Value);
+    if (Routes.SortByColumn) Routes.SortByColumn(List, Value);
 }
 
 void TPLActionHelper::SetViewStyle(TPlayList* List, int Value) {

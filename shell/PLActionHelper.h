@@ -9,6 +9,7 @@
 
 class QAction;
 class TPlayList;
+struct ListCommands;
 
 // The highest tag of each family (the actions of a check array, less one).
 constexpr int kColumnMax = 13;
@@ -29,8 +30,9 @@ public:
     // Index 12 (the custom filter) has no pattern: the filter is left as it is rather than
     // emptied, which would hide every file.
     static void SetFilter(TPlayList* List, int Index);
-    // Sorts through the list's editing commands; 14 shuffles.
-    static void SortBy(TPlayList* List, int Value);
+    // Sorts through the lists' editing commands of Routes (nothing while that slot is empty);
+    // 14 shuffles.
+    static void SortBy(const ListCommands& Routes, TPlayList* List, int Value);
     static void SetViewStyle(TPlayList* List, int Value);
     static void TogglePlayMode(TPlayList* List, int Mode);
     // Choosing the loop mode that is on switches looping off.

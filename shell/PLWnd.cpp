@@ -160,7 +160,7 @@ void TfrmPlayList::FormCreate() {
             list->Document()->AppVer = model->Document()->AppVer;
         }
         FMain->ApplyListAppearance(list);
-        if (TAction* quickSelect = FMain->FindAction(QStringLiteral("ViewQuickSelect")))
+        if (TAction* quickSelect = FMain->Action(Command::ViewQuickSelect))
             SetQuickSelect(quickSelect->isChecked(), list);
         // The main menu's shortcuts work in this window as they do in the main one.
         for (TAction* action : FMain->MainActionList)
@@ -441,7 +441,7 @@ void TfrmPlayList::CompoundPlayItem(QObject* Sender, TTAVObject* Item) {
     if (!FMain) return;
     // With Quick Select a click in the palette's pop-up plays the item: the pop-up goes first.
     if (FIsPopup) {
-        TAction* quickSelect = FMain->FindAction(QStringLiteral("ViewQuickSelect"));
+        TAction* quickSelect = FMain->Action(Command::ViewQuickSelect);
         if (quickSelect && quickSelect->isChecked()) {
             CloseWindow();
             QCoreApplication::processEvents();

@@ -66,7 +66,7 @@ const std::array<const char*, RemoteCommands::CommandCount + 1> kCommands{
     "GetListItems",
 };
 
-enum Command {
+enum CommandNumber {
     cmGetAppString = 1,
     cmGetAppName,
     cmGetAppVersion,
@@ -271,8 +271,8 @@ QString RemoteCommands::ArgumentAsFileName(const QString& Text, HTTPAutoRequest&
     return QString();
 }
 
-void RemoteCommands::ExecuteActionCommand(RemoteAction Action, HTTPAutoRequest& Request) {
-    if (FHost.RunRemoteAction(Action))
+void RemoteCommands::ExecuteActionCommand(Command Which, HTTPAutoRequest& Request) {
+    if (FControl.Run(Which))
         Request.Response = QStringLiteral("1");
     else
         Request.Fail(kNotAvailable);
@@ -313,10 +313,6 @@ void RemoteCommands::ShowNoticeLater(const MessageBoxRequest& Box) {
 
 void RemoteCommands::ExecuteCommand(HTTPAutoRequest& Request) {
     FHost.SetPlayErrorPending(false);
-    if (FHost.RemoteBusy()) {
-        Request.Fail(THTTPAutoServer::BusyText);
-        return;
-    }
     const int number = FindCommand(Request.Command);
     if (number == 0) {
         Request.Response =
@@ -448,13 +444,25 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         FHost.QuitProgram();
         break;
     case cmPlay:
+        ExecuteActionCommand(Command::AudioPlay, Request);
+        break;
     case cmPause:
+        ExecuteActionCommand(Command::AudioPause, Request);
+        break;
     case cmStop:
+        ExecuteActionCommand(Command::AudioStop, Request);
+        break;
     case cmRewind:
+        ExecuteActionCommand(Command::AudioRewind, Request);
+        break;
     case cmEject:
+        ExecuteActionCommand(Command::AudioEject, Request);
+        break;
     case cmPrevious:
+        ExecuteActionCommand(Command::AudioPrevious, Request);
+        break;
     case cmNext:
-        ExecuteActionCommand(static_cast<RemoteAction>(Number - cmPlay), Request);
+        ExecuteActionCommand(Command::AudioNext, Request);
         break;
     case cmGetLoopPlayList:
         GetPlayMode(pmLoopPlayList, Request);
@@ -501,13 +509,13 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         break;
     }
     case cmRemoveDuplicateItems:
-        ExecuteActionCommand(RemoteAction::RemoveDuplicateItems, Request);
+        ExecuteActionCommand(Command::OrganizeRemoveDuplicateItems, Request);
         break;
     case cmRemoveNonExistentItems:
-        ExecuteActionCommand(RemoteAction::RemoveNonExistentItems, Request);
+        ExecuteActionCommand(Command::OrganizeRemoveNonExistentItems, Request);
         break;
     case cmShuffle:
-        ExecuteActionCommand(RemoteAction::Shuffle, Request);
+        ExecuteActionCommand(Command::OrganizeShuffle, Request);
         break;
     case cmGetDuration:
     case cmGetPosition:

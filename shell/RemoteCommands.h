@@ -19,10 +19,16 @@
 // command's failure reply, and the box itself is shown once the reply has gone, while no other box
 // of earlier commands is still open. A run of failing commands so gives one box, not one each.
 //
-// Everything a command needs beyond its list and the player it asks of a RemoteCommandHost, which
-// the main window implements; the class itself needs no window.
+// The server asks whether the program is busy (CommandControl::Busy) before a command runs, and
+// answers the busy failure itself; Execute does not ask again.
+//
+// The commands that a user also finds in the menus (Play, Stop, Shuffle, ...) run through the
+// CommandControl, exactly as the menu item would, and only while it is enabled. Everything else
+// a command needs beyond its list and the player it asks of a RemoteCommandHost, which the main
+// window implements; the class itself needs no window.
 
 #include "platform/Dialogs.h"
+#include "shell/Commands.h"
 
 #include <QObject>
 #include <QString>
@@ -30,20 +36,6 @@
 class TPlayList;
 class TPlayer;
 struct HTTPAutoRequest;
-
-// The main-window actions that commands run, as a user would from the menu.
-enum class RemoteAction {
-    Play,
-    Pause,
-    Stop,
-    Rewind,
-    Eject,
-    Previous,
-    Next,
-    RemoveDuplicateItems,
-    RemoveNonExistentItems,
-    Shuffle,
-};
 
 class RemoteCommandHost {
 public:
@@ -54,14 +46,9 @@ public:
     // The playing list, else the default list for play-list work; raises when there is no list.
     virtual TPlayList* PlayingDefaultPL() = 0;
     virtual TPlayer* Player() = 0;
-    // A failed start is being retried: no command may run meanwhile.
-    virtual bool RemoteBusy() = 0;
     // Set by a start that failed and will not be tried again.
     virtual bool PlayErrorPending() = 0;
     virtual void SetPlayErrorPending(bool Value) = 0;
-    // Brings the action's enabled state up to date and runs it when enabled; false when it is
-    // not.
-    virtual bool RunRemoteAction(RemoteAction Action) = 0;
     // The volume bar, 0..65535; setting it moves the system volume.
     virtual int Volume() = 0;
     virtual void SetVolume(int Value) = 0;
@@ -76,7 +63,8 @@ class RemoteCommands {
 public:
     static constexpr int CommandCount = 45;
 
-    explicit RemoteCommands(RemoteCommandHost& Host) : FHost(Host) {}
+    RemoteCommands(RemoteCommandHost& Host, const CommandControl& Control)
+        : FHost(Host), FControl(Control) {}
 
     // Runs Request's command and sets its reply. Never raises and never waits for a box.
     void Execute(HTTPAutoRequest& Request);
@@ -103,8 +91,8 @@ public:
     // The full name of the existing regular file that Text names, as it stands or within the
     // root folder; empty after a failure reply.
     QString ArgumentAsFileName(const QString& Text, HTTPAutoRequest& Request);
-    // Runs Action; "1" when it ran, else the not-available failure.
-    void ExecuteActionCommand(RemoteAction Action, HTTPAutoRequest& Request);
+    // Runs Which; "1" when it ran, else the not-available failure.
+    void ExecuteActionCommand(Command Which, HTTPAutoRequest& Request);
     // The path text (Title false) or title text of entry Index of the target list.
     QString GetItemText(int Index, bool Title);
 
@@ -122,6 +110,7 @@ private:
     TPlayList& Target();
 
     RemoteCommandHost& FHost;
+    const CommandControl& FControl;
     bool FNoticePending = false;
     // Owns the deferred showing, so that it never runs after this object has gone.
     QObject FNoticeContext;

@@ -78,6 +78,13 @@ TEST(ZRToolsPaths, RoutinesFollowTheirRules) {
         {"ChangeFileExt.tvl", "/m/v1.2/list", "/m/v1.2/list.tvl"}, // the folder's "." stays
         {"ChangeFileExt.tvl", "/m/.tav", "/m/.tvl"},
         {"Absolute", "/a/./b//c/", "/a/b/c"},
+        {"Absolute", "/a/b c/.d/e..", "/a/b c/.d/e.."},
+        {"Absolute", "/", "/"},
+        {"Absolute", "//", "/"},
+        {"Absolute", "/a/", "/a"},
+        {"Absolute", "/a/.", "/a"},
+        {"Absolute", "/a/b/..", "/a"},
+        {"Absolute", "/./a", "/a"},
         {"Absolute", "/a/b/../../../../etc/passwd", "/etc/passwd"}, // ".." at the root stays there
         {"Absolute", "/..", "/"},
         {"Absolute", "/a/..b/c..", "/a/..b/c.."},

@@ -13,6 +13,7 @@
 #include <optional>
 
 using tavtest::MessageBoxRecorder;
+using tavtest::UserHostRecorder;
 
 namespace {
 
@@ -507,6 +508,19 @@ TEST_F(RenamingLocations, ALogThatCannotBeRenamedIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(Files(),
               (QStringList{"Dance.tav", "Dance.tve", "Dance.tvl", "Other.tav", "Party.tvl"}));
     EXPECT_EQ(ReadList(sRecentPlayLists), (QStringList{File("Other.tav"), File("Dance.tav")}));
+}
+
+// What the list must tell its user goes to the host it was given, not to a box of its own.
+TEST_F(RenamingLocations, TheListTellsItsHostWhatWasRefused) {
+    UserHostRecorder host;
+    List.SetUserHost(&host);
+    MessageBoxRecorder boxes;
+    EXPECT_EQ(RenameParty("../Party"), u"");
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_TRUE(host.Texts()[0].contains(u"cannot be the name of a play list"));
+    EXPECT_EQ(host.Boxes()[0].Type, mtWarning);
+    List.SetUserHost(nullptr);
 }
 
 TEST_F(RenamingLocations, RefusedAndFailedRenamesChangeNothing) {

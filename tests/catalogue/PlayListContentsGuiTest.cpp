@@ -880,6 +880,47 @@ TEST_F(MonitorFixture, AChangeWaitsWhileAnyListIsBusy) {
     ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("b.wav")); }, 10000));
 }
 
+// An M3U shows its entries in the file's order, a file named twice twice and a missing one as
+// missing. The rows are there when the load returns, but the lengths they show are measured only
+// afterwards: whoever waits for the load (a later start handing a play list over) does not wait
+// for the files to be measured too.
+TEST_F(ContentsFixture, AnM3UShowsItsEntriesInOrderAndItsShownLengthsFollowTheLoad) {
+    const QString a = MakeFile(Q("a.wav"));
+    const QString b = MakeFile(Q("b.mp3"));
+    const QString gone = Path(Q("gone.wav"));
+    const QString file =
+        MakeFile(Q("list.m3u"),
+                 QStringList({Q("#EXTM3U"), b, a, b, gone, a, QString()}).join(u'\n').toUtf8());
+    bool loading = false;
+    int measured = 0;
+    int measuredWhileLoading = 0;
+    List.OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
+        ++measured;
+        if (loading) ++measuredWhileLoading;
+        length = 61000;
+    };
+    loading = true;
+    List.LoadFromFile(file);
+    loading = false;
+    EXPECT_EQ(Names(List),
+              QStringList({Q("b.mp3"), Q("a.wav"), Q("b.mp3"), Q("gone.wav"), Q("a.wav")}));
+    const TTAVList* items = List.GetList();
+    for (int i = 0; i < items->Count(); ++i) {
+        EXPECT_EQ(items->GetItem(i)->Missing, i == 3) << i;
+        EXPECT_EQ(items->GetItem(i)->TypeName == Q("Non-Existent File"), i == 3) << i;
+    }
+    EXPECT_NE(items->GetItem(0), items->GetItem(2)) << "a file named twice is two items";
+    EXPECT_EQ(measuredWhileLoading, 0);
+    // Each shown file that is there, once; the missing one never.
+    EXPECT_TRUE(WaitFor([&] { return measured == 4; }, 5000)) << measured;
+    const auto cell = [&](int row) {
+        return List.ListModel()->index(row, vcLength).data().toString();
+    };
+    EXPECT_TRUE(WaitFor([&] { return cell(4) == Q("00:01:01"); }, 5000)) << cell(4).toStdString();
+    QTest::qWait(50);
+    EXPECT_EQ(measured, 4);
+}
+
 // --- Pipes, drops and the CD -----------------------------------------------------------------
 
 // A pipe or device is listed as a file, but nothing ever opens it: neither painting its row with

@@ -1,5 +1,6 @@
 #include "platform/ShellInfo.h"
 
+#include "platform/FileTypeNames.h"
 #include "platform/RegularFile.h"
 #include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -109,6 +111,25 @@ TEST_F(ShellItemInfoFixture, TheQuickLookAnswersAsTheSlowLooks) {
     EXPECT_FALSE(fifo.RegularFile);
     EXPECT_TRUE(fifo.Entry.Attributes & faSysFile);
     EXPECT_FALSE(fifo.Entry.Attributes & faArchive) << "only a plain file has the archive bit";
+}
+
+// The program prepares the type names on a thread of its own once its window shows, while a list
+// may already ask on the window's thread: every answer is still the desktop's.
+TEST_F(ShellItemInfoFixture, TypeNamesPreparedOnAnotherThreadAnswerAsBefore) {
+    const QStringList files = {
+        Make(QStringLiteral("one.mp3"), "x"),
+        Make(QStringLiteral("x.tar.gz"), "gz"),
+        Make(QStringLiteral("Makefile"), "all:"),
+        Make(QStringLiteral("clip.ts"), "xx"),
+    };
+    std::thread prepare([] { PrepareFileTypeNames(); });
+    for (const QString& file : files)
+        ExpectAsTheDesktopSays(file);
+    prepare.join();
+    PrepareFileTypeNames();
+    for (const QString& file : files)
+        ExpectAsTheDesktopSays(file);
+    ExpectAsTheDesktopSays(Dir.path());
 }
 
 // Lists ask on the window's thread: no answer about a file ever opens it, since its content may

@@ -20,6 +20,7 @@ using tavtest::CddbTestServer;
 using tavtest::DialogAnswerer;
 using tavtest::DialogChild;
 using tavtest::MessageBoxRecorder;
+using tavtest::UserHostRecorder;
 
 namespace {
 
@@ -313,6 +314,18 @@ TEST_F(CDDB2Test, NetworkFailuresAndTimeOutsShowTheServiceError) {
     EXPECT_EQ(boxes.Texts(),
               QStringList(kServiceError + QStringLiteral("The CD-database server did not answer "
                                                          "within 1 second(s).")));
+}
+
+TEST_F(CDDB2Test, TheClientTellsItsHostToSignUp) {
+    SaveCddbUserInfo({});
+    UserHostRecorder host;
+    Client->SetUserHost(&host);
+    DialogAnswerer refuse({[](QDialog& dialog) { dialog.reject(); }});
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(Lookup(true).Found);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(host.Texts(),
+              QStringList(QStringLiteral("You must register with CDDB to use this feature.")));
 }
 
 TEST_F(CDDB2Test, AnUnregisteredUserIsAskedToSignUp) {

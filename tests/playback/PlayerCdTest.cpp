@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using tavtest::MessageBoxRecorder;
+using tavtest::UserHostRecorder;
 using tavtest::WaitFor;
 
 namespace {
@@ -282,6 +283,19 @@ TEST_F(PlayerCdTest, ADriveThatCannotBeOpenedIsWarnedAboutOnce) {
                          85));
     EXPECT_EQ(Player->GetCDDeviceID(), 0);
     EXPECT_EQ(Player->GetCurrentCDID(), -1);
+}
+
+// The player's play-error and CD boxes go to the host it was given.
+TEST_F(PlayerCdTest, APlayerTellsItsHostThatTheDiscIsMissing) {
+    UserHostRecorder host;
+    Player->SetUserHost(&host);
+    MessageBoxRecorder boxes;
+    CdDrive(Image->Cue).OpenDoor();
+    Player->SetTAVObject(CDItem(kImageCDID, 1).get());
+    EXPECT_TRUE(Player->ErrorOccurred);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(host.Texts(), QStringList{QStringLiteral("Please insert a CD first.")});
+    Player->SetUserHost(nullptr);
 }
 
 // Without any drive or image the player plays files, and the CD queries answer for an empty

@@ -12,7 +12,6 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "platform/Registry.h"
-#include "shell/ListCommands.h"
 #include "shell/Main.h"
 #include "shell/MainPlay.h"
 #include "shell/PLWnd.h"

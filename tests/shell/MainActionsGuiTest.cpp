@@ -8,6 +8,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
+#include "shell/Commands.h"
 #include "shell/FilterF.h"
 #include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -63,10 +65,7 @@ protected:
         ASSERT_NE(Main, nullptr);
     }
 
-    void TearDown() override {
-        Main.reset();
-        Routes() = DefaultRoutes();
-    }
+    void TearDown() override { Main.reset(); }
 
     TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }
 
@@ -429,7 +428,7 @@ TEST_F(MainActionsTest, KeysTypedInALineEditRunNoShortcutOfTheWindow) {
     // Shift+Del while a name is edited deletes nothing and does not reach the editor either
     // (which would cut the selected text); over the focused list it deletes without undo.
     std::vector<std::pair<TPlayList*, bool>> deletes;
-    Routes().DeleteSelected = [&](TPlayList* List, bool AllowUndo) {
+    Main->Routes().DeleteSelected = [&](TPlayList* List, bool AllowUndo) {
         deletes.emplace_back(List, AllowUndo);
     };
     QTest::keyClick(Main->windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
@@ -480,8 +479,8 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
 
     // Save As follows the default play-list list; Select Playing Item waits for a playing list;
     // commands whose code is not routed here stay off.
-    Routes().CutToClipboard = nullptr;
-    Routes().SortByColumn = nullptr;
+    Main->Routes().CutToClipboard = nullptr;
+    Main->Routes().SortByColumn = nullptr;
     Main->UpdateAllActions();
     EXPECT_TRUE(A("FileSaveAs")->isEnabled());
     EXPECT_FALSE(A("EditSelectPlayingItem")->isEnabled());
@@ -500,11 +499,62 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
 
     // A routed command enables its actions.
     int sorted = -1;
-    Routes().SortByColumn = [&](TPlayList*, int Column) { sorted = Column; };
+    Main->Routes().SortByColumn = [&](TPlayList*, int Column) { sorted = Column; };
     Main->UpdateAllActions();
     EXPECT_TRUE(A("OrganizeSortByName")->isEnabled());
     A("OrganizeSortBySize")->trigger();
     EXPECT_EQ(sorted, 1);
+}
+
+// Each command is the very action that its menu item shows, so the remote control and the
+// command line run what the user picks; and it runs as the menu runs it.
+TEST_F(MainActionsTest, EveryCommandIsTheActionOfItsMenuItemAndRunsAsTheMenuRunsIt) {
+    QSet<QAction*> inMenus;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& Items) {
+        for (QAction* item : Items) {
+            inMenus.insert(item);
+            if (item->menu()) walk(item->menu()->actions());
+        }
+    };
+    walk(Main->menuBar()->actions());
+    // The four add commands are the divider's buttons rather than menu items.
+    const std::set<Command> buttons = {
+        Command::EditAddToLeftWindow, Command::EditAddAllToLeftWindow,
+        Command::EditAddToRightWindow, Command::EditAddAllToRightWindow};
+    QSet<TAction*> actions;
+    for (int i = 0; i < kCommandCount; ++i) {
+        const auto which = static_cast<Command>(i);
+        const std::string name = CommandName(which).toStdString();
+        TAction* action = Main->Action(which);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action, Main->FindAction(CommandName(which))) << name;
+        EXPECT_NE(inMenus.contains(action), buttons.count(which) > 0) << name;
+        actions.insert(action);
+    }
+    EXPECT_EQ(actions.size(), kCommandCount);
+
+    // File > Save saves through the play-list windows' slot while the default list is a play
+    // list; a run brings the action up to date first, and runs nothing while it is then off.
+    int saves = 0;
+    Main->Routes().SavePlayList = [&saves] { ++saves; };
+    TPlayList* playList = Main->GetPlayListPL();
+    playList->NewPlayList(false);
+    TAction* save = Main->Action(Command::FileSave);
+    save->setEnabled(false);
+    EXPECT_TRUE(Main->Control().Run(Command::FileSave));
+    EXPECT_EQ(saves, 1);
+    playList->OpenFolder(Folder.path());
+    BrowseFolder();
+    save->setEnabled(true);
+    EXPECT_FALSE(Main->Control().Run(Command::FileSave));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(saves, 1);
+    // The menu item, picked once the idle update has enabled it, takes the same road.
+    Main->Routes().SavePlayList = [&saves] { saves += 10; };
+    playList->NewPlayList(false);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return save->isEnabled(); }, 5000));
+    save->trigger();
+    EXPECT_EQ(saves, 11);
 }
 
 // The divider's four buttons, clicked with the mouse: each adds from the other pane to its own,

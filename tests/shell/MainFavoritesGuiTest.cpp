@@ -6,7 +6,6 @@
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
-#include "shell/ListCommands.h"
 #include "shell/MenuShortCuts.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
@@ -58,10 +57,7 @@ protected:
         ASSERT_NE(Main, nullptr);
     }
 
-    void TearDown() override {
-        Main.reset();
-        Routes() = DefaultRoutes();
-    }
+    void TearDown() override { Main.reset(); }
 
     QString SubFolder(const QString& Name) {
         EXPECT_TRUE(QDir(Folder.path()).mkpath(Name));

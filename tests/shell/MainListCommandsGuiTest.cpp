@@ -98,7 +98,6 @@ protected:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<FindFilesWindow*>(widget)) widget->close();
         Main.reset();
-        Routes() = DefaultRoutes();
     }
 
     TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }

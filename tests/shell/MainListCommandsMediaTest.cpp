@@ -7,7 +7,6 @@
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
-#include "shell/ListCommands.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -64,7 +63,6 @@ protected:
     void TearDown() override {
         if (Main && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
         Main.reset();
-        Routes() = DefaultRoutes();
     }
 
     TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }

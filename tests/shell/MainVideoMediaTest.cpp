@@ -41,7 +41,6 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         Main = tavtest::ShowMainWindow();
         ASSERT_NE(Main, nullptr);
-        ASSERT_NE(frmMP.data(), nullptr);
         List = Main->GetPlayListPL();
     }
     void TearDown() override {
@@ -59,7 +58,7 @@ protected:
             if (!List->GetList()->AddObject(mtFile, -1, false, file, 0, 0)) return {};
         List->UpdateItems();
         List->PlayItem(0, true);
-        return WaitFor([&] { return frmMP->isVisible(); }, 5000) ? mkv : QString();
+        return WaitFor([&] { return frmMP && frmMP->isVisible(); }, 5000) ? mkv : QString();
     }
 
     ScopedXdgHome Home;
@@ -75,12 +74,11 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     for (const QString& file : {avi, wav})
         ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, file, 0, 0));
     List->UpdateItems();
-    TfrmMP* video = frmMP;
-    EXPECT_FALSE(video->isVisible());
-    EXPECT_FALSE(video->tbrPosition->isEnabled());
-
+    // The first play makes the window.
+    EXPECT_EQ(frmMP.data(), nullptr);
     List->PlayItem(0, true);
-    ASSERT_TRUE(WaitFor([&] { return video->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return frmMP && frmMP->isVisible(); }, 5000));
+    TfrmMP* video = frmMP;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(video));
     EXPECT_EQ(Main->Player()->MediaPlayerControl(), video->MPlayer);
     EXPECT_TRUE(WaitFor([&] { return ShowsPicture(video->MPlayer); }, 3000));
@@ -155,11 +153,50 @@ TEST_F(MainVideoTest, AVideoThatStartsComesInFrontOfAMaximizedMainWindow) {
 }
 
 TEST_F(MainVideoTest, ClosingTheMainWindowSwitchesTheControlsEventsOff) {
+    ASSERT_TRUE(Main->Player()->HasDirectShow());
     TMSMediaPlayer* control = frmMP->MPlayer;
     ASSERT_TRUE(Main->FormCloseQuery());
     EXPECT_FALSE(control->SendErrorEvents || control->SendKeyboardEvents ||
                  control->SendMouseClickEvents || control->SendOpenStateChangeEvents ||
                  control->SendPlayStateChangeEvents || control->SendWarningEvents);
+}
+
+// A start that plays nothing makes neither the file back end nor the video window (they start
+// GStreamer): the first file played makes them, and TAVELIN_FORCE_MCI still chooses the command
+// device then.
+TEST_F(MainVideoTest, TheFirstFilePlayedMakesTheBackEndAndTheVideoWindow) {
+    const QString wav = MakeWav(Dir.filePath(QStringLiteral("tone.wav")), 3);
+    ASSERT_FALSE(wav.isEmpty());
+    for (const bool mci : {false, true}) {
+        SCOPED_TRACE(mci ? "TAVELIN_FORCE_MCI=1" : "the media player control");
+        TearDown();
+        qputenv("TAVELIN_FORCE_MCI", mci ? "1" : "0");
+        Main = tavtest::ShowMainWindow();
+        qunsetenv("TAVELIN_FORCE_MCI");
+        ASSERT_NE(Main, nullptr);
+        TPlayer* player = Main->Player();
+        EXPECT_FALSE(player->FileBackEndChosen());
+        EXPECT_EQ(Main->findChild<TfrmMP*>(), nullptr);
+        EXPECT_EQ(player->FilePlayerDevice(), nullptr);
+
+        List = Main->GetPlayListPL();
+        ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, wav, 0, 0));
+        List->UpdateItems();
+        // As the user starts it: a double click on the row.
+        QTreeView* view = List->ReportView();
+        const QRect row = view->visualRect(List->ListModel()->index(0, vcName));
+        ASSERT_TRUE(row.isValid());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        ASSERT_TRUE(WaitFor([&] { return player->IsPlaying(); }, 5000));
+        EXPECT_TRUE(player->FileBackEndChosen());
+        EXPECT_EQ(player->HasDirectShow(), !mci);
+        EXPECT_EQ(Main->findChild<TfrmMP*>() != nullptr, !mci);
+        EXPECT_EQ(player->FilePlayerDevice() != nullptr, mci);
+        // A sound item leaves the window it made hidden.
+        if (TfrmMP* video = Main->findChild<TfrmMP*>()) {
+            EXPECT_TRUE(video->isHidden());
+        }
+    }
 }
 
 } // namespace

@@ -27,6 +27,9 @@ protected:
         Main = ShowMainWindow();
         ASSERT_NE(Main, nullptr);
         ASSERT_TRUE(Main->Mixer->Active());
+        // The video window is made when first needed, here after the mixer was bound: it starts
+        // from what the main window shows by then.
+        ASSERT_TRUE(Main->Player()->HasDirectShow());
         Video = frmMP;
         ASSERT_NE(Video, nullptr);
     }

@@ -14,7 +14,6 @@
 #include "platform/SysUtils.h"
 #include "playback/Player.h"
 #include "shell/CPLList.h"
-#include "shell/ListCommands.h"
 #include "shell/Main.h"
 #include "shell/MainStatus.h"
 #include "shell/MenuShortCuts.h"
@@ -49,10 +48,7 @@ protected:
         ASSERT_TRUE(Main);
     }
 
-    void TearDown() override {
-        Main.reset();
-        Routes() = DefaultRoutes();
-    }
+    void TearDown() override { Main.reset(); }
 
     TAction* A(const char* Name) { return Main->FindAction(QString::fromLatin1(Name)); }
 

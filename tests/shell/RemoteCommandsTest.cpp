@@ -1,11 +1,18 @@
-// The remote commands' names and argument readers, without a window or a server.
+// The remote commands' names, argument readers and the menu commands they run, without a window
+// or a server.
 #include "shell/RemoteCommands.h"
 
+#include "base/TAVError.h"
+#include "platform/ActionList.h"
 #include "platform/SysUtils.h"
 #include "shell/HTTPAuto.h"
+#include "tests/support/IdleRemoteHost.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -93,6 +100,70 @@ TEST(RemoteCommands, BooleanArgumentsAreExactlyZeroOrOne) {
     EXPECT_TRUE(request.Response.isEmpty());
     EXPECT_TRUE(RemoteCommands::ArgumentAsBool(QStringLiteral("1")));
     EXPECT_FALSE(RemoteCommands::ArgumentAsBool(QStringLiteral("0")));
+}
+
+TEST(RemoteCommands, MenuCommandsRunTheirCommandAsTheMenuDoesOnlyWhileEnabled) {
+    // Every command an action, as the main window makes them: enabled to begin with (as actions
+    // are), while its update handler enables only the commands in Enabled.
+    std::set<Command> enabled;
+    std::vector<Command> ran;
+    std::vector<std::unique_ptr<TAction>> actions;
+    CommandTable table([] { return false; });
+    for (int i = 0; i < kCommandCount; ++i) {
+        const auto which = static_cast<Command>(i);
+        auto action = std::make_unique<TAction>();
+        action->setObjectName(CommandName(which));
+        action->OnUpdate = [&enabled, which](TAction* Sender) {
+            Sender->setEnabled(enabled.count(which) > 0);
+        };
+        action->OnExecute = [&ran, which](TAction*) { ran.push_back(which); };
+        table.Add(which, action.get());
+        actions.push_back(std::move(action));
+    }
+    // Nothing plays and there is no list: only the commands of the menus can do anything.
+    tavtest::IdleRemoteHost host;
+    RemoteCommands remote(host, table);
+    const auto ask = [&](const char* Name) {
+        HTTPAutoRequest request;
+        request.Command = QString::fromLatin1(Name);
+        remote.Execute(request);
+        return request.Response;
+    };
+
+    const struct {
+        const char* Name;
+        Command Which;
+    } cases[] = {
+        {"Play", Command::AudioPlay},
+        {"pause", Command::AudioPause},
+        {"Stop", Command::AudioStop},
+        {"Rewind", Command::AudioRewind},
+        {"Eject", Command::AudioEject},
+        {"Previous", Command::AudioPrevious},
+        {"NEXT", Command::AudioNext},
+        {"RemoveDuplicateItems", Command::OrganizeRemoveDuplicateItems},
+        {"RemoveNonExistentItems", Command::OrganizeRemoveNonExistentItems},
+        {"Shuffle", Command::OrganizeShuffle},
+    };
+    const QString notAvailable =
+        RemoteFailureReply(QStringLiteral("Error: this command is not available."));
+    for (const auto& c : cases) {
+        enabled.clear();
+        ran.clear();
+        EXPECT_EQ(ask(c.Name), notAvailable) << c.Name;
+        EXPECT_TRUE(ran.empty()) << c.Name << ": its update handler disabled it first";
+        enabled = {c.Which};
+        EXPECT_EQ(ask(c.Name), QStringLiteral("1")) << c.Name;
+        EXPECT_EQ(ran, std::vector<Command>{c.Which}) << c.Name;
+    }
+
+    // A command table that a window has not filled has nothing to run.
+    CommandTable empty([] { return false; });
+    RemoteCommands early(host, empty);
+    HTTPAutoRequest request;
+    request.Command = QStringLiteral("Play");
+    early.Execute(request);
+    EXPECT_EQ(request.Response, notAvailable);
 }
 
 } // namespace

@@ -33,14 +33,29 @@ MessageBoxRecorder::MessageBoxRecorder(std::deque<int> answers) : FAnswers(std::
             FAnswers.pop_front();
             return answer;
         }
-        // The first button the box shows.
-        constexpr std::pair<MsgDlgButton, ModalResult> order[] = {
-            {mbYes, mrYes},     {mbNo, mrNo},       {mbOK, mrOk},        {mbCancel, mrCancel},
-            {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
-        for (const auto& [button, result] : order)
-            if (request.Buttons & button) return static_cast<int>(result);
-        return static_cast<int>(mrOk);
+        return FirstButtonResult(request);
     });
+}
+
+int FirstButtonResult(const MessageBoxRequest& request) {
+    constexpr std::pair<MsgDlgButton, ModalResult> order[] = {
+        {mbYes, mrYes},     {mbNo, mrNo},       {mbOK, mrOk},        {mbCancel, mrCancel},
+        {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
+    for (const auto& [button, result] : order)
+        if (request.Buttons & button) return static_cast<int>(result);
+    return static_cast<int>(mrOk);
+}
+
+int UserHostRecorder::Ask(const MessageBoxRequest& request) {
+    FBoxes.push_back(request);
+    return FirstButtonResult(request);
+}
+
+QStringList UserHostRecorder::Texts() const {
+    QStringList texts;
+    for (const auto& box : FBoxes)
+        texts.append(box.Text);
+    return texts;
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() {

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: answering message boxes and dialogs, allowing expected Qt warnings,
 // waiting on the event loop with a time-out, private settings folders and the helper programs.
 
+#include "base/UserHost.h"
 #include "platform/Dialogs.h"
 
 #include <QColor>
@@ -36,6 +37,23 @@ private:
     std::deque<int> FAnswers;
     std::vector<MessageBoxRequest> FBoxes;
     MessageBoxHandler FPrevious;
+};
+
+// The result of the first button a box shows (Yes, No, OK, Cancel, Abort, Retry, Ignore).
+int FirstButtonResult(const MessageBoxRequest& request);
+
+// A host that stands in for the user of a lower layer's object: it records what the object asks
+// or tells and answers with the box's first button. A box that reaches ShowMessageBox instead
+// went round the host.
+class UserHostRecorder final : public TUserHost {
+public:
+    using TUserHost::Ask;
+    int Ask(const MessageBoxRequest& request) override;
+    const std::vector<MessageBoxRequest>& Boxes() const { return FBoxes; }
+    QStringList Texts() const;
+
+private:
+    std::vector<MessageBoxRequest> FBoxes;
 };
 
 // Answers the modal dialogs shown while it lives with Actions, in order: each works the dialog's
