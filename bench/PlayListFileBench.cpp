@@ -149,7 +149,7 @@ void BM_PlayListLoadM3UShown(benchmark::State& state) {
         list.repaint();
         if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("entries were not added");
         state.PauseTiming();
-        list.LoadedFile.clear();
+        list.Document()->LoadedFile.clear();
         state.ResumeTiming();
     }
 }
