@@ -192,7 +192,7 @@ TLocationList* TPlayList::GetLocationList() const {
             throw EPlayListError(QStringLiteral("TPlayList.GetLocationList: FLocationList is nil"));
         return FDoc->OwnLocationList();
     } catch (const std::exception& e) {
-        MessageDlg(QStringLiteral("An exception was raised in TPlayList.GetLocationList. "
+        FUser->Ask(QStringLiteral("An exception was raised in TPlayList.GetLocationList. "
                                   "\r\n\r\nSelf.Name: %1, Self.Parent.Name: %2, E.ClassName: %3, "
                                   "E.Message: %4\r\n\r\nAssigned(FExtPL): %5")
                        .arg(objectName(), parentWidget() ? parentWidget()->objectName() : QString(),
@@ -482,4 +482,9 @@ void TPlayList::DragCanceled() {
     TColumnPlayList::DragCanceled();
     ClearItemMarks();
     RepaintView();
+}
+
+void TPlayList::SetUserHost(TUserHost* Host) {
+    FUser.Set(Host);
+    if (TLocationList* locations = FDoc->OwnLocationList()) locations->SetUserHost(Host);
 }

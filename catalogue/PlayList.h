@@ -47,6 +47,7 @@
 #include "base/BoundEvent.h"
 #include "base/EditImgC.h"
 #include "base/TransCon.h"
+#include "base/UserHost.h"
 #include "catalogue/ColumnPlayList.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayListDocument.h"
@@ -594,6 +595,9 @@ public:
     // The items, the play settings and the play order (PlayListDocument.h); the list is the
     // view and controller over it.
     PlayListDocument* Document() const { return FDoc.get(); }
+    // Who sees the list's boxes, and its own locations' (nullptr: the program's boxes).
+    void SetUserHost(TUserHost* Host);
+    TUserHostLink UserHost() const { return FUser; }
     // The disc shown in a CD location.
     int CDID = -1;
     // The view's window exists; refreshes wait for it.
@@ -729,6 +733,7 @@ private:
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;
+    TUserHostLink FUser;
     // What the document asks of the view.
     class DocumentHost;
     std::unique_ptr<DocumentHost> FDocHost;

@@ -354,7 +354,7 @@ bool TPlayList::DiscInDrive(int& CDID) {
     DoGetCDInfo(cdid, tracks);
     if (cdid == -1 || tracks == -1) {
         CDID = -1;
-        MessageDlg(QStringLiteral("Please insert a CD first."), mtInformation, mbOK);
+        FUser->Ask(QStringLiteral("Please insert a CD first."), mtInformation, mbOK);
         return false;
     }
     CDID = cdid;

@@ -227,7 +227,7 @@ void TPlayList::FetchFailed(std::exception_ptr Error) {
     // Boxes cannot be shown, nor rows removed, while the view paints: both wait until it is done.
     QTimer::singleShot(0, this, [this, Error] {
         const QPointer<TPlayList> self(this);
-        MessageDlg(EPlayListError::Preamble() +
+        FUser->Ask(EPlayListError::Preamble() +
                        QStringLiteral("TPlayList.OwnerDataFetch: This routine failed. A more "
                                       "descriptive error message will be displayed when you press "
                                       "the button."),

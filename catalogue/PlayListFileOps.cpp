@@ -35,15 +35,15 @@ QString NameList(const QStringList& Paths) {
     return lines.join(kCRLF);
 }
 
-bool Confirm(const QString& Question, const QStringList& Paths) {
-    return MessageDlg(Question + kCRLF + kCRLF + NameList(Paths), mtConfirmation, mbYes | mbNo) ==
+bool Confirm(TUserHost& User, const QString& Question, const QStringList& Paths) {
+    return User.Ask(Question + kCRLF + kCRLF + NameList(Paths), mtConfirmation, mbYes | mbNo) ==
            mrYes;
 }
 
-void InvalidClipboardData() {
-    MessageDlg(QStringLiteral("The information contained in the clipboard\r\ndoes not appear to "
-                              "be valid data."),
-               mtInformation, mbOK);
+void InvalidClipboardData(TUserHost& User) {
+    User.Ask(QStringLiteral("The information contained in the clipboard\r\ndoes not appear to "
+                            "be valid data."),
+             mtInformation, mbOK);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void TPlayList::PasteFromClipboard() {
             if (at >= 0) ++at;
         }
         UpdateItems();
-        if (!valid || lines.isEmpty()) InvalidClipboardData();
+        if (!valid || lines.isEmpty()) InvalidClipboardData(*FUser);
         return;
     }
 
@@ -124,12 +124,13 @@ void TPlayList::PasteFromClipboard() {
         if (QDir::isAbsolutePath(path)) paths.append(path);
     }
     if (paths.isEmpty()) {
-        InvalidClipboardData();
+        InvalidClipboardData(*FUser);
         return;
     }
     const QString dest = ExcludeTrailingBackslash(FDoc->FileName);
     const bool move = cut && data->data(kCutMimeType) == text.toUtf8();
-    if (move && !Confirm(QStringLiteral("Move these items into \"%1\"?").arg(dest), paths)) return;
+    if (move && !Confirm(*FUser, QStringLiteral("Move these items into \"%1\"?").arg(dest), paths))
+        return;
     const QPointer<TPlayList> self(this);
     bool done = false;
     {
@@ -220,12 +221,12 @@ void TPlayList::RenameFile(int Index, const QString& NewName) {
     const QFileInfo info(oldPath);
     const bool exists = item->Kind == mtFolder ? info.isDir() : info.exists() && !info.isDir();
     if (!exists) {
-        MessageDlg(QStringLiteral("The file or folder you tried to rename does not exist."),
+        FUser->Ask(QStringLiteral("The file or folder you tried to rename does not exist."),
                    mtWarning, mbOK);
         return;
     }
     if (IsBadNameComponent(NewName)) {
-        MessageDlg(QStringLiteral("\"%1\" cannot be the name of a file or folder. A name must not "
+        FUser->Ask(QStringLiteral("\"%1\" cannot be the name of a file or folder. A name must not "
                                   "be empty, contain \"/\", or be \".\" or \"..\".")
                        .arg(NewName),
                    mtWarning, mbOK);
@@ -327,7 +328,7 @@ void TPlayList::DeleteSelected(bool AllowUndo) {
         RefreshLocation(false);
         RefreshComboBox();
     } else if (kind == lkCD) {
-        ShowMessage(QStringLiteral("You cannot delete tracks from a CD."));
+        FUser->Tell(QStringLiteral("You cannot delete tracks from a CD."));
     } else if (IsPlayListLocation(kind)) {
         // Del in a play list deletes files on disk: the user sees which before anything goes.
         const QStringList names = SelectedFileNames();
@@ -336,13 +337,14 @@ void TPlayList::DeleteSelected(bool AllowUndo) {
             AllowUndo ? QStringLiteral("Are you sure you want to send these files to the Trash?")
                       : QStringLiteral("Are you sure you want to permanently delete these "
                                        "files?");
-        if (!Confirm(question, names) || !self) return;
+        if (!Confirm(*FUser, question, names) || !self) return;
         RunFileOp(0, QString(), nullptr, AllowUndo, true);
     } else if (!AllowUndo) {
         // A delete for good names what goes first, whichever way it was asked for.
         const QStringList names = SelectedFileNames();
         if (names.isEmpty()) return;
-        if (!Confirm(QStringLiteral("Are you sure you want to permanently delete these files?"),
+        if (!Confirm(*FUser,
+                     QStringLiteral("Are you sure you want to permanently delete these files?"),
                      names) ||
             !self)
             return;

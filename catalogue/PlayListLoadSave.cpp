@@ -28,6 +28,8 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     }
     DropPendingLoad(this);
     const QPointer<TPlayList> self(this);
+    // Copied: the boxes below may come after a pump in which the list went.
+    const TUserHostLink user = FUser;
     const QString file = FileName;
     // The play list being left keeps its focused item; its rows are still there to ask.
     if (IsPlayListLocation(GetLocation())) WritePLIndex();
@@ -70,10 +72,10 @@ void TPlayList::LoadFromFile(const QString& FileName) {
             GetLocationList()->SetLocation(favorite ? lkFavoritePlayList : lkPlayList);
         }
         if (!read) {
-            MessageDlg(QStringLiteral("Unable to open specified file. Please check the filename "
-                                      "and try again.\r\n\r\nFilename: ") +
-                           file,
-                       mtError, mbOK);
+            user->Ask(QStringLiteral("Unable to open specified file. Please check the filename "
+                                     "and try again.\r\n\r\nFilename: ") +
+                          file,
+                      mtError, mbOK);
             if (!self) Abort();
         }
         if (!FDoc->AddLines(lines, file, stOpening)) Abort();
@@ -88,14 +90,14 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     SelectNone();
     if (const int unread = FDoc->UnreadEntryCount(); unread > 0) {
         // Said once the list is there to see; a save keeps what it cannot show.
-        MessageDlg(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
-                                  "can show. Only the first %3 are shown; the other %4 are kept "
-                                  "and saved with the play list.")
-                       .arg(file)
-                       .arg(GetList()->Count() + unread)
-                       .arg(kMaxCreatedItems)
-                       .arg(unread),
-                   mtWarning, mbOK);
+        user->Ask(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
+                                 "can show. Only the first %3 are shown; the other %4 are kept "
+                                 "and saved with the play list.")
+                      .arg(file)
+                      .arg(GetList()->Count() + unread)
+                      .arg(kMaxCreatedItems)
+                      .arg(unread),
+                  mtWarning, mbOK);
         if (!self) Abort();
     }
     // The item that had the focus when the list was last left, when it is still there.
@@ -162,7 +164,7 @@ bool TPlayList::QuerySaveFor(TLocationKind Kind) {
                              : StripExtension(QFileInfo(FDoc->LoadedFile).fileName());
     const QPointer<TPlayList> self(this);
     const int answer =
-        MessageDlg(QStringLiteral("Would you like to save changes made to %1?").arg(name),
+        FUser->Ask(QStringLiteral("Would you like to save changes made to %1?").arg(name),
                    mtConfirmation, mbYesNoCancel);
     if (!self) Abort();
     if (answer == mrNo) {
@@ -186,7 +188,7 @@ bool TPlayList::QuerySaveFor(TLocationKind Kind) {
             throw;
         } catch (const Exception& e) {
             // The changes stay, and so does the play list: the user may save it elsewhere.
-            if (self) MessageDlg(e.Message(), mtError, mbOK);
+            if (self) FUser->Ask(e.Message(), mtError, mbOK);
             if (!self) Abort();
             return false;
         }

@@ -34,8 +34,9 @@ void LogPlayingItem(TPlayList& List, bool IsError) {
             QStringLiteral(" of this play list cannot be written.\r\n\r\n") + e.Message() +
             QStringLiteral("\r\n\r\nPlaying goes on without it. This is not reported again "
                            "until the log can be written.");
-        QTimer::singleShot(0, &List,
-                           [text] { GuardHandler([&] { MessageDlg(text, mtWarning, mbOK); }); });
+        QTimer::singleShot(0, &List, [text, user = List.UserHost()] {
+            GuardHandler([&] { user->Ask(text, mtWarning, mbOK); });
+        });
     }
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 using tavtest::MessageBoxRecorder;
+using tavtest::UserHostRecorder;
 using tavtest::WaitFor;
 
 namespace {
@@ -508,6 +509,20 @@ TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
     EXPECT_EQ(List.GetList()->GetItem(0)->Length, 123000);
     EXPECT_EQ(List.GetList()->GetItem(1)->FileName, other);
     EXPECT_FALSE(List.GetList()->GetItem(1)->Missing);
+}
+
+// The list's boxes go to the host it was given.
+TEST_F(ContentsFixture, AListTellsItsHostThatAPlayListIsMissing) {
+    UserHostRecorder host;
+    List.SetUserHost(&host);
+    MessageBoxRecorder boxes;
+    const QString missing = Path(Q("missing.tav"));
+    List.LoadFromFile(missing);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_TRUE(host.Texts().first().startsWith(Q("Unable to open specified file.")));
+    EXPECT_EQ(host.Boxes().front().Type, mtError);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    List.SetUserHost(nullptr);
 }
 
 TEST_F(ContentsFixture, AMissingPlayListIsReportedAndLeavesAnEmptyListOfItsName) {
