@@ -566,6 +566,12 @@ struct HttpListener::Impl {
                 continue;
             }
             if (got == 0) {
+                // A client that closed without sending a byte (a port probe) is owed nothing,
+                // and the parser must not be told of an end before any start.
+                if (!parser.got_some()) {
+                    Close(it);
+                    return;
+                }
                 parser.put_eof(ec);
                 if (!ec && !parser.is_done()) ec = http::error::partial_message;
                 break;
