@@ -21,6 +21,7 @@
 #include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
 #include "shell/Commands.h"
+#include "shell/FloatPal.h"
 #include "shell/FormList.h"
 #include "shell/ListCommands.h"
 #include "shell/MP.h"
@@ -75,7 +76,8 @@ class TfrmPlayList;
 class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
-                 public RemoteCommandHost {
+                 public RemoteCommandHost,
+                 public FloatingPaletteHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -123,8 +125,8 @@ public:
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
     TPlayList* GetDefaultCDBrowser();
-    void SetActivePL(TPlayList* List);
-    void SetActiveCompound(TCompoundPL* Pane);
+    void SetActivePL(TPlayList* List) override;
+    void SetActiveCompound(TCompoundPL* Pane) override;
     void HighlightActiveCompound(TCompoundPL* Pane);
     // A pane got the focus.
     void CPLEnter(TCompoundPL* Sender);
@@ -283,7 +285,7 @@ public:
     TAction* FindAction(const QString& Name) const;
     // The commands, by type: what the remote control, the command line and the other windows run
     // them through.
-    CommandControl& Control() { return FCommands; }
+    CommandControl& Control() override { return FCommands; }
     TAction* Action(Command Which) const { return FCommands.Action(Which); }
     // The routing table of the commands that other parts of the program provide; the window
     // hands it to what fills and reads it.
@@ -474,7 +476,7 @@ public:
     // nothing while it is open.
     void ViewFloatingPaletteExecute();
     // The lists of the open play-list windows, in the Window menu's order.
-    std::vector<TPlayList*> PlayListWindowLists();
+    std::vector<TPlayList*> PlayListWindowLists() override;
     // Restoring the program while the palette exists restores the palette, not this window:
     // answers whether there was a palette.
     bool RestoreFloatingPalette();
@@ -486,6 +488,27 @@ public:
     void PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) override;
     void PaletteEnableProgress(bool Enabled) override;
     void PaletteHintsChanged() override;
+    // What the palette asks of the window it stands in for.
+    QWidget* PaletteOwner() override { return this; }
+    void PaletteClosed(QWidget* Palette, bool Restore) override;
+    TfrmPlayList* NewPopupPlayList() override;
+    void SetPlayingPL(TPlayList* List) override;
+    void UpdateAudioActions() override;
+    int PositionPercent() override;
+    QString PositionPercentText() override;
+    void SeekToPercent(int Percent) override;
+    QString StatusTimeText(int Panel) override;
+    QString PlayingItemText() override;
+    QObject* StatusTimeButton(int ProgressType) override;
+    void GetStatusTimeChecked(QObject* Sender, bool& Checked) override;
+    void SetStatusTimeChecked(QObject* Sender, bool Checked) override;
+    int PlayListWindowCount() override;
+    TfrmPlayList* PlayListWindow(int Index) override;
+    int StoredProgressType() override { return Prefs.FloatingPalProgressType; }
+    void StoreProgressType(int Type) override {
+        Prefs.FloatingPalProgressType = static_cast<quint8>(Type);
+    }
+    QString PaletteBackgroundFile() override { return Prefs.FloatingPaletteBackground; }
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
