@@ -28,6 +28,7 @@
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
+#include "shell/PLWnd.h"
 #include "shell/PaneLayout.h"
 #include "shell/Preferences.h"
 #include "shell/RemoteCommands.h"
@@ -77,7 +78,8 @@ class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
                  public RemoteCommandHost,
-                 public FloatingPaletteHost {
+                 public FloatingPaletteHost,
+                 public PlayListWindowHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -129,7 +131,7 @@ public:
     void SetActiveCompound(TCompoundPL* Pane) override;
     void HighlightActiveCompound(TCompoundPL* Pane);
     // A pane got the focus.
-    void CPLEnter(TCompoundPL* Sender);
+    void CPLEnter(TCompoundPL* Sender) override;
 
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
     QString GetLogFileName(bool ErrorLog);
@@ -139,7 +141,7 @@ public:
     void SaveSettings() { Settings.SaveSettings(); }
     void LoadSaveSettings(bool Save) { Settings.LoadSaveSettings(Save); }
     void ApplySettings() { Settings.ApplySettings(); }
-    void ApplyListAppearance(TPlayList* List) { Settings.ApplyListAppearance(List); }
+    void ApplyListAppearance(TPlayList* List) override { Settings.ApplyListAppearance(List); }
 
     std::vector<TPlayList*> PaneLists() override;
     TTiledBitmap* MainBackground() override;
@@ -195,7 +197,7 @@ public:
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
     // From then on, the user's dragging Window into an empty area by its title bar gives it half
     // the container there too.
-    void WatchDockMoves(QDockWidget* Window);
+    void WatchDockMoves(QDockWidget* Window) override;
     // PanelDockDrop is placing a window: its own moves are not the user's.
     bool FDockDropping = false;
     // The container's width (left, right) or height (top, bottom) as it was before Window's area
@@ -245,7 +247,7 @@ public:
     // The play coordination (Play, shell/MainPlay.h) owns the transport actions, the position
     // and rate bars, the playing list and the retries; every list's play events and the
     // player's three events go to it. These forward to it under the window's names.
-    void PlayItem(QObject* Sender, TTAVObject* Item);
+    void PlayItem(QObject* Sender, TTAVObject* Item) override;
     void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
@@ -327,13 +329,13 @@ public:
     // Raises ETAVError for an action outside the four add actions, Show Folder and Properties.
     bool GetEnabledStatus(QAction* Action);
     // A pane's buttons changed (or it was entered).
-    void ChangeButtonStatus(TCompoundPL* Sender);
+    void ChangeButtonStatus(TCompoundPL* Sender) override;
     // Runs every action's update handler: before a menu opens and when the program is idle.
     void UpdateAllActions();
     // What a menu of the main menu or of the pop-up menu does when it opens.
     void MenuOpening(QMenu* Menu);
     // The pop-up menu opens on Pane (nullptr: elsewhere).
-    void PopupMenuPopup(TCompoundPL* Pane);
+    void PopupMenuPopup(TCompoundPL* Pane) override;
     // The rate button's menu opens: its items need the media player control.
     void RatePopupMenuPopup();
     // Frees the items built at run time (a non-zero tag), from the last to the first.
@@ -362,11 +364,37 @@ public:
     void FormListAdd(TfrmPlayList* Form);
     void FormListRemove(TfrmPlayList* Form);
     // A window leaves its dock area: an emptied area closes.
-    void PanelUnDock(QDockWidget* Window);
+    void PanelUnDock(QDockWidget* Window) override;
     // Every floating play-list window shows or hides; docked ones stay as they are.
     void SetPlayListWindowsVisible(bool Visible);
     // The dialog of File > Open, made when first needed.
     QPointer<TOpenPlayListDialog> dlgOpen;
+    // What the play-list windows ask of the window they belong to.
+    QWidget* HostWindow() override { return this; }
+    void AddDockFrame(QDockWidget* Frame) override;
+    QMenuBar* MainMenu() override { return menuBar(); }
+    QToolBar* StandardToolBar() override { return StandardBar; }
+    QList<TAction*> ShortCutActions() override { return MainActionList; }
+    QMenu* ListPopupMenu() override { return PopupMenu; }
+    const TPreferences& Preferences() const override { return Prefs; }
+    MainStatus* StatusDisplay() override { return Status; }
+    void BindPlayEvents(TPlayList* List) override;
+    void ListAudioChange(QObject* Sender, TAudioAction Action) override;
+    void ListInterval(QObject* Sender) override;
+    void ListIntervalDone(QObject* Sender) override;
+    void ListStopPlaybackAndReleaseFileHandle(QObject* Sender) override;
+    void ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) override;
+    void ListGetCDDBData(QObject* Sender, QStringList*& SL) override;
+    void ListSaveCDDBData(QObject* Sender) override;
+    void ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) override;
+    void ListNewCD(QObject* Sender) override;
+    void ListCDChange(QObject* Sender) override;
+    void ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
+                       const QString& FileName, int CDID, int Track) override;
+    void ListGetLengthDone(QObject* Sender) override;
+    void ReleasePlayingPL(TPlayList* List) override;
+    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
+    void RemovePlayListWindow(TfrmPlayList* Window) override;
 
     // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
     // Fills the routing slots of the favourites menu, the recent play lists and the pop-up's
@@ -395,7 +423,7 @@ public:
     // The play list's save dialog, then List saves under the chosen name.
     void SaveListAs(TPlayList* List);
     // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
-    void DisplaySaveDialog(QObject* Sender);
+    void DisplaySaveDialog(QObject* Sender) override;
     void BindPaneListCommands(TCompoundPL* Pane);
     // While the playing list's current item is a file: copies it under a name the user chooses.
     bool AudioSaveMediaAsUpdate();
@@ -406,7 +434,7 @@ public:
     void ViewMMPropertiesExecute();
     // Esc while a search or a length calculation keeps the window disabled: a calculation's
     // whole-list counters are cleared and every list is asked to stop. True when it took the key.
-    bool FormKeyPress(int Key);
+    bool FormKeyPress(int Key) override;
     // Files dragged over the window anywhere but on a list are refused.
     void DropDummyDragOver(QDropEvent* Event);
     // The process id of the program the launchers started last; 0 before any.
