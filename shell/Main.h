@@ -25,9 +25,11 @@
 #include "shell/FormList.h"
 #include "shell/ListCommands.h"
 #include "shell/MP.h"
+#include "shell/MainDocking.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
+#include "shell/MainTray.h"
 #include "shell/PLWnd.h"
 #include "shell/PaneLayout.h"
 #include "shell/Preferences.h"
@@ -54,7 +56,6 @@ class TGraphicChanger;
 class TMenuBar;
 class TNoWidthChangePanel;
 class TPopupSpeedButton;
-class TZRRxTrayIcon;
 class TAction;
 class TCDDB2;
 class TCompoundPL;
@@ -185,26 +186,12 @@ public:
     // window hides nothing.
     void pmitHideWindowClick(TPlayList* List);
 
-    // --- Docking (MainDocking.cpp) ----------------------------------------------------------
-    // The orientation of a dock area's separator; raises for anything but the four areas.
+    // --- Docking (MainDocking.cpp; the arithmetic is MainDocking's) ----------------------------
     static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
-    // The area beside a separator of that orientation, at the window's leading (left or top)
-    // edge or its trailing one; raises for an orientation that is neither.
     static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
-    // Windows docked and shown in the area, Except aside.
     int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
-    // Docks Window into the area; the first one there gets half the container.
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
-    // From then on, the user's dragging Window into an empty area by its title bar gives it half
-    // the container there too.
     void WatchDockMoves(QDockWidget* Window) override;
-    // PanelDockDrop is placing a window: its own moves are not the user's.
-    bool FDockDropping = false;
-    // The container's width (left, right) or height (top, bottom) as it was before Window's area
-    // opened: with Window docked there alone, the container, the window and the separator.
-    int ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel);
-    // Window, alone in its area, takes half of Before.
-    void GiveHalfTheContainer(QDockWidget* Window, Qt::DockWidgetArea Panel, int Before);
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -226,19 +213,16 @@ public:
     // A right click on the control bar offers the same four actions.
     QMenu* createPopupMenu() override;
 
-    // --- Tray (MainTray.cpp) -----------------------------------------------------------------
+    // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
     // 0 normal, 1 playing, 2 paused; other values do nothing.
     void SetTrayIcon(int Icon) override;
     // While the player's error window shows, the tray's clicks and menu do nothing.
     void SetTrayIconEnabled(bool Enabled) override;
-    void TrayClick();
-    void TrayDblClick();
-    void TrayTimerTimer();
     void pmitRestoreClick();
-    void AppMinimize();
-    void AppRestore();
     // The task-bar window is hidden while the program lives in the tray.
-    bool HiddenToTray() const { return FHiddenToTray; }
+    bool HiddenToTray() const;
+    // The tray icon, its menu and its timer.
+    MainTray& SystemTray() { return *FTray; }
 
     // Visits the counted items of the main menu depth first, with their running number.
     void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
@@ -548,8 +532,6 @@ public:
     // Place of the divider between the panes, 0..33554431.
     int DividerRatio = 0;
     DividerDrag Drag;
-    // A double click on the tray icon came before the single-click delay ran out.
-    bool TrayDoubleClicked = false;
     QPointer<TCompoundPL> ActiveCompound;
     QPointer<TCompoundPL> OtherCompound;
     QPointer<TPlayList> ActivePL;
@@ -615,10 +597,6 @@ public:
     QToolButton* sbMute = nullptr;
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
-
-    TZRRxTrayIcon* Tray = nullptr;
-    QMenu* TrayPopupMenu = nullptr;
-    QTimer* TrayTimer = nullptr;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -733,8 +711,8 @@ private:
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;
     QTimer* FIdleTimer = nullptr;
-    bool FHiddenToTray = false;
-    bool FTrayEnabled = true;
+    MainTray* FTray = nullptr;
+    MainDocking FDocking{*this, [this] { return Container; }};
     // The panes' visibility at the last layout, so that the focus moves only when it changed.
     int FLaidOutVisibility = -1;
     // The placement was read: only then is the window's placement the user's.
