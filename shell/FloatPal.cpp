@@ -10,9 +10,9 @@
 #include "platform/Application.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
+#include "shell/Commands.h"
 #include "shell/FormPlacement.h"
 #include "shell/MP.h"
-#include "shell/Main.h"
 #include "shell/MainSettings.h"
 #include "shell/PaletteGeometry.h"
 #include "shell/ShellResources.h"
@@ -123,8 +123,9 @@ QPixmap PaletteGlyph(const QString& Name) {
 
 // --- Creation ------------------------------------------------------------------------------------
 
-TfrmFloatingPal::TfrmFloatingPal(TfrmMain& Main)
-    : QWidget(&Main, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FMain(Main) {
+TfrmFloatingPal::TfrmFloatingPal(FloatingPaletteHost& Host)
+    : QWidget(Host.PaletteOwner(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FHost(Host) {
     setObjectName(QStringLiteral("frmFloatingPal"));
     setWindowTitle(QStringLiteral("Floating Palette"));
     QFont font(QStringLiteral("Arial"));
@@ -203,7 +204,8 @@ void TfrmFloatingPal::CreateControls() {
     Info->setGeometry(0, 2, 175, 13);
     Info->hide();
 
-    sbPlay = ActionButton(FMain.AudioPlay, QStringLiteral("sbPlay"), QStringLiteral("PLAY"));
+    sbPlay =
+        ActionButton(Action(Command::AudioPlay), QStringLiteral("sbPlay"), QStringLiteral("PLAY"));
     sbPlayList = ListButton(QStringLiteral("sbPlayList"),
                             QStringLiteral("Display contents of left window|"));
     sbBrowser = ListButton(QStringLiteral("sbBrowser"),
@@ -211,14 +213,17 @@ void TfrmFloatingPal::CreateControls() {
     sbExternal = ListButton(QStringLiteral("sbExternal"),
                             QStringLiteral("Display contents of an external window|"));
     Bevel1 = NewBevel(Container, QStringLiteral("Bevel1"));
-    sbPause = ActionButton(FMain.AudioPause, QStringLiteral("sbPause"), QStringLiteral("PAUSE"));
-    sbStop = ActionButton(FMain.AudioStop, QStringLiteral("sbStop"), QStringLiteral("STOP"));
-    sbRewind =
-        ActionButton(FMain.AudioRewind, QStringLiteral("sbRewind"), QStringLiteral("REWIND"));
+    sbPause = ActionButton(Action(Command::AudioPause), QStringLiteral("sbPause"),
+                           QStringLiteral("PAUSE"));
+    sbStop =
+        ActionButton(Action(Command::AudioStop), QStringLiteral("sbStop"), QStringLiteral("STOP"));
+    sbRewind = ActionButton(Action(Command::AudioRewind), QStringLiteral("sbRewind"),
+                            QStringLiteral("REWIND"));
     Bevel2 = NewBevel(Container, QStringLiteral("Bevel2"));
-    sbPrevious =
-        ActionButton(FMain.AudioPrevious, QStringLiteral("sbPrevious"), QStringLiteral("PREVIOUS"));
-    sbNext = ActionButton(FMain.AudioNext, QStringLiteral("sbNext"), QStringLiteral("NEXT"));
+    sbPrevious = ActionButton(Action(Command::AudioPrevious), QStringLiteral("sbPrevious"),
+                              QStringLiteral("PREVIOUS"));
+    sbNext =
+        ActionButton(Action(Command::AudioNext), QStringLiteral("sbNext"), QStringLiteral("NEXT"));
 
     ProgressBar = new QProgressBar(Container);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -282,7 +287,7 @@ void TfrmFloatingPal::CreateMenus() {
     addAction(mitClose);
     connect(mitClose, &QAction::triggered, this,
             [this] { GuardHandler([this] { sbCloseClick(); }); });
-    PopupMenu->addAction(FMain.FileExit);
+    PopupMenu->addAction(Action(Command::FileExit));
     mitMinimize = PopupMenu->addAction(QStringLiteral("&Minimize"));
     mitMinimize->setObjectName(QStringLiteral("mitMinimize"));
     connect(mitMinimize, &QAction::triggered, this,
@@ -290,10 +295,10 @@ void TfrmFloatingPal::CreateMenus() {
     PopupMenu->addSeparator();
     for (Command which :
          {Command::AudioLoopPlayList, Command::AudioRandomPlay, Command::AudioAutoPlay})
-        if (TAction* action = FMain.Action(which)) PopupMenu->addAction(action);
+        if (TAction* action = Action(which)) PopupMenu->addAction(action);
     PopupMenu->addSeparator();
     for (Command which : {Command::AudioLoopItemOnce, Command::AudioLoopItemForever})
-        if (TAction* action = FMain.Action(which)) PopupMenu->addAction(action);
+        if (TAction* action = Action(which)) PopupMenu->addAction(action);
     connect(PopupMenu, &QMenu::aboutToShow, this,
             [this] { GuardHandler([this] { PopupMenuPopup(); }); });
 
@@ -346,17 +351,17 @@ void TfrmFloatingPal::FormCreate() {
                 if (!active && isVisible()) raise();
             });
 
-    if (sbPause->isCheckable()) sbPause->setChecked(FMain.AudioPause->isChecked());
+    if (sbPause->isCheckable()) sbPause->setChecked(Action(Command::AudioPause)->isChecked());
 
     // Hints: an action's caption without "&"; Play, Next and Previous take the tool buttons'
     // hints, which name the item they would play.
     for (SpeedButton* button : {sbPlay, sbPause, sbStop, sbRewind, sbPrevious, sbNext}) {
-        const TAction* action = button == sbPlay       ? FMain.AudioPlay
-                                : button == sbPause    ? FMain.AudioPause
-                                : button == sbStop     ? FMain.AudioStop
-                                : button == sbRewind   ? FMain.AudioRewind
-                                : button == sbPrevious ? FMain.AudioPrevious
-                                                       : FMain.AudioNext;
+        const TAction* action = button == sbPlay       ? Action(Command::AudioPlay)
+                                : button == sbPause    ? Action(Command::AudioPause)
+                                : button == sbStop     ? Action(Command::AudioStop)
+                                : button == sbRewind   ? Action(Command::AudioRewind)
+                                : button == sbPrevious ? Action(Command::AudioPrevious)
+                                                       : Action(Command::AudioNext);
         const QString hint = StripAmpersands(action->text());
         if (!hint.isEmpty()) SetHint(button, hint + u'|');
     }
@@ -367,7 +372,7 @@ void TfrmFloatingPal::FormCreate() {
     CreatePopupWindow();
 
     // Quick Select concerns the pop-up alone while the palette exists, and starts on.
-    if (TAction* quick = FMain.Action(Command::ViewQuickSelect)) {
+    if (TAction* quick = Action(Command::ViewQuickSelect)) {
         SavedQuickSelect = quick->isChecked();
         FSavedQuickSelectExecute = quick->OnExecute;
         quick->OnExecute = [this](TAction*) { QuickSelectExecute(); };
@@ -389,7 +394,7 @@ void TfrmFloatingPal::FormCreate() {
         areas.append(screen->availableGeometry());
     move(FitOnScreens(QRect(place, size()), areas).topLeft());
 
-    if (TAction* view = FMain.Action(Command::ViewFloatingPalette)) view->setVisible(false);
+    if (TAction* view = Action(Command::ViewFloatingPalette)) view->setVisible(false);
 }
 
 void TfrmFloatingPal::ArrangeControls() {
@@ -423,16 +428,17 @@ void TfrmFloatingPal::showEvent(QShowEvent* Event) {
 }
 
 void TfrmFloatingPal::FormShow() {
-    SetProgressType(FMain.Prefs.FloatingPalProgressType);
+    SetProgressType(FHost.StoredProgressType());
     // A picture that cannot be read leaves the palette plain.
-    if (!FMain.Prefs.FloatingPaletteBackground.isEmpty())
-        TiledBitmap->LoadBitmap(FMain.Prefs.FloatingPaletteBackground);
+    const QString background = FHost.PaletteBackgroundFile();
+    if (!background.isEmpty()) TiledBitmap->LoadBitmap(background);
     TiledBitmap->update();
     if (PlayerActive()) {
-        const QString text = FMain.Status ? FMain.Status->DisplayText : FMain.DisplayText;
+        const QString text = FHost.PlayingItemText();
         Info->setText(
             EllipsizeText(Info->width(), Info->fontMetrics(), QStringLiteral(" ") + text));
-        if (FMain.Play) ProgressBar->setValue(FMain.Play->tbrPosition->value());
+        if (const int percent = FHost.PositionPercent(); percent >= 0)
+            ProgressBar->setValue(percent);
         UpdateProgress();
     }
     mpcGeneric->UpdateGlyph();
@@ -449,7 +455,7 @@ void TfrmFloatingPal::closeEvent(QCloseEvent* Event) {
 }
 
 void TfrmFloatingPal::FormClose() {
-    FMain.Prefs.FloatingPalProgressType = static_cast<quint8>(FProgressType);
+    FHost.StoreProgressType(FProgressType);
 }
 
 void TfrmFloatingPal::FormDestroy() {
@@ -459,31 +465,29 @@ void TfrmFloatingPal::FormDestroy() {
         registry.WriteString(sFloatingPalette, QStringLiteral("Left"), QString::number(x()));
         registry.WriteString(sFloatingPalette, QStringLiteral("Top"), QString::number(y()));
     }
-    if (TAction* quick = FMain.Action(Command::ViewQuickSelect)) {
+    if (TAction* quick = Action(Command::ViewQuickSelect)) {
         quick->OnExecute = FSavedQuickSelectExecute;
         quick->setChecked(SavedQuickSelect);
     }
-    if (TAction* view = FMain.Action(Command::ViewFloatingPalette)) view->setVisible(true);
+    if (TAction* view = Action(Command::ViewFloatingPalette)) view->setVisible(true);
     disconnect(qApp, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
 
     ReleasePopupWindow();
 
     if (frmFloatingPal == this) frmFloatingPal = nullptr;
-    if (FMain.FloatingPalette == this) FMain.FloatingPalette = nullptr;
-    if (!FMain.Destroying() && !QCoreApplication::closingDown() &&
-        !(Application() && Application()->Terminated())) {
-        FMain.show();
-        FMain.raise();
-        FMain.activateWindow();
-        FMain.SetPlayListWindowsVisible(true);
-    }
+    FHost.PaletteClosed(this, !QCoreApplication::closingDown() &&
+                                  !(Application() && Application()->Terminated()));
 }
 
 // --- Controls ------------------------------------------------------------------------------------
 
+TAction* TfrmFloatingPal::Action(Command Which) const {
+    return FHost.Control().Action(Which);
+}
+
 bool TfrmFloatingPal::PlayerActive() const {
-    TPlayer* player = FMain.Player();
+    TPlayer* player = FHost.Player();
     if (!player) return false;
     const TPlayState state = player->GetPlayState();
     return state == psPlaying || state == psPaused;
@@ -523,7 +527,7 @@ void TfrmFloatingPal::ShowControls(bool ShowButtons) {
 }
 
 bool TfrmFloatingPal::IsButtonAvailable(const QWidget* Button) const {
-    if (Button == sbExternal) return FMain.FormList.Count() > 0;
+    if (Button == sbExternal) return FHost.PlayListWindowCount() > 0;
     return true;
 }
 
@@ -534,32 +538,34 @@ void TfrmFloatingPal::SetProgressType(int Type) {
 void TfrmFloatingPal::UpdateProgress() {
     QString text;
     if (FProgressType == ptPercent) {
-        if (FMain.Play && FMain.Play->lblPosition) text = FMain.Play->lblPosition->text();
-    } else if (FMain.Status) {
-        text = StatusValueText(FMain.Status->StatusBar->PanelText(FProgressType - 1));
+        text = FHost.PositionPercentText();
+    } else {
+        text = FHost.StatusTimeText(FProgressType - 1);
     }
     Progress->setText(text);
     SetHint(Progress, ProgressTypeHint(FProgressType));
 }
 
 void TfrmFloatingPal::UpdatePLButtons() {
-    TPlayList* playing = FMain.PlayingPL();
+    TPlayList* playing = FHost.PlayingPL();
     const auto load = [playing](SpeedButton* Button, const QString& Name, bool Playing) {
         Button->setIcon(QIcon(PaletteGlyph(Playing ? Name + QStringLiteral("_PLAYING") : Name)));
         Button->setProperty("Glyph", Playing ? Name + QStringLiteral("_PLAYING") : Name);
     };
     bool external = false;
     if (playing)
-        for (TPlayList* list : FMain.PlayListWindowLists())
+        for (TPlayList* list : FHost.PlayListWindowLists())
             external = external || list == playing;
-    load(sbPlayList, QStringLiteral("LEFT_PL"), playing && playing == FMain.GetPlayListPL());
-    load(sbBrowser, QStringLiteral("RIGHT_PL"), playing && playing == FMain.GetBrowserPL());
+    load(sbPlayList, QStringLiteral("LEFT_PL"), playing && playing == FHost.GetPlayListPL());
+    load(sbBrowser, QStringLiteral("RIGHT_PL"), playing && playing == FHost.GetBrowserPL());
     load(sbExternal, QStringLiteral("EXTERNAL_PL"), external);
 }
 
 void TfrmFloatingPal::UpdateButtonHints() {
     const std::pair<SpeedButton*, TAction*> buttons[] = {
-        {sbPlay, FMain.AudioPlay}, {sbNext, FMain.AudioNext}, {sbPrevious, FMain.AudioPrevious}};
+        {sbPlay, Action(Command::AudioPlay)},
+        {sbNext, Action(Command::AudioNext)},
+        {sbPrevious, Action(Command::AudioPrevious)}};
     for (const auto& [button, action] : buttons) {
         // The tool button shows the action's hint: the short part as its tip.
         const QString hint = StripAmpersands(action->toolTip()) + u'|' + action->statusTip();
@@ -622,29 +628,15 @@ void TfrmFloatingPal::ProgressTypePopupMenuPopup() {
 }
 
 void TfrmFloatingPal::mpcGenericSenderEvent(QObject*& Sender) {
-    if (!FMain.Status) return;
-    switch (FProgressType) {
-    case ptLength:
-        Sender = FMain.Status->mpcLength;
-        break;
-    case ptPosition:
-        Sender = FMain.Status->mpcPosition;
-        break;
-    case ptRemaining:
-        Sender = FMain.Status->mpcRemaining;
-        break;
-    default:
-        Sender = FMain.Status->mpcPercent;
-        break;
-    }
+    if (QObject* button = FHost.StatusTimeButton(FProgressType)) Sender = button;
 }
 
 void TfrmFloatingPal::mpcGenericGetPLChecked(QObject* Sender, bool& Checked) {
-    if (FMain.Status) FMain.Status->GetPLChecked(Sender, Checked);
+    FHost.GetStatusTimeChecked(Sender, Checked);
 }
 
 void TfrmFloatingPal::mpcGenericSetPLChecked(QObject* Sender, bool Checked) {
-    if (FMain.Status) FMain.Status->SetPLChecked(Sender, Checked);
+    FHost.SetStatusTimeChecked(Sender, Checked);
 }
 
 void TfrmFloatingPal::mpcGenericPopup() {
@@ -653,9 +645,8 @@ void TfrmFloatingPal::mpcGenericPopup() {
 }
 
 void TfrmFloatingPal::ProgressBarMouseDown(Qt::MouseButton Button, int X) {
-    if (Button != Qt::LeftButton || !PlayerActive() || !FMain.Play) return;
-    FMain.Play->tbrPosition->setValue(PaletteSeekPercent(X, ProgressBar->width()));
-    FMain.Play->tbrPositionEndScroll();
+    if (Button != Qt::LeftButton || !PlayerActive()) return;
+    FHost.SeekToPercent(PaletteSeekPercent(X, ProgressBar->width()));
 }
 
 void TfrmFloatingPal::PanelMouseDown(QPoint Local) {
@@ -671,12 +662,11 @@ void TfrmFloatingPal::PanelMouseMove(QPoint Screen) {
 }
 
 void TfrmFloatingPal::PopupMenuPopup() {
-    if (FMain.Play) FMain.Play->UpdateAudioActions();
+    FHost.UpdateAudioActions();
 }
 
 void TfrmFloatingPal::QuickSelectExecute() {
-    if (TAction* quick = FMain.Action(Command::ViewQuickSelect))
-        SetPopupQuickSelect(quick->isChecked());
+    if (TAction* quick = Action(Command::ViewQuickSelect)) SetPopupQuickSelect(quick->isChecked());
 }
 
 void TfrmFloatingPal::Minimize1Click() {
@@ -757,7 +747,7 @@ bool TfrmFloatingPal::eventFilter(QObject* Watched, QEvent* Event) {
         if (key->key() == Qt::Key_Escape && widget && widget->window() == this) {
             if (type == QEvent::KeyPress) {
                 QKeyEvent forwarded(QEvent::KeyPress, Qt::Key_Escape, key->modifiers());
-                QCoreApplication::sendEvent(&FMain, &forwarded);
+                QCoreApplication::sendEvent(FHost.PaletteOwner(), &forwarded);
             }
             key->accept();
             return true;

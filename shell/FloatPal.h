@@ -12,17 +12,20 @@
 // Quick Select concerns the pop-up's list alone while the palette exists; the main window's state
 // of it comes back when the palette goes.
 //
-// The palette reaches the main window directly (its actions, panes, status display and play
-// coordination); the main window keeps it up to date through the palette hooks of its play
-// coordination and status display. Code: FloatPal.cpp the window and its controls,
-// FloatPalPopup.cpp the list buttons and the pop-up play list.
+// The palette asks what it needs of the window it stands in for through a FloatingPaletteHost
+// (the commands, the play position and times, the lists, its two settings); that window keeps it
+// up to date through the palette hooks of its play coordination and status display. Code:
+// FloatPal.cpp the window and its controls, FloatPalPopup.cpp the list buttons and the pop-up
+// play list.
 
 #include "shell/MainStatus.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QEventLoop;
 class QLabel;
@@ -30,18 +33,80 @@ class QMenu;
 class QProgressBar;
 class QFrame;
 class SpeedButton;
+class CommandControl;
+enum class Command : std::uint8_t;
 class TAction;
+class TCompoundPL;
 class TPlayList;
+class TPlayer;
 class TTAVSpeedButton;
 class TTiledBitmap;
-class TfrmMain;
 class TfrmPlayList;
+
+// What the palette asks of the window it stands in for.
+class FloatingPaletteHost {
+public:
+    virtual ~FloatingPaletteHost() = default;
+
+    // The window the palette stands in for: its owner, and the window that takes Esc while the
+    // palette is busy.
+    virtual QWidget* PaletteOwner() = 0;
+    // The palette is going: the host forgets it and, with Restore, shows itself and its floating
+    // play-list windows again (not while the program ends).
+    virtual void PaletteClosed(QWidget* Palette, bool Restore) = 0;
+    // A play-list window for the pop-up: in none of the host's lists, freed by the palette.
+    virtual TfrmPlayList* NewPopupPlayList() = 0;
+
+    // The commands: the transport, Exit, the play modes, Quick Select and the palette's own.
+    virtual CommandControl& Control() = 0;
+    // The transport actions' states brought up to date, as before a menu opens.
+    virtual void UpdateAudioActions() = 0;
+
+    // The player; nullptr before it exists.
+    virtual TPlayer* Player() = 0;
+    // The position bar's percentage; -1 without one.
+    virtual int PositionPercent() = 0;
+    // The percentage as its label shows it ("50 %").
+    virtual QString PositionPercentText() = 0;
+    // Seeks as releasing the position bar at Percent does.
+    virtual void SeekToPercent(int Percent) = 0;
+    // The status bar's time panel as shown (0 length, 1 position, 2 remaining); empty without
+    // one.
+    virtual QString StatusTimeText(int Panel) = 0;
+    // The playing item's display text.
+    virtual QString PlayingItemText() = 0;
+    // The status bar's time button for a progress reading (ptPercent...ptRemaining), whose
+    // Play-list check the palette's own time button shares; nullptr without a status bar.
+    virtual QObject* StatusTimeButton(int ProgressType) = 0;
+    virtual void GetStatusTimeChecked(QObject* Sender, bool& Checked) = 0;
+    virtual void SetStatusTimeChecked(QObject* Sender, bool Checked) = 0;
+
+    // The lists of the two panes, of the play-list windows and the playing one.
+    virtual TPlayList* GetPlayListPL() = 0;
+    virtual TPlayList* GetBrowserPL() = 0;
+    virtual TPlayList* PlayingPL() const = 0;
+    // Hands play to another list without touching the player (nullptr: none).
+    virtual void SetPlayingPL(TPlayList* List) = 0;
+    // The open play-list windows in the Window menu's order, and their lists.
+    virtual int PlayListWindowCount() = 0;
+    virtual TfrmPlayList* PlayListWindow(int Index) = 0;
+    virtual std::vector<TPlayList*> PlayListWindowLists() = 0;
+    // The list the user works in after the pop-up handed it back, and its pane.
+    virtual void SetActivePL(TPlayList* List) = 0;
+    virtual void SetActiveCompound(TCompoundPL* Pane) = 0;
+
+    // The settings the palette reads: the reading its label shows, kept when it closes, and the
+    // background picture.
+    virtual int StoredProgressType() = 0;
+    virtual void StoreProgressType(int Type) = 0;
+    virtual QString PaletteBackgroundFile() = 0;
+};
 
 class TfrmFloatingPal : public QWidget, public PaletteStatusView {
     Q_OBJECT
 public:
-    // Owner: the main window, which it stands in for.
-    explicit TfrmFloatingPal(TfrmMain& Main);
+    // Owner: the host's window, which it stands in for.
+    explicit TfrmFloatingPal(FloatingPaletteHost& Host);
     ~TfrmFloatingPal() override;
 
     // The work area under the pointer's screen; raises ETAVError without a screen.
@@ -152,13 +217,15 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
+    // The host's action of Which; nullptr when it has none.
+    TAction* Action(Command Which) const;
     bool PlayerActive() const;
     // The work area of the screen under the pointer; false without a screen.
     bool ReadWorkArea(QRect& Area) const;
     // After the pop-up closed: the list takes its state back, play and activity move to it.
     void HandBack(TPlayList* List);
 
-    TfrmMain& FMain;
+    FloatingPaletteHost& FHost;
     int FProgressType = 0;
     bool FFirstShow = true;
     bool FClosing = false;

@@ -43,7 +43,7 @@ void TfrmFloatingPal::CreatePopupWindow() {
     // No owner: the palette frees it. The window itself hides its menu bar,
     // cannot dock and fits its tool bar to its buttons; it is placed by
     // ShowPlayListPopup, never centred.
-    PopupWindow = new TfrmPlayList(&FMain, true, nullptr);
+    PopupWindow = FHost.NewPopupPlayList();
     PopupWindow->setObjectName(QStringLiteral("PopupWindow"));
     PopupWindow->installEventFilter(this);
 }
@@ -52,8 +52,7 @@ void TfrmFloatingPal::ReleasePopupWindow() {
     // The playing list never stays on the pop-up's list, which goes now: it goes
     // back to the list the pop-up showed last, or to none when that has gone too.
     TPlayList* popupList = PopupWindow ? PopupWindow->GetPlayList() : nullptr;
-    if (popupList && FMain.Play && FMain.Play->PlayingPL() == popupList)
-        FMain.Play->SetPlayingPL(PopupSource.data());
+    if (popupList && FHost.PlayingPL() == popupList) FHost.SetPlayingPL(PopupSource.data());
     delete PopupWindow.data();
 }
 
@@ -70,8 +69,8 @@ bool TfrmFloatingPal::PopupShowing() const {
 }
 
 TPlayList* TfrmFloatingPal::GetPLFromSB(const QWidget* Button) {
-    if (Button && Button == sbPlayList) return FMain.GetPlayListPL();
-    if (Button && Button == sbBrowser) return FMain.GetBrowserPL();
+    if (Button && Button == sbPlayList) return FHost.GetPlayListPL();
+    if (Button && Button == sbBrowser) return FHost.GetBrowserPL();
     throw ETAVError(QStringLiteral("TfrmFloatingPal.GetPLFromSB: An invalid TSpeedButton called "
                                    "this routine, namely ") +
                     (Button ? Button->objectName() : QString()) + QStringLiteral("."));
@@ -83,7 +82,7 @@ void TfrmFloatingPal::DisplayPL(SpeedButton* Button) {
         ShowPlayListPopup(GetPLFromSB(Button), at.x(), at.y());
         return;
     }
-    const std::vector<TPlayList*> lists = FMain.PlayListWindowLists();
+    const std::vector<TPlayList*> lists = FHost.PlayListWindowLists();
     if (lists.size() == 1) {
         ShowPlayListPopup(lists.front(), at.x(), at.y());
     } else if (lists.size() > 1) {
@@ -94,9 +93,9 @@ void TfrmFloatingPal::DisplayPL(SpeedButton* Button) {
 
 void TfrmFloatingPal::ExtPLPopupMenuPopup() {
     ExtPLPopupMenu->clear();
-    TPlayList* playing = FMain.PlayingPL();
-    for (int tag = 0; tag < FMain.FormList.Count(); ++tag) {
-        TfrmPlayList* form = FMain.FormList.GetForm(tag);
+    TPlayList* playing = FHost.PlayingPL();
+    for (int tag = 0; tag < FHost.PlayListWindowCount(); ++tag) {
+        TfrmPlayList* form = FHost.PlayListWindow(tag);
         if (!form) continue;
         QAction* item = ExtPLPopupMenu->addAction(form->windowTitle());
         SetActionTag(item, tag);
@@ -158,7 +157,7 @@ void TfrmFloatingPal::ShowPlayListPopup(TPlayList* List, int X, int Y) {
     const QPointer<TfrmFloatingPal> self(this);
     popupList->SetExtPL(List);
     PopupSource = List;
-    if (FMain.Play && FMain.Play->PlayingPL() == List) FMain.Play->SetPlayingPL(popupList);
+    if (FHost.PlayingPL() == List) FHost.SetPlayingPL(popupList);
 
     // The frame around the client is known once the window manager has framed the window; until
     // then the style's guess stands, and the place is worked out again when the frame is known.
@@ -199,20 +198,19 @@ void TfrmFloatingPal::ShowPlayListPopup(TPlayList* List, int X, int Y) {
 
 void TfrmFloatingPal::HandBack(TPlayList* List) {
     TPlayList* popupList = PopupWindow ? PopupWindow->GetPlayList() : nullptr;
-    MainPlay* play = FMain.Play.get();
     if (!List) {
         // The list went while the pop-up showed it: play that went on in the pop-up
         // belongs to no list now, as when a playing window is closed.
-        if (play && popupList && play->PlayingPL() == popupList) play->SetPlayingPL(nullptr);
+        if (popupList && FHost.PlayingPL() == popupList) FHost.SetPlayingPL(nullptr);
         UpdatePLButtons();
         return;
     }
     if (popupList) List->AssignFromExtPL(popupList, false);
     // Paused too: left on the pop-up's list, play would follow the pop-up to the
     // next list.
-    if (play && popupList && play->PlayingPL() == popupList) play->SetPlayingPL(List);
+    if (popupList && FHost.PlayingPL() == popupList) FHost.SetPlayingPL(List);
     UpdatePLButtons();
-    FMain.SetActivePL(List);
-    if (TCompoundPL* pane = PaneOfList(List)) FMain.SetActiveCompound(pane);
+    FHost.SetActivePL(List);
+    if (TCompoundPL* pane = PaneOfList(List)) FHost.SetActiveCompound(pane);
     if (TfrmPlayList* window = WindowOfList(List)) window->CompoundChangeButtonStatus();
 }

@@ -21,12 +21,16 @@
 #include "catalogue/PlayList.h"
 #include "shell/CPLList.h"
 #include "shell/Commands.h"
+#include "shell/FloatPal.h"
 #include "shell/FormList.h"
 #include "shell/ListCommands.h"
 #include "shell/MP.h"
+#include "shell/MainDocking.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
+#include "shell/MainTray.h"
+#include "shell/PLWnd.h"
 #include "shell/PaneLayout.h"
 #include "shell/Preferences.h"
 #include "shell/RemoteCommands.h"
@@ -52,7 +56,6 @@ class TGraphicChanger;
 class TMenuBar;
 class TNoWidthChangePanel;
 class TPopupSpeedButton;
-class TZRRxTrayIcon;
 class TAction;
 class TCDDB2;
 class TCompoundPL;
@@ -75,7 +78,9 @@ class TfrmPlayList;
 class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
-                 public RemoteCommandHost {
+                 public RemoteCommandHost,
+                 public FloatingPaletteHost,
+                 public PlayListWindowHost {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -123,11 +128,11 @@ public:
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
     TPlayList* GetDefaultCDBrowser();
-    void SetActivePL(TPlayList* List);
-    void SetActiveCompound(TCompoundPL* Pane);
+    void SetActivePL(TPlayList* List) override;
+    void SetActiveCompound(TCompoundPL* Pane) override;
     void HighlightActiveCompound(TCompoundPL* Pane);
     // A pane got the focus.
-    void CPLEnter(TCompoundPL* Sender);
+    void CPLEnter(TCompoundPL* Sender) override;
 
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
     QString GetLogFileName(bool ErrorLog);
@@ -137,7 +142,7 @@ public:
     void SaveSettings() { Settings.SaveSettings(); }
     void LoadSaveSettings(bool Save) { Settings.LoadSaveSettings(Save); }
     void ApplySettings() { Settings.ApplySettings(); }
-    void ApplyListAppearance(TPlayList* List) { Settings.ApplyListAppearance(List); }
+    void ApplyListAppearance(TPlayList* List) override { Settings.ApplyListAppearance(List); }
 
     std::vector<TPlayList*> PaneLists() override;
     TTiledBitmap* MainBackground() override;
@@ -181,26 +186,12 @@ public:
     // window hides nothing.
     void pmitHideWindowClick(TPlayList* List);
 
-    // --- Docking (MainDocking.cpp) ----------------------------------------------------------
-    // The orientation of a dock area's separator; raises for anything but the four areas.
+    // --- Docking (MainDocking.cpp; the arithmetic is MainDocking's) ----------------------------
     static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
-    // The area beside a separator of that orientation, at the window's leading (left or top)
-    // edge or its trailing one; raises for an orientation that is neither.
     static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
-    // Windows docked and shown in the area, Except aside.
     int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
-    // Docks Window into the area; the first one there gets half the container.
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
-    // From then on, the user's dragging Window into an empty area by its title bar gives it half
-    // the container there too.
-    void WatchDockMoves(QDockWidget* Window);
-    // PanelDockDrop is placing a window: its own moves are not the user's.
-    bool FDockDropping = false;
-    // The container's width (left, right) or height (top, bottom) as it was before Window's area
-    // opened: with Window docked there alone, the container, the window and the separator.
-    int ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel);
-    // Window, alone in its area, takes half of Before.
-    void GiveHalfTheContainer(QDockWidget* Window, Qt::DockWidgetArea Panel, int Before);
+    void WatchDockMoves(QDockWidget* Window) override;
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -222,19 +213,16 @@ public:
     // A right click on the control bar offers the same four actions.
     QMenu* createPopupMenu() override;
 
-    // --- Tray (MainTray.cpp) -----------------------------------------------------------------
+    // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
     // 0 normal, 1 playing, 2 paused; other values do nothing.
     void SetTrayIcon(int Icon) override;
     // While the player's error window shows, the tray's clicks and menu do nothing.
     void SetTrayIconEnabled(bool Enabled) override;
-    void TrayClick();
-    void TrayDblClick();
-    void TrayTimerTimer();
     void pmitRestoreClick();
-    void AppMinimize();
-    void AppRestore();
     // The task-bar window is hidden while the program lives in the tray.
-    bool HiddenToTray() const { return FHiddenToTray; }
+    bool HiddenToTray() const;
+    // The tray icon, its menu and its timer.
+    MainTray& SystemTray() { return *FTray; }
 
     // Visits the counted items of the main menu depth first, with their running number.
     void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
@@ -243,7 +231,7 @@ public:
     // The play coordination (Play, shell/MainPlay.h) owns the transport actions, the position
     // and rate bars, the playing list and the retries; every list's play events and the
     // player's three events go to it. These forward to it under the window's names.
-    void PlayItem(QObject* Sender, TTAVObject* Item);
+    void PlayItem(QObject* Sender, TTAVObject* Item) override;
     void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
@@ -283,7 +271,7 @@ public:
     TAction* FindAction(const QString& Name) const;
     // The commands, by type: what the remote control, the command line and the other windows run
     // them through.
-    CommandControl& Control() { return FCommands; }
+    CommandControl& Control() override { return FCommands; }
     TAction* Action(Command Which) const { return FCommands.Action(Which); }
     // The routing table of the commands that other parts of the program provide; the window
     // hands it to what fills and reads it.
@@ -325,13 +313,13 @@ public:
     // Raises ETAVError for an action outside the four add actions, Show Folder and Properties.
     bool GetEnabledStatus(QAction* Action);
     // A pane's buttons changed (or it was entered).
-    void ChangeButtonStatus(TCompoundPL* Sender);
+    void ChangeButtonStatus(TCompoundPL* Sender) override;
     // Runs every action's update handler: before a menu opens and when the program is idle.
     void UpdateAllActions();
     // What a menu of the main menu or of the pop-up menu does when it opens.
     void MenuOpening(QMenu* Menu);
     // The pop-up menu opens on Pane (nullptr: elsewhere).
-    void PopupMenuPopup(TCompoundPL* Pane);
+    void PopupMenuPopup(TCompoundPL* Pane) override;
     // The rate button's menu opens: its items need the media player control.
     void RatePopupMenuPopup();
     // Frees the items built at run time (a non-zero tag), from the last to the first.
@@ -360,11 +348,37 @@ public:
     void FormListAdd(TfrmPlayList* Form);
     void FormListRemove(TfrmPlayList* Form);
     // A window leaves its dock area: an emptied area closes.
-    void PanelUnDock(QDockWidget* Window);
+    void PanelUnDock(QDockWidget* Window) override;
     // Every floating play-list window shows or hides; docked ones stay as they are.
     void SetPlayListWindowsVisible(bool Visible);
     // The dialog of File > Open, made when first needed.
     QPointer<TOpenPlayListDialog> dlgOpen;
+    // What the play-list windows ask of the window they belong to.
+    QWidget* HostWindow() override { return this; }
+    void AddDockFrame(QDockWidget* Frame) override;
+    QMenuBar* MainMenu() override { return menuBar(); }
+    QToolBar* StandardToolBar() override { return StandardBar; }
+    QList<TAction*> ShortCutActions() override { return MainActionList; }
+    QMenu* ListPopupMenu() override { return PopupMenu; }
+    const TPreferences& Preferences() const override { return Prefs; }
+    MainStatus* StatusDisplay() override { return Status; }
+    void BindPlayEvents(TPlayList* List) override;
+    void ListAudioChange(QObject* Sender, TAudioAction Action) override;
+    void ListInterval(QObject* Sender) override;
+    void ListIntervalDone(QObject* Sender) override;
+    void ListStopPlaybackAndReleaseFileHandle(QObject* Sender) override;
+    void ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) override;
+    void ListGetCDDBData(QObject* Sender, QStringList*& SL) override;
+    void ListSaveCDDBData(QObject* Sender) override;
+    void ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) override;
+    void ListNewCD(QObject* Sender) override;
+    void ListCDChange(QObject* Sender) override;
+    void ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
+                       const QString& FileName, int CDID, int Track) override;
+    void ListGetLengthDone(QObject* Sender) override;
+    void ReleasePlayingPL(TPlayList* List) override;
+    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
+    void RemovePlayListWindow(TfrmPlayList* Window) override;
 
     // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
     // Fills the routing slots of the favourites menu, the recent play lists and the pop-up's
@@ -393,7 +407,7 @@ public:
     // The play list's save dialog, then List saves under the chosen name.
     void SaveListAs(TPlayList* List);
     // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
-    void DisplaySaveDialog(QObject* Sender);
+    void DisplaySaveDialog(QObject* Sender) override;
     void BindPaneListCommands(TCompoundPL* Pane);
     // While the playing list's current item is a file: copies it under a name the user chooses.
     bool AudioSaveMediaAsUpdate();
@@ -404,7 +418,7 @@ public:
     void ViewMMPropertiesExecute();
     // Esc while a search or a length calculation keeps the window disabled: a calculation's
     // whole-list counters are cleared and every list is asked to stop. True when it took the key.
-    bool FormKeyPress(int Key);
+    bool FormKeyPress(int Key) override;
     // Files dragged over the window anywhere but on a list are refused.
     void DropDummyDragOver(QDropEvent* Event);
     // The process id of the program the launchers started last; 0 before any.
@@ -474,7 +488,7 @@ public:
     // nothing while it is open.
     void ViewFloatingPaletteExecute();
     // The lists of the open play-list windows, in the Window menu's order.
-    std::vector<TPlayList*> PlayListWindowLists();
+    std::vector<TPlayList*> PlayListWindowLists() override;
     // Restoring the program while the palette exists restores the palette, not this window:
     // answers whether there was a palette.
     bool RestoreFloatingPalette();
@@ -486,6 +500,27 @@ public:
     void PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) override;
     void PaletteEnableProgress(bool Enabled) override;
     void PaletteHintsChanged() override;
+    // What the palette asks of the window it stands in for.
+    QWidget* PaletteOwner() override { return this; }
+    void PaletteClosed(QWidget* Palette, bool Restore) override;
+    TfrmPlayList* NewPopupPlayList() override;
+    void SetPlayingPL(TPlayList* List) override;
+    void UpdateAudioActions() override;
+    int PositionPercent() override;
+    QString PositionPercentText() override;
+    void SeekToPercent(int Percent) override;
+    QString StatusTimeText(int Panel) override;
+    QString PlayingItemText() override;
+    QObject* StatusTimeButton(int ProgressType) override;
+    void GetStatusTimeChecked(QObject* Sender, bool& Checked) override;
+    void SetStatusTimeChecked(QObject* Sender, bool Checked) override;
+    int PlayListWindowCount() override;
+    TfrmPlayList* PlayListWindow(int Index) override;
+    int StoredProgressType() override { return Prefs.FloatingPalProgressType; }
+    void StoreProgressType(int Type) override {
+        Prefs.FloatingPalProgressType = static_cast<quint8>(Type);
+    }
+    QString PaletteBackgroundFile() override { return Prefs.FloatingPaletteBackground; }
 
     // --- State --------------------------------------------------------------------------------
     TPreferences Prefs;
@@ -497,8 +532,6 @@ public:
     // Place of the divider between the panes, 0..33554431.
     int DividerRatio = 0;
     DividerDrag Drag;
-    // A double click on the tray icon came before the single-click delay ran out.
-    bool TrayDoubleClicked = false;
     QPointer<TCompoundPL> ActiveCompound;
     QPointer<TCompoundPL> OtherCompound;
     QPointer<TPlayList> ActivePL;
@@ -564,10 +597,6 @@ public:
     QToolButton* sbMute = nullptr;
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
-
-    TZRRxTrayIcon* Tray = nullptr;
-    QMenu* TrayPopupMenu = nullptr;
-    QTimer* TrayTimer = nullptr;
 
     TAction* FileExit = nullptr;
     TAction* AudioPlay = nullptr;
@@ -682,8 +711,8 @@ private:
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;
     QTimer* FIdleTimer = nullptr;
-    bool FHiddenToTray = false;
-    bool FTrayEnabled = true;
+    MainTray* FTray = nullptr;
+    MainDocking FDocking{*this, [this] { return Container; }};
     // The panes' visibility at the last layout, so that the focus moves only when it changed.
     int FLaidOutVisibility = -1;
     // The placement was read: only then is the window's placement the user's.

@@ -1,17 +1,20 @@
 // The dock panels: the window's four dock areas take the play-list windows and the tips window.
-// The first window docked into an empty area gets half the container; later ones leave the
-// area's size alone, and an area with nothing left in it goes away with its separator.
-#include "shell/Main.h"
+#include "shell/MainDocking.h"
 
 #include "base/TAVError.h"
+#include "shell/Main.h"
 
 #include <QDockWidget>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
 
-Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
+MainDocking::MainDocking(QMainWindow& Window, std::function<QWidget*()> Container)
+    : FWindow(Window), FContainer(std::move(Container)) {}
+
+Qt::Orientation MainDocking::GetSplitter(Qt::DockWidgetArea Panel) {
     switch (Panel) {
     case Qt::LeftDockWidgetArea:
     case Qt::RightDockWidgetArea:
@@ -25,7 +28,7 @@ Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
     }
 }
 
-Qt::DockWidgetArea TfrmMain::GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge) {
+Qt::DockWidgetArea MainDocking::GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge) {
     if (Splitter == Qt::Horizontal)
         return LeadingEdge ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
     if (Splitter == Qt::Vertical)
@@ -34,11 +37,11 @@ Qt::DockWidgetArea TfrmMain::GetDockPanel(Qt::Orientation Splitter, bool Leading
         QStringLiteral("TfrmMain.SplitterCanResize -> GetDockPanel: No suitable TPanel was found"));
 }
 
-int TfrmMain::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) const {
+int MainDocking::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) const {
     int count = 0;
-    for (QDockWidget* docked : findChildren<QDockWidget*>())
+    for (QDockWidget* docked : FWindow.findChildren<QDockWidget*>())
         if (docked != Except && !docked->isFloating() && !docked->isHidden() &&
-            dockWidgetArea(docked) == Panel)
+            FWindow.dockWidgetArea(docked) == Panel)
             ++count;
     return count;
 }
@@ -51,43 +54,44 @@ int Extent(const QWidget* Widget, Qt::Orientation Along) {
 
 } // namespace
 
-int TfrmMain::ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel) {
+int MainDocking::ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     const Qt::Orientation along = GetSplitter(Panel);
+    const QWidget* container = FContainer();
     // The window's layout places an area only when it next runs: until then the container
     // still has the area's room.
-    layout()->activate();
-    if (Window->isFloating() || Window->isHidden() || dockWidgetArea(Window) != Panel ||
+    FWindow.layout()->activate();
+    if (Window->isFloating() || Window->isHidden() || FWindow.dockWidgetArea(Window) != Panel ||
         DockedCount(Panel, Window) != 0)
-        return Extent(Container, along);
-    return Extent(Container, along) + Extent(Window, along) +
-           style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+        return Extent(container, along);
+    return Extent(container, along) + Extent(Window, along) +
+           FWindow.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &FWindow);
 }
 
-void TfrmMain::GiveHalfTheContainer(QDockWidget* Window, Qt::DockWidgetArea Panel, int Before) {
+void MainDocking::GiveHalfTheContainer(QDockWidget* Window, Qt::DockWidgetArea Panel, int Before) {
     // The layout shares the room out from the rectangles it last applied, the container's
     // whole width or height among them, so a size asked for before it has placed the new area
     // comes out short: the layout places the area first, then takes the size.
-    layout()->activate();
-    resizeDocks({Window}, {Before / 2}, GetSplitter(Panel));
-    layout()->activate();
+    FWindow.layout()->activate();
+    FWindow.resizeDocks({Window}, {Before / 2}, GetSplitter(Panel));
+    FWindow.layout()->activate();
 }
 
-void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
+void MainDocking::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     const bool first = DockedCount(Panel, Window) == 0;
     // The container as it is before the area opens; a window that Qt has docked there already
     // gives the area's room back to it. Raises for anything but the four areas.
     const int before = ContainerBeforeArea(Window, Panel);
     WatchDockMoves(Window);
     const QScopedValueRollback<bool> dropping(FDockDropping, true);
-    if (Window->isFloating() || dockWidgetArea(Window) != Panel) {
+    if (Window->isFloating() || FWindow.dockWidgetArea(Window) != Panel) {
         Window->setFloating(false);
-        addDockWidget(Panel, Window);
+        FWindow.addDockWidget(Panel, Window);
     }
     Window->show();
     if (first) GiveHalfTheContainer(Window, Panel, before);
 }
 
-void TfrmMain::WatchDockMoves(QDockWidget* Window) {
+void MainDocking::WatchDockMoves(QDockWidget* Window) {
     static const char* const kWatched = "TavelinDockMovesWatched";
     if (Window->property(kWatched).toBool()) return;
     Window->setProperty(kWatched, true);
@@ -100,4 +104,26 @@ void TfrmMain::WatchDockMoves(QDockWidget* Window) {
                     return;
                 GiveHalfTheContainer(watched, Area, ContainerBeforeArea(watched, Area));
             });
+}
+
+// --- The main window's forwards ------------------------------------------------------------------
+
+Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
+    return MainDocking::GetSplitter(Panel);
+}
+
+Qt::DockWidgetArea TfrmMain::GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge) {
+    return MainDocking::GetDockPanel(Splitter, LeadingEdge);
+}
+
+int TfrmMain::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) const {
+    return FDocking.DockedCount(Panel, Except);
+}
+
+void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
+    FDocking.PanelDockDrop(Window, Panel);
+}
+
+void TfrmMain::WatchDockMoves(QDockWidget* Window) {
+    FDocking.WatchDockMoves(Window);
 }

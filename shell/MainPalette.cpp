@@ -5,11 +5,13 @@
 
 #include "base/Tilemap.h"
 #include "base/ZRTools.h"
+#include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
 #include "platform/ActionList.h"
 #include "shell/FloatPal.h"
 #include "shell/ListCommands.h"
 #include "shell/PLWnd.h"
+#include "shell/PaletteGeometry.h"
 
 #include <QLabel>
 
@@ -91,4 +93,79 @@ void TfrmMain::PaletteEnableProgress(bool Enabled) {
 
 void TfrmMain::PaletteHintsChanged() {
     if (frmFloatingPal) frmFloatingPal->UpdateButtonHints();
+}
+
+// --- What the palette asks of the window --------------------------------------------------------
+
+void TfrmMain::PaletteClosed(QWidget* Palette, bool Restore) {
+    if (FloatingPalette == Palette) FloatingPalette = nullptr;
+    if (!Restore || Destroying()) return;
+    show();
+    raise();
+    activateWindow();
+    SetPlayListWindowsVisible(true);
+}
+
+TfrmPlayList* TfrmMain::NewPopupPlayList() {
+    return new TfrmPlayList(this, true, nullptr);
+}
+
+void TfrmMain::SetPlayingPL(TPlayList* List) {
+    if (Play) Play->SetPlayingPL(List);
+}
+
+void TfrmMain::UpdateAudioActions() {
+    if (Play) Play->UpdateAudioActions();
+}
+
+int TfrmMain::PositionPercent() {
+    return Play ? Play->tbrPosition->value() : -1;
+}
+
+QString TfrmMain::PositionPercentText() {
+    return Play && Play->lblPosition ? Play->lblPosition->text() : QString();
+}
+
+void TfrmMain::SeekToPercent(int Percent) {
+    if (!Play) return;
+    Play->tbrPosition->setValue(Percent);
+    Play->tbrPositionEndScroll();
+}
+
+QString TfrmMain::StatusTimeText(int Panel) {
+    return Status ? StatusValueText(Status->StatusBar->PanelText(Panel)) : QString();
+}
+
+QString TfrmMain::PlayingItemText() {
+    return Status ? Status->DisplayText : DisplayText;
+}
+
+QObject* TfrmMain::StatusTimeButton(int ProgressType) {
+    if (!Status) return nullptr;
+    switch (ProgressType) {
+    case ptLength:
+        return Status->mpcLength;
+    case ptPosition:
+        return Status->mpcPosition;
+    case ptRemaining:
+        return Status->mpcRemaining;
+    default:
+        return Status->mpcPercent;
+    }
+}
+
+void TfrmMain::GetStatusTimeChecked(QObject* Sender, bool& Checked) {
+    if (Status) Status->GetPLChecked(Sender, Checked);
+}
+
+void TfrmMain::SetStatusTimeChecked(QObject* Sender, bool Checked) {
+    if (Status) Status->SetPLChecked(Sender, Checked);
+}
+
+int TfrmMain::PlayListWindowCount() {
+    return FormList.Count();
+}
+
+TfrmPlayList* TfrmMain::PlayListWindow(int Index) {
+    return FormList.GetForm(Index);
 }

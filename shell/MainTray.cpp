@@ -1,16 +1,20 @@
 // The tray icon: its pictures, its menu, a click that pauses one double-click time later, a
 // double click that restores, and minimising into the tray.
-#include "shell/Main.h"
+#include "shell/MainTray.h"
 
 #include "base/ZRRxTrayIcon.h"
 #include "platform/ActionList.h"
 #include "platform/Application.h"
+#include "shell/Commands.h"
+#include "shell/Main.h"
+#include "shell/Preferences.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -40,12 +44,18 @@ QIcon TrayPicture(int Icon) {
 
 } // namespace
 
-void TfrmMain::CreateTray() {
-    TrayPopupMenu = new QMenu(this);
+MainTray::MainTray(QWidget& Window, CommandControl& Commands, const TPreferences& Prefs,
+                   std::function<bool()> RestoreStandIn)
+    : QObject(&Window), FWindow(Window), FCommands(Commands), FPrefs(Prefs),
+      FRestoreStandIn(std::move(RestoreStandIn)) {
+    setObjectName(QStringLiteral("MainTray"));
+    const auto action = [&Commands](Command Which) -> QAction* { return Commands.Action(Which); };
+    TrayPopupMenu = new QMenu(&Window);
     TrayPopupMenu->setObjectName(QStringLiteral("TrayPopupMenu"));
-    TrayPopupMenu->addActions({AudioPlay, AudioPause, AudioStop, AudioRewind});
+    TrayPopupMenu->addActions({action(Command::AudioPlay), action(Command::AudioPause),
+                               action(Command::AudioStop), action(Command::AudioRewind)});
     TrayPopupMenu->addSeparator();
-    TrayPopupMenu->addActions({AudioNext, AudioPrevious});
+    TrayPopupMenu->addActions({action(Command::AudioNext), action(Command::AudioPrevious)});
     TrayPopupMenu->addSeparator();
     QAction* restore = TrayPopupMenu->addAction(QStringLiteral("R&estore"));
     restore->setObjectName(QStringLiteral("pmitRestore"));
@@ -53,96 +63,123 @@ void TfrmMain::CreateTray() {
     TrayPopupMenu->setDefaultAction(restore);
     connect(restore, &QAction::triggered, this,
             [this] { GuardHandler([this] { pmitRestoreClick(); }); });
-    TrayPopupMenu->addAction(FileExit);
+    TrayPopupMenu->addAction(action(Command::FileExit));
 
-    TrayTimer = new QTimer(this);
+    TrayTimer = new QTimer(&Window);
     TrayTimer->setObjectName(QStringLiteral("TrayTimer"));
     TrayTimer->setInterval(QApplication::doubleClickInterval());
     connect(TrayTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { TrayTimerTimer(); }); });
 
-    Tray = new TZRRxTrayIcon(this);
+    Tray = new TZRRxTrayIcon(&Window);
     Tray->setObjectName(QStringLiteral("Tray"));
-    Tray->SetHint(windowTitle());
+    Tray->SetHint(Window.windowTitle());
     Tray->SetPopupMenu(TrayPopupMenu);
     Tray->OnClick = [this](QObject*, Qt::MouseButton) { GuardHandler([this] { TrayClick(); }); };
     Tray->OnDblClick = [this](QObject*) { GuardHandler([this] { TrayDblClick(); }); };
     SetTrayIcon(0);
-    if (Status) Status->SetTrayIcon(Tray);
     // The hint is the caption, whoever sets it.
-    connect(this, &QWidget::windowTitleChanged, this,
+    connect(&Window, &QWidget::windowTitleChanged, this,
             [this](const QString& Caption) { Tray->SetHint(Caption); });
 }
 
-void TfrmMain::SetTrayIconActive(bool Active) {
+void MainTray::SetActive(bool Active) {
     Tray->SetActive(Active);
 }
 
-void TfrmMain::SetTrayIcon(int Icon) {
+void MainTray::SetTrayIcon(int Icon) {
     if (Icon < 0 || Icon > 2) return;
     Tray->SetIcon(TrayPicture(Icon));
 }
 
-void TfrmMain::SetTrayIconEnabled(bool Enabled) {
-    FTrayEnabled = Enabled;
+void MainTray::SetTrayIconEnabled(bool Enabled) {
+    FEnabled = Enabled;
     TrayPopupMenu->setEnabled(Enabled);
 }
 
-void TfrmMain::TrayClick() {
-    if (!FTrayEnabled) return;
+void MainTray::TrayClick() {
+    if (!FEnabled) return;
     // The tray reports no click after a double click, so a click always starts a new wait: a
     // double click left standing would swallow the pause of the next click, however much later.
-    TrayDoubleClicked = false;
+    FDoubleClicked = false;
     TrayTimer->start();
 }
 
-void TfrmMain::TrayDblClick() {
-    if (!FTrayEnabled) return;
-    TrayDoubleClicked = true;
+void MainTray::TrayDblClick() {
+    if (!FEnabled) return;
+    FDoubleClicked = true;
     TrayTimer->stop();
     pmitRestoreClick();
 }
 
-void TfrmMain::TrayTimerTimer() {
-    if (!TrayDoubleClicked) FCommands.Run(Command::AudioPause);
+void MainTray::TrayTimerTimer() {
+    if (!FDoubleClicked) FCommands.Run(Command::AudioPause);
     TrayTimer->stop();
-    TrayDoubleClicked = false;
+    FDoubleClicked = false;
 }
 
-void TfrmMain::pmitRestoreClick() {
+void MainTray::pmitRestoreClick() {
     FHiddenToTray = false;
-    // The palette stands in for this window while it exists.
-    if (RestoreFloatingPalette()) return;
-    showNormal();
-    raise();
-    activateWindow();
+    // The palette stands in for the window while it exists.
+    if (FRestoreStandIn && FRestoreStandIn()) return;
+    FWindow.showNormal();
+    FWindow.raise();
+    FWindow.activateWindow();
 }
 
-void TfrmMain::AppMinimize() {
+void MainTray::AppMinimize() {
     // Only a tray that exists can give the window back.
-    if (!Tray->Active() || !Prefs.MinimizeToTray) return;
+    if (!Tray->Active() || !FPrefs.MinimizeToTray) return;
     FHiddenToTray = true;
-    hide();
+    FWindow.hide();
 }
 
-void TfrmMain::AppRestore() {
+void MainTray::AppRestore() {
     if (!Tray->Active()) return;
     if (FHiddenToTray) {
         FHiddenToTray = false;
-        show();
+        FWindow.show();
     }
 }
 
+// --- The main window's side ----------------------------------------------------------------------
+
+void TfrmMain::CreateTray() {
+    FTray = new MainTray(*this, FCommands, Prefs, [this] { return RestoreFloatingPalette(); });
+    if (Status) Status->SetTrayIcon(FTray->Tray);
+}
+
+void TfrmMain::SetTrayIconActive(bool Active) {
+    FTray->SetActive(Active);
+}
+
+void TfrmMain::SetTrayIcon(int Icon) {
+    FTray->SetTrayIcon(Icon);
+}
+
+void TfrmMain::SetTrayIconEnabled(bool Enabled) {
+    FTray->SetTrayIconEnabled(Enabled);
+}
+
+void TfrmMain::pmitRestoreClick() {
+    FTray->pmitRestoreClick();
+}
+
+bool TfrmMain::HiddenToTray() const {
+    return FTray && FTray->HiddenToTray();
+}
+
 void TfrmMain::changeEvent(QEvent* Event) {
-    if (Event->type() == QEvent::WindowStateChange) {
+    if (Event->type() == QEvent::WindowStateChange && FTray) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(Event);
         const bool was = change->oldState() & Qt::WindowMinimized;
         const bool is = windowState() & Qt::WindowMinimized;
+        MainTray* tray = FTray;
         if (is && !was)
             // Hiding from inside the state change confuses some window managers: later.
-            QTimer::singleShot(0, this, [this] { GuardHandler([this] { AppMinimize(); }); });
+            QTimer::singleShot(0, tray, [tray] { GuardHandler([tray] { tray->AppMinimize(); }); });
         else if (was && !is)
-            GuardHandler([this] { AppRestore(); });
+            GuardHandler([this] { FTray->AppRestore(); });
     }
     QMainWindow::changeEvent(Event);
 }

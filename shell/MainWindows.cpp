@@ -8,6 +8,7 @@
 #include "platform/ActionList.h"
 #include "platform/Application.h"
 #include "shell/ListCommands.h"
+#include "shell/MainPlay.h"
 #include "shell/MenuShortCuts.h"
 #include "shell/OpnPLDlg.h"
 #include "shell/PLWnd.h"
@@ -144,4 +145,76 @@ void TfrmMain::FileSaveExecute() {
         SaveListAs(list);
     else
         list->SaveToFile(list->FileName());
+}
+
+// --- What the play-list windows ask of the window ---------------------------------------------
+
+void TfrmMain::AddDockFrame(QDockWidget* Frame) {
+    addDockWidget(Qt::RightDockWidgetArea, Frame);
+}
+
+void TfrmMain::BindPlayEvents(TPlayList* List) {
+    if (Play) Play->BindList(List);
+}
+
+void TfrmMain::ListAudioChange(QObject* Sender, TAudioAction Action) {
+    if (Play) Play->AudioChange(Sender, Action);
+}
+
+void TfrmMain::ListInterval(QObject* Sender) {
+    if (Play) Play->Interval(Sender);
+}
+
+void TfrmMain::ListIntervalDone(QObject* Sender) {
+    if (Play) Play->IntervalDone(Sender);
+}
+
+void TfrmMain::ListStopPlaybackAndReleaseFileHandle(QObject* Sender) {
+    if (Play) Play->StopPlaybackAndReleaseFileHandle(Sender);
+}
+
+void TfrmMain::ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) {
+    if (Play) Play->ResumePlaybackAndLockFile(Sender, NewFileName);
+}
+
+void TfrmMain::ListGetCDDBData(QObject* Sender, QStringList*& SL) {
+    GetCDDBData(Sender, SL);
+}
+
+void TfrmMain::ListSaveCDDBData(QObject* Sender) {
+    SaveCDDBData(Sender);
+}
+
+void TfrmMain::ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) {
+    GetCDInfo(Sender, CDID, Tracks);
+}
+
+void TfrmMain::ListNewCD(QObject* Sender) {
+    NewCD(Sender);
+}
+
+void TfrmMain::ListCDChange(QObject* Sender) {
+    CDChange(Sender);
+}
+
+void TfrmMain::ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
+                             const QString& FileName, int CDID, int Track) {
+    GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+}
+
+void TfrmMain::ListGetLengthDone(QObject* Sender) {
+    GetLengthDone(Sender);
+}
+
+void TfrmMain::ReleasePlayingPL(TPlayList* List) {
+    if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);
+}
+
+void TfrmMain::ForgetActivePane(TCompoundPL* Pane, TPlayList* List) {
+    if (Pane && ActiveCompound == Pane) SetActiveCompound(CompoundPlayList);
+    if (List && ActivePL == List) SetActivePL(GetPlayListPL());
+}
+
+void TfrmMain::RemovePlayListWindow(TfrmPlayList* Window) {
+    if (const int index = FormList.IndexOf(Window); index >= 0) FormList.Delete(index, false);
 }

@@ -89,25 +89,26 @@ QToolButton* CopyButton(const QToolButton* Model, QWidget* Parent) {
 
 } // namespace
 
-TfrmPlayList::TfrmPlayList(TfrmMain* Main, bool IsPopup, QWidget* Parent)
-    : QMainWindow(IsPopup ? Parent : nullptr), FMain(Main), FIsPopup(IsPopup) {
+TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, bool IsPopup, QWidget* Parent)
+    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host),
+      FHostWindow(Host ? Host->HostWindow() : nullptr), FIsPopup(IsPopup) {
     setObjectName(IsPopup ? QStringLiteral("frmPlayListPopup") : QStringLiteral("frmPlayList"));
     setWindowTitle(QStringLiteral("Untitled Play List"));
     if (IsPopup) {
         setWindowFlags(Qt::Tool);
-    } else if (Main) {
-        FDock = new PlayListDock(this, Main);
+    } else if (Host) {
+        FDock = new PlayListDock(this, Host->HostWindow());
         FDock->setWidget(this);
         FDock->setWindowTitle(windowTitle());
         // A frame belongs to the main window's dock layout from the start, so that it can be
         // docked; it starts hidden and floating.
         FDock->hide();
-        Main->addDockWidget(Qt::RightDockWidgetArea, FDock);
+        Host->AddDockFrame(FDock);
         FDock->setFloating(true);
         connect(FDock, &QDockWidget::topLevelChanged, this,
                 [this](bool Floating) { GuardHandler([&] { DockChanged(Floating); }); });
         // Dragged into an empty dock area, the window gets half the container there.
-        Main->WatchDockMoves(FDock);
+        Host->WatchDockMoves(FDock);
     }
     // Every key of the window passes here first (so that Esc reaches a busy window).
     qApp->installEventFilter(this);
@@ -154,16 +155,16 @@ void TfrmPlayList::FormCreate() {
     TPlayList* list = Compound->PlayList();
     list->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     Compound->SetRegKey(kRegistryRoot);
-    if (FMain) {
-        if (TPlayList* model = FMain->GetPlayListPL()) {
+    if (PlayListWindowHost* host = Host()) {
+        if (TPlayList* model = host->GetPlayListPL()) {
             list->Document()->AppName = model->Document()->AppName;
             list->Document()->AppVer = model->Document()->AppVer;
         }
-        FMain->ApplyListAppearance(list);
-        if (TAction* quickSelect = FMain->Action(Command::ViewQuickSelect))
+        host->ApplyListAppearance(list);
+        if (TAction* quickSelect = host->Control().Action(Command::ViewQuickSelect))
             SetQuickSelect(quickSelect->isChecked(), list);
         // The main menu's shortcuts work in this window as they do in the main one.
-        for (TAction* action : FMain->MainActionList)
+        for (TAction* action : host->ShortCutActions())
             addAction(action);
         BindPane();
     }
@@ -173,7 +174,8 @@ void TfrmPlayList::FormCreate() {
         FitToolBarWidth(ToolBar);
     } else if (FDock) {
         FDock->resize(kDesignedWidth, kDesignedHeight);
-        const QScreen* screen = FMain ? FMain->screen() : QGuiApplication::primaryScreen();
+        const QScreen* screen =
+            Host() ? Host()->HostWindow()->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             QRect frame(QPoint(), FDock->size());
             frame.moveCenter(screen->availableGeometry().center());
@@ -196,9 +198,9 @@ void TfrmPlayList::CreateBars() {
     addToolBar(Qt::TopToolBarArea, MenuBar);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, ToolBar);
-    if (!FMain) return;
+    if (!Host()) return;
 
-    MenuBar->SetMenu(FMain->menuBar());
+    MenuBar->SetMenu(Host()->MainMenu());
     MenuBar->BeginWidthChange();
     MenuBar->setFixedWidth(ToolBarButtonsWidth(MenuBar));
     MenuBar->EndWidthChange();
@@ -207,7 +209,7 @@ void TfrmPlayList::CreateBars() {
 }
 
 void TfrmPlayList::CopyToolButtons() {
-    QToolBar* model = FMain->StandardBar;
+    QToolBar* model = Host()->StandardToolBar();
     if (!model) return;
     ToolBar->setIconSize(model->iconSize());
     ToolBar->setToolButtonStyle(model->toolButtonStyle());
@@ -239,14 +241,14 @@ void TfrmPlayList::CopyToolButtons() {
 }
 
 void TfrmPlayList::BindPane() {
-    TfrmMain* main = FMain;
+    PlayListWindowHost* host = Host();
     TCompoundPL* pane = Compound;
     // The play coordination hears the list as it hears the main panes' lists; the pane's own
     // events then go through this window's handlers.
-    if (main->Play) main->Play->BindList(pane->PlayList());
-    pane->SetPopupMenu(main->PopupMenu);
+    host->BindPlayEvents(pane->PlayList());
+    pane->SetPopupMenu(host->ListPopupMenu());
     pane->OnContextPopup.Set(this, [this](QObject*, const QPoint&) {
-        if (FMain) FMain->PopupMenuPopup(Compound);
+        if (Host()) Host()->PopupMenuPopup(Compound);
     });
     pane->OnEnter.Set(this, [this](QObject*) { CompoundEnter(); });
     pane->OnChangeButtonStatus.Set(this, [this](QObject*) { CompoundChangeButtonStatus(); });
@@ -264,54 +266,54 @@ void TfrmPlayList::BindPane() {
         CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
     });
     pane->SetOnGetCDDBData(this, [this](QObject* Sender, QStringList*& SL) {
-        if (FMain) FMain->GetCDDBData(Sender, SL);
+        if (Host()) Host()->ListGetCDDBData(Sender, SL);
     });
     pane->SetOnSaveCDDBData(this, [this](QObject* Sender) {
-        if (FMain) FMain->SaveCDDBData(Sender);
+        if (Host()) Host()->ListSaveCDDBData(Sender);
     });
     pane->SetOnPlayItem(
         this, [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
     pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) {
-        if (FMain) FMain->DisplaySaveDialog(Sender);
+        if (Host()) Host()->DisplaySaveDialog(Sender);
     });
     pane->SetOnAudioChange(this, [this](QObject* Sender, TAudioAction Action) {
-        if (FMain && FMain->Play) FMain->Play->AudioChange(Sender, Action);
+        if (Host()) Host()->ListAudioChange(Sender, Action);
     });
     pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
-        if (FMain) FMain->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+        if (Host()) Host()->ListGetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
     pane->SetOnGetLengthDone(this, [this](QObject* Sender) {
-        if (FMain) FMain->GetLengthDone(Sender);
+        if (Host()) Host()->ListGetLengthDone(Sender);
     });
     pane->SetOnInterval(this, [this](QObject* Sender) {
-        if (FMain && FMain->Play) FMain->Play->Interval(Sender);
+        if (Host()) Host()->ListInterval(Sender);
     });
     pane->SetOnIntervalDone(this, [this](QObject* Sender) {
-        if (FMain && FMain->Play) FMain->Play->IntervalDone(Sender);
+        if (Host()) Host()->ListIntervalDone(Sender);
     });
     pane->SetOnGetCDInfo(this, [this](QObject* Sender, int& CDID, int& Tracks) {
-        if (FMain) FMain->GetCDInfo(Sender, CDID, Tracks);
+        if (Host()) Host()->ListGetCDInfo(Sender, CDID, Tracks);
     });
     pane->SetOnNewCD(this, [this](QObject* Sender) {
-        if (FMain) FMain->NewCD(Sender);
+        if (Host()) Host()->ListNewCD(Sender);
     });
     pane->SetOnCDChange(this, [this](QObject* Sender) {
-        if (FMain) FMain->CDChange(Sender);
+        if (Host()) Host()->ListCDChange(Sender);
     });
     pane->SetOnStopPlaybackAndReleaseFileHandle(this, [this](QObject* Sender) {
-        if (FMain && FMain->Play) FMain->Play->StopPlaybackAndReleaseFileHandle(Sender);
+        if (Host()) Host()->ListStopPlaybackAndReleaseFileHandle(Sender);
     });
     pane->SetOnResumePlaybackAndLockFile(this, [this](QObject* Sender, const QString& Name) {
-        if (FMain && FMain->Play) FMain->Play->ResumePlaybackAndLockFile(Sender, Name);
+        if (Host()) Host()->ListResumePlaybackAndLockFile(Sender, Name);
     });
 }
 
 void TfrmPlayList::LoadStartContent() {
     TPlayList* list = GetPlayList();
     // The pop-up's creator fills it.
-    if (!FMain || !list || FIsPopup) return;
-    const TPreferences& prefs = FMain->Prefs;
+    if (!Host() || !list || FIsPopup) return;
+    const TPreferences& prefs = Host()->Preferences();
     list->Document()->PlayMode = prefs.DefaultPlayMode;
     switch (prefs.StartupOption) {
     case 0:
@@ -382,7 +384,7 @@ bool TfrmPlayList::FormKeyPress(int Key) {
     if (FIsPopup) CloseWindow();
     if (TPlayList* list = GetPlayList()) list->Cancel();
     // While a long operation keeps the main window disabled, Esc here stops it wherever it runs.
-    if (FMain && !FMain->isEnabled()) FMain->FormKeyPress(Key);
+    if (Host() && !Host()->HostWindow()->isEnabled()) Host()->FormKeyPress(Key);
     return true;
 }
 
@@ -415,39 +417,40 @@ void TfrmPlayList::DropFileTargetDrop(const QStringList& Files) {
 // --- The pane's events -------------------------------------------------------------------------
 
 void TfrmPlayList::CompoundEnter() {
-    if (FMain) FMain->CPLEnter(Compound);
+    if (Host()) Host()->CPLEnter(Compound);
 }
 
 void TfrmPlayList::CompoundChangeButtonStatus() {
-    if (FMain && Compound) FMain->ChangeButtonStatus(Compound);
+    if (Host() && Compound) Host()->ChangeButtonStatus(Compound);
     if (Compound) SetCaption(GetSelectedItemText(Compound->ComboBox()));
 }
 
 void TfrmPlayList::CompoundStatusChange(QObject* Sender, TStatus Status, const QString& Info,
                                         int Progress, bool ShowMsg) {
-    if (!FMain || !FMain->Status) return;
+    MainStatus* status = Host() ? Host()->StatusDisplay() : nullptr;
+    if (!status) return;
     const auto* list = qobject_cast<TPlayList*>(Sender);
     const TStatus previous = list ? list->PrevStatus() : TStatus(stReady);
     // A floating window tells of its list in its own status bar, a docked one in the main one.
     if (IsDocked())
-        FMain->Status->ChangeStatus(FMain->Status->StatusBar, Status, previous, Info, Progress,
-                                    ShowMsg, MainStatus::kGaugePanel, MainStatus::kTextPanel);
+        status->ChangeStatus(status->StatusBar, Status, previous, Info, Progress, ShowMsg,
+                             MainStatus::kGaugePanel, MainStatus::kTextPanel);
     else
-        FMain->Status->ChangeStatus(StatusBar, Status, previous, Info, Progress, ShowMsg,
-                                    kGaugePanel, kTextPanel);
+        status->ChangeStatus(StatusBar, Status, previous, Info, Progress, ShowMsg, kGaugePanel,
+                             kTextPanel);
 }
 
 void TfrmPlayList::CompoundPlayItem(QObject* Sender, TTAVObject* Item) {
-    if (!FMain) return;
+    if (!Host()) return;
     // With Quick Select a click in the palette's pop-up plays the item: the pop-up goes first.
     if (FIsPopup) {
-        TAction* quickSelect = FMain->Action(Command::ViewQuickSelect);
+        TAction* quickSelect = Host()->Control().Action(Command::ViewQuickSelect);
         if (quickSelect && quickSelect->isChecked()) {
             CloseWindow();
             QCoreApplication::processEvents();
         }
     }
-    if (FMain) FMain->PlayItem(Sender, Item);
+    if (Host()) Host()->PlayItem(Sender, Item);
 }
 
 // --- Closing -----------------------------------------------------------------------------------
@@ -489,20 +492,15 @@ void TfrmPlayList::CloseWindow() {
 }
 
 void TfrmPlayList::FormClose() {
-    TfrmMain* main = FMain;
-    if (!main) return;
+    PlayListWindowHost* host = Host();
+    if (!host) return;
     TPlayList* list = GetPlayList();
     if (!FIsPopup) {
         if (frmPlayList == this) frmPlayList = nullptr;
-        if (list && main->Play && main->PlayingPL() == list) main->Play->ReleasePlayingPL(list);
+        if (list) host->ReleasePlayingPL(list);
     }
-    if (Compound && main->ActiveCompound == Compound)
-        main->SetActiveCompound(main->CompoundPlayList);
-    if (list && main->ActivePL == list) main->SetActivePL(main->GetPlayListPL());
-    if (!FIsPopup) {
-        // Leaving the list frees the pane: the references above are released by now.
-        if (const int index = main->FormList.IndexOf(this); index >= 0)
-            main->FormList.Delete(index, false);
-    }
-    if (IsDocked()) main->PanelUnDock(FDock);
+    host->ForgetActivePane(Compound, list);
+    // Leaving the list frees the pane: the references above are released by now.
+    if (!FIsPopup) host->RemovePlayListWindow(this);
+    if (IsDocked()) host->PanelUnDock(FDock);
 }

@@ -20,19 +20,88 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class CommandControl;
+class MainStatus;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class TAction;
 class TCompoundPL;
 class TPlayList;
 class TTAVObject;
-class TfrmMain;
+class TfrmPlayList;
+struct TPreferences;
+
+// What a play-list window asks of the main window it belongs to: its frame's dock area, the menus,
+// bars and commands it copies, and the handlers its pane's events go to, so that its list plays,
+// reports and measures as the main panes' lists do.
+class PlayListWindowHost {
+public:
+    virtual ~PlayListWindowHost() = default;
+
+    // The main window: its frames' parent, the screen a new window centres on, the window whose
+    // busy state Esc ends. Its destruction ends every call to the host.
+    virtual QWidget* HostWindow() = 0;
+    // Takes a new window's frame into the dock layout, in the right area.
+    virtual void AddDockFrame(QDockWidget* Frame) = 0;
+    // From then on, the user's dragging the frame into an empty area gives it half the container.
+    virtual void WatchDockMoves(QDockWidget* Window) = 0;
+    // A window leaves its dock area: an emptied area closes.
+    virtual void PanelUnDock(QDockWidget* Window) = 0;
+
+    // What the window copies: the main menu, the standard tool bar, the commands whose
+    // shortcuts work in it, and the lists' pop-up menu.
+    virtual QMenuBar* MainMenu() = 0;
+    virtual QToolBar* StandardToolBar() = 0;
+    virtual QList<TAction*> ShortCutActions() = 0;
+    virtual QMenu* ListPopupMenu() = 0;
+    virtual CommandControl& Control() = 0;
+    virtual const TPreferences& Preferences() const = 0;
+    // The play-list pane's list, whose program name and version a new list takes.
+    virtual TPlayList* GetPlayListPL() = 0;
+    virtual void ApplyListAppearance(TPlayList* List) = 0;
+    // The status display; nullptr while it is gone.
+    virtual MainStatus* StatusDisplay() = 0;
+
+    // The pane's events, handled as the main panes' are.
+    virtual void BindPlayEvents(TPlayList* List) = 0;
+    virtual void PopupMenuPopup(TCompoundPL* Pane) = 0;
+    virtual void CPLEnter(TCompoundPL* Sender) = 0;
+    virtual void ChangeButtonStatus(TCompoundPL* Sender) = 0;
+    virtual void PlayItem(QObject* Sender, TTAVObject* Item) = 0;
+    virtual void DisplaySaveDialog(QObject* Sender) = 0;
+    virtual void ListAudioChange(QObject* Sender, TAudioAction Action) = 0;
+    virtual void ListInterval(QObject* Sender) = 0;
+    virtual void ListIntervalDone(QObject* Sender) = 0;
+    virtual void ListStopPlaybackAndReleaseFileHandle(QObject* Sender) = 0;
+    virtual void ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) = 0;
+    virtual void ListGetCDDBData(QObject* Sender, QStringList*& SL) = 0;
+    virtual void ListSaveCDDBData(QObject* Sender) = 0;
+    virtual void ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) = 0;
+    virtual void ListNewCD(QObject* Sender) = 0;
+    virtual void ListCDChange(QObject* Sender) = 0;
+    virtual void ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
+                               const QString& FileName, int CDID, int Track) = 0;
+    virtual void ListGetLengthDone(QObject* Sender) = 0;
+    // Esc while a long operation keeps the main window disabled.
+    virtual bool FormKeyPress(int Key) = 0;
+
+    // A window is closing: play leaves its list, the active pane and list fall back to the
+    // play-list pane's, and a window of the main window leaves its list of windows.
+    virtual void ReleasePlayingPL(TPlayList* List) = 0;
+    virtual void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) = 0;
+    virtual void RemovePlayListWindow(TfrmPlayList* Window) = 0;
+};
 
 class TfrmPlayList : public QMainWindow {
     Q_OBJECT
 public:
-    // A window of Main. Without IsPopup it is made in a floating dock frame of Main's, hidden;
+    // A window of Host's. Without IsPopup it is made in a floating dock frame of Host's, hidden;
     // Parent is then ignored. With IsPopup it is a top-level
     // tool window with Parent as its parent (may be nullptr), whose menu bar is hidden, which
     // can be moved but never docked, and whose tool bar is as wide as its buttons.
-    explicit TfrmPlayList(TfrmMain* Main, bool IsPopup = false, QWidget* Parent = nullptr);
+    explicit TfrmPlayList(PlayListWindowHost* Host, bool IsPopup = false,
+                          QWidget* Parent = nullptr);
     // FormDestroy.
     ~TfrmPlayList() override;
 
@@ -108,7 +177,11 @@ private:
     void BindPane();
     void DockChanged(bool Floating);
 
-    QPointer<TfrmMain> FMain;
+    // The host while its window lives; nullptr once it has gone.
+    PlayListWindowHost* Host() const { return FHostWindow ? FHost : nullptr; }
+
+    PlayListWindowHost* FHost = nullptr;
+    QPointer<QWidget> FHostWindow;
     QPointer<QDockWidget> FDock;
     bool FIsPopup = false;
     bool FClosed = false;

@@ -387,50 +387,52 @@ TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
 
 TEST_F(MainLayoutTest, TheTrayMenuHintAndPictures) {
     auto main = Open();
+    MainTray& tray = main->SystemTray();
     QStringList items;
-    for (QAction* item : main->TrayPopupMenu->actions())
+    for (QAction* item : tray.TrayPopupMenu->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     EXPECT_EQ(items, QStringList({"&Play", "P&ause", "&Stop", "&Rewind", "-", "&Next Item",
                                   "Pre&vious Item", "-", "R&estore", "E&xit"}));
-    EXPECT_EQ(main->TrayPopupMenu->defaultAction()->text(), u"R&estore");
-    EXPECT_EQ(main->Tray->PopupMenu(), main->TrayPopupMenu);
+    EXPECT_EQ(tray.TrayPopupMenu->defaultAction()->text(), u"R&estore");
+    EXPECT_EQ(tray.Tray->PopupMenu(), tray.TrayPopupMenu);
     // The hint is the caption, whoever sets it.
-    EXPECT_EQ(main->Tray->Hint(), main->windowTitle());
+    EXPECT_EQ(tray.Tray->Hint(), main->windowTitle());
     main->setWindowTitle(QStringLiteral("Song - Tavelin"));
-    EXPECT_EQ(main->Tray->Hint(), u"Song - Tavelin");
+    EXPECT_EQ(tray.Tray->Hint(), u"Song - Tavelin");
     // Three different pictures; an unknown number keeps the last.
     QList<qint64> keys;
     for (const int icon : {0, 1, 2}) {
         main->SetTrayIcon(icon);
-        keys << main->Tray->Icon().pixmap(33, 33).toImage().cacheKey();
-        EXPECT_FALSE(main->Tray->Icon().isNull());
+        keys << tray.Tray->Icon().pixmap(33, 33).toImage().cacheKey();
+        EXPECT_FALSE(tray.Tray->Icon().isNull());
     }
-    const QImage paused = main->Tray->Icon().pixmap(33, 33).toImage();
+    const QImage paused = tray.Tray->Icon().pixmap(33, 33).toImage();
     main->SetTrayIcon(3);
-    EXPECT_EQ(main->Tray->Icon().pixmap(33, 33).toImage(), paused);
+    EXPECT_EQ(tray.Tray->Icon().pixmap(33, 33).toImage(), paused);
     main->SetTrayIcon(0);
-    EXPECT_NE(main->Tray->Icon().pixmap(33, 33).toImage(), paused);
+    EXPECT_NE(tray.Tray->Icon().pixmap(33, 33).toImage(), paused);
 }
 
 TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnlyRestores) {
     TZRRxTrayIcon::InjectSystemTrayPresence(true);
     auto main = Open();
     main->SetTrayIconActive(true);
-    ASSERT_TRUE(main->Tray->Active());
-    EXPECT_EQ(main->TrayTimer->interval(), QApplication::doubleClickInterval());
+    MainTray& tray = main->SystemTray();
+    ASSERT_TRUE(tray.Tray->Active());
+    EXPECT_EQ(tray.TrayTimer->interval(), QApplication::doubleClickInterval());
     bool pauseEnabled = false;
     int pauses = 0;
     main->AudioPause->OnUpdate = [&](TAction* A) { A->setEnabled(pauseEnabled); };
     main->AudioPause->OnExecute = [&](TAction*) { ++pauses; };
 
     // Nothing to pause: the click does nothing.
-    main->Tray->Activate(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(main->TrayTimer->isActive());
-    ASSERT_TRUE(tavtest::WaitFor([&] { return !main->TrayTimer->isActive(); }, 5000));
+    tray.Tray->Activate(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(tray.TrayTimer->isActive());
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !tray.TrayTimer->isActive(); }, 5000));
     EXPECT_EQ(pauses, 0);
 
     pauseEnabled = true;
-    main->Tray->Activate(QSystemTrayIcon::Trigger);
+    tray.Tray->Activate(QSystemTrayIcon::Trigger);
     EXPECT_EQ(pauses, 0) << "not before the double-click time";
     ASSERT_TRUE(tavtest::WaitFor([&] { return pauses == 1; }, 5000));
 
@@ -438,17 +440,17 @@ TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnl
     main->showMinimized();
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->HiddenToTray(); }, 5000));
     EXPECT_FALSE(main->isVisible());
-    main->Tray->Activate(QSystemTrayIcon::Trigger);
-    main->Tray->Activate(QSystemTrayIcon::DoubleClick);
-    EXPECT_FALSE(main->TrayTimer->isActive());
+    tray.Tray->Activate(QSystemTrayIcon::Trigger);
+    tray.Tray->Activate(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(tray.TrayTimer->isActive());
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(main->HiddenToTray());
     EXPECT_FALSE(main->isMinimized());
     EXPECT_EQ(pauses, 1);
     // The next click is a click again.
-    main->Tray->Activate(QSystemTrayIcon::Trigger);
+    tray.Tray->Activate(QSystemTrayIcon::Trigger);
     ASSERT_TRUE(tavtest::WaitFor([&] { return pauses == 2; }, 5000));
-    EXPECT_FALSE(main->TrayDoubleClicked);
+    EXPECT_FALSE(tray.TrayDoubleClicked());
 }
 
 TEST_F(MainLayoutTest, MinimisingWithoutATrayKeepsTheWindow) {

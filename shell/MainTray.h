@@ -1,0 +1,58 @@
+#pragma once
+// The tray icon of the main window: its three pictures, its menu (the transport, Restore and
+// Exit), a click that pauses one double-click time later, a double click that restores, and
+// minimising the window into the tray while the preferences ask for it.
+//
+// It owns no window: the icon, its menu and its timer are children of the main window, which
+// hands it its commands, its preferences and how to bring back whatever stands in for it (the
+// floating palette) when the user restores the program.
+
+#include <QObject>
+#include <functional>
+
+class CommandControl;
+class QMenu;
+class QTimer;
+class QWidget;
+class TZRRxTrayIcon;
+struct TPreferences;
+
+class MainTray : public QObject {
+public:
+    // RestoreStandIn restores whatever stands in for Window, answering whether there was one;
+    // then Window itself stays as it is.
+    MainTray(QWidget& Window, CommandControl& Commands, const TPreferences& Prefs,
+             std::function<bool()> RestoreStandIn);
+
+    // The icon is shown (the preference "Use Tray").
+    void SetActive(bool Active);
+    // 0 normal, 1 playing, 2 paused; other values do nothing.
+    void SetTrayIcon(int Icon);
+    // While the player's error window shows, the tray's clicks and menu do nothing.
+    void SetTrayIconEnabled(bool Enabled);
+    void TrayClick();
+    void TrayDblClick();
+    void TrayTimerTimer();
+    void pmitRestoreClick();
+    // The window was minimised, or restored from minimised.
+    void AppMinimize();
+    void AppRestore();
+    // The task-bar window is hidden while the program lives in the tray.
+    bool HiddenToTray() const { return FHiddenToTray; }
+    // A double click came before the single-click delay ran out.
+    bool TrayDoubleClicked() const { return FDoubleClicked; }
+
+    // --- Designed parts -----------------------------------------------------------------------
+    TZRRxTrayIcon* Tray = nullptr;
+    QMenu* TrayPopupMenu = nullptr;
+    QTimer* TrayTimer = nullptr;
+
+private:
+    QWidget& FWindow;
+    CommandControl& FCommands;
+    const TPreferences& FPrefs;
+    std::function<bool()> FRestoreStandIn;
+    bool FDoubleClicked = false;
+    bool FHiddenToTray = false;
+    bool FEnabled = true;
+};
