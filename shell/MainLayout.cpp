@@ -46,7 +46,7 @@ void TfrmMain::CreateActions() {
     BindFavorites();
     BindPlayListWindows();
     BindFloatingPalette();
-    CreateCDActions();
+    FCD->CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
     for (QMenu* menu : menus)
@@ -117,7 +117,7 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     });
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
-    BindPaneCD(Pane);
+    FCD->BindPaneCD(Pane);
     BindPaneListCommands(Pane);
     Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {

@@ -264,10 +264,10 @@ void TfrmPlayList::BindPane() {
         CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
     });
     pane->SetOnGetCDDBData(this, [this](QObject* Sender, QStringList*& SL) {
-        if (FMain) FMain->GetCDDBData(Sender, SL);
+        if (FMain) FMain->CD().GetCDDBData(Sender, SL);
     });
     pane->SetOnSaveCDDBData(this, [this](QObject* Sender) {
-        if (FMain) FMain->SaveCDDBData(Sender);
+        if (FMain) FMain->CD().SaveCDDBData(Sender);
     });
     pane->SetOnPlayItem(
         this, [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
@@ -291,13 +291,13 @@ void TfrmPlayList::BindPane() {
         if (FMain && FMain->Play) FMain->Play->IntervalDone(Sender);
     });
     pane->SetOnGetCDInfo(this, [this](QObject* Sender, int& CDID, int& Tracks) {
-        if (FMain) FMain->GetCDInfo(Sender, CDID, Tracks);
+        if (FMain) FMain->CD().GetCDInfo(Sender, CDID, Tracks);
     });
     pane->SetOnNewCD(this, [this](QObject* Sender) {
-        if (FMain) FMain->NewCD(Sender);
+        if (FMain) FMain->CD().NewCD(Sender);
     });
     pane->SetOnCDChange(this, [this](QObject* Sender) {
-        if (FMain) FMain->CDChange(Sender);
+        if (FMain) FMain->CD().CDChange(Sender);
     });
     pane->SetOnStopPlaybackAndReleaseFileHandle(this, [this](QObject* Sender) {
         if (FMain && FMain->Play) FMain->Play->StopPlaybackAndReleaseFileHandle(Sender);
