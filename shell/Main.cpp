@@ -53,7 +53,7 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
       FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
-      FCommandLine(std::move(CommandLine)) {
+      FLength(std::make_unique<MainLength>(*this)), FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
     resize(706, 477);
@@ -228,6 +228,11 @@ void TfrmMain::EnableVideoPosition(bool Enabled) {
     if (frmMP) frmMP->tbrPosition->setEnabled(Enabled);
 }
 
+QWidget* TfrmMain::ProbeParent() {
+    if (FloatingPalette && FloatingPalette->isVisible()) return FloatingPalette;
+    return this;
+}
+
 void TfrmMain::FormDestroy() {
     FDestroying = true;
     try {
@@ -259,7 +264,7 @@ void TfrmMain::FormDestroy() {
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
     // The MCI probe belongs to the application; a run cut short by the end leaves it.
-    delete FMCIProbe.data();
+    delete FLength->FMCIProbe.data();
     if (FPlayer) {
         // Nothing that goes from here on may still make a back end.
         FPlayer->SetFileBackEndChooser(nullptr);

@@ -25,6 +25,7 @@
 #include "shell/ListCommands.h"
 #include "shell/MP.h"
 #include "shell/MainCD.h"
+#include "shell/MainLength.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
@@ -58,7 +59,6 @@ class TAction;
 class TCompoundPL;
 class THTTPAutoServer;
 class TMSMediaPlayer;
-class TMediaPlayer;
 class TMidiMixer;
 class TPlayer;
 class TPlayList;
@@ -74,6 +74,7 @@ class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
                  public MainCDHost,
+                 public MainLengthHost,
                  public RemoteCommandHost {
     Q_OBJECT
 public:
@@ -425,22 +426,12 @@ public:
     void SetVideoPosition(int Percent) override;
     void EnableVideoPosition(bool Enabled) override;
 
-    // --- Item lengths (MainLength.cpp) -------------------------------------------------------
-    // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
-    // from the player's knowledge of the disc in the drive.
-    void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
-                   int CDID, int Track);
-    // Every list's OnGetLengthDone: the run is over and its probes go.
-    void GetLengthDone(QObject* Sender);
-    // Milliseconds, -1 when the length cannot be found out.
-    qint64 GetMediaLength(const QString& FileName);
-    // Ends the measurement under way at once (it gives -1).
-    void CancelLengthMeasure();
-    // The probes of the current run; null between runs.
-    QPointer<TMSMediaPlayer> FMPProbe;
-    QPointer<TMediaPlayer> FMCIProbe;
-    // The probes' per-file time-out in milliseconds; 0 keeps theirs.
-    int LengthMeasureTimeoutMs = 0;
+    // --- Item lengths (shell/MainLength.h) ---------------------------------------------------
+    // The length work: every list's OnGetLength and OnGetLengthDone, and the probes.
+    MainLength& Lengths() { return *FLength; }
+    // What the length work asks of the window.
+    TMSMediaPlayer* VideoControl() override { return FVideoControl; }
+    QWidget* ProbeParent() override;
     // The floating palette while it exists; the control probe lives in it while it shows.
     QPointer<QWidget> FloatingPalette;
 
@@ -494,6 +485,7 @@ private:
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
     std::unique_ptr<MainCDWork> FCD;
+    std::unique_ptr<MainLength> FLength;
 
 public:
     // The commands the server's requests run.
@@ -627,11 +619,6 @@ private:
     TMSMediaPlayer* FVideoControl = nullptr;
     QPointer<QWidget> FVideoWindow; // the video window this main window made
     QMetaObject::Connection FVideoWindowGone;
-    // Item lengths: questions under way, and a release of the probes that waits for them.
-    void ReleaseLengthProbes();
-    int FLengthQuestions = 0;
-    bool FLengthProbesReleaseWaiting = false;
-    QPointer<QObject> FLengthAsker;
     bool FDestroying = false;
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;

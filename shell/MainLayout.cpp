@@ -121,9 +121,9 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     BindPaneListCommands(Pane);
     Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
-        GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+        FLength->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
-    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
+    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { FLength->GetLengthDone(Sender); });
 }
 
 namespace {

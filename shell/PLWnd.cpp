@@ -279,10 +279,10 @@ void TfrmPlayList::BindPane() {
     });
     pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
-        if (FMain) FMain->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+        if (FMain) FMain->Lengths().GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
     pane->SetOnGetLengthDone(this, [this](QObject* Sender) {
-        if (FMain) FMain->GetLengthDone(Sender);
+        if (FMain) FMain->Lengths().GetLengthDone(Sender);
     });
     pane->SetOnInterval(this, [this](QObject* Sender) {
         if (FMain && FMain->Play) FMain->Play->Interval(Sender);
