@@ -40,11 +40,6 @@ namespace {
 
 const QString kAppName = QStringLiteral("Tavelin");
 const QString kAppVer = QStringLiteral("5.0");
-const QString kCDDBSection = QStringLiteral("CDDB");
-// The identity of this program with the CD-database service; settings, so that an account of
-// one's own can replace them.
-const QString kDefaultCDDBClientID = QStringLiteral("6053224");
-const QString kDefaultCDDBClientKey = QStringLiteral("5E3B8F0A1C2D4E6F708192A3B4C5D6E7");
 
 } // namespace
 
@@ -57,7 +52,8 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
-      FCommandLine(std::move(CommandLine)) {
+      FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
+      FLength(std::make_unique<MainLength>(*this)), FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
     resize(706, 477);
@@ -77,14 +73,14 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
-    LoadCDDatabase();
+    FCD->LoadCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
     CreateStatus();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);
-    CreateCDDB();
+    FCD->CreateCDDB(kAppName, kAppVer);
     CreateHTTPAutoServer();
     for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
         pane->SetRegKey(kRegistryRoot);
@@ -126,33 +122,14 @@ void TfrmMain::FormCreate() {
     // The environment of the start decides, whenever the back end is made.
     FMCIForced = MediaPlayerControlForcedOff();
     FPlayer->SetFileBackEndChooser([this] { ChooseFileBackEnd(); });
-    StartDeviceMonitor();
-    UpdateCDActions();
+    FCD->StartDeviceMonitor();
+    FCD->UpdateCDActions();
     // The mixer opens when the window first shows.
     Mixer = std::make_unique<TMidiMixer>();
     Mixer->SetActive(false);
     Mixer->SetOnControlChange(
         [this](QObject*, TMixerControlType Control) { MixerControlChange(Control); });
     Mixer->Loaded();
-}
-
-void TfrmMain::CreateCDDB() {
-    try {
-        CDDB = std::make_unique<TCDDB2>();
-        CDDB->AppName = kAppName;
-        CDDB->SetClientID(
-            ReadProgramSetting(kCDDBSection, QStringLiteral("ClientID"), kDefaultCDDBClientID));
-        CDDB->SetClientKey(
-            ReadProgramSetting(kCDDBSection, QStringLiteral("ClientKey"), kDefaultCDDBClientKey));
-        CDDB->SetVersion(kAppVer);
-        CDDB->SetOption(0);
-        CDDB->SetDeviceID(FPlayer->GetCDDeviceID());
-        CDDB->OnChange = [this](QObject* Sender) { CDDBAutoLookup(Sender); };
-    } catch (const Exception& e) {
-        MessageDlg(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
-    }
 }
 
 void TfrmMain::CreateHTTPAutoServer() {
@@ -251,6 +228,11 @@ void TfrmMain::EnableVideoPosition(bool Enabled) {
     if (frmMP) frmMP->tbrPosition->setEnabled(Enabled);
 }
 
+QWidget* TfrmMain::ProbeParent() {
+    if (FloatingPalette && FloatingPalette->isVisible()) return FloatingPalette;
+    return this;
+}
+
 void TfrmMain::FormDestroy() {
     FDestroying = true;
     try {
@@ -263,8 +245,8 @@ void TfrmMain::FormDestroy() {
     delete frmFloatingPal.data();
     if (frmMain == this) frmMain = nullptr;
     // Volume reports would reach lists that are going.
-    DeviceMonitor.reset();
-    CDDatabase.clear();
+    FCD->DeviceMonitor.reset();
+    FCD->CDDatabase.clear();
     // The play-list windows close first, while everything their closing reaches is still there;
     // their lists were asked about when this window closed.
     try {
@@ -282,7 +264,7 @@ void TfrmMain::FormDestroy() {
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
     // The MCI probe belongs to the application; a run cut short by the end leaves it.
-    delete FMCIProbe.data();
+    delete FLength->FMCIProbe.data();
     if (FPlayer) {
         // Nothing that goes from here on may still make a back end.
         FPlayer->SetFileBackEndChooser(nullptr);
@@ -290,7 +272,7 @@ void TfrmMain::FormDestroy() {
     }
     Play.reset();
     FPlayer.reset();
-    CDDB.reset();
+    FCD->CDDB.reset();
     HTTPAutoServer.reset();
     Mixer.reset();
     Prefs.ShortCuts.clear();

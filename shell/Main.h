@@ -11,8 +11,8 @@
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
 // MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
 // panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
-// areas; MainTray.cpp the tray icon and minimising into it; MainCD.cpp the CD database text, new
-// discs, the CDDB commands and volumes arriving and leaving.
+// areas; MainTray.cpp the tray icon and minimising into it. The CD work (the CD database text,
+// new discs, the CDDB commands and volumes arriving and leaving) is MainCDWork, shell/MainCD.h.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -25,7 +25,9 @@
 #include "shell/FormList.h"
 #include "shell/ListCommands.h"
 #include "shell/MP.h"
+#include "shell/MainCD.h"
 #include "shell/MainDocking.h"
+#include "shell/MainLength.h"
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
@@ -57,18 +59,14 @@ class TMenuBar;
 class TNoWidthChangePanel;
 class TPopupSpeedButton;
 class TAction;
-class TCDDB2;
 class TCompoundPL;
 class THTTPAutoServer;
 class TMSMediaPlayer;
-class TMediaPlayer;
 class TMidiMixer;
 class TPlayer;
 class TPlayList;
 class TTAVObject;
 class TZRTrackBar;
-class VolumeMonitor;
-struct VolumeChange;
 enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
@@ -78,6 +76,8 @@ class TfrmPlayList;
 class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
+                 public MainCDHost,
+                 public MainLengthHost,
                  public RemoteCommandHost,
                  public FloatingPaletteHost,
                  public PlayListWindowHost {
@@ -127,7 +127,7 @@ public:
     TPlayList* GetDefaultPL(bool ForPlayList);
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
-    TPlayList* GetDefaultCDBrowser();
+    TPlayList* GetDefaultCDBrowser() override;
     void SetActivePL(TPlayList* List) override;
     void SetActiveCompound(TCompoundPL* Pane) override;
     void HighlightActiveCompound(TCompoundPL* Pane);
@@ -424,37 +424,15 @@ public:
     // The process id of the program the launchers started last; 0 before any.
     qint64 LastLaunchedPid = 0;
 
-    // --- CD and CD database (MainCD.cpp) ------------------------------------------------------
-    // Loads the CD database text from CDDB.INI, made empty (with its folders) when missing.
-    void LoadCDDatabase();
-    // The lists' events about the CD database text and the disc in the drive.
-    void GetCDDBData(QObject* Sender, QStringList*& SL);
-    // Writes the text to CDDB.INI through a temporary file, while the file exists and was read.
-    void SaveCDDBData(QObject* Sender);
-    // The disc in the drive; -1 for both without one.
-    void GetCDInfo(QObject* Sender, int& CDID, int& Tracks);
-    // A list listed a disc the text does not know: asks once whether look-ups go on line, then
-    // looks it up on line or reloads it from the client's cache.
-    void NewCD(QObject* Sender);
-    // A CD listing was built or a name in it changed: the client takes the names.
-    void CDChange(QObject* Sender);
-    // Looks the disc the CD list shows up and writes the result into the list and the text.
-    void GetCDInfoFromCDDB(bool Online);
-    void SaveCDInfo(TPlayList* List, const QString& DiscTitle);
-    // The client's disc information was edited in its own dialog.
-    void CDDBAutoLookup(QObject* Sender);
-    // The actions' handlers; the menus call these.
-    void ViewCDExecute();
-    void ViewCDUpdate();
-    void ViewCDDBItemsUpdate(TAction* Sender);
-    void ViewCDDBViewCDInfoUpdate();
-    void ViewCDDBViewCDInfoExecute();
-    void ViewCDDBSubmitCDInfoToCDDBExecute();
-    void HelpCDDBExecute();
-    void UpdateCDActions();
-    // A volume arrived or left: every pane's combo box is rebuilt; an arrival reloads the disc
-    // in the drive from the client's cache.
-    void WMDeviceChange(const ::VolumeChange& Change);
+    // --- CD and CD database (shell/MainCD.h) -------------------------------------------------
+    // The CD work: the CD database text, the CD-database client, the CD commands and the volume
+    // watch.
+    MainCDWork& CD() { return *FCD; }
+    // What the CD work asks of the window.
+    std::vector<TPlayList*> OpenLists() override { return CPLList.Lists(); }
+    bool PanesMade() override { return CompoundPlayList && CompoundBrowser; }
+    void AddStartMessage(const QString& Message) override { FStartMessages.append(Message); }
+
     // The video window: shown for an item with a picture, closed for one without; its position
     // bar follows the main one.
     void MediaControlItemStarted() override;
@@ -462,22 +440,12 @@ public:
     void SetVideoPosition(int Percent) override;
     void EnableVideoPosition(bool Enabled) override;
 
-    // --- Item lengths (MainLength.cpp) -------------------------------------------------------
-    // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
-    // from the player's knowledge of the disc in the drive.
-    void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
-                   int CDID, int Track);
-    // Every list's OnGetLengthDone: the run is over and its probes go.
-    void GetLengthDone(QObject* Sender);
-    // Milliseconds, -1 when the length cannot be found out.
-    qint64 GetMediaLength(const QString& FileName);
-    // Ends the measurement under way at once (it gives -1).
-    void CancelLengthMeasure();
-    // The probes of the current run; null between runs.
-    QPointer<TMSMediaPlayer> FMPProbe;
-    QPointer<TMediaPlayer> FMCIProbe;
-    // The probes' per-file time-out in milliseconds; 0 keeps theirs.
-    int LengthMeasureTimeoutMs = 0;
+    // --- Item lengths (shell/MainLength.h) ---------------------------------------------------
+    // The length work: every list's OnGetLength and OnGetLengthDone, and the probes.
+    MainLength& Lengths() { return *FLength; }
+    // What the length work asks of the window.
+    TMSMediaPlayer* VideoControl() override { return FVideoControl; }
+    QWidget* ProbeParent() override;
     // The floating palette while it exists; the control probe lives in it while it shows.
     QPointer<QWidget> FloatingPalette;
 
@@ -526,9 +494,6 @@ public:
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;
     MainSettings Settings;
-    // The CD database text and its file.
-    QStringList CDDatabase;
-    QString CDDBFileName;
     // Place of the divider between the panes, 0..33554431.
     int DividerRatio = 0;
     DividerDrag Drag;
@@ -547,16 +512,13 @@ public:
     std::unique_ptr<TPlayer> FPlayer;
     // Made with the actions, after the player, and gone before it.
     std::unique_ptr<MainPlay> Play;
-    std::unique_ptr<TCDDB2> CDDB;
-    // Watches volumes arriving and leaving; null when the system offers no watch.
-    std::unique_ptr<VolumeMonitor> DeviceMonitor;
-    // CDDB.INI exists but could not be read: it is never written over.
-    bool CDDBFileUnreadable = false;
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
 
 private:
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
+    std::unique_ptr<MainCDWork> FCD;
+    std::unique_ptr<MainLength> FLength;
 
 public:
     // The commands the server's requests run.
@@ -606,21 +568,11 @@ public:
     TAction* AudioEject = nullptr;
     TAction* AudioPrevious = nullptr;
     TAction* AudioNext = nullptr;
-    TAction* ViewCD = nullptr;
-    TAction* ViewCDDBGetCDInfoFromCDDB = nullptr;
-    TAction* ViewCDDBSubmitCDInfoToCDDB = nullptr;
-    TAction* ViewCDDBViewCDInfo = nullptr;
-    TAction* HelpCDDB = nullptr;
-    // The three CDDB commands: View > Internet CDDB and the tool bar's drop-down.
-    QMenu* pmCDDB = nullptr;
-    QToolButton* tbCDDB = nullptr;
 
 signals:
     // The first showing has treated the command line, shown the welcome screen and bound the
     // mixer.
     void FirstShowingDone();
-    // The client was asked to load the disc in the drive from its cache.
-    void CDDBReloaded();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -642,11 +594,6 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void CreateCDActions();
-    void CreateCDBarButtons(QToolBar* Bar);
-    void BindPaneCD(TCompoundPL* Pane);
-    void StartDeviceMonitor();
-    bool CDListShowsCD();
     void CreateActions();
     void CreateMainActions();
     void CreateMenus();
@@ -669,7 +616,6 @@ private:
     // The open play-list window that is the active form; nullptr while the main window (or a
     // window docked in it) or any other window is active.
     TfrmPlayList* ActivePlayListWindow() const;
-    void CreateCDDB();
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
     // Made by the player when a file first needs a back end, not at the start: the media player
@@ -702,11 +648,6 @@ private:
     TMSMediaPlayer* FVideoControl = nullptr;
     QPointer<QWidget> FVideoWindow; // the video window this main window made
     QMetaObject::Connection FVideoWindowGone;
-    // Item lengths: questions under way, and a release of the probes that waits for them.
-    void ReleaseLengthProbes();
-    int FLengthQuestions = 0;
-    bool FLengthProbesReleaseWaiting = false;
-    QPointer<QObject> FLengthAsker;
     bool FDestroying = false;
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;

@@ -96,7 +96,7 @@ void TfrmMain::AssignToolbarImages() {
                                                    {pmitProperties, tiProperties}};
     for (const auto& [item, image] : popupItems)
         if (item) item->setIcon(ToolbarImage(image));
-    if (tbCDDB) tbCDDB->setIcon(ToolbarImage(tiInternetCDDB));
+    if (FCD->tbCDDB) FCD->tbCDDB->setIcon(ToolbarImage(tiInternetCDDB));
     if (mitCDDB) mitCDDB->menuAction()->setIcon(ToolbarImage(tiInternetCDDB));
 }
 
@@ -110,7 +110,7 @@ void TfrmMain::FillStandardBar() {
     StandardBar->addSeparator();
     StandardBar->addActions({AudioPrevious, AudioNext});
     StandardBar->addSeparator();
-    CreateCDBarButtons(StandardBar);
+    FCD->CreateCDBarButtons(StandardBar);
     StandardBar->addSeparator();
     // A check-style button: the action is checkable, so its button stays down while quick
     // select is on, whichever way it was switched.

@@ -11,7 +11,7 @@
 // CDDB commands, and the on-line look-up of a new disc the user agreed to): handing the listed
 // names to the client after every CD listing happens only once the user is registered, so that
 // browsing discs never brings up the sign-up.
-#include "shell/Main.h"
+#include "shell/MainCD.h"
 
 #include "base/EditImgC.h"
 #include "base/TAVError.h"
@@ -26,6 +26,9 @@
 #include "platform/VolumeMonitor.h"
 #include "playback/CDDB2.h"
 #include "playback/Player.h"
+#include "shell/Commands.h"
+#include "shell/Main.h"
+#include "shell/Preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +47,10 @@ const QString kCDDBSection = QStringLiteral("CDDB");
 // The service the client talks to by default (see the CD-database settings); a setting, so that
 // another service's page can replace it.
 const QString kDefaultCDDBHomePage = QStringLiteral("https://gnudb.org/");
+// The identity of this program with the CD-database service; settings, so that an account of
+// one's own can replace them.
+const QString kDefaultCDDBClientID = QStringLiteral("6053224");
+const QString kDefaultCDDBClientKey = QStringLiteral("5E3B8F0A1C2D4E6F708192A3B4C5D6E7");
 
 const QString kNewCDQuestion =
     QStringLiteral("Tavelin can automatically download information about this CD from the "
@@ -70,9 +77,15 @@ QString CDDBFolder() {
 
 } // namespace
 
+MainCDWork::MainCDWork(MainCDHost& Host, TPreferences& Prefs, CommandControl& Commands,
+                       QWidget* ControlParent)
+    : FHost(Host), FPrefs(Prefs), FCommands(Commands), FControlParent(ControlParent) {}
+
+MainCDWork::~MainCDWork() = default;
+
 // --- The CD database text ----------------------------------------------------------------------
 
-void TfrmMain::LoadCDDatabase() {
+void MainCDWork::LoadCDDatabase() {
     CDDBFileName = CDDBFolder() + QStringLiteral("CDDB.INI");
     CDDBFileUnreadable = false;
     CDDatabase.clear();
@@ -105,11 +118,30 @@ void TfrmMain::LoadCDDatabase() {
     }
 }
 
-void TfrmMain::GetCDDBData(QObject*, QStringList*& SL) {
+void MainCDWork::CreateCDDB(const QString& AppName, const QString& AppVer) {
+    try {
+        CDDB = std::make_unique<TCDDB2>();
+        CDDB->AppName = AppName;
+        CDDB->SetClientID(
+            ReadProgramSetting(kCDDBSection, QStringLiteral("ClientID"), kDefaultCDDBClientID));
+        CDDB->SetClientKey(
+            ReadProgramSetting(kCDDBSection, QStringLiteral("ClientKey"), kDefaultCDDBClientKey));
+        CDDB->SetVersion(AppVer);
+        CDDB->SetOption(0);
+        CDDB->SetDeviceID(FHost.Player()->GetCDDeviceID());
+        CDDB->OnChange = [this](QObject* Sender) { CDDBAutoLookup(Sender); };
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
+    }
+}
+
+void MainCDWork::GetCDDBData(QObject*, QStringList*& SL) {
     SL = &CDDatabase;
 }
 
-void TfrmMain::SaveCDDBData(QObject*) {
+void MainCDWork::SaveCDDBData(QObject*) {
     if (CDDBFileUnreadable || !QFileInfo::exists(CDDBFileName)) return;
     QByteArray text;
     for (const QString& line : std::as_const(CDDatabase))
@@ -120,23 +152,24 @@ void TfrmMain::SaveCDDBData(QObject*) {
                             .arg(QDir::toNativeSeparators(CDDBFileName), reason));
 }
 
-void TfrmMain::GetCDInfo(QObject*, int& CDID, int& Tracks) {
+void MainCDWork::GetCDInfo(QObject*, int& CDID, int& Tracks) {
     CDID = -1;
     Tracks = -1;
-    if (!FPlayer) return;
-    CDID = FPlayer->GetCurrentCDID();
-    Tracks = CDID == -1 ? -1 : FPlayer->GetTracks();
+    TPlayer* player = FHost.Player();
+    if (!player) return;
+    CDID = player->GetCurrentCDID();
+    Tracks = CDID == -1 ? -1 : player->GetTracks();
     if (Tracks == -1) CDID = -1;
 }
 
 // --- New discs and changed names ---------------------------------------------------------------
 
-void TfrmMain::NewCD(QObject*) {
-    if (!Prefs.CDDBQuestionAsked) {
-        Prefs.CDDBAutoConnect = MessageDlg(kNewCDQuestion, mtInformation, mbYes | mbNo) == mrYes;
-        Prefs.CDDBQuestionAsked = true;
+void MainCDWork::NewCD(QObject*) {
+    if (!FPrefs.CDDBQuestionAsked) {
+        FPrefs.CDDBAutoConnect = MessageDlg(kNewCDQuestion, mtInformation, mbYes | mbNo) == mrYes;
+        FPrefs.CDDBQuestionAsked = true;
     }
-    if (!Prefs.CDDBAutoConnect) {
+    if (!FPrefs.CDDBAutoConnect) {
         if (CDDB) {
             CDDB->Reload();
             emit CDDBReloaded();
@@ -146,15 +179,16 @@ void TfrmMain::NewCD(QObject*) {
     }
 }
 
-void TfrmMain::CDDBAutoLookup(QObject*) {
+void MainCDWork::CDDBAutoLookup(QObject*) {
     GetCDInfoFromCDDB(false);
 }
 
-void TfrmMain::CDChange(QObject* Sender) {
+void MainCDWork::CDChange(QObject* Sender) {
     auto* list = qobject_cast<TPlayList*>(Sender);
     UpdateCDActions();
-    if (!list || list->GetLocation() != lkCD || !FPlayer) return;
-    if (list->CDID != FPlayer->GetCurrentCDID()) return;
+    TPlayer* player = FHost.Player();
+    if (!list || list->GetLocation() != lkCD || !player) return;
+    if (list->CDID != player->GetCurrentCDID()) return;
     auto* combo = dynamic_cast<QComboBox*>(list->ComboBox());
     if (!combo) return;
     // Only a registered user's client takes the names: it would ask an unregistered one to sign
@@ -168,11 +202,12 @@ void TfrmMain::CDChange(QObject* Sender) {
 
 // --- Looking a disc up -------------------------------------------------------------------------
 
-void TfrmMain::GetCDInfoFromCDDB(bool Online) {
-    TPlayList* list = GetDefaultCDBrowser();
-    if (!list || list->GetLocation() != lkCD || !FPlayer) return;
+void MainCDWork::GetCDInfoFromCDDB(bool Online) {
+    TPlayList* list = FHost.GetDefaultCDBrowser();
+    TPlayer* player = FHost.Player();
+    if (!list || list->GetLocation() != lkCD || !player) return;
     const QPointer<TPlayList> guard(list);
-    if (list->CDID != FPlayer->GetCurrentCDID()) list->OpenCD();
+    if (list->CDID != player->GetCurrentCDID()) list->OpenCD();
     if (!guard || !CDDB) return;
     QStringList titles, artists, years;
     QString discTitle;
@@ -193,7 +228,7 @@ void TfrmMain::GetCDInfoFromCDDB(bool Online) {
     SaveCDDBData(this);
 }
 
-void TfrmMain::SaveCDInfo(TPlayList* List, const QString& DiscTitle) {
+void MainCDWork::SaveCDInfo(TPlayList* List, const QString& DiscTitle) {
     const int cdid = List->CDID;
     if (cdid == -1) return;
     TTAVTextFile database(&CDDatabase);
@@ -215,8 +250,8 @@ void TfrmMain::SaveCDInfo(TPlayList* List, const QString& DiscTitle) {
 
 // --- View > Compact Disc -----------------------------------------------------------------------
 
-void TfrmMain::ViewCDExecute() {
-    TPlayList* list = GetDefaultCDBrowser();
+void MainCDWork::ViewCDExecute() {
+    TPlayList* list = FHost.GetDefaultCDBrowser();
     if (!list) return;
     if (list->GetLocation() == lkCD) {
         const QString folder = list->FileName();
@@ -228,12 +263,12 @@ void TfrmMain::ViewCDExecute() {
     UpdateCDActions();
 }
 
-bool TfrmMain::CDListShowsCD() {
-    TPlayList* list = GetDefaultCDBrowser();
+bool MainCDWork::CDListShowsCD() {
+    TPlayList* list = FHost.GetDefaultCDBrowser();
     return list && list->GetLocation() == lkCD;
 }
 
-void TfrmMain::ViewCDUpdate() {
+void MainCDWork::ViewCDUpdate() {
     if (CDListShowsCD()) {
         ViewCD->setProperty("ImageIndex", 32);
         ViewCD->setText(QStringLiteral("F&older"));
@@ -247,33 +282,33 @@ void TfrmMain::ViewCDUpdate() {
     }
 }
 
-void TfrmMain::ViewCDDBItemsUpdate(TAction* Sender) {
-    TPlayList* list = GetDefaultCDBrowser();
+void MainCDWork::ViewCDDBItemsUpdate(TAction* Sender) {
+    TPlayList* list = FHost.GetDefaultCDBrowser();
+    TPlayer* player = FHost.Player();
     Sender->setEnabled(list && list->GetLocation() == lkCD && CDDB && !CDDB->IsControlMissing() &&
-                       FPlayer && FPlayer->IsCDPresent() &&
-                       list->CDID == FPlayer->GetCurrentCDID());
+                       player && player->IsCDPresent() && list->CDID == player->GetCurrentCDID());
 }
 
-void TfrmMain::ViewCDDBViewCDInfoUpdate() {
+void MainCDWork::ViewCDDBViewCDInfoUpdate() {
     ViewCDDBViewCDInfo->setEnabled(CDListShowsCD());
 }
 
-void TfrmMain::ViewCDDBViewCDInfoExecute() {
+void MainCDWork::ViewCDDBViewCDInfoExecute() {
     if (CDDB) CDDB->ShowDiscInfo(false);
 }
 
-void TfrmMain::ViewCDDBSubmitCDInfoToCDDBExecute() {
+void MainCDWork::ViewCDDBSubmitCDInfoToCDDBExecute() {
     if (CDDB) CDDB->SubmitDisc();
 }
 
-void TfrmMain::HelpCDDBExecute() {
-    OpenURL(this,
+void MainCDWork::HelpCDDBExecute() {
+    OpenURL(FHost.MainWindow(),
             ReadProgramSetting(kCDDBSection, QStringLiteral("HomePage"), kDefaultCDDBHomePage));
 }
 
-void TfrmMain::UpdateCDActions() {
+void MainCDWork::UpdateCDActions() {
     // The panes come after the actions at creation.
-    if (!CompoundPlayList || !CompoundBrowser) return;
+    if (!FHost.PanesMade()) return;
     for (TAction* action :
          {ViewCD, ViewCDDBGetCDInfoFromCDDB, ViewCDDBSubmitCDInfoToCDDB, ViewCDDBViewCDInfo})
         if (action) action->Update();
@@ -281,8 +316,8 @@ void TfrmMain::UpdateCDActions() {
 
 // --- Volumes arriving and leaving --------------------------------------------------------------
 
-void TfrmMain::WMDeviceChange(const ::VolumeChange& Change) {
-    for (TPlayList* list : CPLList.Lists())
+void MainCDWork::WMDeviceChange(const ::VolumeChange& Change) {
+    for (TPlayList* list : FHost.OpenLists())
         if (list) list->RefreshComboBox();
     if (Change.What == ::VolumeChange::Kind::Arrival && CDDB) {
         CDDB->Reload();
@@ -291,7 +326,7 @@ void TfrmMain::WMDeviceChange(const ::VolumeChange& Change) {
     UpdateCDActions();
 }
 
-void TfrmMain::StartDeviceMonitor() {
+void MainCDWork::StartDeviceMonitor() {
     DeviceMonitor = std::make_unique<VolumeMonitor>();
     DeviceMonitor->OnVolumeChange = [this](const ::VolumeChange& Change) {
         GuardHandler([&] { WMDeviceChange(Change); });
@@ -300,17 +335,17 @@ void TfrmMain::StartDeviceMonitor() {
         DeviceMonitor->Start();
     } catch (const Exception& e) {
         // Without a watch the lists are only refreshed by hand; the rest works.
-        FStartMessages.append(e.Message());
+        FHost.AddStartMessage(e.Message());
     }
 }
 
 // --- Actions -----------------------------------------------------------------------------------
 
-void TfrmMain::CreateCDActions() {
+void MainCDWork::CreateCDActions() {
     // The actions exist with the rest of the main window's commands; the CD glue gives them
     // their work and their update rules.
     const auto bind = [this](Command Which) {
-        TAction* action = Action(Which);
+        TAction* action = FCommands.Action(Which);
         if (!action)
             throw ETAVError(QStringLiteral("TfrmMain.CreateCDActions: no action ") +
                             CommandName(Which));
@@ -334,7 +369,7 @@ void TfrmMain::CreateCDActions() {
     HelpCDDB->OnExecute = [this](TAction*) { HelpCDDBExecute(); };
 
     // The three CDDB commands, for the View menu's "Internet CDDB" and the tool bar's drop-down.
-    pmCDDB = new QMenu(QStringLiteral("Internet C&DDB"), this);
+    pmCDDB = new QMenu(QStringLiteral("Internet C&DDB"), FControlParent);
     pmCDDB->setObjectName(QStringLiteral("pmCDDB"));
     pmCDDB->addActions({ViewCDDBGetCDInfoFromCDDB, ViewCDDBSubmitCDInfoToCDDB});
     pmCDDB->addSeparator();
@@ -343,7 +378,7 @@ void TfrmMain::CreateCDActions() {
             [this] { GuardHandler([this] { UpdateCDActions(); }); });
 }
 
-void TfrmMain::CreateCDBarButtons(QToolBar* Bar) {
+void MainCDWork::CreateCDBarButtons(QToolBar* Bar) {
     Bar->addAction(ViewCD);
     tbCDDB = new QToolButton(Bar);
     tbCDDB->setObjectName(QStringLiteral("tbCDDB"));
@@ -355,7 +390,7 @@ void TfrmMain::CreateCDBarButtons(QToolBar* Bar) {
     Bar->addWidget(tbCDDB);
 }
 
-void TfrmMain::BindPaneCD(TCompoundPL* Pane) {
+void MainCDWork::BindPaneCD(TCompoundPL* Pane) {
     Pane->SetOnGetCDDBData(this,
                            [this](QObject* Sender, QStringList*& SL) { GetCDDBData(Sender, SL); });
     Pane->SetOnSaveCDDBData(this, [this](QObject* Sender) { SaveCDDBData(Sender); });

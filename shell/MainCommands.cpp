@@ -78,10 +78,10 @@ public:
     TPreferences& Prefs() override { return FMain.Prefs; }
     void ApplySettings() override { FMain.ApplySettings(); }
     THTTPAutoServer* HTTPAutoServer() override { return FMain.HTTPAutoServer.get(); }
-    TCDDB2* CDDB() override { return FMain.CDDB.get(); }
+    TCDDB2* CDDB() override { return FMain.CD().CDDB.get(); }
     void RepaintPanes() override { FMain.RepaintPanes(); }
-    void GetCDDBData(QStringList*& List) override { List = &FMain.CDDatabase; }
-    void GetCDInfo(int& CDID, int& Tracks) override { FMain.GetCDInfo(nullptr, CDID, Tracks); }
+    void GetCDDBData(QStringList*& List) override { List = &FMain.CD().CDDatabase; }
+    void GetCDInfo(int& CDID, int& Tracks) override { FMain.CD().GetCDInfo(nullptr, CDID, Tracks); }
     bool PasswordUnreadable() override { return FMain.Settings.PasswordUnreadable(); }
     // The shortcut page edits the menu bar's items against the shortcuts they were built with.
     QList<QAction*> MenuItems() override { return FMain.menuBar()->actions(); }
@@ -443,7 +443,7 @@ bool TfrmMain::GetEnabledStatus(QAction* Action) {
 void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
     // Previous and Next follow the playing list, whichever pane it is in.
     UpdateTransportActions();
-    UpdateCDActions();
+    FCD->UpdateCDActions();
     if (!ActivePL) return;
     for (Command which : {Command::EditAddToLeftWindow, Command::EditAddAllToLeftWindow,
                           Command::EditAddToRightWindow, Command::EditAddAllToRightWindow})

@@ -46,7 +46,7 @@ void TfrmMain::CreateActions() {
     BindFavorites();
     BindPlayListWindows();
     BindFloatingPalette();
-    CreateCDActions();
+    FCD->CreateCDActions();
     const QList<QMenu*> menus =
         menuBar()->findChildren<QMenu*>() + PopupMenu->findChildren<QMenu*>();
     for (QMenu* menu : menus)
@@ -117,13 +117,13 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
     });
     // The list's play events go to the play coordination.
     Play->BindList(Pane->PlayList());
-    BindPaneCD(Pane);
+    FCD->BindPaneCD(Pane);
     BindPaneListCommands(Pane);
     Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
-        GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+        FLength->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
-    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { GetLengthDone(Sender); });
+    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { FLength->GetLengthDone(Sender); });
 }
 
 namespace {

@@ -1,14 +1,11 @@
-// Lengths of list items: the lists ask, one item at a time, and say when a run of questions is
-// over. Files are measured by a hidden probe of the back end the player uses for files, made on
-// the first question of a run and kept for the rest of it; CD tracks come from the player.
-//
 // A measurement waits off the GUI thread while the window keeps its messages going, so anything
 // can happen meanwhile: the asking list may be asked to stop (Esc), which ends the measurement at
 // once, and the run may end, which releases the probes only once the question has returned.
-#include "shell/Main.h"
+#include "shell/MainLength.h"
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
+#include "catalogue/PlayList.h"
 #include "platform/SysUtils.h"
 #include "platform/TMSMediaPlayer.h"
 #include "platform/TMediaPlayer.h"
@@ -32,8 +29,8 @@ private:
 
 } // namespace
 
-void TfrmMain::GetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
-                         const QString& FileName, int CDID, int Track) {
+void MainLength::GetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
+                           const QString& FileName, int CDID, int Track) {
     switch (MediaType) {
     case mtFile: {
         FLengthAsker = Sender;
@@ -41,14 +38,14 @@ void TfrmMain::GetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
         break;
     }
     case mtCDTrack:
-        Length = FPlayer ? FPlayer->GetTrackLength(CDID, Track) : -1;
+        Length = FHost.Player() ? FHost.Player()->GetTrackLength(CDID, Track) : -1;
         break;
     default:
         throw ETAVError(QStringLiteral("TfrmMain.GetLength: An invalid MediaType was encountered"));
     }
 }
 
-void TfrmMain::GetLengthDone(QObject*) {
+void MainLength::GetLengthDone(QObject*) {
     if (FLengthQuestions > 0) {
         // A question still waits on a probe (a run ended from inside its wait): the probe must
         // outlive it.
@@ -58,20 +55,21 @@ void TfrmMain::GetLengthDone(QObject*) {
     ReleaseLengthProbes();
 }
 
-void TfrmMain::ReleaseLengthProbes() {
+void MainLength::ReleaseLengthProbes() {
     FLengthProbesReleaseWaiting = false;
     FLengthAsker = nullptr;
     delete FMPProbe.data();
     delete FMCIProbe.data();
 }
 
-void TfrmMain::CancelLengthMeasure() {
+void MainLength::CancelLengthMeasure() {
     if (FMPProbe) FMPProbe->CancelMeasure();
     if (FMCIProbe) FMCIProbe->CancelMeasure();
 }
 
-qint64 TfrmMain::GetMediaLength(const QString& FileName) {
-    if (!FPlayer) return -1;
+qint64 MainLength::GetMediaLength(const QString& FileName) {
+    TPlayer* player = FHost.Player();
+    if (!player) return -1;
     qint64 result = -1;
     {
         const LengthQuestion question(FLengthQuestions);
@@ -82,15 +80,13 @@ qint64 TfrmMain::GetMediaLength(const QString& FileName) {
             auto* asker = qobject_cast<TPlayList*>(FLengthAsker.data());
             if (asker && asker->CancelRequested()) CancelLengthMeasure();
         };
-        if (FPlayer->HasDirectShow()) {
+        if (player->HasDirectShow()) {
             // The playing file is measured by the control that plays it, not opened twice.
-            if (FVideoControl && FVideoControl->FileName() == FileName &&
-                FVideoControl->IsDurationValid())
-                return SecondsToMs(FVideoControl->Duration());
+            TMSMediaPlayer* playing = FHost.VideoControl();
+            if (playing && playing->FileName() == FileName && playing->IsDurationValid())
+                return SecondsToMs(playing->Duration());
             if (!FMPProbe) {
-                QWidget* parent = this;
-                if (FloatingPalette && FloatingPalette->isVisible()) parent = FloatingPalette;
-                FMPProbe = new TMSMediaPlayer(parent);
+                FMPProbe = new TMSMediaPlayer(FHost.ProbeParent());
                 FMPProbe->move(-10000, -10000);
                 FMPProbe->SetAutoStart(false);
                 FMPProbe->SetMeasuring(true);
@@ -102,7 +98,7 @@ qint64 TfrmMain::GetMediaLength(const QString& FileName) {
             probe->SetFileName(FileName);
             if (probe && probe->IsDurationValid()) result = SecondsToMs(probe->Duration());
         } else {
-            if (TMediaPlayer* playing = FPlayer->FilePlayerDevice();
+            if (TMediaPlayer* playing = player->FilePlayerDevice();
                 playing && playing->FileName() == FileName)
                 return playing->Length();
             if (!FMCIProbe) {

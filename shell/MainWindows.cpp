@@ -178,32 +178,32 @@ void TfrmMain::ListResumePlaybackAndLockFile(QObject* Sender, const QString& New
 }
 
 void TfrmMain::ListGetCDDBData(QObject* Sender, QStringList*& SL) {
-    GetCDDBData(Sender, SL);
+    CD().GetCDDBData(Sender, SL);
 }
 
 void TfrmMain::ListSaveCDDBData(QObject* Sender) {
-    SaveCDDBData(Sender);
+    CD().SaveCDDBData(Sender);
 }
 
 void TfrmMain::ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) {
-    GetCDInfo(Sender, CDID, Tracks);
+    CD().GetCDInfo(Sender, CDID, Tracks);
 }
 
 void TfrmMain::ListNewCD(QObject* Sender) {
-    NewCD(Sender);
+    CD().NewCD(Sender);
 }
 
 void TfrmMain::ListCDChange(QObject* Sender) {
-    CDChange(Sender);
+    CD().CDChange(Sender);
 }
 
 void TfrmMain::ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
                              const QString& FileName, int CDID, int Track) {
-    GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+    Lengths().GetLength(Sender, Length, MediaType, FileName, CDID, Track);
 }
 
 void TfrmMain::ListGetLengthDone(QObject* Sender) {
-    GetLengthDone(Sender);
+    Lengths().GetLengthDone(Sender);
 }
 
 void TfrmMain::ReleasePlayingPL(TPlayList* List) {

@@ -42,13 +42,13 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
             continue;
         }
         QWidget* widget = main->StandardBar->widgetForAction(action);
-        names << (widget == main->tbCDDB ? QStringLiteral("CDDB") : action->objectName());
+        names << (widget == main->CD().tbCDDB ? QStringLiteral("CDDB") : action->objectName());
         auto* button = qobject_cast<QToolButton*>(widget);
         ASSERT_TRUE(button) << names.back().toStdString();
         EXPECT_FALSE(button->icon().isNull()) << names.back().toStdString();
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         // The tool tip is the caption without its accelerator.
-        if (widget != main->tbCDDB) {
+        if (widget != main->CD().tbCDDB) {
             EXPECT_FALSE(button->toolTip().contains(u'&'));
         }
     }
@@ -93,9 +93,9 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
                         ->isCheckable())
             << name;
     // The CD-database button drops its three commands down, each with its picture.
-    EXPECT_EQ(main->tbCDDB->toolTip(), u"Internet CDDB");
-    EXPECT_EQ(Picture(main->tbCDDB->icon()), Picture(ToolbarImage(tiInternetCDDB)));
-    for (QAction* item : main->tbCDDB->menu()->actions())
+    EXPECT_EQ(main->CD().tbCDDB->toolTip(), u"Internet CDDB");
+    EXPECT_EQ(Picture(main->CD().tbCDDB->icon()), Picture(ToolbarImage(tiInternetCDDB)));
+    for (QAction* item : main->CD().tbCDDB->menu()->actions())
         EXPECT_TRUE(item->isSeparator() || !item->icon().isNull()) << item->text().toStdString();
     // The menus show the same pictures; the lists' pop-up menu gives Remove its own.
     EXPECT_EQ(Picture(main->FindAction(QStringLiteral("ViewQuickSelect"))->icon()),

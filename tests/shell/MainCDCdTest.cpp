@@ -13,6 +13,7 @@
 #include "platform/VolumeMonitor.h"
 #include "playback/CDDB2.h"
 #include "playback/Player.h"
+#include "shell/PLWnd.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/CddbTestServer.h"
 #include "tests/support/MountNamespace.h"
@@ -99,7 +100,7 @@ protected:
         Main = std::make_unique<TfrmMain>();
         bool done = false;
         QObject::connect(Main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        QObject::connect(Main.get(), &TfrmMain::CDDBReloaded, [this] { ++Reloads; });
+        QObject::connect(&Main->CD(), &MainCDWork::CDDBReloaded, [this] { ++Reloads; });
         Main->show();
         ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
         Main->Prefs.CDDBQuestionAsked = autoConnect.has_value();
@@ -109,9 +110,9 @@ protected:
     // Lists the disc in the drive in the browser through View > Compact Disc.
     void ShowCD() {
         if (Browser->GetLocation() == lkCD) {
-            ASSERT_TRUE(RunAction(*Main->ViewCD));
+            ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
         }
-        ASSERT_TRUE(RunAction(*Main->ViewCD));
+        ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
         ASSERT_EQ(Browser->GetLocation(), lkCD);
         ASSERT_EQ(Browser->GetCount(), 3);
     }
@@ -136,7 +137,7 @@ TEST_F(MainCD, ALookUpFillsTheListTheComboBoxAndTheFileAndOutlivesTheServer) {
     {
         // The only box would be the service's refusal.
         tavtest::MessageBoxRecorder boxes;
-        ASSERT_TRUE(RunAction(*Main->ViewCDDBGetCDInfoFromCDDB));
+        ASSERT_TRUE(RunAction(*Main->CD().ViewCDDBGetCDInfoFromCDDB));
         EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
     }
     EXPECT_EQ(Names(Browser), kTitles);
@@ -154,7 +155,7 @@ TEST_F(MainCD, ALookUpFillsTheListTheComboBoxAndTheFileAndOutlivesTheServer) {
         QStringLiteral("Track1=Ett Två"), QStringLiteral("Track2=Klocka och mer"),
         QStringLiteral("Track3=[Tre] slut")};
     EXPECT_EQ(ReadLines(IniFile()), expected);
-    EXPECT_EQ(Main->CDDatabase, expected);
+    EXPECT_EQ(Main->CD().CDDatabase, expected);
 
     // Started again without the service and without the client's cache: the names come from
     // the CD text file.
@@ -175,20 +176,20 @@ TEST_F(MainCD, AFailedLookUpIsReportedAndLosesNoName) {
     ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_NO_FATAL_FAILURE(ShowCD());
     const int cdid = Main->FPlayer->GetCurrentCDID();
-    Main->CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid), QStringLiteral("Name=Mine"),
-                                   QStringLiteral("Track1=a"), QStringLiteral("Track2=b"),
-                                   QStringLiteral("Track3=c")};
-    Main->SaveCDDBData(nullptr);
+    Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
+                                        QStringLiteral("Name=Mine"), QStringLiteral("Track1=a"),
+                                        QStringLiteral("Track2=b"), QStringLiteral("Track3=c")};
+    Main->CD().SaveCDDBData(nullptr);
     ASSERT_NO_FATAL_FAILURE(ShowCD());
     const QStringList before = ReadLines(IniFile());
-    ASSERT_EQ(before, Main->CDDatabase);
+    ASSERT_EQ(before, Main->CD().CDDatabase);
     using Behaviour = tavtest::CddbTestServer::Behaviour;
     for (const Behaviour behaviour :
          {Behaviour::HangUp, Behaviour::HttpError, Behaviour::NotCddb}) {
         SCOPED_TRACE(int(behaviour));
         Server.SetBehaviour(behaviour);
         tavtest::MessageBoxRecorder boxes;
-        ASSERT_TRUE(RunAction(*Main->ViewCDDBGetCDInfoFromCDDB));
+        ASSERT_TRUE(RunAction(*Main->CD().ViewCDDBGetCDInfoFromCDDB));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_TRUE(boxes.Texts().front().startsWith(
             QStringLiteral("An error occurred while attempting to download CD information.")))
@@ -197,7 +198,7 @@ TEST_F(MainCD, AFailedLookUpIsReportedAndLosesNoName) {
                   (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         EXPECT_EQ(ComboText(), QStringLiteral("Mine"));
         EXPECT_EQ(ReadLines(IniFile()), before);
-        EXPECT_EQ(Main->CDDatabase, before);
+        EXPECT_EQ(Main->CD().CDDatabase, before);
     }
 }
 
@@ -226,7 +227,7 @@ TEST_F(MainCD, TheQuestionComesOnceAndItsAnswerDecidesBetweenOnlineAndCache) {
         EXPECT_EQ(Names(Browser)[0], yes ? kTitles[0] : QStringLiteral("Track 1"));
 
         // The disc is new again: no second question, the same way.
-        Main->CDDatabase.clear();
+        Main->CD().CDDatabase.clear();
         {
             tavtest::MessageBoxRecorder boxes;
             ASSERT_NO_FATAL_FAILURE(ShowCD());
@@ -256,13 +257,13 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
     ASSERT_TRUE(QFile::remove(IniFile()));
     // A rename of the disc stays in memory.
     const int cdid = Main->FPlayer->GetCurrentCDID();
-    Main->CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid), QStringLiteral("Name=Old"),
-                                   QStringLiteral("Track1=a"), QStringLiteral("Track2=b"),
-                                   QStringLiteral("Track3=c")};
+    Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
+                                        QStringLiteral("Name=Old"), QStringLiteral("Track1=a"),
+                                        QStringLiteral("Track2=b"), QStringLiteral("Track3=c")};
     Main->CompoundBrowser->ComboBox()->Rebuild();
     ASSERT_EQ(ComboText(), QStringLiteral("Old"));
     CommitItemEdit(Main->CompoundBrowser->ComboBox(), QStringLiteral("New"));
-    EXPECT_EQ(Main->CDDatabase[1], QStringLiteral("Name=New"));
+    EXPECT_EQ(Main->CD().CDDatabase[1], QStringLiteral("Name=New"));
     EXPECT_FALSE(QFile::exists(IniFile()));
     Main.reset();
     // The next start makes an empty file.
@@ -279,72 +280,102 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
         ASSERT_NO_FATAL_FAILURE(Start(false));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_TRUE(boxes.Texts().front().contains(IniFile()));
-        EXPECT_TRUE(Main->CDDatabase.isEmpty());
-        EXPECT_TRUE(Main->CDDBFileUnreadable);
+        EXPECT_TRUE(Main->CD().CDDatabase.isEmpty());
+        EXPECT_TRUE(Main->CD().CDDBFileUnreadable);
         ASSERT_NO_FATAL_FAILURE(ShowCD());
-        Main->SaveCDDBData(nullptr);
+        Main->CD().SaveCDDBData(nullptr);
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
     EXPECT_TRUE(QFileInfo(IniFile()).isDir());
+}
+
+// A play-list window's list asks the main window about the disc and its names as the panes do:
+// it lists the names the text holds, and a rename in its combo box reaches the text and the file.
+TEST_F(MainCD, APlayListWindowsCDListSharesTheTextAndItsFile) {
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    ASSERT_NO_FATAL_FAILURE(ShowCD());
+    const int cdid = Main->FPlayer->GetCurrentCDID();
+    ASSERT_NE(cdid, -1);
+    Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
+                                        QStringLiteral("Name=Mine"), QStringLiteral("Track1=a"),
+                                        QStringLiteral("Track2=b"), QStringLiteral("Track3=c")};
+    TfrmPlayList* window = Main->WindowNewWindowExecute();
+    ASSERT_NE(window, nullptr);
+    TPlayList* list = window->GetPlayList();
+    {
+        tavtest::MessageBoxRecorder boxes;
+        list->OpenCD();
+        EXPECT_TRUE(boxes.Boxes().empty()) << "a known disc is no new disc";
+    }
+    ASSERT_EQ(list->GetLocation(), lkCD);
+    EXPECT_EQ(list->CDID, cdid);
+    EXPECT_EQ(Names(list),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    ASSERT_EQ(GetSelectedItemText(window->Compound->ComboBox()), QStringLiteral("Mine"));
+
+    CommitItemEdit(window->Compound->ComboBox(), QStringLiteral("Ours"));
+    EXPECT_EQ(Main->CD().CDDatabase[1], QStringLiteral("Name=Ours"));
+    EXPECT_TRUE(ReadLines(IniFile()).contains(QStringLiteral("Name=Ours")))
+        << ReadLines(IniFile()).join(u'|').toStdString();
 }
 
 TEST_F(MainCD, CompactDiscAndBackAndWhenTheCDDBCommandsAreOn) {
     QTemporaryDir folder;
     ASSERT_NO_FATAL_FAILURE(Start(false));
     Browser->OpenFolder(folder.path());
-    Main->UpdateCDActions();
-    EXPECT_EQ(Main->ViewCD->text(), QStringLiteral("&Compact Disc"));
-    EXPECT_EQ(Main->ViewCD->statusTip(),
+    Main->CD().UpdateCDActions();
+    EXPECT_EQ(Main->CD().ViewCD->text(), QStringLiteral("&Compact Disc"));
+    EXPECT_EQ(Main->CD().ViewCD->statusTip(),
               QStringLiteral("Display the contents of the currently inserted CD"));
-    EXPECT_FALSE(Main->ViewCDDBViewCDInfo->isEnabled());
-    EXPECT_FALSE(Main->ViewCDDBGetCDInfoFromCDDB->isEnabled());
-    ASSERT_TRUE(RunAction(*Main->ViewCD));
+    EXPECT_FALSE(Main->CD().ViewCDDBViewCDInfo->isEnabled());
+    EXPECT_FALSE(Main->CD().ViewCDDBGetCDInfoFromCDDB->isEnabled());
+    ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
     EXPECT_EQ(Browser->GetLocation(), lkCD);
-    EXPECT_EQ(Main->ViewCD->text(), QStringLiteral("F&older"));
-    EXPECT_EQ(Main->ViewCD->toolTip(), QStringLiteral("Folder"));
-    EXPECT_EQ(Main->ViewCD->statusTip(),
+    EXPECT_EQ(Main->CD().ViewCD->text(), QStringLiteral("F&older"));
+    EXPECT_EQ(Main->CD().ViewCD->toolTip(), QStringLiteral("Folder"));
+    EXPECT_EQ(Main->CD().ViewCD->statusTip(),
               QStringLiteral("Display the contents of the active folder"));
-    EXPECT_TRUE(Main->ViewCDDBViewCDInfo->isEnabled());
-    EXPECT_TRUE(Main->ViewCDDBGetCDInfoFromCDDB->isEnabled());
-    EXPECT_TRUE(Main->ViewCDDBSubmitCDInfoToCDDB->isEnabled());
-    ASSERT_TRUE(RunAction(*Main->ViewCD));
+    EXPECT_TRUE(Main->CD().ViewCDDBViewCDInfo->isEnabled());
+    EXPECT_TRUE(Main->CD().ViewCDDBGetCDInfoFromCDDB->isEnabled());
+    EXPECT_TRUE(Main->CD().ViewCDDBSubmitCDInfoToCDDB->isEnabled());
+    ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
     EXPECT_EQ(Browser->GetLocation(), lkFolder);
     EXPECT_EQ(QDir(Browser->FileName()), QDir(folder.path()));
 
     // Another disc of the database listed: the commands are for the disc in the drive only.
-    Main->CDDatabase = QStringList{QStringLiteral("[12345]"), QStringLiteral("Name=Other"),
-                                   QStringLiteral("Track1=a")};
+    Main->CD().CDDatabase = QStringList{QStringLiteral("[12345]"), QStringLiteral("Name=Other"),
+                                        QStringLiteral("Track1=a")};
     Browser->CDID = 12345;
     Browser->ListCD();
     ASSERT_EQ(Browser->GetLocation(), lkCD);
-    Main->UpdateCDActions();
-    EXPECT_FALSE(Main->ViewCDDBGetCDInfoFromCDDB->isEnabled());
-    EXPECT_TRUE(Main->ViewCDDBViewCDInfo->isEnabled());
+    Main->CD().UpdateCDActions();
+    EXPECT_FALSE(Main->CD().ViewCDDBGetCDInfoFromCDDB->isEnabled());
+    EXPECT_TRUE(Main->CD().ViewCDDBViewCDInfo->isEnabled());
     ShowCD();
     // Without a disc.
     ASSERT_TRUE(CdDrive(Image.Cue).OpenDoor());
-    Main->UpdateCDActions();
-    EXPECT_FALSE(Main->ViewCDDBGetCDInfoFromCDDB->isEnabled());
+    Main->CD().UpdateCDActions();
+    EXPECT_FALSE(Main->CD().ViewCDDBGetCDInfoFromCDDB->isEnabled());
     ASSERT_TRUE(CdDrive(Image.Cue).CloseDoor());
-    Main->UpdateCDActions();
-    EXPECT_TRUE(Main->ViewCDDBGetCDInfoFromCDDB->isEnabled());
+    Main->CD().UpdateCDActions();
+    EXPECT_TRUE(Main->CD().ViewCDDBGetCDInfoFromCDDB->isEnabled());
     // Without client: off, and nothing else asks for it.
-    Main->CDDB.reset();
-    Main->UpdateCDActions();
-    EXPECT_FALSE(Main->ViewCDDBGetCDInfoFromCDDB->isEnabled());
-    EXPECT_FALSE(Main->ViewCDDBSubmitCDInfoToCDDB->isEnabled());
-    Main->CDDatabase.clear();
+    Main->CD().CDDB.reset();
+    Main->CD().UpdateCDActions();
+    EXPECT_FALSE(Main->CD().ViewCDDBGetCDInfoFromCDDB->isEnabled());
+    EXPECT_FALSE(Main->CD().ViewCDDBSubmitCDInfoToCDDB->isEnabled());
+    Main->CD().CDDatabase.clear();
     ShowCD();
-    Main->ViewCDDBSubmitCDInfoToCDDBExecute();
-    Main->ViewCDDBViewCDInfoExecute();
-    Main->GetCDInfoFromCDDB(true);
+    Main->CD().ViewCDDBSubmitCDInfoToCDDBExecute();
+    Main->CD().ViewCDDBViewCDInfoExecute();
+    Main->CD().GetCDInfoFromCDDB(true);
     EXPECT_EQ(Names(Browser)[0], QStringLiteral("Track 1"));
 
     // Back to a folder that is gone: the home folder.
-    ASSERT_TRUE(RunAction(*Main->ViewCD));
-    ASSERT_TRUE(RunAction(*Main->ViewCD));
+    ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
+    ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
     ASSERT_TRUE(folder.remove());
-    ASSERT_TRUE(RunAction(*Main->ViewCD));
+    ASSERT_TRUE(RunAction(*Main->CD().ViewCD));
     EXPECT_EQ(QDir(Browser->FileName()), QDir(QDir::homePath()));
 }
 
@@ -361,14 +392,14 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
 
     // The window's own watch, asked more often and, where it may, over a mount table of the
     // test's own.
-    VolumeMonitor& monitor = *Main->DeviceMonitor;
+    VolumeMonitor& monitor = *Main->CD().DeviceMonitor;
     monitor.Stop();
     monitor.SetCdPollInterval(50);
     if (mounts) monitor.SetMountTable(ns.MountTable());
     std::vector<VolumeChange> seen;
     monitor.OnVolumeChange = [&](const VolumeChange& change) {
         seen.push_back(change);
-        Main->WMDeviceChange(change);
+        Main->CD().WMDeviceChange(change);
     };
     monitor.Start();
     ASSERT_TRUE(WaitFor([&] { return monitor.CdPollRounds() >= 2; }, 20000));

@@ -116,10 +116,10 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_EQ(main.GetPlayListPL()->Document()->AppName, u"Tavelin");
     EXPECT_EQ(main.GetBrowserPL()->Document()->AppVer, u"5.0");
     EXPECT_NE(main.HTTPAutoServer, nullptr);
-    EXPECT_NE(main.CDDB, nullptr);
+    EXPECT_NE(main.CD().CDDB, nullptr);
     // The CD database text's file is made empty when it is missing.
-    EXPECT_TRUE(QFileInfo(main.CDDBFileName).isFile());
-    EXPECT_TRUE(main.CDDatabase.isEmpty());
+    EXPECT_TRUE(QFileInfo(main.CD().CDDBFileName).isFile());
+    EXPECT_TRUE(main.CD().CDDatabase.isEmpty());
     // Hints: the caption without "&" is the tool tip, the stored text what the status bar shows.
     EXPECT_EQ(main.AudioPlay->toolTip(), u"Play");
     EXPECT_EQ(main.AudioPlay->statusTip(), u"Play the selected item");
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, ACDDatabaseFileThatCannotBeReadIsNamedAndTheProgramRunsWi
     EXPECT_EQ(boxes.Boxes().front().Type, mtError);
     EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("CDDB.INI")))
         << boxes.Texts().front().toStdString();
-    EXPECT_TRUE(main.CDDatabase.isEmpty());
+    EXPECT_TRUE(main.CD().CDDatabase.isEmpty());
     EXPECT_NE(main.GetBrowserPL(), nullptr);
     EXPECT_NE(main.FPlayer, nullptr);
 }

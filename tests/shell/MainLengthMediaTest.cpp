@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(Main->Player()->HasDirectShow(), !GetParam());
         List = Main->GetPlayListPL();
         ASSERT_NE(List, nullptr);
-        Main->LengthMeasureTimeoutMs = kPatientMs;
+        Main->Lengths().LengthMeasureTimeoutMs = kPatientMs;
     }
     void TearDown() override {
         if (Main && Main->Player()->TAVObject()) Main->Player()->Stop();
@@ -138,12 +138,12 @@ TEST_P(MainLengthTest, AListTotalMeasuresEachKindAsThePlayerWouldAndUnknownsStay
     int done = 0;
     List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
         ++done;
-        Main->GetLengthDone(Sender);
+        Main->Lengths().GetLengthDone(Sender);
     });
     const TLength total = List->GetListLength(0);
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Main->FMPProbe.isNull());
-    EXPECT_TRUE(Main->FMCIProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMCIProbe.isNull());
     TLength sum = 0;
     for (int i = 0; i < static_cast<int>(kinds.size()); ++i) {
         // The made length, and the player's own where it knows it as soon as the file opens
@@ -167,20 +167,21 @@ TEST_P(MainLengthTest, AListTotalMeasuresEachKindAsThePlayerWouldAndUnknownsStay
 
     // A new run makes its probe afresh and measures again.
     TLength length = -1;
-    Main->GetLength(List, length, mtFile, kinds[0].File, 0, 0);
+    Main->Lengths().GetLength(List, length, mtFile, kinds[0].File, 0, 0);
     EXPECT_NEAR(length, 2000, 50);
-    EXPECT_TRUE(GetParam() ? !Main->FMCIProbe.isNull() : !Main->FMPProbe.isNull());
-    Main->GetLengthDone(List);
-    EXPECT_TRUE(Main->FMPProbe.isNull() && Main->FMCIProbe.isNull());
+    EXPECT_TRUE(GetParam() ? !Main->Lengths().FMCIProbe.isNull()
+                           : !Main->Lengths().FMPProbe.isNull());
+    Main->Lengths().GetLengthDone(List);
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull());
 }
 
 TEST_P(MainLengthTest, CDTracksNeedNoProbeAndAnInvalidKindIsAnInternalFault) {
     TLength length = 5;
-    Main->GetLength(List, length, mtCDTrack, QString(), 0x12345678, 1);
+    Main->Lengths().GetLength(List, length, mtCDTrack, QString(), 0x12345678, 1);
     EXPECT_EQ(length, -1) << "no such disc in the drive";
-    EXPECT_TRUE(Main->FMPProbe.isNull() && Main->FMCIProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull());
     try {
-        Main->GetLength(List, length, mtFolder, Dir.path(), 0, 0);
+        Main->Lengths().GetLength(List, length, mtFolder, Dir.path(), 0, 0);
         ADD_FAILURE() << "a folder has no length to ask for";
     } catch (const ETAVError& e) {
         EXPECT_TRUE(e.Message().endsWith(
@@ -198,11 +199,11 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
         Add(i == 0 ? wav : copy);
     }
     List->UpdateItems();
-    Main->LengthMeasureTimeoutMs = 1;
+    Main->Lengths().LengthMeasureTimeoutMs = 1;
     int done = 0;
     List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
         ++done;
-        Main->GetLengthDone(Sender);
+        Main->Lengths().GetLengthDone(Sender);
     });
     // Esc once the run is under way: the list is told to stop from inside its own pumping.
     int turns = 0;
@@ -216,8 +217,8 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
     esc.stop();
     EXPECT_GE(turns, 40);
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Main->FMPProbe.isNull());
-    EXPECT_TRUE(Main->FMCIProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMCIProbe.isNull());
     EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty());
     int unknown = 0;
     for (int i = 0; i < 500; ++i)
@@ -225,11 +226,11 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
     EXPECT_GT(unknown, 0) << "the run stopped before the end";
 
     // The next run measures normally.
-    Main->LengthMeasureTimeoutMs = kPatientMs;
+    Main->Lengths().LengthMeasureTimeoutMs = kPatientMs;
     TLength length = -1;
-    Main->GetLength(List, length, mtFile, wav, 0, 0);
+    Main->Lengths().GetLength(List, length, mtFile, wav, 0, 0);
     EXPECT_NEAR(length, 200, 50);
-    Main->GetLengthDone(List);
+    Main->Lengths().GetLengthDone(List);
 }
 
 // A FLAC stream that announces its format and then holds four terabytes of nothing (a sparse
@@ -264,11 +265,11 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     List->UpdateItems();
     // Only Esc can end it within the test's life.
     constexpr int kTimeoutMs = 10 * 60 * 1000;
-    Main->LengthMeasureTimeoutMs = kTimeoutMs;
+    Main->Lengths().LengthMeasureTimeoutMs = kTimeoutMs;
     int done = 0;
     List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
         ++done;
-        Main->GetLengthDone(Sender);
+        Main->Lengths().GetLengthDone(Sender);
     });
     // Esc once the endless file is open for measuring, from inside the window's own pumping.
     QElapsedTimer sinceEsc;
@@ -288,8 +289,8 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     std::cout << "[          ] Esc to the end of the run: " << cancelMs << " ms\n";
     EXPECT_LT(cancelMs, kTimeoutMs / 2) << "ended by its time-out, not by Esc";
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Main->FMPProbe.isNull());
-    EXPECT_TRUE(Main->FMCIProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMCIProbe.isNull());
     EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty())
         << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
     EXPECT_NEAR(LengthOf(0), 1000, 50);
@@ -298,12 +299,12 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     EXPECT_TRUE(List->GetList()->TotalDirty()) << "a cancelled total is computed again";
 
     // The next run measures normally, and asks about the endless file again.
-    Main->LengthMeasureTimeoutMs = 200;
+    Main->Lengths().LengthMeasureTimeoutMs = 200;
     EXPECT_NEAR(List->GetListLength(0), 2000, 100);
     EXPECT_EQ(done, 2);
     EXPECT_EQ(LengthOf(1), -1);
     EXPECT_NEAR(LengthOf(2), 1000, 50);
-    EXPECT_TRUE(Main->FMPProbe.isNull() && Main->FMCIProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull());
     EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty());
 }
 
@@ -325,7 +326,7 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
         Target->OnGetLength.Set(Main.get(), [&](QObject* Sender, TLength& Length, TMediaType Kind,
                                                 const QString& File, int CDID, int Track) {
             ++asked;
-            Main->GetLength(Sender, Length, Kind, File, CDID, Track);
+            Main->Lengths().GetLength(Sender, Length, Kind, File, CDID, Track);
         });
     };
     count(List);
@@ -341,7 +342,9 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     EXPECT_TRUE(WaitFor([&] { return cell(0) == u"00:00:02" && cell(1) == u"00:00:03"; }, 20000))
         << cell(0).toStdString() << " " << cell(1).toStdString();
     EXPECT_EQ(cell(2), u"Unknown");
-    EXPECT_TRUE(WaitFor([&] { return Main->FMPProbe.isNull() && Main->FMCIProbe.isNull(); }, 5000))
+    EXPECT_TRUE(WaitFor(
+        [&] { return Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull(); },
+        5000))
         << "the run ends with its probes";
     // Painting again asks nothing more, not even for the file that cannot be measured.
     const int before = asked;

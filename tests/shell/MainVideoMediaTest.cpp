@@ -85,9 +85,9 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     EXPECT_TRUE(WaitFor([&] { return video->tbrPosition->isEnabled(); }, 3000));
 
     // The playing file is measured by the control that plays it.
-    const qint64 length = Main->GetMediaLength(avi);
+    const qint64 length = Main->Lengths().GetMediaLength(avi);
     EXPECT_NEAR(length, SecondsToMs(video->MPlayer->Duration()), 1);
-    EXPECT_TRUE(Main->FMPProbe.isNull());
+    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
 
     // The main bar moves the copy; the copy moves the main bar.
     Main->Play->tbrPosition->setValue(33);
