@@ -392,7 +392,7 @@ public:
     void BindListCommands();
     // The play list's save dialog, then List saves under the chosen name.
     void SaveListAs(TPlayList* List);
-    // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
+    // Every pane's DisplaySaveDialog: Save As on the list that asked.
     void DisplaySaveDialog(QObject* Sender);
     void BindPaneListCommands(TCompoundPL* Pane);
     // While the playing list's current item is a file: copies it under a name the user chooses.
@@ -453,7 +453,7 @@ public:
     // from the player's knowledge of the disc in the drive.
     void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
                    int CDID, int Track);
-    // Every list's OnGetLengthDone: the run is over and its probes go.
+    // Every list's GetLengthDone: the run is over and its probes go.
     void GetLengthDone(QObject* Sender);
     // Milliseconds, -1 when the length cannot be found out.
     qint64 GetMediaLength(const QString& FileName);

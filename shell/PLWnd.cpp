@@ -241,15 +241,17 @@ void TfrmPlayList::CopyToolButtons() {
 void TfrmPlayList::BindPane() {
     TfrmMain* main = FMain;
     TCompoundPL* pane = Compound;
-    // The play coordination hears the list as it hears the main panes' lists; the pane's own
-    // events then go through this window's handlers.
-    if (main->Play) main->Play->BindList(pane->PlayList());
+    // The play coordination hears the list as it hears the main panes' lists, except what it
+    // plays, which goes through this window; the pane's own events go through this window's
+    // handlers.
+    if (main->Play) main->Play->BindList(pane->PlayList(), false);
     pane->SetPopupMenu(main->PopupMenu);
-    pane->OnContextPopup.Set(this, [this](QObject*, const QPoint&) {
+    connect(pane, &TCompoundPL::ContextPopup, this, [this](QObject*, const QPoint&) {
         if (FMain) FMain->PopupMenuPopup(Compound);
     });
-    pane->OnEnter.Set(this, [this](QObject*) { CompoundEnter(); });
-    pane->OnChangeButtonStatus.Set(this, [this](QObject*) { CompoundChangeButtonStatus(); });
+    connect(pane, &TCompoundPL::Enter, this, [this](QObject*) { CompoundEnter(); });
+    connect(pane, &TCompoundPL::ChangeButtonStatus, this,
+            [this](QObject*) { CompoundChangeButtonStatus(); });
     // The combo box is also rebuilt without a change of the buttons (a list saved under a new
     // name): the caption follows it all the same.
     if (QComboBox* combo = pane->ComboBox()) {
@@ -259,51 +261,37 @@ void TfrmPlayList::BindPane() {
         connect(combo, &QComboBox::currentIndexChanged, this, follow);
         connect(combo, &QComboBox::currentTextChanged, this, follow);
     }
-    pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus Status, const QString& Info,
-                                         int Progress, bool ShowMsg) {
-        CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
-    });
+    connect(
+        pane, &TCompoundPL::StatusChange, this,
+        [this](QObject* Sender, TStatus Status, const QString& Info, int Progress, bool ShowMsg) {
+            CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
+        });
     pane->SetOnGetCDDBData(this, [this](QObject* Sender, QStringList*& SL) {
         if (FMain) FMain->GetCDDBData(Sender, SL);
     });
-    pane->SetOnSaveCDDBData(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::SaveCDDBData, this, [this](QObject* Sender) {
         if (FMain) FMain->SaveCDDBData(Sender);
     });
-    pane->SetOnPlayItem(
-        this, [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
-    pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::ItemToPlay, this,
+            [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
+    connect(pane, &TCompoundPL::DisplaySaveDialog, this, [this](QObject* Sender) {
         if (FMain) FMain->DisplaySaveDialog(Sender);
-    });
-    pane->SetOnAudioChange(this, [this](QObject* Sender, TAudioAction Action) {
-        if (FMain && FMain->Play) FMain->Play->AudioChange(Sender, Action);
     });
     pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
         if (FMain) FMain->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
-    pane->SetOnGetLengthDone(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::GetLengthDone, this, [this](QObject* Sender) {
         if (FMain) FMain->GetLengthDone(Sender);
-    });
-    pane->SetOnInterval(this, [this](QObject* Sender) {
-        if (FMain && FMain->Play) FMain->Play->Interval(Sender);
-    });
-    pane->SetOnIntervalDone(this, [this](QObject* Sender) {
-        if (FMain && FMain->Play) FMain->Play->IntervalDone(Sender);
     });
     pane->SetOnGetCDInfo(this, [this](QObject* Sender, int& CDID, int& Tracks) {
         if (FMain) FMain->GetCDInfo(Sender, CDID, Tracks);
     });
-    pane->SetOnNewCD(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::NewCD, this, [this](QObject* Sender) {
         if (FMain) FMain->NewCD(Sender);
     });
-    pane->SetOnCDChange(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::CDChange, this, [this](QObject* Sender) {
         if (FMain) FMain->CDChange(Sender);
-    });
-    pane->SetOnStopPlaybackAndReleaseFileHandle(this, [this](QObject* Sender) {
-        if (FMain && FMain->Play) FMain->Play->StopPlaybackAndReleaseFileHandle(Sender);
-    });
-    pane->SetOnResumePlaybackAndLockFile(this, [this](QObject* Sender, const QString& Name) {
-        if (FMain && FMain->Play) FMain->Play->ResumePlaybackAndLockFile(Sender, Name);
     });
 }
 

@@ -136,7 +136,8 @@ TEST_P(MainLengthTest, AListTotalMeasuresEachKindAsThePlayerWouldAndUnknownsStay
     List->UpdateItems();
 
     int done = 0;
-    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
         ++done;
         Main->GetLengthDone(Sender);
     });
@@ -200,7 +201,8 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
     List->UpdateItems();
     Main->LengthMeasureTimeoutMs = 1;
     int done = 0;
-    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
         ++done;
         Main->GetLengthDone(Sender);
     });
@@ -266,7 +268,8 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     constexpr int kTimeoutMs = 10 * 60 * 1000;
     Main->LengthMeasureTimeoutMs = kTimeoutMs;
     int done = 0;
-    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
         ++done;
         Main->GetLengthDone(Sender);
     });
