@@ -22,7 +22,7 @@ void BM_PositionDisplayWholeList(benchmark::State& state) {
         list.GetList()->AddObject(mtCDTrack, 60000, false, QString(), 1, n + 1);
     list.GetList()->EndUpdate();
     list.UpdateItems();
-    list.OnPlayItem = [](QObject*, TTAVObject*) {};
+    QObject::connect(&list, &TPlayList::ItemToPlay, [](QObject*, TTAVObject*) {});
     list.PlayItem(kMaxCreatedItems / 2, true);
     list.WholeListCounters = wcLength | wcPosition | wcRemaining | wcPercent;
 

@@ -17,7 +17,7 @@ void FillList(TPlayList& list) {
         list.GetList()->AddObject(mtCDTrack, 60000, false, QString(), 1, n + 1);
     list.GetList()->EndUpdate();
     list.UpdateItems();
-    list.OnPlayItem = [](QObject*, TTAVObject*) {};
+    QObject::connect(&list, &TPlayList::ItemToPlay, [](QObject*, TTAVObject*) {});
     list.OnGetLength = [](QObject*, TLength& Length, TMediaType, const QString&, int, int) {
         Length = 60000;
     };

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QListView>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QTreeView>
 #include <utility>
 
@@ -38,7 +39,8 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
     FPlayList = new TPlayList(this);
     FPlayList->setObjectName(QStringLiteral("PlayList"));
     FPlayList->SetComboBox(FComboBox);
-    FPlayList->OnInfoChange.Set(this, [this](QObject*) { InfoChange(); });
+    connect(FPlayList, &TPlayList::InfoChange, this, [this] { InfoChange(); });
+    ForwardListSignals();
     FPlayList->OnEnter.Set(this, [this](QObject*) { DoEnter(); });
     // Focusing the pane focuses its list; Tab goes from the combo box to the list.
     setFocusProxy(FPlayList);
@@ -108,7 +110,9 @@ TCompoundPL::~TCompoundPL() {
 
 void TCompoundPL::CreateWnd() {
     if (!FPlayList) return;
-    FPlayList->OnChangeButtonStatus.Set(this, [this](QObject*) { UpdateButtons(); });
+    disconnect(FButtonStatus);
+    FButtonStatus =
+        connect(FPlayList, &TPlayList::ChangeButtonStatus, this, [this] { UpdateButtons(); });
     FHeader->SetAutoHeight(false);
     Resize();
     UpdateHeader();
@@ -211,7 +215,7 @@ void TCompoundPL::UpdateButtons() {
             FRemoveButton->setEnabled(canMoveSelection && IsPlayListLocation(location));
         if (FNewFolderButton) FNewFolderButton->setEnabled(IsFolderLocation(location));
     }
-    OnChangeButtonStatus(this);
+    emit ChangeButtonStatus(this);
 }
 
 void TCompoundPL::InfoChange() {
@@ -219,7 +223,7 @@ void TCompoundPL::InfoChange() {
 }
 
 void TCompoundPL::DoEnter() {
-    if (!FDestroying) OnEnter(this);
+    if (!FDestroying) emit Enter(this);
 }
 
 // --- Buttons ------------------------------------------------------------------------------------
@@ -268,21 +272,43 @@ bool TCompoundPL::eventFilter(QObject* Watched, QEvent* Event) {
                                                                      : QPoint(0, 0))
                        : pos;
         }
-        GuardHandler([this, pos] { ContextPopup(pos); });
+        GuardHandler([this, pos] { PopupContextMenu(pos); });
         return true;
     }
     return TTransparentContainer::eventFilter(Watched, Event);
 }
 
-void TCompoundPL::ContextPopup(const QPoint& Pos) {
+void TCompoundPL::PopupContextMenu(const QPoint& Pos) {
     const QPointer<TCompoundPL> self(this);
-    OnContextPopup(this, Pos);
+    emit ContextPopup(this, Pos);
     if (!self || FDestroying || !FPopupMenu) return;
     FPopupMenu->exec(Pos);
 }
 
-// --- The list's events
-// ----------------------------------------------------------------------------
+// --- The list's events --------------------------------------------------------------------------
+
+void TCompoundPL::ForwardListSignals() {
+    // The list's notifications go on as the pane's own, the list staying the sender.
+    connect(FPlayList, &TPlayList::StatusChange, this, &TCompoundPL::StatusChange);
+    connect(FPlayList, &TPlayList::SaveCDDBData, this, &TCompoundPL::SaveCDDBData);
+    connect(FComboBox, &TPLComboBox::SaveCDDBData, this, &TCompoundPL::SaveCDDBData);
+    connect(FPlayList, &TPlayList::ItemToPlay, this, &TCompoundPL::ItemToPlay);
+    connect(FPlayList, &TPlayList::DisplaySaveDialog, this, &TCompoundPL::DisplaySaveDialog);
+    connect(FPlayList, &TPlayList::AudioChange, this, &TCompoundPL::AudioChange);
+    connect(FPlayList, &TPlayList::GetLengthDone, this, &TCompoundPL::GetLengthDone);
+    connect(FPlayList, &TPlayList::Interval, this, &TCompoundPL::Interval);
+    connect(FPlayList, &TPlayList::IntervalDone, this, &TCompoundPL::IntervalDone);
+    connect(FPlayList, &TPlayList::NewCD, this, &TCompoundPL::NewCD);
+    connect(FPlayList, &TPlayList::CDChange, this, &TCompoundPL::CDChange);
+    connect(FPlayList, &TPlayList::StopPlaybackAndReleaseFileHandle, this,
+            &TCompoundPL::StopPlaybackAndReleaseFileHandle);
+    connect(FPlayList, &TPlayList::ResumePlaybackAndLockFile, this,
+            &TCompoundPL::ResumePlaybackAndLockFile);
+}
+
+bool TCompoundPL::HearsItemToPlay() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&TCompoundPL::ItemToPlay));
+}
 
 namespace {
 
@@ -293,30 +319,7 @@ template <typename Event> const Event& NoEvent() {
 
 } // namespace
 
-#define TAVELIN_FORWARD_EVENT(Name, Type)                                                          \
-    const BoundEvent<Type>& TCompoundPL::Name() const {                                            \
-        return FPlayList ? FPlayList->Name : NoEvent<BoundEvent<Type>>();                          \
-    }                                                                                              \
-    void TCompoundPL::Set##Name(QObject* Context, Type Handler) {                                  \
-        if (FPlayList) FPlayList->Name.Set(Context, std::move(Handler));                           \
-    }
-
-TAVELIN_FORWARD_EVENT(OnStatusChange, TStatusChangeEvent)
-TAVELIN_FORWARD_EVENT(OnPlayItem, TTAVObjectEvent)
-TAVELIN_FORWARD_EVENT(OnDisplaySaveDialog, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnAudioChange, TAudioChangeEvent)
-TAVELIN_FORWARD_EVENT(OnGetLength, TGetLengthEvent)
-TAVELIN_FORWARD_EVENT(OnGetLengthDone, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnInterval, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnIntervalDone, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnNewCD, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnCDChange, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnStopPlaybackAndReleaseFileHandle, TNotifyEvent)
-TAVELIN_FORWARD_EVENT(OnResumePlaybackAndLockFile, TResumePlaybackAndLockFileEvent)
-
-#undef TAVELIN_FORWARD_EVENT
-
-// The host's CD data and disc questions reach the combo box's location lists too.
+// The host's questions reach the combo box's location lists too.
 
 const BoundEvent<TGetCDDBDataEvent>& TCompoundPL::OnGetCDDBData() const {
     return FPlayList ? FPlayList->OnGetCDDBData : NoEvent<BoundEvent<TGetCDDBDataEvent>>();
@@ -327,13 +330,12 @@ void TCompoundPL::SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler) 
     if (FComboBox) FComboBox->SetOnGetCDDBData(Context, std::move(Handler));
 }
 
-const BoundEvent<TNotifyEvent>& TCompoundPL::OnSaveCDDBData() const {
-    return FPlayList ? FPlayList->OnSaveCDDBData : NoEvent<BoundEvent<TNotifyEvent>>();
+const BoundEvent<TGetLengthEvent>& TCompoundPL::OnGetLength() const {
+    return FPlayList ? FPlayList->OnGetLength : NoEvent<BoundEvent<TGetLengthEvent>>();
 }
 
-void TCompoundPL::SetOnSaveCDDBData(QObject* Context, TNotifyEvent Handler) {
-    if (FPlayList) FPlayList->OnSaveCDDBData.Set(Context, Handler);
-    if (FComboBox) FComboBox->SetOnSaveCDDBData(Context, std::move(Handler));
+void TCompoundPL::SetOnGetLength(QObject* Context, TGetLengthEvent Handler) {
+    if (FPlayList) FPlayList->OnGetLength.Set(Context, std::move(Handler));
 }
 
 const BoundEvent<TGetCDInfoEvent>& TCompoundPL::OnGetCDInfo() const {

@@ -60,7 +60,7 @@ TPLComboBox::TPLComboBox(QWidget* Parent)
     SetImages(FImages.get());
     SetIndentWidth(10);
     ConnectEvents(*FLocationList);
-    FLocationList->OnSaveCDDBData = [this](QObject* Sender) { FOnSaveCDDBData(Sender); };
+    FLocationList->OnSaveCDDBData = [this](QObject* Sender) { emit SaveCDDBData(Sender); };
 }
 
 TPLComboBox::~TPLComboBox() = default;
@@ -100,10 +100,6 @@ void TPLComboBox::SetRegKey(const QString& Key) {
 void TPLComboBox::SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler) {
     FOnGetCDDBData.Set(Context, std::move(Handler));
     Rebuild();
-}
-
-void TPLComboBox::SetOnSaveCDDBData(QObject* Context, TNotifyEvent Handler) {
-    FOnSaveCDDBData.Set(Context, std::move(Handler));
 }
 
 void TPLComboBox::SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler) {

@@ -62,7 +62,7 @@ public:
         FList.SetItemSelected(Row, true);
         FList.SetItemIndex(Row);
     }
-    bool StartsItems() const override { return static_cast<bool>(FList.OnPlayItem); }
+    bool StartsItems() const override { return FList.StartsItems(); }
     void OpenPlayListItem(const QString& FileName) override {
         // The file replaces what this list holds: a modified play list is asked about first, as
         // when any other place replaces it, so that its edits are never lost unasked.
@@ -79,12 +79,12 @@ void TPlayList::ConnectDocument() {
     FDoc->SetHost(FDocHost.get());
     PlayListDocument* doc = FDoc.get();
     connect(doc, &PlayListDocument::ItemToPlay, this,
-            [this](TTAVObject* Item) { OnPlayItem(this, Item); });
+            [this](TTAVObject* Item) { emit ItemToPlay(this, Item); });
     connect(doc, &PlayListDocument::AudioChange, this,
-            [this](TAudioAction Action) { OnAudioChange(this, Action); });
-    connect(doc, &PlayListDocument::IntervalStarted, this, [this] { OnInterval(this); });
-    connect(doc, &PlayListDocument::IntervalDone, this, [this] { OnIntervalDone(this); });
-    connect(doc, &PlayListDocument::NoNextItem, this, [this] { OnNoNextItem(this); });
+            [this](TAudioAction Action) { emit AudioChange(this, Action); });
+    connect(doc, &PlayListDocument::IntervalStarted, this, [this] { emit Interval(this); });
+    connect(doc, &PlayListDocument::IntervalDone, this, [this] { emit IntervalDone(this); });
+    connect(doc, &PlayListDocument::NoNextItem, this, [this] { emit NoNextItem(this); });
     connect(doc, &PlayListDocument::RowChanged, this, [this](int Row) { RepaintRow(Row); });
     connect(doc, &PlayListDocument::AllRowsChanged, this, [this] { RepaintView(); });
     connect(doc, &PlayListDocument::ShowRow, this, [this](int Row) {
@@ -107,7 +107,7 @@ TPlayList::TPlayList(QWidget* parent)
     locations->OnGetCDDBData = [this](QObject* Sender, QStringList*& SL) {
         OnGetCDDBData(Sender, SL);
     };
-    locations->OnSaveCDDBData = [this](QObject* Sender) { OnSaveCDDBData(Sender); };
+    locations->OnSaveCDDBData = [this](QObject* Sender) { emit SaveCDDBData(Sender); };
     locations->OnGetCDInfo = [this](QObject* Sender, int& CDID, int& Tracks) {
         OnGetCDInfo(Sender, CDID, Tracks);
     };
@@ -229,7 +229,7 @@ void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool S
     if ((FStatus != stReady) != (status != stReady)) gBusyLists += status != stReady ? 1 : -1;
     FStatus = status;
     PostPendingLoads();
-    OnStatusChange(this, status, Info, Progress, ShowMsg);
+    emit StatusChange(this, status, Info, Progress, ShowMsg);
     // Nothing of the list is touched from here on: it may be gone when the pump returns.
     ProcessMessagesSafe();
 }
@@ -362,8 +362,16 @@ void TPlayList::SetRegKey(const QString& Key) {
 
 // --- Events ----------------------------------------------------------------------------------
 
+bool TPlayList::StartsItems() const {
+    // A pane sends the signal on as its own, so the pane's receivers count too and its relay
+    // does not.
+    const auto* pane = qobject_cast<const TCompoundPL*>(parent());
+    const int heard = receivers(SIGNAL(ItemToPlay(QObject*, TTAVObject*))) - (pane ? 1 : 0);
+    return heard > 0 || (pane && pane->HearsItemToPlay());
+}
+
 void TPlayList::DoInfoChange() {
-    OnInfoChange(this);
+    emit InfoChange(this);
 }
 
 void TPlayList::DoGetCDInfo(int& CDID, int& Tracks) {
@@ -371,11 +379,11 @@ void TPlayList::DoGetCDInfo(int& CDID, int& Tracks) {
 }
 
 void TPlayList::DoStopPlaybackAndReleaseFileHandle() {
-    OnStopPlaybackAndReleaseFileHandle(this);
+    emit StopPlaybackAndReleaseFileHandle(this);
 }
 
 void TPlayList::DoResumePlaybackAndLockFile(const QString& NewFileName) {
-    OnResumePlaybackAndLockFile(this, NewFileName);
+    emit ResumePlaybackAndLockFile(this, NewFileName);
 }
 
 void TPlayList::DoGetCDDBData(QStringList*& SL) {
@@ -397,23 +405,23 @@ void TPlayList::DoGetLength(TLength& Length, TMediaType MediaType, const QString
 }
 
 void TPlayList::DoGetLengthDone() {
-    OnGetLengthDone(this);
+    emit GetLengthDone(this);
 }
 
 void TPlayList::DoDisplaySaveDialog() {
-    OnDisplaySaveDialog(this);
+    emit DisplaySaveDialog(this);
 }
 
 void TPlayList::DoNewCD() {
-    OnNewCD(this);
+    emit NewCD(this);
 }
 
 void TPlayList::DoChangeButtonStatus() {
-    OnChangeButtonStatus(this);
+    emit ChangeButtonStatus(this);
 }
 
 void TPlayList::DoCDChange() {
-    OnCDChange(this);
+    emit CDChange(this);
 }
 
 // --- Input -----------------------------------------------------------------------------------

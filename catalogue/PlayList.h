@@ -4,9 +4,10 @@
 // A TPlayList shows either catalogue items (a folder, a play list, the CD) or the entries of a
 // virtual location (My Computer, the favourites, the discs of the CD database...), loads and
 // saves play lists, marks played items and chooses what plays next. It never calls its host:
-// everything it needs from outside it asks or tells through its events, each called with the
-// list as the sender. A host binds its handlers to itself (BoundEvent::Set), so a list that
-// outlives its host never calls into it.
+// what it tells goes out as Qt signals and what it asks through events with out-parameters
+// (BoundEvent), each with the list as the sender. A host connects its handlers with itself as
+// the context (BoundEvent::Set for the questions), so a list that outlives its host never calls
+// into it.
 //
 // The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
 // update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
@@ -153,13 +154,11 @@ public:
     TLocationList* LocationList() const { return FLocationList.get(); }
     bool Locked() const { return FLocked; }
 
-    // The host's events, asked by the box's location lists with the location list as the sender.
-    // Each handler is bound to Context (see BoundEvent). Setting OnGetCDDBData rebuilds the items
-    // (the discs come from it).
+    // The host's questions, asked by the box's location lists with the location list as the
+    // sender. Each handler is bound to Context (see BoundEvent). Setting OnGetCDDBData rebuilds
+    // the items (the discs come from it).
     const BoundEvent<TGetCDDBDataEvent>& OnGetCDDBData() const { return FOnGetCDDBData; }
     void SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnSaveCDDBData() const { return FOnSaveCDDBData; }
-    void SetOnSaveCDDBData(QObject* Context, TNotifyEvent Handler);
     const BoundEvent<TGetCDInfoEvent>& OnGetCDInfo() const { return FOnGetCDInfo; }
     void SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler);
 
@@ -204,6 +203,11 @@ public:
     void GetItemExtent(const QFontMetrics* Metrics, int Index, bool InEditArea,
                        QSize& Size) const override;
 
+signals:
+    // A location list of the box changed the CD text database, with the location list as the
+    // sender.
+    void SaveCDDBData(QObject* Sender);
+
 protected:
     // The entry's font style for the item being drawn in the list.
     void DoDrawItemDefault(int Index) override;
@@ -229,7 +233,6 @@ private:
     // The box has been shown once and holds its items from then on.
     bool FWindowCreated = false;
     BoundEvent<TGetCDDBDataEvent> FOnGetCDDBData;
-    BoundEvent<TNotifyEvent> FOnSaveCDDBData;
     BoundEvent<TGetCDInfoEvent> FOnGetCDInfo;
 };
 
@@ -332,7 +335,7 @@ public:
     void SaveToFile(const QString& FileName);
     // The save question for the shown location: False means "cancel". Changes count as kept
     // only after a save that succeeded: a failed save, or a Save As the host's dialog did not
-    // complete, answers False and keeps them. The host's OnDisplaySaveDialog runs its dialog to
+    // complete, answers False and keeps them. The host's DisplaySaveDialog runs its dialog to
     // the end (saving through SaveToFile) before it returns.
     bool QuerySave();
     // Writes NewName over OldName in the favourite folders, the favourite play lists and the
@@ -342,7 +345,7 @@ public:
     // --- Status -----------------------------------------------------------------------------
     int Status() const override { return FStatus; }
     TStatus PrevStatus() const { return FPrevStatus; }
-    // Stores the status, tells the host (OnStatusChange), then processes pending events. The
+    // Stores the status, tells the host (StatusChange), then processes pending events. The
     // list may be destroyed inside; callers check before touching it again.
     void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) override;
     void SetStatus(const StatusReport& Report);
@@ -616,30 +619,17 @@ public:
     TFontStyles PlayedStyle = fsItalic;
     QColor PlayedColor;
 
-    // --- Events -----------------------------------------------------------------------------
-    BoundEvent<TStatusChangeEvent> OnStatusChange;
+    // --- Questions to the host -------------------------------------------------------------
+    // The host answers through the out-parameters, so each has one handler (see BoundEvent).
     // Also asked by the location list, with the location list as the sender.
     BoundEvent<TGetCDDBDataEvent> OnGetCDDBData;
-    BoundEvent<TNotifyEvent> OnSaveCDDBData;
-    BoundEvent<TTAVObjectEvent> OnPlayItem;
-    BoundEvent<TNotifyEvent> OnChangeButtonStatus;
-    BoundEvent<TNotifyEvent> OnInfoChange;
-    BoundEvent<TNotifyEvent> OnDisplaySaveDialog;
-    BoundEvent<TAudioChangeEvent> OnAudioChange;
     BoundEvent<TGetLengthEvent> OnGetLength;
-    BoundEvent<TNotifyEvent> OnGetLengthDone;
-    BoundEvent<TNotifyEvent> OnInterval;
-    BoundEvent<TNotifyEvent> OnIntervalDone;
     // Also asked by the location list, with the location list as the sender.
     BoundEvent<TGetCDInfoEvent> OnGetCDInfo;
-    BoundEvent<TNotifyEvent> OnNewCD;
-    BoundEvent<TNotifyEvent> OnCDChange;
-    BoundEvent<TNotifyEvent> OnStopPlaybackAndReleaseFileHandle;
-    BoundEvent<TResumePlaybackAndLockFileEvent> OnResumePlaybackAndLockFile;
 
     // --- Play order (the document's, PlayListDocument.h) ------------------------------------
-    // The document names what plays through OnPlayItem; the host plays it and, when it ends,
-    // calls PlayNext. The document's signals reach the host through the events below, with the
+    // The document names what plays through ItemToPlay; the host plays it and, when it ends,
+    // calls PlayNext. The document's signals reach the host through the list's signals, with the
     // list as the sender.
     bool SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop) {
         return FDoc->SelectItemToPlay(Previous, Play, Force, NoLoop);
@@ -656,9 +646,9 @@ public:
     bool CanPlay(int Which) { return FDoc->CanPlay(Which); }
     QString GetItemName(int Which) { return FDoc->GetItemName(Which); }
     void SetRandomSource(TRandomSource Source) { FDoc->SetRandomSource(std::move(Source)); }
-    // The pause between items ended and no item follows: the host stops the list as it does
-    // when PlayNext answers false.
-    BoundEvent<TNotifyEvent> OnNoNextItem;
+    // Whether anyone plays the items the list names (a receiver of ItemToPlay, also through its
+    // pane): without one an item does not start.
+    bool StartsItems() const;
 
     // --- Length and position (PlayListLength.cpp) ---------------------------------------------
     // Milliseconds of the whole list (0; the playing item counts even after it left the list),
@@ -683,6 +673,30 @@ signals:
     void ShownContentsChanged();
     // The list is being destroyed; lists that borrow from it show their own contents again.
     void Destroying();
+
+    // The host's notifications, each with the list as the sender (SaveCDDBData also with its
+    // location list). A host connects them with itself as the context, so that a list that
+    // outlives its host never calls into it.
+    void StatusChange(QObject* Sender, TStatus Status, const QString& Info, int Progress,
+                      bool ShowMsg);
+    void SaveCDDBData(QObject* Sender);
+    void ItemToPlay(QObject* Sender, TTAVObject* Item);
+    void ChangeButtonStatus(QObject* Sender);
+    void InfoChange(QObject* Sender);
+    // The receiver runs its Save As dialog to the end (saving through SaveToFile) before it
+    // returns: the save question waits for it.
+    void DisplaySaveDialog(QObject* Sender);
+    void AudioChange(QObject* Sender, TAudioAction Action);
+    void GetLengthDone(QObject* Sender);
+    void Interval(QObject* Sender);
+    void IntervalDone(QObject* Sender);
+    void NewCD(QObject* Sender);
+    void CDChange(QObject* Sender);
+    void StopPlaybackAndReleaseFileHandle(QObject* Sender);
+    void ResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName);
+    // The pause between items ended and no item follows: the host stops the list as it does
+    // when PlayNext answers false.
+    void NoNextItem(QObject* Sender);
 
 protected:
     // The first showing: the view's window exists from now on, and a refresh that waited for it
@@ -835,10 +849,12 @@ void ReadItemTag(TTAVObject* Item, TID3Info& ID3);
 // events through so that a host binds them in one place, keeps each button enabled only while
 // it can act, and shows in bold whether it is the active pane.
 //
-// The list's own OnChangeButtonStatus and OnInfoChange belong to the pane; the host binds the
-// pane's OnChangeButtonStatus instead, which fires after every button update. The list's other
-// events the host binds through the pane's setters (three of them also reach the combo box,
-// whose location lists ask the host too), each handler bound to its context as BoundEvent says.
+// The list's own ChangeButtonStatus and InfoChange belong to the pane; the host connects the
+// pane's ChangeButtonStatus instead, which is sent after every button update. The list's other
+// notifications the pane sends on as its own signals of the same names, with the list as the
+// sender (SaveCDDBData also for the combo box's location lists). The list's questions the host
+// binds through the pane's setters (each also reaches the combo box, whose location lists ask
+// the host too), each handler bound to its context as BoundEvent says.
 //
 // Layout: the header across the top at its own height; below it the combo box, with the five
 // buttons to its right ending at the pane's right edge; the list fills the rest, 4 pixels below.
@@ -847,10 +863,6 @@ class QMenu;
 class SpeedButton;
 class TLinkLabel;
 class TTimerSpeedButton;
-
-// The user asked for the context menu of a pane's list at Pos (global coordinates); the host
-// may take note of the pane (the pop-up list) and update its actions before the menu shows.
-using TContextPopupEvent = std::function<void(QObject* Sender, const QPoint& Pos)>;
 
 class TCompoundPL : public TTransparentContainer {
     Q_OBJECT
@@ -883,7 +895,7 @@ public:
     bool Active() const { return FActive; }
     void SetActive(bool Value);
 
-    // Enables each button that can act now, then fires OnChangeButtonStatus.
+    // Enables each button that can act now, then sends ChangeButtonStatus.
     void UpdateButtons();
     // "Play List:" or "Browser:", then "<focused> of <count>, <selected> selected".
     void UpdateHeader();
@@ -895,47 +907,43 @@ public:
     QMenu* PopupMenu() const;
     void SetPopupMenu(QMenu* Menu);
 
-    // Fired after every button update, with the pane as the sender.
-    BoundEvent<TNotifyEvent> OnChangeButtonStatus;
-    // The combo box or the list got the focus, with the pane as the sender.
-    BoundEvent<TNotifyEvent> OnEnter;
-    // Before the context menu shows, with the pane as the sender.
-    BoundEvent<TContextPopupEvent> OnContextPopup;
-
-    // The list's events, called with the list as the sender.
-    const BoundEvent<TStatusChangeEvent>& OnStatusChange() const;
-    void SetOnStatusChange(QObject* Context, TStatusChangeEvent Handler);
-    // Also asked by the combo box's location lists.
+    // The list's questions, asked with the list (or a location list) as the sender; the three
+    // also reach the combo box's location lists. Each handler is bound to Context (see
+    // BoundEvent); setting OnGetCDDBData rebuilds the combo box's items.
     const BoundEvent<TGetCDDBDataEvent>& OnGetCDDBData() const;
     void SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler);
-    // Also told by the combo box's location lists.
-    const BoundEvent<TNotifyEvent>& OnSaveCDDBData() const;
-    void SetOnSaveCDDBData(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TTAVObjectEvent>& OnPlayItem() const;
-    void SetOnPlayItem(QObject* Context, TTAVObjectEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnDisplaySaveDialog() const;
-    void SetOnDisplaySaveDialog(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TAudioChangeEvent>& OnAudioChange() const;
-    void SetOnAudioChange(QObject* Context, TAudioChangeEvent Handler);
     const BoundEvent<TGetLengthEvent>& OnGetLength() const;
     void SetOnGetLength(QObject* Context, TGetLengthEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnGetLengthDone() const;
-    void SetOnGetLengthDone(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnInterval() const;
-    void SetOnInterval(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnIntervalDone() const;
-    void SetOnIntervalDone(QObject* Context, TNotifyEvent Handler);
-    // Also asked by the combo box's location lists.
     const BoundEvent<TGetCDInfoEvent>& OnGetCDInfo() const;
     void SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnNewCD() const;
-    void SetOnNewCD(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnCDChange() const;
-    void SetOnCDChange(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnStopPlaybackAndReleaseFileHandle() const;
-    void SetOnStopPlaybackAndReleaseFileHandle(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TResumePlaybackAndLockFileEvent>& OnResumePlaybackAndLockFile() const;
-    void SetOnResumePlaybackAndLockFile(QObject* Context, TResumePlaybackAndLockFileEvent Handler);
+
+    // Whether anyone hears ItemToPlay of the pane (the list asks it, see TPlayList::StartsItems).
+    bool HearsItemToPlay() const;
+
+signals:
+    // Sent after every button update, with the pane as the sender.
+    void ChangeButtonStatus(QObject* Sender);
+    // The combo box or the list got the focus, with the pane as the sender.
+    void Enter(QObject* Sender);
+    // The user asked for the context menu of the list at Pos (global coordinates), before the
+    // menu shows; the host may take note of the pane (the pop-up list) and update its actions.
+    void ContextPopup(QObject* Sender, const QPoint& Pos);
+
+    // The list's notifications, sent on with the list as the sender (see TPlayList).
+    void StatusChange(QObject* Sender, TStatus Status, const QString& Info, int Progress,
+                      bool ShowMsg);
+    // Also from the combo box's location lists.
+    void SaveCDDBData(QObject* Sender);
+    void ItemToPlay(QObject* Sender, TTAVObject* Item);
+    void DisplaySaveDialog(QObject* Sender);
+    void AudioChange(QObject* Sender, TAudioAction Action);
+    void GetLengthDone(QObject* Sender);
+    void Interval(QObject* Sender);
+    void IntervalDone(QObject* Sender);
+    void NewCD(QObject* Sender);
+    void CDChange(QObject* Sender);
+    void StopPlaybackAndReleaseFileHandle(QObject* Sender);
+    void ResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName);
 
 protected:
     // The first showing: binds the list's button status, lays the children out and writes the
@@ -949,8 +957,10 @@ protected:
 private:
     // The header's height: one line of its font.
     void FitHeader();
-    // The list's OnInfoChange.
+    // The list's InfoChange.
     void InfoChange();
+    // Sends the list's notifications on as the pane's signals.
+    void ForwardListSignals();
     void DoEnter();
     void UpButtonClick();
     void NewFolderButtonClick();
@@ -958,7 +968,7 @@ private:
     void MoveDownButtonClick();
     void RemoveButtonClick();
     // Shows the context menu for a request at Pos (global) over the list.
-    void ContextPopup(const QPoint& Pos);
+    void PopupContextMenu(const QPoint& Pos);
 
     TPlayList* FPlayList = nullptr;
     TPLComboBox* FComboBox = nullptr;
@@ -972,4 +982,6 @@ private:
     bool FActive = false;
     bool FDestroying = false;
     QPointer<QMenu> FPopupMenu;
+    // The list's button status, connected at the first showing.
+    QMetaObject::Connection FButtonStatus;
 };

@@ -208,7 +208,7 @@ void TPlayList::RenameTrack(int Index, const QString& NewName) {
     }
     if (!self) Abort();
     item->Name = NewName;
-    OnSaveCDDBData(this);
+    emit SaveCDDBData(this);
     if (!self) Abort();
     if (!existed) RefreshComboBox();
     DoCDChange();

@@ -406,7 +406,7 @@ public:
     void BindListCommands();
     // The play list's save dialog, then List saves under the chosen name.
     void SaveListAs(TPlayList* List);
-    // Every pane's OnDisplaySaveDialog: Save As on the list that asked.
+    // Every pane's DisplaySaveDialog: Save As on the list that asked.
     void DisplaySaveDialog(QObject* Sender) override;
     void BindPaneListCommands(TCompoundPL* Pane);
     // While the playing list's current item is a file: copies it under a name the user chooses.

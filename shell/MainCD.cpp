@@ -393,9 +393,10 @@ void MainCDWork::CreateCDBarButtons(QToolBar* Bar) {
 void MainCDWork::BindPaneCD(TCompoundPL* Pane) {
     Pane->SetOnGetCDDBData(this,
                            [this](QObject* Sender, QStringList*& SL) { GetCDDBData(Sender, SL); });
-    Pane->SetOnSaveCDDBData(this, [this](QObject* Sender) { SaveCDDBData(Sender); });
+    connect(Pane, &TCompoundPL::SaveCDDBData, this,
+            [this](QObject* Sender) { SaveCDDBData(Sender); });
     Pane->SetOnGetCDInfo(
         this, [this](QObject* Sender, int& CDID, int& Tracks) { GetCDInfo(Sender, CDID, Tracks); });
-    Pane->SetOnNewCD(this, [this](QObject* Sender) { NewCD(Sender); });
-    Pane->SetOnCDChange(this, [this](QObject* Sender) { CDChange(Sender); });
+    connect(Pane, &TCompoundPL::NewCD, this, [this](QObject* Sender) { NewCD(Sender); });
+    connect(Pane, &TCompoundPL::CDChange, this, [this](QObject* Sender) { CDChange(Sender); });
 }

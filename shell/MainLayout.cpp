@@ -103,16 +103,17 @@ void TfrmMain::CreateStatus() {
 }
 
 void TfrmMain::BindPane(TCompoundPL* Pane) {
-    Pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus State, const QString& Info,
-                                         int Progress, bool ShowMsg) {
-        if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
-    });
-    Pane->OnEnter.Set(this,
-                      [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
-    Pane->OnChangeButtonStatus.Set(
-        this, [this](QObject* Sender) { ChangeButtonStatus(qobject_cast<TCompoundPL*>(Sender)); });
+    connect(
+        Pane, &TCompoundPL::StatusChange, this,
+        [this](QObject* Sender, TStatus State, const QString& Info, int Progress, bool ShowMsg) {
+            if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+        });
+    connect(Pane, &TCompoundPL::Enter, this,
+            [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
+    connect(Pane, &TCompoundPL::ChangeButtonStatus, this,
+            [this](QObject* Sender) { ChangeButtonStatus(qobject_cast<TCompoundPL*>(Sender)); });
     Pane->SetPopupMenu(PopupMenu);
-    Pane->OnContextPopup.Set(this, [this](QObject* Sender, const QPoint&) {
+    connect(Pane, &TCompoundPL::ContextPopup, this, [this](QObject* Sender, const QPoint&) {
         PopupMenuPopup(qobject_cast<TCompoundPL*>(Sender));
     });
     // The list's play events go to the play coordination.
@@ -123,7 +124,8 @@ void TfrmMain::BindPane(TCompoundPL* Pane) {
                                       const QString& FileName, int CDID, int Track) {
         FLength->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
-    Pane->SetOnGetLengthDone(this, [this](QObject* Sender) { FLength->GetLengthDone(Sender); });
+    connect(Pane, &TCompoundPL::GetLengthDone, this,
+            [this](QObject* Sender) { FLength->GetLengthDone(Sender); });
 }
 
 namespace {

@@ -229,7 +229,8 @@ void TfrmMain::BindListCommands() {
 }
 
 void TfrmMain::BindPaneListCommands(TCompoundPL* Pane) {
-    Pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) { DisplaySaveDialog(Sender); });
+    connect(Pane, &TCompoundPL::DisplaySaveDialog, this,
+            [this](QObject* Sender) { DisplaySaveDialog(Sender); });
 }
 
 void TfrmMain::FileSaveAsExecute() {

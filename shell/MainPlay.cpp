@@ -54,17 +54,19 @@ MainPlay::~MainPlay() {
     FPlayer.OnErrorDisplayChange = nullptr;
 }
 
-void MainPlay::BindList(TPlayList* List) {
+void MainPlay::BindList(TPlayList* List, bool PlayItems) {
     if (!List) return;
-    List->OnPlayItem.Set(this, [this](QObject* s, TTAVObject* i) { PlayItem(s, i); });
-    List->OnAudioChange.Set(this, [this](QObject* s, TAudioAction a) { AudioChange(s, a); });
-    List->OnInterval.Set(this, [this](QObject* s) { Interval(s); });
-    List->OnIntervalDone.Set(this, [this](QObject* s) { IntervalDone(s); });
-    List->OnNoNextItem.Set(this, [this](QObject* s) { NoNextItem(s); });
-    List->OnStopPlaybackAndReleaseFileHandle.Set(
-        this, [this](QObject* s) { StopPlaybackAndReleaseFileHandle(s); });
-    List->OnResumePlaybackAndLockFile.Set(
-        this, [this](QObject* s, const QString& n) { ResumePlaybackAndLockFile(s, n); });
+    // A list bound again is heard once.
+    constexpr auto once = Qt::UniqueConnection;
+    if (PlayItems) connect(List, &TPlayList::ItemToPlay, this, &MainPlay::PlayItem, once);
+    connect(List, &TPlayList::AudioChange, this, &MainPlay::AudioChange, once);
+    connect(List, &TPlayList::Interval, this, &MainPlay::Interval, once);
+    connect(List, &TPlayList::IntervalDone, this, &MainPlay::IntervalDone, once);
+    connect(List, &TPlayList::NoNextItem, this, &MainPlay::NoNextItem, once);
+    connect(List, &TPlayList::StopPlaybackAndReleaseFileHandle, this,
+            &MainPlay::StopPlaybackAndReleaseFileHandle, once);
+    connect(List, &TPlayList::ResumePlaybackAndLockFile, this, &MainPlay::ResumePlaybackAndLockFile,
+            once);
 }
 
 void MainPlay::BindPlayer() {

@@ -107,11 +107,12 @@ public:
     MainPlay(const MainPlay&) = delete;
     MainPlay& operator=(const MainPlay&) = delete;
 
-    // Binds the list's play events (OnPlayItem, OnAudioChange, OnInterval, OnIntervalDone,
-    // OnNoNextItem, OnStopPlaybackAndReleaseFileHandle, OnResumePlaybackAndLockFile) to this
-    // object; every pane's and play-list window's list is bound. The list's button status goes
-    // through its pane, whose OnChangeButtonStatus the host sends to UpdatePrevNextActions.
-    void BindList(TPlayList* List);
+    // Connects the list's play signals (ItemToPlay, AudioChange, Interval, IntervalDone,
+    // NoNextItem, StopPlaybackAndReleaseFileHandle, ResumePlaybackAndLockFile) to this object;
+    // every pane's and play-list window's list is bound. Without PlayItems the list's ItemToPlay
+    // is left to the caller. The list's button status goes through its pane, whose
+    // ChangeButtonStatus the host sends to UpdatePrevNextActions.
+    void BindList(TPlayList* List, bool PlayItems = true);
     // Binds the player's OnStateChange, OnRateChange and OnErrorDisplayChange.
     void BindPlayer();
 

@@ -123,7 +123,7 @@ public:
     void ChangeStatus(PanelStatusBar* Bar, TStatus Status, TStatus PreviousStatus,
                       const QString& Info, int Progress, bool ShowMsg, int GaugePanel,
                       int TextPanel);
-    // The OnStatusChange handler of the window's lists (Sender is the list).
+    // The StatusChange handler of the window's lists (Sender is the list).
     void StatusChange(QObject* Sender, TStatus Status, const QString& Info, int Progress,
                       bool ShowMsg);
     // The hint under the mouse on the text panel, or " Ready" without one.

@@ -154,7 +154,7 @@ void TfrmMain::AddDockFrame(QDockWidget* Frame) {
 }
 
 void TfrmMain::BindPlayEvents(TPlayList* List) {
-    if (Play) Play->BindList(List);
+    if (Play) Play->BindList(List, false);
 }
 
 void TfrmMain::ListAudioChange(QObject* Sender, TAudioAction Action) {

@@ -243,15 +243,17 @@ void TfrmPlayList::CopyToolButtons() {
 void TfrmPlayList::BindPane() {
     PlayListWindowHost* host = Host();
     TCompoundPL* pane = Compound;
-    // The play coordination hears the list as it hears the main panes' lists; the pane's own
-    // events then go through this window's handlers.
+    // The play coordination hears the list as it hears the main panes' lists, except what it
+    // plays, which goes through this window; the pane's own events go through this window's
+    // handlers.
     host->BindPlayEvents(pane->PlayList());
     pane->SetPopupMenu(host->ListPopupMenu());
-    pane->OnContextPopup.Set(this, [this](QObject*, const QPoint&) {
+    connect(pane, &TCompoundPL::ContextPopup, this, [this](QObject*, const QPoint&) {
         if (Host()) Host()->PopupMenuPopup(Compound);
     });
-    pane->OnEnter.Set(this, [this](QObject*) { CompoundEnter(); });
-    pane->OnChangeButtonStatus.Set(this, [this](QObject*) { CompoundChangeButtonStatus(); });
+    connect(pane, &TCompoundPL::Enter, this, [this](QObject*) { CompoundEnter(); });
+    connect(pane, &TCompoundPL::ChangeButtonStatus, this,
+            [this](QObject*) { CompoundChangeButtonStatus(); });
     // The combo box is also rebuilt without a change of the buttons (a list saved under a new
     // name): the caption follows it all the same.
     if (QComboBox* combo = pane->ComboBox()) {
@@ -261,51 +263,37 @@ void TfrmPlayList::BindPane() {
         connect(combo, &QComboBox::currentIndexChanged, this, follow);
         connect(combo, &QComboBox::currentTextChanged, this, follow);
     }
-    pane->SetOnStatusChange(this, [this](QObject* Sender, TStatus Status, const QString& Info,
-                                         int Progress, bool ShowMsg) {
-        CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
-    });
+    connect(
+        pane, &TCompoundPL::StatusChange, this,
+        [this](QObject* Sender, TStatus Status, const QString& Info, int Progress, bool ShowMsg) {
+            CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
+        });
     pane->SetOnGetCDDBData(this, [this](QObject* Sender, QStringList*& SL) {
         if (Host()) Host()->ListGetCDDBData(Sender, SL);
     });
-    pane->SetOnSaveCDDBData(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::SaveCDDBData, this, [this](QObject* Sender) {
         if (Host()) Host()->ListSaveCDDBData(Sender);
     });
-    pane->SetOnPlayItem(
-        this, [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
-    pane->SetOnDisplaySaveDialog(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::ItemToPlay, this,
+            [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
+    connect(pane, &TCompoundPL::DisplaySaveDialog, this, [this](QObject* Sender) {
         if (Host()) Host()->DisplaySaveDialog(Sender);
-    });
-    pane->SetOnAudioChange(this, [this](QObject* Sender, TAudioAction Action) {
-        if (Host()) Host()->ListAudioChange(Sender, Action);
     });
     pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
                                       const QString& FileName, int CDID, int Track) {
         if (Host()) Host()->ListGetLength(Sender, Length, MediaType, FileName, CDID, Track);
     });
-    pane->SetOnGetLengthDone(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::GetLengthDone, this, [this](QObject* Sender) {
         if (Host()) Host()->ListGetLengthDone(Sender);
-    });
-    pane->SetOnInterval(this, [this](QObject* Sender) {
-        if (Host()) Host()->ListInterval(Sender);
-    });
-    pane->SetOnIntervalDone(this, [this](QObject* Sender) {
-        if (Host()) Host()->ListIntervalDone(Sender);
     });
     pane->SetOnGetCDInfo(this, [this](QObject* Sender, int& CDID, int& Tracks) {
         if (Host()) Host()->ListGetCDInfo(Sender, CDID, Tracks);
     });
-    pane->SetOnNewCD(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::NewCD, this, [this](QObject* Sender) {
         if (Host()) Host()->ListNewCD(Sender);
     });
-    pane->SetOnCDChange(this, [this](QObject* Sender) {
+    connect(pane, &TCompoundPL::CDChange, this, [this](QObject* Sender) {
         if (Host()) Host()->ListCDChange(Sender);
-    });
-    pane->SetOnStopPlaybackAndReleaseFileHandle(this, [this](QObject* Sender) {
-        if (Host()) Host()->ListStopPlaybackAndReleaseFileHandle(Sender);
-    });
-    pane->SetOnResumePlaybackAndLockFile(this, [this](QObject* Sender, const QString& Name) {
-        if (Host()) Host()->ListResumePlaybackAndLockFile(Sender, Name);
     });
 }
 

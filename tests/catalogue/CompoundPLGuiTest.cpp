@@ -42,8 +42,8 @@ protected:
         Pane = std::make_unique<TCompoundPL>();
         Pane->SetRegKey(kRegKey);
         Pane->SetOnGetCDDBData(Pane.get(), [this](QObject*, QStringList*& SL) { SL = &CDText; });
-        Pane->OnChangeButtonStatus.Set(
-            Pane.get(), [this](QObject* Sender) { ButtonReports.push_back(Sender); });
+        QObject::connect(Pane.get(), &TCompoundPL::ChangeButtonStatus, Pane.get(),
+                         [this](QObject* Sender) { ButtonReports.push_back(Sender); });
         Pane->resize(480, 320);
         Pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Pane.get()));
@@ -353,16 +353,35 @@ TEST_F(PaneFixture, PropertiesAndEventsReachTheListAndTheComboBox) {
     Pane->OnGetCDInfo()(nullptr, cdid, tracks);
     EXPECT_TRUE(askedForDisc);
 
-    // Playing an entry names it to the host through the pane's binding, the list as sender.
-    QObject* sender = nullptr;
-    QString played;
-    Pane->SetOnPlayItem(nullptr, [&](QObject* Sender, TTAVObject* Item) {
-        sender = Sender;
-        played = Item->FileName;
-    });
+    // Playing an entry names it to the host through the pane's signal, the list as sender;
+    // while nobody hears the pane's signal, nothing starts.
     Pane->SetFileName(Dir.path());
     List().OpenFolder(Dir.path());
     const int row = 1; // one.wav
+    List().PlayItem(row, false);
+    EXPECT_FALSE(List().Document()->Playing);
+    QObject* sender = nullptr;
+    QString played;
+    {
+        QObject host;
+        QObject::connect(Pane.get(), &TCompoundPL::ItemToPlay, &host,
+                         [&](QObject* Sender, TTAVObject* Item) {
+                             sender = Sender;
+                             played = Item->FileName;
+                         });
+        List().PlayItem(row, false);
+        EXPECT_TRUE(List().Document()->Playing);
+    }
+    // The host went: the list starts nothing again.
+    List().ResetPlayback();
+    sender = nullptr;
+    List().PlayItem(row, false);
+    EXPECT_FALSE(List().Document()->Playing);
+    EXPECT_EQ(sender, nullptr);
+    QObject::connect(Pane.get(), &TCompoundPL::ItemToPlay, [&](QObject* Sender, TTAVObject* Item) {
+        sender = Sender;
+        played = Item->FileName;
+    });
     List().PlayItem(row, false);
     EXPECT_EQ(sender, Pane->PlayList());
     EXPECT_EQ(QFileInfo(played).fileName(), Q("one.wav"));
@@ -373,7 +392,7 @@ TEST_F(PaneFixture, EitherChildTakingTheFocusEntersThePane) {
     Pane->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Pane.get()));
     int entered = 0;
-    Pane->OnEnter.Set(Pane.get(), [&](QObject* Sender) {
+    QObject::connect(Pane.get(), &TCompoundPL::Enter, Pane.get(), [&](QObject* Sender) {
         EXPECT_EQ(Sender, Pane.get());
         ++entered;
     });
@@ -393,11 +412,12 @@ TEST_F(PaneFixture, TheContextMenuOpensOverTheListAfterTheHostWasTold) {
     menu.addAction(Q("Play"));
     Pane->SetPopupMenu(&menu);
     std::vector<QPoint> told;
-    Pane->OnContextPopup.Set(Pane.get(), [&](QObject* Sender, const QPoint& Pos) {
-        EXPECT_EQ(Sender, Pane.get());
-        EXPECT_FALSE(menu.isVisible()) << "the host is told before the menu shows";
-        told.push_back(Pos);
-    });
+    QObject::connect(Pane.get(), &TCompoundPL::ContextPopup, Pane.get(),
+                     [&](QObject* Sender, const QPoint& Pos) {
+                         EXPECT_EQ(Sender, Pane.get());
+                         EXPECT_FALSE(menu.isVisible()) << "the host is told before the menu shows";
+                         told.push_back(Pos);
+                     });
     bool shown = false;
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
         shown = true;

@@ -31,18 +31,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
     }
     void Watch(TPlayList& list) {
-        list.OnStatusChange = [this, &list](QObject*, TStatus status, const QString& info, int,
-                                            bool) {
-            if (&list == &List) Reports.emplace_back(status, info);
-            // Esc arrives while a search pumps.
-            if (CancelOnSearch && status == stSearching) list.Cancel();
-        };
-        list.OnStopPlaybackAndReleaseFileHandle = [this](QObject*) {
-            Playback << QStringLiteral("release");
-        };
-        list.OnResumePlaybackAndLockFile = [this](QObject*, const QString& name) {
-            Playback << QStringLiteral("resume ") + name;
-        };
+        QObject::connect(&list, &TPlayList::StatusChange,
+                         [this, &list](QObject*, TStatus status, const QString& info, int, bool) {
+                             if (&list == &List) Reports.emplace_back(status, info);
+                             // Esc arrives while a search pumps.
+                             if (CancelOnSearch && status == stSearching) list.Cancel();
+                         });
+        QObject::connect(&list, &TPlayList::StopPlaybackAndReleaseFileHandle,
+                         [this](QObject*) { Playback << QStringLiteral("release"); });
+        QObject::connect(&list, &TPlayList::ResumePlaybackAndLockFile,
+                         [this](QObject*, const QString& name) {
+                             Playback << QStringLiteral("resume ") + name;
+                         });
         Testers.push_back(std::make_unique<QAbstractItemModelTester>(
             list.ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     }

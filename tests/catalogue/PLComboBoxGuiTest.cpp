@@ -90,8 +90,8 @@ protected:
             CDID = DiscLoaded ? kDriveDisc : -1;
             Tracks = DiscLoaded ? 3 : -1;
         };
-        List->OnSaveCDDBData = [this](QObject*) { ++Saves; };
-        List->OnCDChange = [this](QObject*) { ++CDChanges; };
+        QObject::connect(List, &TPlayList::SaveCDDBData, [this](QObject*) { ++Saves; });
+        QObject::connect(List, &TPlayList::CDChange, [this](QObject*) { ++CDChanges; });
         Bind(*Combo);
         Combo->OnChange = [this](QObject*) { ++Changes; };
         List->SetComboBox(Combo);
@@ -107,7 +107,8 @@ protected:
             CDID = DiscLoaded ? kDriveDisc : -1;
             Tracks = DiscLoaded ? 3 : -1;
         });
-        box.SetOnSaveCDDBData(Window.get(), [this](QObject*) { ++Saves; });
+        QObject::connect(&box, &TPLComboBox::SaveCDDBData, Window.get(),
+                         [this](QObject*) { ++Saves; });
         box.SetRegKey(kRegKey);
     }
 

@@ -34,9 +34,9 @@ protected:
                                   int cdid, int track) {
             if (kind == mtCDTrack) length = Player->GetTrackLength(cdid, track);
         };
-        List.OnNewCD = [this](QObject*) { ++NewDiscs; };
-        List.OnCDChange = [this](QObject*) { ++DiscChanges; };
-        List.OnGetLengthDone = [this](QObject*) { ++LengthsDone; };
+        QObject::connect(&List, &TPlayList::NewCD, [this](QObject*) { ++NewDiscs; });
+        QObject::connect(&List, &TPlayList::CDChange, [this](QObject*) { ++DiscChanges; });
+        QObject::connect(&List, &TPlayList::GetLengthDone, [this](QObject*) { ++LengthsDone; });
         List.WindowCreated = true;
     }
     void TearDown() override {

@@ -58,10 +58,11 @@ protected:
     // Wires a list as the host does, and watches its model.
     void Watch(TPlayList& list) {
         list.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = CDText; };
-        list.OnStatusChange = [this, &list](QObject*, TStatus status, const QString& info,
-                                            int progress, bool) {
-            if (&list == &List) Reports.push_back({status, info, progress});
-        };
+        QObject::connect(
+            &list, &TPlayList::StatusChange,
+            [this, &list](QObject*, TStatus status, const QString& info, int progress, bool) {
+                if (&list == &List) Reports.push_back({status, info, progress});
+            });
         list.SetRegKey(kRegKey);
         Testers.push_back(std::make_unique<QAbstractItemModelTester>(
             list.ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal));
@@ -684,12 +685,12 @@ TEST_F(ContentsFixture, TheSaveQuestionKeepsTheChangesUnlessTheyWereSaved) {
         Edit(List, {b});
         // A titled list whose folder went cannot be saved there.
         if (c.Titled && c.SaveAs == Host::Fails) QDir(Path(Q("Lists"))).removeRecursively();
-        List.OnDisplaySaveDialog = nullptr;
+        QObject::disconnect(&List, &TPlayList::DisplaySaveDialog, nullptr, nullptr);
         if (c.SaveAs != Host::None && !c.Titled)
-            List.OnDisplaySaveDialog = [&](QObject*) {
+            QObject::connect(&List, &TPlayList::DisplaySaveDialog, [&](QObject*) {
                 if (c.SaveAs == Host::Saves) List.SaveToFile(saveAs);
                 if (c.SaveAs == Host::Fails) List.SaveToFile(Path(Q("no/such/folder.tav")));
-            };
+            });
         MessageBoxRecorder boxes({c.Answer});
         EXPECT_EQ(List.QuerySave(), c.Result);
         ASSERT_EQ(int(boxes.Boxes().size()), c.Boxes) << boxes.Texts().join(u'|').toStdString();

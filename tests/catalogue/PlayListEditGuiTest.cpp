@@ -237,7 +237,7 @@ TEST_F(EditFixture, RemoveItemRemovesOneAndAPlayingItemGoesOnPlaying) {
     List.GetList()->SetItemIndex(1);
     TTAVObject* playing = List.GetList()->PlayingObject();
     int buttons = 0;
-    List.OnChangeButtonStatus = [&](QObject*) { ++buttons; };
+    QObject::connect(&List, &TPlayList::ChangeButtonStatus, [&](QObject*) { ++buttons; });
     EXPECT_FALSE(List.RemoveItem(3));
     EXPECT_TRUE(List.RemoveItem(1));
     EXPECT_EQ(Names(List), (QStringList{"a", "c"}));

@@ -281,8 +281,8 @@ TEST_F(FileOpsFixture, ATrackIsNamedInTheCDTextDatabase) {
     int saves = 0;
     int changes = 0;
     List.OnGetCDDBData = [&](QObject*, QStringList*& SL) { SL = text; };
-    List.OnSaveCDDBData = [&](QObject*) { ++saves; };
-    List.OnCDChange = [&](QObject*) { ++changes; };
+    QObject::connect(&List, &TPlayList::SaveCDDBData, [&](QObject*) { ++saves; });
+    QObject::connect(&List, &TPlayList::CDChange, [&](QObject*) { ++changes; });
     List.OnGetCDInfo = [](QObject*, int& cdid, int& tracks) {
         cdid = 88;
         tracks = 2;

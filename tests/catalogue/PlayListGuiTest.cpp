@@ -110,7 +110,7 @@ TEST_F(PlayListFixture, ANewListHasItsDefaults) {
     EXPECT_TRUE(list.GetBeforeList()->AllowDuplicates());
 
     int buttons = 0;
-    list.OnChangeButtonStatus = [&](QObject*) { ++buttons; };
+    QObject::connect(&list, &TPlayList::ChangeButtonStatus, [&](QObject*) { ++buttons; });
     Show(list);
     EXPECT_TRUE(list.WindowCreated);
     EXPECT_EQ(buttons, 1) << "the first showing reports the buttons";
@@ -382,9 +382,10 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
 
     // Reading all tags reads every item, under status 5 with progress, and ends at status 0.
     QList<std::pair<int, int>> reports;
-    hidden.OnStatusChange = [&](QObject*, TStatus status, const QString&, int progress, bool) {
-        reports.append({status, progress});
-    };
+    QObject::connect(&hidden, &TPlayList::StatusChange,
+                     [&](QObject*, TStatus status, const QString&, int progress, bool) {
+                         reports.append({status, progress});
+                     });
     Add(hidden, mtFile, Path(QStringLiteral("song.wav")));
     hidden.LoadAllTags();
     EXPECT_TRUE(hidden.GetList()->GetItem(0)->TagLoaded);
@@ -592,7 +593,7 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
     middle.SetExtPL(source.get());
     TPlayList& last = List;
     int infoChanges = 0;
-    last.OnInfoChange = [&](QObject*) { ++infoChanges; };
+    QObject::connect(&last, &TPlayList::InfoChange, [&](QObject*) { ++infoChanges; });
     last.SetExtPL(&middle);
     EXPECT_GE(infoChanges, 1);
     for (TPlayList* list : {&middle, &last}) {
@@ -642,16 +643,17 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
 TEST_F(PlayListFixture, StatusIsReportedThenMessagesArePumped) {
     QStringList seen;
     bool posted = false;
-    List.OnStatusChange = [&](QObject* sender, TStatus status, const QString& info, int progress,
-                              bool showMsg) {
-        EXPECT_EQ(sender, &List);
-        seen << QStringLiteral("%1 %2 %3 %4 %5")
-                    .arg(status)
-                    .arg(info)
-                    .arg(progress)
-                    .arg(showMsg)
-                    .arg(posted ? "after" : "before");
-    };
+    QObject::connect(
+        &List, &TPlayList::StatusChange,
+        [&](QObject* sender, TStatus status, const QString& info, int progress, bool showMsg) {
+            EXPECT_EQ(sender, &List);
+            seen << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(status)
+                        .arg(info)
+                        .arg(progress)
+                        .arg(showMsg)
+                        .arg(posted ? "after" : "before");
+        });
     QTimer::singleShot(0, &List, [&] { posted = true; });
     List.SetStatus({.Status = stSearching,
                     .Info = QStringLiteral("/music"),
@@ -723,10 +725,11 @@ TEST_F(PlayListFixture, ACommandRunInsideAPumpCannotCrashTheEngine) {
             Add(*list, mtCDTrack, QString(), track);
         ShowItems(*list);
         int steps = 0;
-        list->OnStatusChange = [&](QObject*, TStatus status, const QString&, int, bool) {
-            if (status == stSorting && ++steps == 5)
-                QTimer::singleShot(0, &other, [&] { c.Command(list, other); });
-        };
+        QObject::connect(list.get(), &TPlayList::StatusChange,
+                         [&](QObject*, TStatus status, const QString&, int, bool) {
+                             if (status == stSorting && ++steps == 5)
+                                 QTimer::singleShot(0, &other, [&] { c.Command(list, other); });
+                         });
         // A sort by title reads all tags first; the sort goes on with what is left.
         if (c.Aborts) {
             EXPECT_THROW(list->GetList()->SetSort(vcTitle, true), EAbort);
@@ -749,8 +752,10 @@ TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
     List.UpdateItems();
     Show(List);
     QStringList heard;
-    List.OnInfoChange = [&](QObject*) { heard << QStringLiteral("info"); };
-    List.OnChangeButtonStatus = [&](QObject*) { heard << QStringLiteral("buttons"); };
+    QObject::connect(&List, &TPlayList::InfoChange,
+                     [&](QObject*) { heard << QStringLiteral("info"); });
+    QObject::connect(&List, &TPlayList::ChangeButtonStatus,
+                     [&](QObject*) { heard << QStringLiteral("buttons"); });
     List.OnEnter = [&](QObject*) { heard << QStringLiteral("enter"); };
     List.OnDblClick = [&](QObject*) { heard << QStringLiteral("open"); };
     QAbstractItemView* view = List.ActiveView();
@@ -793,7 +798,9 @@ TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
     // The selection commands run with the fetch suspended and report to the pane.
     heard.clear();
     bool suspended = false;
-    List.OnInfoChange = [&](QObject*) { suspended = List.FetchSuspended(); };
+    QObject::disconnect(&List, &TPlayList::InfoChange, nullptr, nullptr);
+    QObject::connect(&List, &TPlayList::InfoChange,
+                     [&](QObject*) { suspended = List.FetchSuspended(); });
     List.SelectAll();
     EXPECT_TRUE(suspended);
     EXPECT_EQ(List.SelCount(), 3);
@@ -896,12 +903,11 @@ TEST_F(PlayListFixture, ComboBoxRegistryKeyAndHostEventsComeAndGo) {
     int infoChanges = 0;
     {
         QObject host;
-        List.OnInfoChange.Set(&host, [&](QObject*) { ++infoChanges; });
+        QObject::connect(&List, &TPlayList::InfoChange, &host, [&](QObject*) { ++infoChanges; });
         List.DoInfoChange();
     }
     List.DoInfoChange();
     EXPECT_EQ(infoChanges, 1);
-    EXPECT_FALSE(List.OnInfoChange.Assigned());
 }
 
 } // namespace

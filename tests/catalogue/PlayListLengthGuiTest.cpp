@@ -81,7 +81,7 @@ TEST_F(ListPosition, APercentOfTheWholeListPlaysTheItemThatLiesThere) {
 TEST_F(ListPosition, WithoutTheWholeListFlagThePercentIsOfThePlayingItem) {
     Build("ttt");
     int done = 0;
-    List.OnGetLengthDone = [&](QObject*) { ++done; };
+    QObject::connect(&List, &TPlayList::GetLengthDone, [&](QObject*) { ++done; });
     EXPECT_EQ(List.FindNewPosition(50), -1) << "nothing plays";
     EXPECT_TRUE(Started.empty());
     List.WholeListCounters = wcLength;
@@ -203,10 +203,11 @@ TEST_F(ListPosition, AListDestroyedWhileItsLengthIsCalculatedEndsTheCalculation)
         Build(*list, "tttttttttttttttttttt");
         Unmeasure(*list);
         int steps = 0;
-        list->OnStatusChange = [&](QObject*, TStatus status, const QString&, int, bool) {
-            if (!c.InMeasurement && status == c.When && ++steps == c.At)
-                QTimer::singleShot(0, [&] { list.reset(); });
-        };
+        QObject::connect(list.get(), &TPlayList::StatusChange,
+                         [&](QObject*, TStatus status, const QString&, int, bool) {
+                             if (!c.InMeasurement && status == c.When && ++steps == c.At)
+                                 QTimer::singleShot(0, [&] { list.reset(); });
+                         });
         list->OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
             length = kTrackLength;
             if (c.InMeasurement && ++steps == c.At) list.reset();

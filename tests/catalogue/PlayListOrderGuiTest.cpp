@@ -66,22 +66,22 @@ TEST_F(PlayOrder, TheViewsSelectionAndFocusGuideTheChoiceAndFollowIt) {
 TEST_F(PlayOrder, TheDocumentsNewsReachesTheHostWithTheListAsSender) {
     Build("tt");
     std::vector<TAudioAction> asked;
-    List.OnAudioChange = [&](QObject* sender, TAudioAction action) {
+    QObject::connect(&List, &TPlayList::AudioChange, [&](QObject* sender, TAudioAction action) {
         EXPECT_EQ(sender, &List);
         asked.push_back(action);
-    };
+    });
     Start(0);
     List.Document()->LoopMode = lmOnce;
     EXPECT_TRUE(List.PlayNext(false));
     EXPECT_EQ(asked, std::vector<TAudioAction>{aaPlayAgain});
-    // The host that OnPlayItem names plays the item (the fixture checks the sender).
+    // The host that hears ItemToPlay plays the item (the fixture checks the sender).
     EXPECT_TRUE(List.PlayNext(false));
     EXPECT_EQ(Started, (std::vector<int>{0, 1}));
     EXPECT_TRUE(List.IsPlaying()) << "the item lists ask the document's playing flag";
 
     // Without a host nothing starts and nothing changes.
     List.ResetPlayback();
-    List.OnPlayItem = nullptr;
+    QObject::disconnect(&List, &TPlayList::ItemToPlay, nullptr, nullptr);
     List.PlayItem(1, true);
     EXPECT_FALSE(List.Document()->Playing);
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
@@ -95,9 +95,12 @@ protected:
     void Prepare(TPlayList& list) {
         MakeList(list, "tttt");
         list.Document()->Interval = 30;
-        list.OnInterval = [this](QObject*) { Heard << QStringLiteral("pause"); };
-        list.OnIntervalDone = [this](QObject*) { Heard << QStringLiteral("done"); };
-        list.OnNoNextItem = [this](QObject*) { Heard << QStringLiteral("nothing"); };
+        QObject::connect(&list, &TPlayList::Interval,
+                         [this](QObject*) { Heard << QStringLiteral("pause"); });
+        QObject::connect(&list, &TPlayList::IntervalDone,
+                         [this](QObject*) { Heard << QStringLiteral("done"); });
+        QObject::connect(&list, &TPlayList::NoNextItem,
+                         [this](QObject*) { Heard << QStringLiteral("nothing"); });
         Started.clear();
         Heard.clear();
         list.PlayItem(0, true);
@@ -155,12 +158,13 @@ TEST_F(PlayOrder, DoubleClickPlaysAndAClickInThePlayedColumnTogglesTheMark) {
     Build("tFt");
     Show();
     int buttons = 0;
-    List.OnChangeButtonStatus = [&](QObject*) { ++buttons; };
+    QObject::connect(&List, &TPlayList::ChangeButtonStatus, [&](QObject*) { ++buttons; });
     bool userPlay = false;
-    List.OnPlayItem = [&](QObject*, TTAVObject* item) {
+    QObject::disconnect(&List, &TPlayList::ItemToPlay, nullptr, nullptr);
+    QObject::connect(&List, &TPlayList::ItemToPlay, [&](QObject*, TTAVObject* item) {
         userPlay = List.Document()->UserPlay;
         Started.push_back(List.GetList()->IndexOf(item));
-    };
+    });
     QWidget* viewport = List.ReportView()->viewport();
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellCentre(2, vcName));
     EXPECT_EQ(Started, std::vector<int>{2});

@@ -24,7 +24,8 @@ protected:
         ListEditFixture::SetUp();
         PlayListOf(List, {QStringLiteral("one.mp3"), QStringLiteral("two.mp3"),
                           QStringLiteral("three.mp3")});
-        List.OnPlayItem = [this](QObject*, TTAVObject* item) { Played << item->FileName; };
+        QObject::connect(&List, &TPlayList::ItemToPlay,
+                         [this](QObject*, TTAVObject* item) { Played << item->FileName; });
         List.activateWindow();
         List.ActiveView()->setFocus();
         ASSERT_TRUE(tavtest::WaitFor([&] { return List.ActiveView()->hasFocus(); }, 5000));

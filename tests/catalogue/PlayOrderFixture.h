@@ -28,14 +28,16 @@ protected:
         Host(List);
     }
 
-    // Binds the recording host to List.
+    // Binds the recording host to List; binding it again replaces the first binding.
     void Host(TPlayList& list) {
         list.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = &Database; };
-        list.OnPlayItem = [this, &list](QObject* sender, TTAVObject* item) {
-            EXPECT_EQ(sender, &list);
-            Started.push_back(list.GetList()->IndexOf(item));
-            StartedNames << item->Name;
-        };
+        QObject::disconnect(&list, &TPlayList::ItemToPlay, nullptr, nullptr);
+        QObject::connect(&list, &TPlayList::ItemToPlay,
+                         [this, &list](QObject* sender, TTAVObject* item) {
+                             EXPECT_EQ(sender, &list);
+                             Started.push_back(list.GetList()->IndexOf(item));
+                             StartedNames << item->Name;
+                         });
         list.OnGetLength = [this](QObject*, TLength& length, TMediaType, const QString&, int, int) {
             ++Measured;
             length = kTrackLength;

@@ -180,12 +180,11 @@ TEST_F(CopyFilesTest, ThePlayingFileIsLetGoAndTakenAgain) {
     Active->GetList()->SetItemIndex(0);
     ASSERT_EQ(Active->GetList()->PlayingObject(), Active->GetList()->GetItem(0));
     QStringList events;
-    Active->OnStopPlaybackAndReleaseFileHandle = [&](QObject*) {
-        events << QStringLiteral("stop");
-    };
-    Active->OnResumePlaybackAndLockFile = [&](QObject*, const QString& name) {
-        events << QStringLiteral("resume ") + name;
-    };
+    QObject::connect(Active.get(), &TPlayList::StopPlaybackAndReleaseFileHandle,
+                     [&](QObject*) { events << QStringLiteral("stop"); });
+    QObject::connect(
+        Active.get(), &TPlayList::ResumePlaybackAndLockFile,
+        [&](QObject*, const QString& name) { events << QStringLiteral("resume ") + name; });
     const QString dest = Path(QStringLiteral("dest"));
 
     // A file of that name waits in the folder and may not be replaced: nothing moves, nothing is

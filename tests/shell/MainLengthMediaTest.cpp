@@ -136,7 +136,8 @@ TEST_P(MainLengthTest, AListTotalMeasuresEachKindAsThePlayerWouldAndUnknownsStay
     List->UpdateItems();
 
     int done = 0;
-    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
         ++done;
         Main->Lengths().GetLengthDone(Sender);
     });
@@ -201,7 +202,8 @@ TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
     List->UpdateItems();
     Main->Lengths().LengthMeasureTimeoutMs = 1;
     int done = 0;
-    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
         ++done;
         Main->Lengths().GetLengthDone(Sender);
     });
@@ -267,7 +269,8 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     constexpr int kTimeoutMs = 10 * 60 * 1000;
     Main->Lengths().LengthMeasureTimeoutMs = kTimeoutMs;
     int done = 0;
-    List->OnGetLengthDone.Set(Main.get(), [&](QObject* Sender) {
+    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
         ++done;
         Main->Lengths().GetLengthDone(Sender);
     });

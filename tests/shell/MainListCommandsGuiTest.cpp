@@ -148,11 +148,13 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsWritesTagsFromFileNamesAndLeavesThe
     ShowPlayList(list, {song, capital, missing});
     list->SetVisibleColumns(PLColumns({vcName}));
     std::vector<int> statuses;
-    list->OnStatusChange.Set(Main.get(), [&](QObject* Sender, TStatus State, const QString& Info,
-                                             int Progress, bool ShowMsg) {
-        statuses.push_back(State);
-        Main->Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
-    });
+    QObject::disconnect(list, &TPlayList::StatusChange, nullptr, nullptr);
+    QObject::connect(
+        list, &TPlayList::StatusChange, Main.get(),
+        [&](QObject* Sender, TStatus State, const QString& Info, int Progress, bool ShowMsg) {
+            statuses.push_back(State);
+            Main->Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+        });
     {
         TickingBoxes boxes(mrYes, false);
         ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));

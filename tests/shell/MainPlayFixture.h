@@ -70,14 +70,15 @@ protected:
         Player->ShowErrors = Prefs.WhenEncounteringErrors;
         Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
         Play->BindPlayer();
-        Play->BindList(&List);
+        Play->BindList(&List, false);
         // Every start the list asks for, counted on its way to the coordination.
-        List.OnPlayItem.Set(Play.get(), [this](QObject* sender, TTAVObject* item) {
-            ++Starts;
-            StartedNames << item->Name;
-            RecordFrame();
-            Play->PlayItem(sender, item);
-        });
+        QObject::connect(&List, &TPlayList::ItemToPlay, Play.get(),
+                         [this](QObject* sender, TTAVObject* item) {
+                             ++Starts;
+                             StartedNames << item->Name;
+                             RecordFrame();
+                             Play->PlayItem(sender, item);
+                         });
     }
 
     // Notes how deep the stack is at a start.

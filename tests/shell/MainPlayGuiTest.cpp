@@ -224,7 +224,8 @@ protected:
         for (int track = 1; track <= 3; ++track)
             ASSERT_TRUE(List.GetList()->AddObject(mtCDTrack, 60000, false, QString(), 1, track));
         List.UpdateItems();
-        List.OnPlayItem = [](QObject*, TTAVObject*) {};
+        QObject::disconnect(&List, &TPlayList::ItemToPlay, nullptr, nullptr);
+        QObject::connect(&List, &TPlayList::ItemToPlay, [](QObject*, TTAVObject*) {});
         List.PlayItem(1, true);
         Play->SetPlayingPL(&List);
     }

@@ -45,11 +45,11 @@ protected:
         Window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
         Build("ttt");
-        List.OnStatusChange.Set(Status.get(),
-                                [this](QObject* sender, TStatus status, const QString& info,
-                                       int progress, bool showMsg) {
-                                    Status->StatusChange(sender, status, info, progress, showMsg);
-                                });
+        QObject::connect(&List, &TPlayList::StatusChange, Status.get(),
+                         [this](QObject* sender, TStatus status, const QString& info, int progress,
+                                bool showMsg) {
+                             Status->StatusChange(sender, status, info, progress, showMsg);
+                         });
         ActivePL = &List;
     }
     void TearDown() override {

@@ -110,22 +110,24 @@ protected:
         Status->RunPositionTimer = [this] { Tick(); };
         Timer.setInterval(100);
         QObject::connect(&Timer, &QTimer::timeout, [this] { Tick(); });
-        List.OnPlayItem = [this](QObject*, TTAVObject* item) {
+        QObject::connect(&List, &TPlayList::ItemToPlay, [this](QObject*, TTAVObject* item) {
             PlayingPL = &List;
             Play->SetPlayingPL(&List);
             Player->SetTAVObject(item);
             Player->Play();
-        };
-        List.OnInterval = [this](QObject*) {
+        });
+        QObject::connect(&List, &TPlayList::Interval, [this](QObject*) {
             Status->UpdateCaption(QStringLiteral("Pausing..."));
             Play->EnablePositionControls(false);
-        };
-        List.OnIntervalDone = [this](QObject*) { Play->EnablePositionControls(true); };
-        List.OnNoNextItem = [this](QObject*) { StopPlayingList(); };
-        List.OnStatusChange.Set(&Window, [this](QObject* sender, TStatus status,
-                                                const QString& info, int progress, bool show) {
-            Status->StatusChange(sender, status, info, progress, show);
         });
+        QObject::connect(&List, &TPlayList::IntervalDone,
+                         [this](QObject*) { Play->EnablePositionControls(true); });
+        QObject::connect(&List, &TPlayList::NoNextItem, [this](QObject*) { StopPlayingList(); });
+        QObject::connect(
+            &List, &TPlayList::StatusChange, &Window,
+            [this](QObject* sender, TStatus status, const QString& info, int progress, bool show) {
+                Status->StatusChange(sender, status, info, progress, show);
+            });
         Player->OnStateChange = [this](QObject*, TPlayState state, bool ejected) {
             if (state == psStopped) {
                 if (UserStopped || ejected) {

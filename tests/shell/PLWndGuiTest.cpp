@@ -572,7 +572,7 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     if (!tavtest::WaitFor([&] { return Main->ActivePL == window->GetPlayList(); }, 2000))
         // Without a window manager the frame may never become active; the pane's own event is
         // what focusing sends.
-        window->Compound->OnEnter(window->Compound);
+        emit window->Compound->Enter(window->Compound);
     ASSERT_EQ(Main->GetActivePL(), window->GetPlayList());
     EXPECT_EQ(Main->GetDefaultFolderPL(), window->GetPlayList());
     EXPECT_EQ(Main->ActiveCompound, window->Compound);
