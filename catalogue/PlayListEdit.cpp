@@ -20,19 +20,11 @@
 #include <cmath>
 #include <vector>
 
-const QString TPlayList::kItemsMimeType = QStringLiteral("application/x-tavelin-list-items");
-
 namespace {
 
 // Adding shows its status text from this many items on; removing and rearranging from the other.
 constexpr int kAddingMsgThreshold = 30;
 constexpr int kRemovingMsgThreshold = 100;
-
-// The lists that have started a drag, by the serial number their drags carry.
-QHash<quint64, QPointer<TPlayList>>& DragLists() {
-    static QHash<quint64, QPointer<TPlayList>> lists;
-    return lists;
-}
 
 struct ContentKey {
     QString FileName;
@@ -359,37 +351,10 @@ void TPlayList::DeleteRows(const std::vector<int>& Rows) {
 
 // --- Dragging --------------------------------------------------------------------------------
 
-QMimeData* TPlayList::DragData() const {
-    if (SelCount() == 0) return nullptr;
-    if (FDragSerial == 0) {
-        static quint64 next = 0;
-        FDragSerial = ++next;
-        DragLists().insert(FDragSerial, const_cast<TPlayList*>(this));
-    }
-    auto* data = new QMimeData;
-    data->setData(
-        kItemsMimeType,
-        QStringLiteral("%1 %2").arg(QCoreApplication::applicationPid()).arg(FDragSerial).toUtf8());
-    QList<QUrl> urls;
-    if (!IsVirtual()) {
-        const TTAVList* list = GetList();
-        for (int i = 0; i < list->Count(); ++i) {
-            const TTAVObject* item = list->GetItem(i);
-            if (ItemSelected(i) && item->Kind != mtCDTrack && !item->FileName.isEmpty())
-                urls.append(QUrl::fromLocalFile(item->FileName));
-        }
-    }
-    if (!urls.isEmpty()) data->setUrls(urls);
-    return data;
-}
-
 TPlayList* TPlayList::DragSourceList(const QMimeData* Data) {
-    if (!Data || !Data->hasFormat(kItemsMimeType)) return nullptr;
-    const QStringList parts =
-        QString::fromUtf8(Data->data(kItemsMimeType)).split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
-        return nullptr;
-    return DragLists().value(parts[1].toULongLong()).data();
+    PlayListDocument* source = PlayListDocument::DragSource(Data);
+    // Every list's document answers its items' questions through the list itself.
+    return source ? dynamic_cast<TPlayList*>(source->Owner()) : nullptr;
 }
 
 QStringList TPlayList::DroppedFiles(const QMimeData* Data) {
