@@ -21,6 +21,8 @@ class ListOwner : public TTAVListOwner {
 public:
     QStringList Database{QStringLiteral("[88]"), QStringLiteral("Name=Test Disc")};
     PlayListDocument* Document = nullptr;
+    // Asks every long operation to stop.
+    bool Cancel = false;
     // Told of every status report with its progress.
     std::function<void(int Status, int Progress)> OnStatus;
 
@@ -35,7 +37,7 @@ public:
     void SetStatus(int Status, const QString&, int Progress, bool) override {
         if (OnStatus) OnStatus(Status, Progress);
     }
-    bool CancelRequested() const override { return false; }
+    bool CancelRequested() const override { return Cancel; }
     void ClearCancelRequest() override {}
     qint64 GetLength(TTAVObject* Item, int) override { return Item->Length; }
     void DoGetLengthDone() override {}
