@@ -3,7 +3,6 @@
 #include "catalogue/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/ID3Info.h"
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Application.h"
@@ -24,9 +23,6 @@
 #include <typeinfo>
 
 namespace {
-
-// Lists whose status is not 0: some operation walks a list between two pumps.
-int gBusyLists = 0;
 
 QString ExceptionClassName(const std::exception& e) {
     if (dynamic_cast<const EPlayListError*>(&e)) return QStringLiteral("EPlayListError");
@@ -74,6 +70,44 @@ private:
     TPlayList& FList;
 };
 
+// What the model asks of the view: whether rows show at all, which columns and looks, and the
+// view's part in a painted cell (a length to measure, a failure to report, a name typed in).
+class TPlayList::ModelView final : public PlayListModelView {
+public:
+    explicit ModelView(TPlayList& List) : FList(List) {}
+
+    bool RowsHidden() const override { return FList.FFetchSuspended || FList.FFetchFailing; }
+    bool ShowsDetails() const override { return FList.ViewStyle() == vsReport; }
+    bool ShowsTags() const override { return !FList.TagColumnsHidden(); }
+    bool RowStyle(int Row, RowLook Look, TFontStyles& Style, QColor& Color) const override {
+        switch (Look) {
+        case RowLook::Playing:
+            Style = FList.PlayingStyle;
+            Color = FList.PlayingColor;
+            break;
+        case RowLook::Played:
+            Style = FList.PlayedStyle;
+            Color = FList.PlayedColor;
+            break;
+        case RowLook::Plain:
+            return false;
+        }
+        if (Row == FList.HotItem()) {
+            Style |= fsUnderline;
+            Color = QColor(0, 0, 255);
+        }
+        return true;
+    }
+    void UnknownLengthShown(TTAVObject* Item) override {
+        if (FList.OnGetLength) FList.QueueShownLength(Item);
+    }
+    void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
+    void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
+
+private:
+    TPlayList& FList;
+};
+
 void TPlayList::ConnectDocument() {
     FDocHost = std::make_unique<DocumentHost>(*this);
     FDoc->SetHost(FDocHost.get());
@@ -85,7 +119,6 @@ void TPlayList::ConnectDocument() {
     connect(doc, &PlayListDocument::IntervalStarted, this, [this] { emit Interval(this); });
     connect(doc, &PlayListDocument::IntervalDone, this, [this] { emit IntervalDone(this); });
     connect(doc, &PlayListDocument::NoNextItem, this, [this] { emit NoNextItem(this); });
-    connect(doc, &PlayListDocument::RowChanged, this, [this](int Row) { RepaintRow(Row); });
     connect(doc, &PlayListDocument::AllRowsChanged, this, [this] { RepaintView(); });
     connect(doc, &PlayListDocument::ShowRow, this, [this](int Row) {
         if (Row < FModel->ItemCount())
@@ -112,7 +145,6 @@ TPlayList::TPlayList(QWidget* parent)
         OnGetCDInfo(Sender, CDID, Tracks);
     };
 
-    FID3 = std::make_unique<TID3Info>();
     FFolderMonitor = new QFileSystemWatcher(this);
 
     SetViewStyle(vsReport);
@@ -127,10 +159,10 @@ TPlayList::TPlayList(QWidget* parent)
 
     CreateSystemImageList(FSmallImages, true);
     CreateSystemImageList(FLargeImages, false);
-    CDDriveIcon = CdDriveIconIndex();
+    FDoc->Cells().CDDriveIcon = CdDriveIconIndex();
 
-    FModel = new PlayListModel(this);
-    FModel->Follow(FDoc->OwnList());
+    FModelView = std::make_unique<ModelView>(*this);
+    FModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
     SetModel(FModel);
     InitContents();
 }
@@ -139,11 +171,10 @@ TPlayList::~TPlayList() {
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
-    if (FStatus != stReady) --gBusyLists;
+    FDoc->SetBusy(false);
     PostPendingLoads();
-    // The views let go of the model, and the model of the lists, before the lists go.
+    // The views let go of the model before the lists go.
     SetModel(nullptr);
-    FModel->Follow(nullptr);
 }
 
 void TPlayList::showEvent(QShowEvent* Event) {
@@ -226,7 +257,7 @@ bool TPlayList::IsMediaLocation() const {
 void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
     const auto status = static_cast<TStatus>(AStatus);
     FPrevStatus = FStatus;
-    if ((FStatus != stReady) != (status != stReady)) gBusyLists += status != stReady ? 1 : -1;
+    FDoc->SetBusy(status != stReady);
     FStatus = status;
     PostPendingLoads();
     emit StatusChange(this, status, Info, Progress, ShowMsg);
@@ -246,7 +277,7 @@ void TPlayList::Cancel() {
 }
 
 bool TPlayList::AnyListBusy() {
-    return gBusyLists > 0;
+    return PlayListDocument::AnyBusy();
 }
 
 // --- Update bracket --------------------------------------------------------------------------
@@ -270,7 +301,7 @@ void TPlayList::SetExtPL(TPlayList* Source) {
             [this] { GuardHandler([this] { ExtPLChanged(); }); });
     connect(Source, &TPlayList::Destroying, this,
             [this] { GuardHandler([this] { ExtPLDestroying(); }); });
-    FModel->Follow(GetList());
+    FDoc->ObserveShownList();
     AssignFromExtPL(Source, true);
     emit ShownContentsChanged();
 }
@@ -318,7 +349,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
 }
 
 void TPlayList::FollowShownList() {
-    FModel->Follow(GetList());
+    FDoc->ObserveShownList();
     FModel->SetItemCount(GetCount());
     emit ShownContentsChanged();
 }

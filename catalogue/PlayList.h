@@ -10,26 +10,28 @@
 // into it.
 //
 // The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
-// update brackets, borrowing, events and input; PlayListDisplay.cpp the on-demand row data
-// (texts, icons, tags, looks, incremental find); PlayListContents.cpp what the view counts and
+// update brackets, borrowing, events, input and what the model asks of the view (its style, columns
+// and looks); PlayListDisplay.cpp reading every tag, failed cells and the rows' marks;
+// PlayListContents.cpp what the view counts and
 // where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
 // play-list files and the save question; PlayListFavorites.cpp the favourites, the recent play
 // lists and the remembered focus; PlayListOrder.cpp the user's activation of rows;
 // PlayListLength.cpp lengths and the position in the whole list. The items, the played marks and
-// the play order belong to the list's document (PlayListDocument), which needs no window; the
-// list is the view and controller over it and keeps the routine names its callers use.
+// the play order belong to the list's document (PlayListDocument), which needs no window, and so
+// does what the rows show (PlayListCells); the list is the view and controller over it and keeps
+// the routine names its callers use.
 //
 // Editing: PlayListEdit.cpp sorts, adds, moves, removes and drags items; PlayListFileOps.cpp
 // holds the clipboard, renaming, new folders and the file operations on the selected items.
 //
-// Display. The view never holds texts: its model (PlayListModel) asks the list for each cell
-// when it is painted, and follows the shown item list row by row, so focus and selection stay on
-// their items when rows come and go. Changes made inside the item list's own update bracket
-// (TTAVList::BeginUpdate) come in bulk and are not followed; the view's item count is set as a
-// whole afterwards by UpdateItems (the locations of a virtual location, else the items). A change
-// of count inserts or removes rows at the end and repaints the rest, never resets the model.
-// While FetchSuspended is set the list answers nothing, and the view is repainted when it is
-// cleared again.
+// Display. The view never holds texts: its model (PlayListModel) reads each cell from the
+// document (PlayListCells) when it is painted, and follows the document's row signals, so focus
+// and selection stay on their items when rows come and go. Changes made inside the item list's
+// own update bracket (TTAVList::BeginUpdate) come in bulk and are not followed; the view's item
+// count is set as a whole afterwards by UpdateItems (the locations of a virtual location, else
+// the items). A change of count inserts or removes rows at the end and repaints the rest, never
+// resets the model. While FetchSuspended is set the rows show nothing, and the view is repainted
+// when it is cleared again.
 //
 // Long operations and pumping. SetStatus reports a status to the host and then processes
 // pending events, so that the host can redraw, Esc can reach Cancel and other commands can run
@@ -73,7 +75,6 @@ class PlayListModel;
 class QMimeData;
 class QFileSystemWatcher;
 class QTimer;
-class TID3Info;
 class TImageList;
 class TPlayList;
 
@@ -85,9 +86,6 @@ enum TWholeListCounter : unsigned {
     wcPercent = 8,
 };
 using TWholeListCounters = unsigned;
-
-// The kinds of incremental search a view asks for.
-enum TItemFind { ifData, ifPartialString, ifExactString, ifNearest };
 
 using TStatusChangeEvent = std::function<void(QObject* Sender, TStatus Status, const QString& Info,
                                               int Progress, bool ShowMsg)>;
@@ -377,26 +375,13 @@ public:
     LocationComboBinding* ComboBox() const;
     void RefreshComboBox();
 
-    // --- Rows on demand ---------------------------------------------------------------------
-    // The text of column 1..13 of item Index (column 0 is the Name).
-    QString GetSubItem(int Index, int Column);
+    // --- Rows on demand (the document's PlayListCells works them out) -----------------------
     // The icon index of item Index (IconCache), cached in the item; -1 for none.
-    int GetImageIndex(int Index);
-    // The item is an mp3 file that exists and a tag column shows.
-    bool NeedsTag(const TTAVObject* Item) const;
+    int GetImageIndex(int Index) { return FDoc->Cells().ImageIndex(Index); }
     // Reads the ID3 tag of item I into it, once.
-    void LoadTagInfo(int I);
+    void LoadTagInfo(int I) { FDoc->Cells().LoadTagInfo(I); }
     // LoadTagInfo for every item, under status 5; nothing in a virtual location.
     void LoadAllTags() override;
-    // What the view shows in a cell: Role of column Column of row Row. A failure shows the
-    // internal-error box after the painting, then empties the view.
-    QVariant OwnerDataFetch(int Row, int Column, int Role);
-    // The first row from StartIndex on (wrapping to 0 with Wrap) whose caption starts with
-    // FindString, without regard to case; -1 for none. Serves the two string kinds only.
-    int OwnerDataFind(TItemFind Find, const QString& FindString, int StartIndex, bool Wrap);
-    // The look of row Row: the playing, played and hot looks. False when the row keeps the
-    // view's font.
-    bool CustomDrawItem(int Row, TFontStyles& Style, QColor& Color);
 
     // The row, or every row, is painted again with what the list holds now.
     void RepaintRow(int Index);
@@ -524,14 +509,12 @@ public:
     void RemoveMissingFiles();
     void SetRemoving(bool Value);
 
-    // Dragging. A drag from a list carries its selection's identity in kItemsMimeType (naming
-    // the list it comes from, within this process) and the files as "text/uri-list", so that file
-    // managers take them too. The list's views hand every drag event to DragOver and DragDrop;
-    // a host may call them itself with its own event's data and position (in the shown view's
-    // viewport).
-    static const QString kItemsMimeType;
+    // Dragging. A drag from a list carries what its document's drag carries
+    // (PlayListDocument::DragData). The list's views hand every drag event to DragOver and
+    // DragDrop; a host may call them itself with its own event's data and position (in the shown
+    // view's viewport).
     // What a drag of the selected items carries; nullptr when nothing is selected.
-    QMimeData* DragData() const;
+    QMimeData* DragData() const { return FDoc->DragData(); }
     // The list Data was dragged from, when it is one of this process's lists that still exists.
     static TPlayList* DragSourceList(const QMimeData* Data);
     // The absolute local paths of a file drop ("text/uri-list"), in order.
@@ -564,7 +547,7 @@ public:
     // Starts editing the name of item Index in place; the end of the edit renames it (Edit).
     void EditCaption(int Index);
     // Whether item Index's name can be edited in place.
-    bool CanEdit(int Index) const;
+    bool CanEdit(int Index) const { return FDoc->Cells().CanEdit(Index); }
     // The end of an in-place edit: renames the entry of a virtual location, a CD track, or the
     // file or folder of item Index (keeping a file's extension when NewName has no "."). A name
     // must be one path component. The playing file is released around the rename and resumed
@@ -605,8 +588,6 @@ public:
     int CDID = -1;
     // The view's window exists; refreshes wait for it.
     bool WindowCreated = false;
-    // The icon of every CD track: the CD drive's.
-    int CDDriveIcon = 0;
     TWholeListCounters WholeListCounters = 0;
     // Bulk removals report the button status once, at their end.
     bool Removing = false;
@@ -725,7 +706,6 @@ private:
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
-    QString Caption(int Index) const;
     bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
 
     // Locations and files.
@@ -751,9 +731,11 @@ private:
     // What the document asks of the view.
     class DocumentHost;
     std::unique_ptr<DocumentHost> FDocHost;
+    // What the model asks of the view.
+    class ModelView;
+    std::unique_ptr<ModelView> FModelView;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
-    std::unique_ptr<TID3Info> FID3;
     QFileSystemWatcher* FFolderMonitor;
     PlayListModel* FModel;
 
@@ -819,28 +801,11 @@ private:
     QStringList SelectedFileNames(std::vector<TTAVObjectRef>* Items = nullptr) const;
     // The row whose drop mark shows where a drop would land; -1 for none.
     int FDropRow = -1;
-    // Names the list in its drags (0 until its first drag).
-    mutable quint64 FDragSerial = 0;
 };
-
-// The file size as the Size column shows it: whole kilobytes and " kB", at least 1 kB for a
-// file that is not empty; empty for a folder.
-QString FormatFileSize(qint64 Size, int Attributes);
-// A file time (milliseconds since 1970, UTC) in local time, with the user's short or long date
-// and, WithTime, the time without seconds; empty for 0 (unknown).
-QString FormatFileTime(qint64 FileTime, bool ShortDate, bool WithTime);
-// "Unknown" for 0 or less, else "HH:MM:SS".
-QString FormatItemLength(TLength Length);
 
 // The form in which a favourite folder is stored and compared: without a trailing "/", except the
 // root folder "/" itself.
 QString FavoriteFolderPath(const QString& Path);
-
-// --- One item's tag, outside any list ----------------------------------------------------------
-// Reads the ID3 tag of Item's file with ID3 into Item's tag fields and marks the tag read, as
-// LoadTagInfo does for an item of a list; for an item that no list holds any more. A named pipe,
-// device or socket (faSysFile) gets an empty tag and is never opened.
-void ReadItemTag(TTAVObject* Item, TID3Info& ID3);
 
 // --- The play-list pane ------------------------------------------------------------------------
 // The pane in which the user sees and drives one play list: a one-line header with the pane's

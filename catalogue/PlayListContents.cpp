@@ -96,7 +96,7 @@ void TPlayList::ShowCount() {
     } else {
         GetLocationList()->Clear();
     }
-    FModel->Follow(GetList());
+    FDoc->ObserveShownList();
     FModel->SetItemCount(GetCount());
     {
         const FetchSuspension suspension(this);

@@ -48,28 +48,6 @@ TPlayModes PlayModes(std::initializer_list<TPlayMode> Members) {
 
 // --- Lists -------------------------------------------------------------------------------------
 
-PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent)
-    : QObject(Parent), FOwner(Owner) {
-    const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
-        ItemGetPlayed(Sender, Played);
-    };
-    const auto setPlayed = [this](TTAVObject* Sender, bool Played) {
-        ItemSetPlayed(Sender, Played);
-    };
-    FList = std::make_unique<TTAVList>(Owner, true, true, true, true);
-    FList->OnDelete = [this](TTAVList*, TTAVObject* Item) { ListDeleted(Item); };
-    FList->OnClear = [this](TTAVList*) { ListCleared(); };
-    FPlayedList = std::make_unique<TTAVList>(Owner, false, false, true, false);
-    FBeforeList = std::make_unique<TTAVList>(Owner, false, true, true, false);
-    for (TTAVList* list : {FList.get(), FPlayedList.get(), FBeforeList.get()}) {
-        list->OnGetPlayed = getPlayed;
-        list->OnSetPlayed = setPlayed;
-    }
-    FLocationList = std::make_unique<TLocationList>();
-}
-
-PlayListDocument::~PlayListDocument() = default;
-
 TTAVList* PlayListDocument::List() const {
     return FSource ? FSource->List() : FList.get();
 }
@@ -121,7 +99,7 @@ void PlayListDocument::ItemSetPlayed(TTAVObject* Sender, bool Played) {
 void PlayListDocument::SetItemPlayed(int Index, bool Played, bool Refresh) {
     if (!IsValidIndex(Index)) return;
     List()->GetItem(Index)->SetPlayed(Played);
-    if (Refresh) emit RowChanged(Index);
+    if (Refresh) emit RowsChanged(Index, Index);
 }
 
 void PlayListDocument::ClearPlayed() {
@@ -327,8 +305,8 @@ void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
     const QPointer<PlayListDocument> self(this);
     emit ItemToPlay(item.get());
     if (!self) return;
-    emit RowChanged(prev);
-    emit RowChanged(Index);
+    emit RowsChanged(prev, prev);
+    emit RowsChanged(Index, Index);
 }
 
 // --- Advancing ---------------------------------------------------------------------------------
@@ -423,7 +401,7 @@ void PlayListDocument::ResetPlayback() {
     ClearPlayed();
     BeforeList()->Clear();
     TTAVList* list = List();
-    if (IsValidIndex(list->ItemIndex())) emit RowChanged(list->ItemIndex());
+    if (IsValidIndex(list->ItemIndex())) emit RowsChanged(list->ItemIndex(), list->ItemIndex());
     // Not playing any more, so the playing item is released too.
     list->SetItemIndex(-1);
 }

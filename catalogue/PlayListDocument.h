@@ -3,8 +3,13 @@
 // marks, the items before the playing one, and the play order over them. It needs no window:
 // whatever it needs of the view over it (the user's selection and focus, opening a play-list
 // file) it asks through PlayListDocumentHost, and what the view must show again it reports
-// through its signals (a row, every row, the row to scroll to). With no host it sees no
+// through its signals (a range of rows, every row, the row to scroll to). With no host it sees no
 // selection and no focus, and starts every item it chooses.
+//
+// Rows. The document follows the item list it shows (ObserveShownList) and reports each insert,
+// removal and move of its rows, and each sort or shuffle as a layout change, with the rows
+// numbered as a model over it numbers them; changes made inside the list's own update bracket
+// come in bulk and are not reported one by one. What the rows show is worked out by Cells.
 //
 // Borrowing. A document can show another document's contents (SetSource): from then on List,
 // PlayedList, BeforeList and LocationList are those of the source, followed through any chain
@@ -17,6 +22,7 @@
 // played and not the playing item.
 
 #include "catalogue/Folders.h"
+#include "catalogue/PlayListCells.h"
 #include "catalogue/TAVList.h"
 
 #include <QObject>
@@ -29,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class QTimer;
 
 // The play log (".tvl") or, with ErrorLog, the error log (".tve") of a play-list file: its path
@@ -79,7 +86,7 @@ public:
     // The number of selected rows.
     virtual int SelectedCount() = 0;
     // Row i of the answer tells whether row i is selected, for the first Count rows; asked only
-    // while two or more rows are selected.
+    // while rows are selected.
     virtual std::vector<bool> SelectedRows(int Count) = 0;
     // The focused row; -1 for none.
     virtual int FocusedRow() const = 0;
@@ -105,6 +112,7 @@ public:
     ~PlayListDocument() override;
 
     void SetHost(PlayListDocumentHost* Host) { FHost = Host; }
+    TTAVListOwner* Owner() const { return FOwner; }
 
     // --- Contents ---------------------------------------------------------------------------
     // The items shown: the source's when borrowing (through the whole chain), else its own.
@@ -126,6 +134,28 @@ public:
 
     // Nothing is chosen or started from here on; a running pause is dropped without a word.
     void Shutdown();
+
+    // --- Rows (PlayListDocumentRows.cpp) ------------------------------------------------------
+    // What the rows show.
+    PlayListCells& Cells() { return *FCells; }
+    const PlayListCells& Cells() const { return *FCells; }
+    // Reports the row changes of the list shown now (List()) from here on; called whenever what
+    // the document shows may have changed to another list.
+    void ObserveShownList();
+    // Rows First..Last show something else now.
+    void ChangeRows(int First, int Last) { emit RowsChanged(First, Last); }
+    // A long operation walks this document's items between two pumps (a view's status that is
+    // not ready): commands that change which items any document holds refuse meanwhile.
+    void SetBusy(bool Busy);
+    static bool AnyBusy();
+
+    // Dragging. A drag of the selected rows carries the document's identity in kItemsMimeType
+    // (within this process) and the files of the selected items as "text/uri-list", so that file
+    // managers take them too; nullptr when nothing is selected.
+    static const QString kItemsMimeType;
+    QMimeData* DragData();
+    // The document Data was dragged from, when it still exists in this process.
+    static PlayListDocument* DragSource(const QMimeData* Data);
 
     // --- The location's file and play-list files -------------------------------------------
     // The path of the current location (a folder or a play-list file); empty for none.
@@ -238,9 +268,21 @@ signals:
     void IntervalStarted();
     void IntervalDone();
     void NoNextItem();
-    // Row, or every row, shows something else now (a played or playing mark).
-    void RowChanged(int Row);
+    // Rows First..Last, or every row, show something else now (a played or playing mark).
+    void RowsChanged(int First, int Last);
     void AllRowsChanged();
+    // The rows of the shown list as they change one by one, in pairs: the "about to" report
+    // numbers the rows as they are, the report after it as they now are.
+    void RowsAboutToBeInserted(int First, int Last);
+    void RowsInserted(int First, int Last);
+    void RowsAboutToBeRemoved(int First, int Last);
+    void RowsRemoved(int First, int Last);
+    // Row From moves to place To.
+    void RowAboutToBeMoved(int From, int To);
+    void RowMoved(int From, int To);
+    // A sort or shuffle reorders the rows as a whole; the number of rows stays.
+    void LayoutAboutToBeChanged();
+    void LayoutChanged();
     // The view brings Row into sight: the playing item.
     void ShowRow(int Row);
     // An item left the document's own list.
@@ -283,4 +325,11 @@ private:
     // document holds.
     QStringList FUnreadEntries;
     QString FUnreadEntriesFile;
+    std::unique_ptr<PlayListCells> FCells;
+    // Turns the shown list's changes into the row signals.
+    class RowReports;
+    std::unique_ptr<RowReports> FRowReports;
+    bool FBusy = false;
+    // Names the document in its drags (0 until its first drag).
+    quint64 FDragSerial = 0;
 };

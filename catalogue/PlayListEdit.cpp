@@ -4,46 +4,23 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
+#include "catalogue/PlayListEdits.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/FileMask.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QHash>
 #include <QMimeData>
 #include <QScopeGuard>
-#include <QSet>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 #include <vector>
-
-const QString TPlayList::kItemsMimeType = QStringLiteral("application/x-tavelin-list-items");
 
 namespace {
 
 // Adding shows its status text from this many items on; removing and rearranging from the other.
 constexpr int kAddingMsgThreshold = 30;
 constexpr int kRemovingMsgThreshold = 100;
-
-// The lists that have started a drag, by the serial number their drags carry.
-QHash<quint64, QPointer<TPlayList>>& DragLists() {
-    static QHash<quint64, QPointer<TPlayList>> lists;
-    return lists;
-}
-
-struct ContentKey {
-    QString FileName;
-    int CDID;
-    int Track;
-    bool operator==(const ContentKey&) const = default;
-};
-
-size_t qHash(const ContentKey& Key, size_t Seed = 0) {
-    return qHashMulti(Seed, Key.FileName, Key.CDID, Key.Track);
-}
 
 } // namespace
 
@@ -57,8 +34,7 @@ void TPlayList::SortByColumn(int Column) {
     const auto ready = qScopeGuard([self] {
         if (self) self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
     });
-    SetSortAscending(!SortAscending());
-    GetList()->SetSort(Column, SortAscending());
+    PlayListEdits(*FDoc).Sort(Column);
     if (!self) Abort();
     RepaintView();
 }
@@ -106,25 +82,9 @@ void TPlayList::AddItemsFromPL(TPlayList* Source, bool All, int Index) {
     if (!All && items.empty())
         throw EPlayListError(
             QStringLiteral("TPlayList.AddItemsFromPL -> AddItem: Source.SelCount equals zero"));
-    // Inserting each at the same place from the last to the first keeps the source's order.
-    const bool append = Index < 0;
-    int added = 0;
-    for (int n = 0; n < total; ++n) {
-        TTAVObject* item = items[static_cast<size_t>(append ? n : total - 1 - n)].get();
-        if (item->Kind == mtFolder) {
-            AddFolder(item->FileName, source ? source->Filter() : Filter(), -1);
-        } else {
-            // Pumps may have shortened the list: the place is kept within it.
-            const int at = append || Index >= list->Count() ? -1 : Index;
-            list->AddObjectFrom(item, at);
-        }
-        ++added;
-        SetStatus({.Status = stAdding,
-                   .Info = QString(),
-                   .Progress = static_cast<int>(std::lround(added * 100.0 / total)),
-                   .ShowMsg = showMsg});
-        if (!self) Abort();
-    }
+    // A folder among them adds the files its list would show.
+    PlayListEdits(*FDoc).AddItems(
+        items, Index, [this, source] { return source ? source->Filter() : Filter(); }, showMsg);
 }
 
 void TPlayList::AddFiles(const QStringList& Files, int Index) {
@@ -147,68 +107,16 @@ void TPlayList::AddFiles(const QStringList& Files, int Index) {
 
 void TPlayList::AddPath(const QString& Path, int Index, bool Update) {
     if (!IsPlayListLocation(GetLocation()) || !QDir::isAbsolutePath(Path)) return;
-    const QFileInfo info(Path);
-    if (info.isDir()) {
-        AddFolder(Path, Filter(), -1);
-    } else if (info.exists()) {
-        TTAVList* list = GetList();
-        list->AddObject(mtFile, -1, false, Path, -1, -1, Index > list->Count() ? -1 : Index);
-    }
+    PlayListEdits(*FDoc).AddPath(Path, Filter(), Index);
     if (Update) UpdateItems();
 }
 
 void TPlayList::AddFolder(const QString& Folder, const QString& Filter, int Index) {
-    const QPointer<TPlayList> self(this);
-    QStringList files;
-    FindFiles(IncludeTrailingBackslash(Folder) + Filter, &files);
-    if (!self) Abort();
-    TTAVList* list = GetList();
-    for (const QString& file : std::as_const(files)) {
-        if (list->Count() >= kMaxCreatedItems) break;
-        list->AddObject(mtFile, -1, false, file, -1, -1, Index > list->Count() ? -1 : Index);
-    }
+    PlayListEdits(*FDoc).AddFolder(Folder, Filter, Index);
 }
 
 void TPlayList::FindFiles(const QString& Path, QStringList* Files) {
-    if (!Files) return;
-    const QPointer<TPlayList> self(this);
-    SetStatus({.Status = stSearching, .Info = QString(), .Progress = -1});
-    if (!self) Abort();
-    const auto ready = qScopeGuard([self] {
-        if (self) self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
-    });
-    Files->clear();
-    const qsizetype slash = Path.lastIndexOf(u'/');
-    if (slash < 0) return;
-    const QString folder = IncludeTrailingBackslash(Path.left(slash));
-    for (const QString& pattern : Path.mid(slash + 1).split(u';', Qt::SkipEmptyParts)) {
-        if (FCancelRequested) break;
-        if (!SearchTree(folder, FileMask(pattern.trimmed()), *Files)) break;
-    }
-}
-
-bool TPlayList::SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files) {
-    const QPointer<TPlayList> self(this);
-    SetStatus({.Status = stSearching, .Info = Folder, .Progress = -1});
-    if (!self) Abort();
-    QStringList folders;
-    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        if (FCancelRequested || Files.size() >= kMaxCreatedItems) return false;
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir()) {
-            // A link to a folder can lead back up the tree, or anywhere.
-            if (!info.isSymLink()) folders.append(info.fileName());
-        } else if (Mask.Matches(info.fileName())) {
-            Files.append(Folder + info.fileName());
-        }
-    }
-    for (const QString& name : std::as_const(folders)) {
-        if (FCancelRequested) return false;
-        if (!SearchTree(Folder + name + u'/', Mask, Files)) return false;
-    }
-    return true;
+    PlayListEdits(*FDoc).FindFiles(Path, Files);
 }
 
 // --- Moving the selection --------------------------------------------------------------------
@@ -318,34 +226,15 @@ bool TPlayList::RemoveItem(int Index) {
 
 void TPlayList::RemoveDuplicates() {
     if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
-    const TTAVList* list = GetList();
-    // An item goes when an equal one stands before it, so the first of each kind stays.
-    std::vector<int> duplicates;
-    QSet<ContentKey> seen;
-    for (int i = 0; i < list->Count(); ++i) {
-        const TTAVObject* item = list->GetItem(i);
-        const ContentKey key{item->FileName, item->CDID, item->Track};
-        if (seen.contains(key))
-            duplicates.push_back(i);
-        else
-            seen.insert(key);
-    }
-    DeleteRows(duplicates);
+    DeleteRows(PlayListEdits(*FDoc).DuplicateRows());
 }
 
 void TPlayList::RemoveMissingFiles() {
     if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
-    const TTAVList* list = GetList();
-    std::vector<int> missing;
-    for (int i = 0; i < list->Count(); ++i) {
-        const TTAVObject* item = list->GetItem(i);
-        if (item->Kind == mtFile && !QFileInfo::exists(item->FileName)) missing.push_back(i);
-    }
-    DeleteRows(missing);
+    DeleteRows(PlayListEdits(*FDoc).MissingFileRows());
 }
 
 void TPlayList::DeleteRows(const std::vector<int>& Rows) {
-    TTAVList* list = GetList();
     SetRemoving(true);
     const QPointer<TPlayList> self(this);
     const auto finish = qScopeGuard([self] {
@@ -353,43 +242,15 @@ void TPlayList::DeleteRows(const std::vector<int>& Rows) {
         self->SetRemoving(false);
         self->UpdateItems();
     });
-    for (auto n = Rows.rbegin(); n != Rows.rend(); ++n)
-        list->Delete(*n);
+    PlayListEdits(*FDoc).DeleteRows(Rows);
 }
 
 // --- Dragging --------------------------------------------------------------------------------
 
-QMimeData* TPlayList::DragData() const {
-    if (SelCount() == 0) return nullptr;
-    if (FDragSerial == 0) {
-        static quint64 next = 0;
-        FDragSerial = ++next;
-        DragLists().insert(FDragSerial, const_cast<TPlayList*>(this));
-    }
-    auto* data = new QMimeData;
-    data->setData(
-        kItemsMimeType,
-        QStringLiteral("%1 %2").arg(QCoreApplication::applicationPid()).arg(FDragSerial).toUtf8());
-    QList<QUrl> urls;
-    if (!IsVirtual()) {
-        const TTAVList* list = GetList();
-        for (int i = 0; i < list->Count(); ++i) {
-            const TTAVObject* item = list->GetItem(i);
-            if (ItemSelected(i) && item->Kind != mtCDTrack && !item->FileName.isEmpty())
-                urls.append(QUrl::fromLocalFile(item->FileName));
-        }
-    }
-    if (!urls.isEmpty()) data->setUrls(urls);
-    return data;
-}
-
 TPlayList* TPlayList::DragSourceList(const QMimeData* Data) {
-    if (!Data || !Data->hasFormat(kItemsMimeType)) return nullptr;
-    const QStringList parts =
-        QString::fromUtf8(Data->data(kItemsMimeType)).split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
-        return nullptr;
-    return DragLists().value(parts[1].toULongLong()).data();
+    PlayListDocument* source = PlayListDocument::DragSource(Data);
+    // Every list's document answers its items' questions through the list itself.
+    return source ? dynamic_cast<TPlayList*>(source->Owner()) : nullptr;
 }
 
 QStringList TPlayList::DroppedFiles(const QMimeData* Data) {

@@ -146,16 +146,6 @@ void TPlayList::PasteFromClipboard() {
 
 // --- Renaming --------------------------------------------------------------------------------
 
-bool TPlayList::CanEdit(int Index) const {
-    if (AnyListBusy()) return false;
-    if (IsVirtual())
-        return Index >= 0 && Index < GetLocationList()->Count() &&
-               GetLocationList()->CanRename(Index);
-    if (!IsValidIndex(Index)) return false;
-    const TMediaType kind = GetList()->GetItem(Index)->Kind;
-    return kind == mtFile || kind == mtFolder || kind == mtCDTrack;
-}
-
 void TPlayList::EditCaption(int Index) {
     if (!CanEdit(Index) || Index >= ListModel()->ItemCount()) return;
     QAbstractItemView* view = ActiveView();

@@ -1,16 +1,36 @@
 #include "catalogue/PlayListModel.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/PlayListDocument.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/IconCache.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QPalette>
 
-PlayListModel::PlayListModel(TPlayList* Owner) : ColumnListModel(Owner), FOwner(Owner) {}
+PlayListModel::PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent)
+    : ColumnListModel(Parent), FDoc(Doc), FView(View) {
+    FollowDocument();
+}
 
-PlayListModel::~PlayListModel() {
-    Follow(nullptr);
+PlayListModel::~PlayListModel() = default;
+
+void PlayListModel::FollowDocument() {
+    PlayListDocument* doc = FDoc;
+    connect(doc, &PlayListDocument::RowsChanged, this, &PlayListModel::RowsChanged);
+    connect(doc, &PlayListDocument::RowsAboutToBeInserted, this,
+            &PlayListModel::RowsAboutToBeInserted);
+    connect(doc, &PlayListDocument::RowsInserted, this, &PlayListModel::RowsInserted);
+    connect(doc, &PlayListDocument::RowsAboutToBeRemoved, this,
+            &PlayListModel::RowsAboutToBeRemoved);
+    connect(doc, &PlayListDocument::RowsRemoved, this, &PlayListModel::RowsRemoved);
+    connect(doc, &PlayListDocument::RowAboutToBeMoved, this, &PlayListModel::RowAboutToBeMoved);
+    connect(doc, &PlayListDocument::RowMoved, this, &PlayListModel::RowMoved);
+    connect(doc, &PlayListDocument::LayoutAboutToBeChanged, this,
+            &PlayListModel::LayoutAboutToBeChanged);
+    connect(doc, &PlayListDocument::LayoutChanged, this, &PlayListModel::LayoutChanged);
 }
 
 int PlayListModel::rowCount(const QModelIndex& parent) const {
@@ -31,7 +51,7 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::DecorationRole: {
-        const QVariant icon = FOwner->OwnerDataFetch(row, index.column(), role);
+        const QVariant icon = Cell(row, index.column(), role);
         // A cut item is drawn faded until it is pasted somewhere.
         if (HasMark(row, rmCut) && icon.canConvert<QIcon>()) {
             const QIcon normal = qvariant_cast<QIcon>(icon);
@@ -43,16 +63,68 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
         return icon;
     }
     case Qt::EditRole:
-        return FOwner->OwnerDataFetch(row, index.column(), Qt::DisplayRole);
+        return Cell(row, index.column(), Qt::DisplayRole);
     default:
-        return FOwner->OwnerDataFetch(row, index.column(), role);
+        return Cell(row, index.column(), role);
+    }
+}
+
+QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
+    if (FView->RowsHidden()) return {};
+    try {
+        PlayListCells& cells = FDoc->Cells();
+        if (Row < 0 || Row >= cells.Count()) return {};
+        if (FDoc->IsVirtual()) {
+            if (Column != vcName) return {};
+            if (Role == Qt::DisplayRole) return cells.Caption(Row);
+            if (Role == Qt::DecorationRole)
+                return IconCache::Instance().Icon(cells.ImageIndex(Row));
+            return {};
+        }
+        switch (Role) {
+        case Qt::DisplayRole: {
+            TTAVObject* item = FDoc->List()->GetItem(Row);
+            if (!item)
+                throw EPlayListError(QStringLiteral(
+                    "TPlayList.OwnerDataFetch -> GetSubItem: List[Item.Index] is nil"));
+            const bool details = FView->ShowsDetails();
+            if (details && FView->ShowsTags() && PlayListCells::NeedsTag(item))
+                cells.LoadTagInfo(Row);
+            // A Length cell to show that is not known yet asks the host, once, after painting.
+            if (details && Column == vcLength && PlayListCells::LengthWanted(item))
+                FView->UnknownLengthShown(item);
+            if (Column == vcName) return item->Name;
+            return details ? QVariant(cells.Text(Row, Column)) : QVariant();
+        }
+        case Qt::DecorationRole: {
+            if (Column != vcName) return {};
+            const int image = cells.ImageIndex(Row);
+            return image < 0 ? QVariant() : QVariant(IconCache::Instance().Icon(image));
+        }
+        case Qt::FontRole:
+        case Qt::ForegroundRole: {
+            TFontStyles style = 0;
+            QColor color;
+            if (!FView->RowStyle(Row, cells.Look(Row), style, color)) return {};
+            if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
+            // Every style is set, so that none is taken over from the view's font.
+            QFont font;
+            SetFontStyles(font, style);
+            return font;
+        }
+        default:
+            return {};
+        }
+    } catch (...) {
+        FView->CellFailed(std::current_exception());
+        return {};
     }
 }
 
 Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = ColumnListModel::flags(index);
     if (flags != Qt::NoItemFlags && index.column() == vcName && index.row() < FRowCount &&
-        FOwner->CanEdit(index.row()))
+        FDoc->Cells().CanEdit(index.row()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -65,16 +137,16 @@ bool PlayListModel::setData(const QModelIndex& index, const QVariant& value, int
     // An edit that leaves the name as it was renames nothing.
     if (text == data(index, Qt::DisplayRole).toString()) return false;
     // Exceptions stop here: the view that calls this is not written for them.
-    GuardHandler([&] { FOwner->Edit(index.row(), text); });
+    GuardHandler([&] { FView->NameEdited(index.row(), text); });
     return true;
 }
 
 QStringList PlayListModel::mimeTypes() const {
-    return {TPlayList::kItemsMimeType, QStringLiteral("text/uri-list")};
+    return {PlayListDocument::kItemsMimeType, QStringLiteral("text/uri-list")};
 }
 
 QMimeData* PlayListModel::mimeData(const QModelIndexList&) const {
-    return FOwner->DragData();
+    return FDoc->DragData();
 }
 
 // Our lists decide themselves what a drop does; a file manager that takes the files only copies
@@ -101,16 +173,9 @@ QModelIndexList PlayListModel::match(const QModelIndex& start, int role, const Q
         break;
     }
     const int row =
-        FOwner->OwnerDataFind(find, value.toString(), start.row(), flags.testFlag(Qt::MatchWrap));
+        FDoc->Cells().Find(find, value.toString(), start.row(), flags.testFlag(Qt::MatchWrap));
     if (row < 0 || row >= FRowCount) return {};
     return {index(row, vcName)};
-}
-
-void PlayListModel::Follow(TTAVList* List) {
-    if (List == FList) return;
-    if (FList) FList->RemoveObserver(this);
-    FList = List;
-    if (FList) FList->AddObserver(this);
 }
 
 void PlayListModel::SetItemCount(int Count) {
@@ -134,9 +199,11 @@ void PlayListModel::SetItemCount(int Count) {
     if (FRowCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, kPLColumnCount - 1));
 }
 
-void PlayListModel::RowChanged(int Row) {
-    if (FPending == Pending::None && Row >= 0 && Row < FRowCount)
-        emit dataChanged(index(Row, 0), index(Row, kPLColumnCount - 1));
+void PlayListModel::RowsChanged(int First, int Last) {
+    First = std::max(First, 0);
+    Last = std::min(Last, FRowCount - 1);
+    if (FPending == Pending::None && First <= Last)
+        emit dataChanged(index(First, 0), index(Last, kPLColumnCount - 1));
 }
 
 void PlayListModel::CellChanged(int Row, int Column) {
@@ -165,11 +232,8 @@ void PlayListModel::ClearMarks() {
         }
 }
 
-bool PlayListModel::InStep(TTAVList* Sender) const {
-    // A list inside its update bracket changes in bulk and pumps between the steps: following
-    // it would repaint the view at every step. The count set after the bracket catches up.
-    return FPending == Pending::None && Sender == FList && !Sender->Updating() &&
-           FRowCount == Sender->Count() && !IsVirtualLocation(FOwner->GetLocation());
+bool PlayListModel::InStep() const {
+    return FPending == Pending::None && FRowCount == FDoc->List()->Count() && !FDoc->IsVirtual();
 }
 
 void PlayListModel::EndChange() {
@@ -177,13 +241,13 @@ void PlayListModel::EndChange() {
     if (FDeferredCount >= 0) SetItemCount(std::exchange(FDeferredCount, -1));
 }
 
-void PlayListModel::RowsAboutToBeInserted(TTAVList* Sender, int First, int Last) {
-    if (!InStep(Sender)) return;
+void PlayListModel::RowsAboutToBeInserted(int First, int Last) {
+    if (!InStep()) return;
     beginInsertRows(QModelIndex(), First, Last);
     FPending = Pending::Insert;
 }
 
-void PlayListModel::RowsInserted(TTAVList*, int First, int Last) {
+void PlayListModel::RowsInserted(int First, int Last) {
     if (FPending != Pending::Insert) return;
     FRowCount += Last - First + 1;
     FMarks.insert(FMarks.begin() + First, static_cast<size_t>(Last - First + 1), 0);
@@ -191,13 +255,13 @@ void PlayListModel::RowsInserted(TTAVList*, int First, int Last) {
     EndChange();
 }
 
-void PlayListModel::RowsAboutToBeRemoved(TTAVList* Sender, int First, int Last) {
-    if (!InStep(Sender)) return;
+void PlayListModel::RowsAboutToBeRemoved(int First, int Last) {
+    if (!InStep()) return;
     beginRemoveRows(QModelIndex(), First, Last);
     FPending = Pending::Remove;
 }
 
-void PlayListModel::RowsRemoved(TTAVList*, int First, int Last) {
+void PlayListModel::RowsRemoved(int First, int Last) {
     if (FPending != Pending::Remove) return;
     FRowCount -= Last - First + 1;
     FMarks.erase(FMarks.begin() + First, FMarks.begin() + Last + 1);
@@ -205,14 +269,14 @@ void PlayListModel::RowsRemoved(TTAVList*, int First, int Last) {
     EndChange();
 }
 
-void PlayListModel::RowAboutToBeMoved(TTAVList* Sender, int From, int To) {
-    if (!InStep(Sender)) return;
+void PlayListModel::RowAboutToBeMoved(int From, int To) {
+    if (!InStep()) return;
     // Qt names the place before which the row lands, counted before the move.
     if (beginMoveRows(QModelIndex(), From, From, QModelIndex(), To > From ? To + 1 : To))
         FPending = Pending::Move;
 }
 
-void PlayListModel::RowMoved(TTAVList*, int From, int To) {
+void PlayListModel::RowMoved(int From, int To) {
     if (FPending != Pending::Move) return;
     const std::uint8_t marks = FMarks[static_cast<size_t>(From)];
     FMarks.erase(FMarks.begin() + From);
@@ -221,20 +285,16 @@ void PlayListModel::RowMoved(TTAVList*, int From, int To) {
     EndChange();
 }
 
-void PlayListModel::LayoutAboutToBeChanged(TTAVList* Sender) {
-    if (!InStep(Sender)) return;
+void PlayListModel::LayoutAboutToBeChanged() {
+    if (!InStep()) return;
     emit layoutAboutToBeChanged();
     FPending = Pending::Layout;
 }
 
-void PlayListModel::LayoutChanged(TTAVList*) {
+void PlayListModel::LayoutChanged() {
     if (FPending != Pending::Layout) return;
     // The selection, the focus and the marks stay at their rows; the rows show other items.
     emit layoutChanged();
     EndChange();
     if (FRowCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, kPLColumnCount - 1));
-}
-
-void PlayListModel::ListDestroyed(TTAVList* Sender) {
-    if (Sender == FList) FList = nullptr;
 }

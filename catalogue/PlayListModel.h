@@ -1,59 +1,86 @@
 #pragma once
-// The item model of a play list's view: the fourteen columns over the rows its list shows, with
-// every cell asked of the list when the view paints it (TPlayList::OwnerDataFetch).
+// The item model of a play list's view: the fourteen columns over the rows a play-list document
+// shows, with every cell read from the document (PlayListDocument::Cells) when the view paints
+// it. How the view shows rows (its style, its columns, its looks) the model asks the view
+// through PlayListModelView; what rows hold it never asks the view.
 //
-// Rows. The model keeps the view's item count, which the list sets as a whole (SetItemCount:
+// Rows. The model keeps the view's item count, which the view sets as a whole (SetItemCount:
 // rows inserted or removed at the end, every row repainted). Between two such settings it
-// follows one item list (Follow) row by row while the count agrees with that list, the list is
-// outside its update bracket and the play list shows items: each insert, removal and move of the
-// item list becomes the same row change, and a sort or shuffle a layout change that keeps the
-// selection and focus at their rows. Changes made inside the list's update bracket come in bulk,
-// with events pumped between them; the view keeps its rows until the count is set afterwards,
-// as the engine does at the end of every such bracket. The model stops following a list when
-// the list is destroyed.
+// follows the document's row signals while the count agrees with the document's list and the
+// document shows items: each insert, removal and move becomes the same row change, and a sort or
+// shuffle a layout change that keeps the selection and focus at their rows. Changes made inside
+// the list's update bracket come in bulk, with events pumped between them, and the document does
+// not report them; the view keeps its rows until the count is set afterwards, as the engine does
+// at the end of every such bracket.
 //
 // Each row also carries the cut and drop-highlight marks, which move with it.
 
 #include "catalogue/ColumnPlayList.h"
-#include "catalogue/TAVList.h"
+#include "catalogue/PlayListCells.h"
 
+#include <QColor>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
-class TPlayList;
+class PlayListDocument;
 
-class PlayListModel : public ColumnListModel, private ItemListObserver {
+// What the model asks of the view it serves: how the view shows rows, never what they hold.
+class PlayListModelView {
+public:
+    // Rows show nothing meanwhile (the view reads its selection row by row, or a failure waits
+    // for its box).
+    virtual bool RowsHidden() const = 0;
+    // The columns past the name show (the report style).
+    virtual bool ShowsDetails() const = 0;
+    // A tag column shows, so the tags of the rows painted are read.
+    virtual bool ShowsTags() const = 0;
+    // Style and Color of row Row, whose standing is Look (the playing, played and hot looks);
+    // false when the row keeps the view's font.
+    virtual bool RowStyle(int Row, RowLook Look, TFontStyles& Style, QColor& Color) const = 0;
+    // A Length cell showed a length not measured yet: the view has it measured after painting.
+    virtual void UnknownLengthShown(TTAVObject* Item) = 0;
+    // Working out a cell failed; the view reports it once painting is done.
+    virtual void CellFailed(std::exception_ptr Error) = 0;
+    // The user typed Name as the new name of row Row.
+    virtual void NameEdited(int Row, const QString& Name) = 0;
+
+protected:
+    ~PlayListModelView() = default;
+};
+
+class PlayListModel : public ColumnListModel {
     Q_OBJECT
 public:
     enum RowMark : std::uint8_t { rmCut = 1, rmDropHilited = 2 };
 
-    explicit PlayListModel(TPlayList* Owner);
+    // Follows Doc's rows from the start; View and Doc outlive the model's use by the views.
+    PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent);
     ~PlayListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // The name of a row can be edited in place where the list allows it (TPlayList::CanEdit);
-    // the new text goes to the list, which renames what the row stands for.
+    // The name of a row can be edited in place where the document allows it
+    // (PlayListCells::CanEdit); the new text goes to the view, which renames what the row stands
+    // for.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // A drag carries the list's selection (TPlayList::DragData), whichever rows are asked for.
+    // A drag carries the document's selection (PlayListDocument::DragData), whichever rows are
+    // asked for.
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
     // The view's incremental search: a case-insensitive prefix search of the captions from
-    // Start on, through the list (TPlayList::OwnerDataFind); at most one hit.
+    // Start on, through the document's captions (PlayListCells::Find); at most one hit.
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
                                                                 Qt::MatchWrap)) const override;
 
-    // The list whose row changes the model follows; nullptr for none.
-    void Follow(TTAVList* List);
-    TTAVList* Followed() const { return FList; }
-
     int ItemCount() const { return FRowCount; }
     void SetItemCount(int Count);
-    // Every cell of Row, or one cell, is to be painted again.
-    void RowChanged(int Row);
+    // Every cell of rows First..Last, or one cell, is to be painted again.
+    void RowsChanged(int First, int Last);
+    void RowChanged(int Row) { RowsChanged(Row, Row); }
     void CellChanged(int Row, int Column);
 
     bool HasMark(int Row, RowMark Mark) const;
@@ -61,23 +88,26 @@ public:
     void ClearMarks();
 
 private:
-    // The item list and the rows agree, so a change of the list is the same change of rows.
-    bool InStep(TTAVList* Sender) const;
+    // What the view shows in a cell: Role of column Column of row Row.
+    QVariant Cell(int Row, int Column, int Role) const;
+    // The document's list and the rows agree, so a change of the list is the same change of
+    // rows.
+    bool InStep() const;
     // Ends the change of rows under way and sets a count asked for meanwhile.
     void EndChange();
+    void FollowDocument();
 
-    void RowsAboutToBeInserted(TTAVList* Sender, int First, int Last) override;
-    void RowsInserted(TTAVList* Sender, int First, int Last) override;
-    void RowsAboutToBeRemoved(TTAVList* Sender, int First, int Last) override;
-    void RowsRemoved(TTAVList* Sender, int First, int Last) override;
-    void RowAboutToBeMoved(TTAVList* Sender, int From, int To) override;
-    void RowMoved(TTAVList* Sender, int From, int To) override;
-    void LayoutAboutToBeChanged(TTAVList* Sender) override;
-    void LayoutChanged(TTAVList* Sender) override;
-    void ListDestroyed(TTAVList* Sender) override;
+    void RowsAboutToBeInserted(int First, int Last);
+    void RowsInserted(int First, int Last);
+    void RowsAboutToBeRemoved(int First, int Last);
+    void RowsRemoved(int First, int Last);
+    void RowAboutToBeMoved(int From, int To);
+    void RowMoved(int From, int To);
+    void LayoutAboutToBeChanged();
+    void LayoutChanged();
 
-    TPlayList* FOwner;
-    TTAVList* FList = nullptr;
+    PlayListDocument* FDoc;
+    PlayListModelView* FView;
     int FRowCount = 0;
     // The marks of each row; as many as rows.
     std::vector<std::uint8_t> FMarks;

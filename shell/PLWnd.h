@@ -63,7 +63,8 @@ public:
     // The status display; nullptr while it is gone.
     virtual MainStatus* StatusDisplay() = 0;
 
-    // The pane's events, handled as the main panes' are.
+    // The list's play signals, heard as the main panes' are, except what it plays: the window
+    // hears that itself.
     virtual void BindPlayEvents(TPlayList* List) = 0;
     virtual void PopupMenuPopup(TCompoundPL* Pane) = 0;
     virtual void CPLEnter(TCompoundPL* Sender) = 0;

@@ -840,7 +840,7 @@ TEST_F(MonitorFixture, AChangedNameInTheFolderReadsItAgain) {
 TEST_F(MonitorFixture, AFileWrittenAfterItsNameAppearedShowsItsNewSize) {
     const auto sizeOf = [&](const char* name) {
         const int row = Names(List).indexOf(Q(name));
-        return row < 0 ? QString() : List.GetSubItem(row, vcSize);
+        return row < 0 ? QString() : List.Document()->Cells().Text(row, vcSize);
     };
     ASSERT_EQ(sizeOf("a.wav"), Q("1 kB"));
     // Written in place: no name changes.
@@ -958,7 +958,7 @@ TEST_F(ContentsFixture, APipeInAFolderIsListedButNeverRead) {
     EXPECT_FALSE(item->Missing);
     EXPECT_TRUE(item->Attributes & faSysFile);
     List.grab();
-    EXPECT_EQ(List.GetSubItem(row, vcTitle), QString());
+    EXPECT_EQ(List.Document()->Cells().Text(row, vcTitle), QString());
     EXPECT_EQ(List.GetLength(item, row), -1);
     EXPECT_EQ(List.GetList()->GetTotalLength(), 1000);
     EXPECT_EQ(measured, 1);

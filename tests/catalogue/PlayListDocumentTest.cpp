@@ -9,6 +9,7 @@
 #include "base/TextFile.h"
 #include "catalogue/PlayListFile.h"
 
+#include "tests/catalogue/DocumentFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -23,81 +24,12 @@
 #include <set>
 #include <vector>
 
+using tavtest::Doc;
+using tavtest::kCDID;
+using tavtest::kTrackLength;
 using tavtest::WaitFor;
 
 namespace {
-
-constexpr int kCDID = 88;
-constexpr TLength kTrackLength = 60000;
-
-// Answers the item lists' questions as a play list does: CD track names from a small text
-// database, nothing measured, never busy.
-class ListOwner : public TTAVListOwner {
-public:
-    QStringList Database{QStringLiteral("[88]"), QStringLiteral("Name=Test Disc")};
-    PlayListDocument* Document = nullptr;
-    // Told of every status report with its progress.
-    std::function<void(int Status, int Progress)> OnStatus;
-
-    ListOwner() {
-        for (int track = 1; track <= 64; ++track)
-            Database << QStringLiteral("Track%1=T%2").arg(track).arg(track - 1);
-    }
-    bool IsMediaLocation() const override { return true; }
-    void DoInfoChange() override {}
-    bool IsPlaying() const override { return Document && Document->Playing; }
-    int Status() const override { return 0; }
-    void SetStatus(int Status, const QString&, int Progress, bool) override {
-        if (OnStatus) OnStatus(Status, Progress);
-    }
-    bool CancelRequested() const override { return false; }
-    void ClearCancelRequest() override {}
-    qint64 GetLength(TTAVObject* Item, int) override { return Item->Length; }
-    void DoGetLengthDone() override {}
-    QStringList* DoGetCDDBData() override { return &Database; }
-    void LoadAllTags() override {}
-};
-
-// Stands in for the view: a selection and a focus the test sets, and what the document did to
-// them.
-class ViewStandIn : public PlayListDocumentHost {
-public:
-    std::set<int> Selected;
-    int Focus = -1;
-    bool Starts = true;
-    QStringList Opened;
-
-    int SelectedCount() override { return static_cast<int>(Selected.size()); }
-    std::vector<bool> SelectedRows(int Count) override {
-        std::vector<bool> rows(static_cast<std::size_t>(Count));
-        for (int row : Selected)
-            if (row < Count) rows[static_cast<std::size_t>(row)] = true;
-        return rows;
-    }
-    int FocusedRow() const override { return Focus; }
-    void SelectChosenRow(int Row) override {
-        if (Selected.size() < 2) Selected.clear();
-        if (Row < 0) return;
-        Selected.insert(Row);
-        Focus = Row;
-    }
-    bool StartsItems() const override { return Starts; }
-    void OpenPlayListItem(const QString& FileName) override { Opened << FileName; }
-};
-
-// A document with its owner and view stand-in, recording what it starts.
-struct Doc {
-    ListOwner Owner;
-    ViewStandIn View;
-    std::unique_ptr<PlayListDocument> D;
-
-    Doc() : D(std::make_unique<PlayListDocument>(&Owner)) {
-        Owner.Document = D.get();
-        D->SetHost(&View);
-        D->LocationList()->SetLocation(lkPlayList);
-    }
-    PlayListDocument* operator->() const { return D.get(); }
-};
 
 class DocumentOrder : public ::testing::Test {
 protected:

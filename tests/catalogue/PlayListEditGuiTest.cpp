@@ -283,7 +283,7 @@ TEST_F(EditFixture, ADragNamesItsListAndItsFiles) {
     // A drag of another process names none of this one's lists.
     // A drag of another run of the program names none of this one's lists: its files count.
     QMimeData foreign;
-    foreign.setData(TPlayList::kItemsMimeType, "1 1");
+    foreign.setData(PlayListDocument::kItemsMimeType, "1 1");
     EXPECT_EQ(TPlayList::DragSourceList(&foreign), nullptr);
     foreign.setUrls({QUrl::fromLocalFile(Path(Q("b")))});
     bool accept = false;

@@ -205,7 +205,7 @@ TEST_F(PlayListFixture, EveryKindShowsItsOwnColumns) {
                 EXPECT_FALSE(got.isEmpty()) << rows[row].What << ", column " << column;
             else
                 EXPECT_EQ(got, want) << rows[row].What << ", column " << column;
-            EXPECT_EQ(List.GetSubItem(row, column), got) << rows[row].What;
+            EXPECT_EQ(List.Document()->Cells().Text(row, column), got) << rows[row].What;
         }
     EXPECT_EQ(Data(List, 0, vcDate).toString(),
               FormatFileTime(QFileInfo(small).lastModified().toMSecsSinceEpoch(), true, true));
@@ -216,8 +216,8 @@ TEST_F(PlayListFixture, EveryKindShowsItsOwnColumns) {
     EXPECT_EQ(List.GetImageIndex(3),
               IconCache::Instance().IndexOfPath(Path(QStringLiteral("Sub")), false));
     EXPECT_EQ(List.GetImageIndex(4), 0) << "a missing file has the icon of unknown things";
-    EXPECT_EQ(List.GetImageIndex(5), List.CDDriveIcon);
-    EXPECT_EQ(List.GetList()->GetItem(5)->ImageIndex, List.CDDriveIcon);
+    EXPECT_EQ(List.GetImageIndex(5), List.Document()->Cells().CDDriveIcon);
+    EXPECT_EQ(List.GetList()->GetItem(5)->ImageIndex, List.Document()->Cells().CDDriveIcon);
     EXPECT_TRUE(Data(List, 5, vcName, Qt::DecorationRole).canConvert<QIcon>());
     EXPECT_FALSE(Data(List, 5, vcSize, Qt::DecorationRole).isValid());
     EXPECT_EQ(Data(List, 0, vcSize, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
@@ -240,7 +240,7 @@ TEST_F(PlayListFixture, AVirtualLocationShowsItsEntries) {
     EXPECT_EQ(qvariant_cast<QIcon>(Data(List, 2, vcName, Qt::DecorationRole)).cacheKey(),
               IconCache::Instance().Icon(entry->ImageIndex).cacheKey());
     EXPECT_FALSE(Data(List, 2, vcType).isValid()) << "entries have no other columns";
-    EXPECT_EQ(List.OwnerDataFind(ifPartialString, QStringLiteral("pl"), 0, false), 1);
+    EXPECT_EQ(List.Document()->Cells().Find(ifPartialString, QStringLiteral("pl"), 0, false), 1);
     EXPECT_FALSE(Data(List, 3, vcName).isValid()) << "no row beyond the count";
 
     // Items left in the list while a virtual location shows are emptied by the next count.
@@ -273,7 +273,9 @@ TEST_F(PlayListFixture, IncrementalFindIsAPrefixSearchThatWrapsOnRequest) {
         {ifNearest, "alpha", 0, true, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(List.OwnerDataFind(c.Find, QString::fromLatin1(c.Text), c.Start, c.Wrap), c.Found)
+        EXPECT_EQ(
+            List.Document()->Cells().Find(c.Find, QString::fromLatin1(c.Text), c.Start, c.Wrap),
+            c.Found)
             << c.Text << " from " << c.Start << (c.Wrap ? " wrapping" : "");
 
     // Typing in the view finds rows the same way, wrapping past the end.
@@ -288,7 +290,8 @@ TEST_F(PlayListFixture, IncrementalFindIsAPrefixSearchThatWrapsOnRequest) {
     EXPECT_EQ(List.GetItemIndex(), 2) << "no match leaves the focus";
 
     TPlayList emptyList;
-    EXPECT_EQ(emptyList.OwnerDataFind(ifPartialString, QStringLiteral("a"), 0, true), -1);
+    EXPECT_EQ(emptyList.Document()->Cells().Find(ifPartialString, QStringLiteral("a"), 0, true),
+              -1);
 }
 
 // --- Tags ------------------------------------------------------------------------------------

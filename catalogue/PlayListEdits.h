@@ -1,0 +1,66 @@
+#pragma once
+// Edits of a play-list document's items that need no window: sorting, finding the files of a
+// folder tree, adding files, folders and items, and the rows a clean-up removes. Each works on
+// the items the document shows (List()), and a model over the document sees the rows change
+// through the document's row signals; edits made inside the list's update bracket are caught up
+// by the view afterwards.
+//
+// Long edits report their status through the document's owner, which pumps, and stop when the
+// owner asks to cancel. When the document is destroyed inside a pump the edit ends at once with
+// EAbort and touches nothing of it. A document without an owner reports nothing and is never
+// cancelled.
+
+#include "catalogue/TAVList.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class FileMask;
+class PlayListDocument;
+
+class PlayListEdits {
+public:
+    explicit PlayListEdits(PlayListDocument& Doc) : FDoc(Doc) {}
+
+    // Flips the one sort direction that all lists share, then sorts the items by Column (0..13;
+    // 14 shuffles).
+    void Sort(int Column);
+
+    // Files := the files of the tree below the folder part of Path that match the masks after
+    // its last "/" ("/music/*.mp3;*.wav"), grouped by mask, each folder's own files before those
+    // of its subfolders. Hidden files count; links to folders are not followed; the search stops
+    // at kMaxCreatedItems files and when the owner cancels it (status 1).
+    void FindFiles(const QString& Path, QStringList* Files);
+    // Adds the files of Folder's tree that match Filter ("*.mp3;*.wav;") before Index (past the
+    // end: at the end) until the list is full.
+    void AddFolder(const QString& Folder, const QString& Filter, int Index);
+    // An absolute Path: a folder adds the files of its tree that match Filter, at the end; a
+    // file that exists becomes one item before Index (past the end: at the end). Anything else
+    // is passed over.
+    void AddPath(const QString& Path, const QString& Filter, int Index);
+    // Copies Items before Index (-1: the end), in their order; a folder item adds the files of
+    // its tree that match the patterns Filter gives at that moment, always at the end. Reports
+    // stAdding with the progress after each item, showing its text when ShowMsg.
+    void AddItems(const std::vector<TTAVObjectRef>& Items, int Index,
+                  const std::function<QString()>& Filter, bool ShowMsg);
+
+    // The rows of items equal to one before them by file name, CD identity and track.
+    std::vector<int> DuplicateRows() const;
+    // The rows of file items whose files do not exist; CD tracks and folders are never missing.
+    std::vector<int> MissingFileRows() const;
+    // Deletes the items at Rows (in ascending order).
+    void DeleteRows(const std::vector<int>& Rows);
+
+private:
+    // FindFiles below one folder; false once it must stop.
+    bool SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files);
+    // Reports a status through the owner, which pumps; false when the document went meanwhile.
+    bool Tell(int Status, const QString& Info, int Progress, bool ShowMsg);
+    // Tell, raising EAbort when the document went.
+    void Report(int Status, const QString& Info, int Progress, bool ShowMsg = true);
+    bool CancelRequested() const;
+
+    PlayListDocument& FDoc;
+};
