@@ -53,7 +53,8 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
       FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
-      FLength(std::make_unique<MainLength>(*this)), FCommandLine(std::move(CommandLine)) {
+      FLength(std::make_unique<MainLength>(*this)), FVolume(std::make_unique<MainVolume>(*this)),
+      FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
     resize(706, 477);
@@ -125,11 +126,7 @@ void TfrmMain::FormCreate() {
     FCD->StartDeviceMonitor();
     FCD->UpdateCDActions();
     // The mixer opens when the window first shows.
-    Mixer = std::make_unique<TMidiMixer>();
-    Mixer->SetActive(false);
-    Mixer->SetOnControlChange(
-        [this](QObject*, TMixerControlType Control) { MixerControlChange(Control); });
-    Mixer->Loaded();
+    FVolume->CreateMixer();
 }
 
 void TfrmMain::CreateHTTPAutoServer() {
@@ -165,7 +162,7 @@ void TfrmMain::ChooseFileBackEnd() {
             links.Position = Play->tbrPosition;
             links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
             links.Mute = sbMute;
-            links.MuteClick = [this] { sbMuteClick(); };
+            links.MuteClick = [this] { FVolume->sbMuteClick(); };
             links.Volume = tbVolume;
             auto* window = new TfrmMP(std::move(links), this);
             FVideoControl = window->MPlayer;
@@ -274,7 +271,7 @@ void TfrmMain::FormDestroy() {
     FPlayer.reset();
     FCD->CDDB.reset();
     HTTPAutoServer.reset();
-    Mixer.reset();
+    FVolume->Mixer.reset();
     Prefs.ShortCuts.clear();
     DefaultShortCuts.clear();
     // This window's own video window, not whichever the global names now (a later main window

@@ -29,6 +29,7 @@
 #include "shell/MainPlay.h"
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
+#include "shell/MainVolume.h"
 #include "shell/PaneLayout.h"
 #include "shell/Preferences.h"
 #include "shell/RemoteCommands.h"
@@ -59,12 +60,10 @@ class TAction;
 class TCompoundPL;
 class THTTPAutoServer;
 class TMSMediaPlayer;
-class TMidiMixer;
 class TPlayer;
 class TPlayList;
 class TTAVObject;
 class TZRTrackBar;
-enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
 class TOpenPlayListDialog;
@@ -75,6 +74,7 @@ class TfrmMain : public QMainWindow,
                  public MainPlayHost,
                  public MainCDHost,
                  public MainLengthHost,
+                 public MainVolumeHost,
                  public RemoteCommandHost {
     Q_OBJECT
 public:
@@ -426,6 +426,12 @@ public:
     void SetVideoPosition(int Percent) override;
     void EnableVideoPosition(bool Enabled) override;
 
+    // --- Volume and mute (shell/MainVolume.h) -------------------------------------------------
+    // The mixer and what the volume bar and the mute button do with it.
+    MainVolume& MasterVolume() { return *FVolume; }
+    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
+    QToolButton* MuteButton() override { return sbMute; }
+
     // --- Item lengths (shell/MainLength.h) ---------------------------------------------------
     // The length work: every list's OnGetLength and OnGetLengthDone, and the probes.
     MainLength& Lengths() { return *FLength; }
@@ -486,11 +492,11 @@ private:
     ListCommands FRoutes = DefaultRoutes();
     std::unique_ptr<MainCDWork> FCD;
     std::unique_ptr<MainLength> FLength;
+    std::unique_ptr<MainVolume> FVolume;
 
 public:
     // The commands the server's requests run.
     RemoteCommands Remote{*this, FCommands};
-    std::unique_ptr<TMidiMixer> Mixer;
     TCPLList CPLList;
 
     // --- Designed parts -----------------------------------------------------------------------
@@ -592,15 +598,6 @@ private:
     // Made by the player when a file first needs a back end, not at the start: the media player
     // control starts GStreamer and comes with the video window.
     void ChooseFileBackEnd();
-    // --- Volume and mute, bound to the mixer at the first showing (MainVolume.cpp) ----------
-    void BindMixer();
-    void MixerControlChange(TMixerControlType Control);
-    void tbrVolumeChange();
-    void sbMuteClick();
-    void ShowMasterVolume(bool Binding);
-    void ShowMasterMute();
-    void FollowMixerInVideoWindow();
-    void WriteToMixer(const std::function<void()>& Write);
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 
