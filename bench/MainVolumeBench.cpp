@@ -37,15 +37,15 @@ void BM_VolumeBarStep(benchmark::State& state) {
         if (!shown || !main.tbVolume->isEnabled()) {
             state.SkipWithError("no mixer: is the sound server running?");
         } else {
-            const int left = main.Mixer->GetValue(mcMasterVolume, 0);
-            const int right = main.Mixer->GetValue(mcMasterVolume, 1);
+            const int left = main.MasterVolume().Mixer->GetValue(mcMasterVolume, 0);
+            const int right = main.MasterVolume().Mixer->GetValue(mcMasterVolume, 1);
             int step = 0;
             for (auto _ : state) {
                 // Quiet steps that differ each time, so that each one is written.
                 main.tbVolume->setValue(1000 + step % 500);
                 ++step;
             }
-            main.Mixer->SetValues(mcMasterVolume, left, right);
+            main.MasterVolume().Mixer->SetValues(mcMasterVolume, left, right);
         }
     }
     qputenv("XDG_DATA_HOME", oldData);

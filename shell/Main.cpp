@@ -53,7 +53,8 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
       FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
-      FLength(std::make_unique<MainLength>(*this)), FCommandLine(std::move(CommandLine)) {
+      FLength(std::make_unique<MainLength>(*this)), FVolume(std::make_unique<MainVolume>(*this)),
+      FVideo(std::make_unique<MainVideo>(*this)), FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
     resize(706, 477);
@@ -120,16 +121,12 @@ void TfrmMain::FormCreate() {
     }
     LoadMainPlacement();
     // The environment of the start decides, whenever the back end is made.
-    FMCIForced = MediaPlayerControlForcedOff();
-    FPlayer->SetFileBackEndChooser([this] { ChooseFileBackEnd(); });
+    FVideo->ReadForcedBackEnd();
+    FPlayer->SetFileBackEndChooser([this] { FVideo->ChooseFileBackEnd(); });
     FCD->StartDeviceMonitor();
     FCD->UpdateCDActions();
     // The mixer opens when the window first shows.
-    Mixer = std::make_unique<TMidiMixer>();
-    Mixer->SetActive(false);
-    Mixer->SetOnControlChange(
-        [this](QObject*, TMixerControlType Control) { MixerControlChange(Control); });
-    Mixer->Loaded();
+    FVolume->CreateMixer();
 }
 
 void TfrmMain::CreateHTTPAutoServer() {
@@ -151,81 +148,20 @@ void TfrmMain::CreateHTTPAutoServer() {
     }
 }
 
-void TfrmMain::ChooseFileBackEnd() {
-    FVideoControl = nullptr;
-    if (!FMCIForced && IsMediaPlayerControlInstalled()) {
-        try {
-            VideoWindowLinks links;
-            links.Play = AudioPlay;
-            links.Pause = AudioPause;
-            links.Stop = AudioStop;
-            links.Rewind = AudioRewind;
-            links.Previous = AudioPrevious;
-            links.Next = AudioNext;
-            links.Position = Play->tbrPosition;
-            links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
-            links.Mute = sbMute;
-            links.MuteClick = [this] { sbMuteClick(); };
-            links.Volume = tbVolume;
-            auto* window = new TfrmMP(std::move(links), this);
-            FVideoControl = window->MPlayer;
-            frmMP = window;
-            FVideoWindow = window;
-            FVideoWindowGone = connect(window, &QObject::destroyed, this, [this] {
-                // The control goes with its window; the player must not keep it.
-                FVideoControl = nullptr;
-                if (FPlayer) FPlayer->SetMSMediaPlayer(nullptr);
-            });
-            // The copies on the video window follow the main window's controls, from the state
-            // they have reached by now.
-            window->FollowVolumeControls(*tbVolume, *sbMute);
-            connect(sbMute, &QAbstractButton::toggled, window, &TfrmMP::FollowMute);
-            connect(tbVolume, &QAbstractSlider::valueChanged, window, &TfrmMP::FollowVolume);
-            // Made after the main window first showed: its native window exists at once, as
-            // it would have from that showing on.
-            if (isVisible()) window->winId();
-        } catch (...) {
-            FPlayer->SetMSMediaPlayer(nullptr);
-            delete frmMP.data();
-            FVideoControl = nullptr;
-        }
-    }
-    if (FVideoControl)
-        FPlayer->SetMSMediaPlayer(FVideoControl);
-    else
-        FPlayer->CreateMCIFilePlayer();
-}
-
-void TfrmMain::MediaControlItemStarted() {
-    TfrmMP* video = frmMP;
-    if (!video) return;
-    if (FPlayer->IsMediaUsingWindow()) {
-        video->show();
-        // A new item found the control still in full screen: the picture is there, not here.
-        if (video->MPlayer->DisplaySize() == 3) {
-            video->hide();
-            video->Timer->start();
-        } else {
-            // A video that starts is seen: an open window that the main window covers (a
-            // maximized one, say) comes to the front as a window that was hidden does.
-            video->raise();
-            video->activateWindow();
-        }
-    } else {
-        video->close();
-    }
-}
-
-bool TfrmMain::VideoPositionDragging() {
-    return frmMP && frmMP->tbrPosition->Dragging();
-}
-
-void TfrmMain::SetVideoPosition(int Percent) {
-    if (frmMP) frmMP->FollowPosition(Percent);
-}
-
-void TfrmMain::EnableVideoPosition(bool Enabled) {
-    if (frmMP) frmMP->tbrPosition->setEnabled(Enabled);
+VideoWindowLinks TfrmMain::VideoLinks() {
+    VideoWindowLinks links;
+    links.Play = AudioPlay;
+    links.Pause = AudioPause;
+    links.Stop = AudioStop;
+    links.Rewind = AudioRewind;
+    links.Previous = AudioPrevious;
+    links.Next = AudioNext;
+    links.Position = Play->tbrPosition;
+    links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
+    links.Mute = sbMute;
+    links.MuteClick = [this] { FVolume->sbMuteClick(); };
+    links.Volume = tbVolume;
+    return links;
 }
 
 QWidget* TfrmMain::ProbeParent() {
@@ -274,15 +210,13 @@ void TfrmMain::FormDestroy() {
     FPlayer.reset();
     FCD->CDDB.reset();
     HTTPAutoServer.reset();
-    Mixer.reset();
+    FVolume->Mixer.reset();
     Prefs.ShortCuts.clear();
     DefaultShortCuts.clear();
     // This window's own video window, not whichever the global names now (a later main window
     // may have made its own): it goes while this object is still whole, and its going no longer
     // reaches back into it.
-    disconnect(FVideoWindowGone);
-    FVideoControl = nullptr;
-    delete FVideoWindow.data();
+    FVideo->DestroyVideoWindow();
 }
 
 void TfrmMain::StopServer() {

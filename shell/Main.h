@@ -11,8 +11,10 @@
 // record; MainTransport.cpp the transport actions and what happens when an item is to play;
 // MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
 // panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
-// areas; MainTray.cpp the tray icon and minimising into it. The CD work (the CD database text,
-// new discs, the CDDB commands and volumes arriving and leaving) is MainCDWork, shell/MainCD.h.
+// areas; MainTray.cpp the tray icon and minimising into it. The window owns the CD work (the CD
+// database text, new discs, the CDDB commands and volumes arriving and leaving; MainCDWork in
+// shell/MainCD.h), the length work (MainLength), the volume work (MainVolume) and the video window
+// (MainVideo), each reaching the window through a host interface of its own.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -32,6 +34,8 @@
 #include "shell/MainSettings.h"
 #include "shell/MainStatus.h"
 #include "shell/MainTray.h"
+#include "shell/MainVideo.h"
+#include "shell/MainVolume.h"
 #include "shell/PLWnd.h"
 #include "shell/PaneLayout.h"
 #include "shell/Preferences.h"
@@ -62,12 +66,10 @@ class TAction;
 class TCompoundPL;
 class THTTPAutoServer;
 class TMSMediaPlayer;
-class TMidiMixer;
 class TPlayer;
 class TPlayList;
 class TTAVObject;
 class TZRTrackBar;
-enum TMixerControlType : std::uint8_t;
 enum TPlayState : std::uint8_t;
 
 class TOpenPlayListDialog;
@@ -78,6 +80,8 @@ class TfrmMain : public QMainWindow,
                  public MainPlayHost,
                  public MainCDHost,
                  public MainLengthHost,
+                 public MainVolumeHost,
+                 public MainVideoHost,
                  public RemoteCommandHost,
                  public FloatingPaletteHost,
                  public PlayListWindowHost {
@@ -435,16 +439,24 @@ public:
 
     // The video window: shown for an item with a picture, closed for one without; its position
     // bar follows the main one.
-    void MediaControlItemStarted() override;
-    bool VideoPositionDragging() override;
-    void SetVideoPosition(int Percent) override;
-    void EnableVideoPosition(bool Enabled) override;
+    void MediaControlItemStarted() override { FVideo->MediaControlItemStarted(); }
+    bool VideoPositionDragging() override { return FVideo->VideoPositionDragging(); }
+    void SetVideoPosition(int Percent) override { FVideo->SetVideoPosition(Percent); }
+    void EnableVideoPosition(bool Enabled) override { FVideo->EnableVideoPosition(Enabled); }
+    // What the video work asks of the window (shell/MainVideo.h).
+    VideoWindowLinks VideoLinks() override;
+
+    // --- Volume and mute (shell/MainVolume.h) -------------------------------------------------
+    // The mixer and what the volume bar and the mute button do with it.
+    MainVolume& MasterVolume() { return *FVolume; }
+    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
+    QToolButton* MuteButton() override { return sbMute; }
 
     // --- Item lengths (shell/MainLength.h) ---------------------------------------------------
     // The length work: every list's OnGetLength and OnGetLengthDone, and the probes.
     MainLength& Lengths() { return *FLength; }
     // What the length work asks of the window.
-    TMSMediaPlayer* VideoControl() override { return FVideoControl; }
+    TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }
     QWidget* ProbeParent() override;
     // The floating palette while it exists; the control probe lives in it while it shows.
     QPointer<QWidget> FloatingPalette;
@@ -519,11 +531,12 @@ private:
     ListCommands FRoutes = DefaultRoutes();
     std::unique_ptr<MainCDWork> FCD;
     std::unique_ptr<MainLength> FLength;
+    std::unique_ptr<MainVolume> FVolume;
+    std::unique_ptr<MainVideo> FVideo;
 
 public:
     // The commands the server's requests run.
     RemoteCommands Remote{*this, FCommands};
-    std::unique_ptr<TMidiMixer> Mixer;
     TCPLList CPLList;
 
     // --- Designed parts -----------------------------------------------------------------------
@@ -618,18 +631,6 @@ private:
     TfrmPlayList* ActivePlayListWindow() const;
     void CreateHTTPAutoServer();
     void BindPane(TCompoundPL* Pane);
-    // Made by the player when a file first needs a back end, not at the start: the media player
-    // control starts GStreamer and comes with the video window.
-    void ChooseFileBackEnd();
-    // --- Volume and mute, bound to the mixer at the first showing (MainVolume.cpp) ----------
-    void BindMixer();
-    void MixerControlChange(TMixerControlType Control);
-    void tbrVolumeChange();
-    void sbMuteClick();
-    void ShowMasterVolume(bool Binding);
-    void ShowMasterMute();
-    void FollowMixerInVideoWindow();
-    void WriteToMixer(const std::function<void()>& Write);
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 
@@ -644,10 +645,6 @@ private:
     bool FStarting = false;
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
-    bool FMCIForced = false; // TAVELIN_FORCE_MCI at the start
-    TMSMediaPlayer* FVideoControl = nullptr;
-    QPointer<QWidget> FVideoWindow; // the video window this main window made
-    QMetaObject::Connection FVideoWindowGone;
     bool FDestroying = false;
     // The key press after a swallowed Shift+Del is dropped too.
     bool FSwallowKeyPress = false;

@@ -194,9 +194,9 @@ void TfrmMain::CreateBars() {
     pnlVolume->layout()->addWidget(sbMute);
     pnlVolume->layout()->addWidget(tbVolume);
     connect(tbVolume, &QSlider::valueChanged, this,
-            [this] { GuardHandler([this] { tbrVolumeChange(); }); });
+            [this] { GuardHandler([this] { FVolume->tbrVolumeChange(); }); });
     connect(sbMute, &QToolButton::clicked, this,
-            [this] { GuardHandler([this] { sbMuteClick(); }); });
+            [this] { GuardHandler([this] { FVolume->sbMuteClick(); }); });
 
     RateBar = ControlBarBar(this, new QToolBar(QStringLiteral("Rate"), this), "RateBar");
     pnlRate = BarPanel(RateBar, "pnlRate", 106);

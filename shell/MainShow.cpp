@@ -68,6 +68,6 @@ void TfrmMain::FormShown() {
     // would choose it, and so start GStreamer, at every start that shows them.
     if (Prefs.ShowWelcomeScreen)
         GuardHandler([this] { ExecuteWelcome(0, Prefs.ShowWelcomeScreen, QString()); });
-    GuardHandler([this] { BindMixer(); });
+    GuardHandler([this] { FVolume->BindMixer(); });
     emit FirstShowingDone();
 }

@@ -1,10 +1,4 @@
-// The volume bar and the mute button, bound to the master volume and mute of the mixer when the
-// window first shows. The mixer's values reach the controls of both windows with their change
-// handlers quiet: showing a value never writes it back, so a balance set elsewhere (the bar shows
-// the louder side) holds until the user moves the bar, which sets both sides alike. A control the
-// mixer lacks leaves its bar or button disabled; so does a sound server that has gone away, until
-// the mixer reaches it again and reports the values it finds there.
-#include "shell/Main.h"
+#include "shell/MainVolume.h"
 
 #include "base/ZRTrackB.h"
 #include "playback/cmpMidiMixer.h"
@@ -15,7 +9,20 @@
 
 #include <algorithm>
 
-void TfrmMain::BindMixer() {
+MainVolume::MainVolume(MainVolumeHost& Host) : FHost(Host) {}
+
+MainVolume::~MainVolume() = default;
+
+void MainVolume::CreateMixer() {
+    Mixer = std::make_unique<TMidiMixer>();
+    Mixer->SetActive(false);
+    Mixer->SetOnControlChange(
+        [this](QObject*, TMixerControlType Control) { MixerControlChange(Control); });
+    Mixer->Loaded();
+}
+
+void MainVolume::BindMixer() {
+    QToolButton* sbMute = FHost.MuteButton();
     // A glyph says what the button is; a caption would crowd the narrow panel. Without one the
     // caption stays, or the button would be blank.
     if (!sbMute->icon().isNull()) sbMute->setText(QString());
@@ -34,7 +41,7 @@ void TfrmMain::BindMixer() {
     show();
 }
 
-void TfrmMain::MixerControlChange(TMixerControlType Control) {
+void MainVolume::MixerControlChange(TMixerControlType Control) {
     if (Control == mcMasterVolume)
         ShowMasterVolume(false);
     else if (Control == mcMasterMute)
@@ -44,7 +51,8 @@ void TfrmMain::MixerControlChange(TMixerControlType Control) {
 
 // Binding puts the bar at the mixer's value whatever it is; later reports of silence on both
 // sides leave it where it was.
-void TfrmMain::ShowMasterVolume(bool Binding) {
+void MainVolume::ShowMasterVolume(bool Binding) {
+    TZRTrackBar* tbVolume = FHost.VolumeTrackBar();
     const QSignalBlocker quiet(tbVolume);
     const bool available = Mixer->Active() && Mixer->IsAvailable(mcMasterVolume);
     tbVolume->setEnabled(available);
@@ -56,7 +64,8 @@ void TfrmMain::ShowMasterVolume(bool Binding) {
     }
 }
 
-void TfrmMain::ShowMasterMute() {
+void MainVolume::ShowMasterMute() {
+    QToolButton* sbMute = FHost.MuteButton();
     const QSignalBlocker quiet(sbMute);
     const bool available = Mixer->Active() && Mixer->IsAvailable(mcMasterMute);
     sbMute->setEnabled(available);
@@ -64,19 +73,23 @@ void TfrmMain::ShowMasterMute() {
         sbMute->setChecked(Mixer->GetValue(mcMasterMute, 0) != Mixer->GetMinimum(mcMasterMute));
 }
 
-void TfrmMain::FollowMixerInVideoWindow() {
-    if (TfrmMP* video = frmMP) video->FollowVolumeControls(*tbVolume, *sbMute);
+void MainVolume::FollowMixerInVideoWindow() {
+    if (TfrmMP* video = frmMP)
+        video->FollowVolumeControls(*FHost.VolumeTrackBar(), *FHost.MuteButton());
 }
 
-void TfrmMain::tbrVolumeChange() {
+void MainVolume::tbrVolumeChange() {
     if (!Mixer->Active() || !Mixer->IsAvailable(mcMasterVolume)) return;
-    WriteToMixer(
-        [this] { Mixer->SetValues(mcMasterVolume, tbVolume->value(), tbVolume->value()); });
+    TZRTrackBar* tbVolume = FHost.VolumeTrackBar();
+    WriteToMixer([this, tbVolume] {
+        Mixer->SetValues(mcMasterVolume, tbVolume->value(), tbVolume->value());
+    });
 }
 
-void TfrmMain::sbMuteClick() {
+void MainVolume::sbMuteClick() {
     if (!Mixer->Active() || !Mixer->IsAvailable(mcMasterMute)) return;
-    WriteToMixer([this] {
+    QToolButton* sbMute = FHost.MuteButton();
+    WriteToMixer([this, sbMute] {
         Mixer->SetValue(mcMasterMute, 0,
                         sbMute->isChecked() ? Mixer->GetMaximum(mcMasterMute)
                                             : Mixer->GetMinimum(mcMasterMute));
@@ -86,13 +99,13 @@ void TfrmMain::sbMuteClick() {
 // A sound server that went away a moment ago, before the mixer heard of it, is no error the user
 // can do anything about: the controls rest until the mixer reports the server back, and then show
 // what it holds.
-void TfrmMain::WriteToMixer(const std::function<void()>& Write) {
+void MainVolume::WriteToMixer(const std::function<void()>& Write) {
     try {
         Write();
     } catch (const EMMError& e) {
         if (e.Code() != MixerResult::NoDriver) throw;
-        tbVolume->setEnabled(false);
-        sbMute->setEnabled(false);
+        FHost.VolumeTrackBar()->setEnabled(false);
+        FHost.MuteButton()->setEnabled(false);
         FollowMixerInVideoWindow();
     }
 }

@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     EXPECT_FALSE(main->Starting());
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
-    EXPECT_TRUE(main->Mixer->Active());
+    EXPECT_TRUE(main->MasterVolume().Mixer->Active());
     EXPECT_TRUE(main->tbVolume->maximum() > 0 || !main->tbVolume->isEnabled());
 }
 

@@ -26,7 +26,7 @@ protected:
     void Open() {
         Main = ShowMainWindow();
         ASSERT_NE(Main, nullptr);
-        ASSERT_TRUE(Main->Mixer->Active());
+        ASSERT_TRUE(Main->MasterVolume().Mixer->Active());
         // The video window is made when first needed, here after the mixer was bound: it starts
         // from what the main window shows by then.
         ASSERT_TRUE(Main->Player()->HasDirectShow());
@@ -139,7 +139,7 @@ TEST_F(MainVolumeTest, ALostServerRestsTheControlsUntilItIsBackWithoutABox) {
                    !Video->tbrVolume->isEnabled() && !Video->sbMute->isEnabled();
         },
         5000));
-    EXPECT_TRUE(Main->Mixer->Active());
+    EXPECT_TRUE(Main->MasterVolume().Mixer->Active());
 
     // The server comes back at the same address, fresh: full volume, sound on.
     ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
