@@ -14,6 +14,11 @@
 // areas; MainTray.cpp the tray icon and minimising into it; MainCD.cpp the CD database text, new
 // discs, the CDDB commands and volumes arriving and leaving.
 //
+// Other windows see it through interfaces of their own, never its members: the floating palette
+// through FloatingPaletteHost (shell/FloatPal.h), the play-list windows through PlayListWindowHost
+// (shell/PLWnd.h). Its data are private; the designed parts sit in MainControls (Controls()), the
+// tray in a MainTray, the dock areas' arithmetic in a MainDocking.
+//
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
 // remote-control server may fail alone: their failure is shown and the program runs without them.
