@@ -78,8 +78,8 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
         // Play on the list's first row, as the Play action does on the focused list.
         list->Document()->UserPlay = true;
         list->PlayItem(0, true);
-        if (!RunUntil([&] { return main->Play->PlayingPL() != nullptr; }, 5000) ||
-            !RunUntil([&] { return main->Play->PlayingPL() == nullptr; }, 30000)) {
+        if (!RunUntil([&] { return main->PlayControl()->PlayingPL() != nullptr; }, 5000) ||
+            !RunUntil([&] { return main->PlayControl()->PlayingPL() == nullptr; }, 30000)) {
             state.SkipWithError("the list did not play to its end");
             return;
         }

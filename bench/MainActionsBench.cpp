@@ -27,11 +27,11 @@ void BM_UpdatePassOverEveryAction(benchmark::State& state) {
         }
         main.GetBrowserPL()->SelectAll();
         main.GetBrowserPL()->SetItemIndex(10);
-        main.CPLEnter(main.CompoundBrowser);
+        main.CPLEnter(main.Controls().CompoundBrowser);
         for (auto _ : state)
             main.UpdateAllActions();
-        state.counters["Actions"] =
-            static_cast<double>(main.MainActionList.size() + main.PopupActionList.size());
+        state.counters["Actions"] = static_cast<double>(main.Controls().MainActionList.size() +
+                                                        main.Controls().PopupActionList.size());
     }
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("XDG_CONFIG_HOME", oldConfig);

@@ -35,16 +35,16 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
         for (int i = 2; i < 12; ++i) {
             auto* pane = new TCompoundPL(nullptr);
             pane->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
-            main.CPLList.Add(pane);
+            main.PaneList().Add(pane);
         }
-        for (int i = 0; i < main.CPLList.Count(); ++i) {
+        for (int i = 0; i < main.PaneList().Count(); ++i) {
             const QString folder = home.filePath(QStringLiteral("pane %1").arg(i));
             QDir().mkpath(folder);
-            main.CPLList.GetItem(i)->PlayList()->OpenFolder(folder);
+            main.PaneList().GetItem(i)->PlayList()->OpenFolder(folder);
         }
         for (auto _ : state) {
             if (state.range(0) == 0) {
-                main.MenuOpening(main.mitFavorites);
+                main.MenuOpening(main.Controls().mitFavorites);
             } else {
                 TLocationList locations;
                 locations.RegKey = QStringLiteral("Software\\Orsvik\\Tavelin");
@@ -52,7 +52,8 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
                 locations.Fill(lkFavoriteFolders);
             }
         }
-        state.counters["Items"] = static_cast<double>(main.mitFavorites->actions().size());
+        state.counters["Items"] =
+            static_cast<double>(main.Controls().mitFavorites->actions().size());
     }
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("XDG_CONFIG_HOME", oldConfig);

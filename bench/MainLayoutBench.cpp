@@ -17,7 +17,7 @@ static void BM_ContainerResizeWith5000ItemsAPane(benchmark::State& State) {
     main.show();
     int step = 0;
     for (auto _ : State) {
-        main.Container->resize(step++ % 2 ? 900 : 700, 500);
+        main.Controls().Container->resize(step++ % 2 ? 900 : 700, 500);
         main.ContainerResize();
     }
 }

@@ -34,7 +34,7 @@ void BM_VolumeBarStep(benchmark::State& state) {
         clock.start();
         while (!shown && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        if (!shown || !main.tbVolume->isEnabled()) {
+        if (!shown || !main.Controls().tbVolume->isEnabled()) {
             state.SkipWithError("no mixer: is the sound server running?");
         } else {
             const int left = main.MasterVolume().Mixer->GetValue(mcMasterVolume, 0);
@@ -42,7 +42,7 @@ void BM_VolumeBarStep(benchmark::State& state) {
             int step = 0;
             for (auto _ : state) {
                 // Quiet steps that differ each time, so that each one is written.
-                main.tbVolume->setValue(1000 + step % 500);
+                main.Controls().tbVolume->setValue(1000 + step % 500);
                 ++step;
             }
             main.MasterVolume().Mixer->SetValues(mcMasterVolume, left, right);

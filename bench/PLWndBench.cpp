@@ -90,7 +90,7 @@ void BM_PlayListWindowCloseAllOfTenFull(benchmark::State& state) {
         state.ResumeTiming();
         shown.Main->WindowCloseAllExecute();
         ShownMain::FreeClosed();
-        benchmark::DoNotOptimize(shown.Main->FormList.Count());
+        benchmark::DoNotOptimize(shown.Main->WindowList().Count());
     }
 }
 BENCHMARK(BM_PlayListWindowCloseAllOfTenFull)->Unit(benchmark::kMillisecond);

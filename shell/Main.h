@@ -16,6 +16,11 @@
 // shell/MainCD.h), the length work (MainLength), the volume work (MainVolume) and the video window
 // (MainVideo), each reaching the window through a host interface of its own.
 //
+// Other windows see it through interfaces of their own, never its members: the floating palette
+// through FloatingPaletteHost (shell/FloatPal.h), the play-list windows through PlayListWindowHost
+// (shell/PLWnd.h). Its data are private; the designed parts sit in MainControls (Controls()), the
+// tray in a MainTray, the dock areas' arithmetic in a MainDocking.
+//
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
 // remote-control server may fail alone: their failure is shown and the program runs without them.
@@ -28,6 +33,7 @@
 #include "shell/ListCommands.h"
 #include "shell/MP.h"
 #include "shell/MainCD.h"
+#include "shell/MainControls.h"
 #include "shell/MainDocking.h"
 #include "shell/MainLength.h"
 #include "shell/MainPlay.h"
@@ -84,7 +90,8 @@ class TfrmMain : public QMainWindow,
                  public MainVideoHost,
                  public RemoteCommandHost,
                  public FloatingPaletteHost,
-                 public PlayListWindowHost {
+                 public PlayListWindowHost,
+                 private MainControls {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -212,8 +219,6 @@ public:
     // The bars' lines before any stored place: menu and position first, then the standard
     // buttons, volume and rate.
     void PlaceDefaultBarLines();
-    // The four tool-bar actions of View > Toolbars, by tag.
-    std::vector<QAction*> ViewToolBarsActions;
     // A right click on the control bar offers the same four actions.
     QMenu* createPopupMenu() override;
 
@@ -261,15 +266,6 @@ public:
     void SetRootFolder(const QString& Folder) override;
     void QuitProgram() override;
     // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
-    // Every command of the main menu, tool bars and tray; and those of the lists' pop-up menu.
-    QList<TAction*> MainActionList;
-    QList<TAction*> PopupActionList;
-    // The six families of like actions, each in tag order.
-    struct ActionFamilies {
-        QList<QAction*> Columns, Filters, Sort, ViewStyles, PlayModes, LoopModes;
-    };
-    ActionFamilies MainFamilies;
-    ActionFamilies PopupFamilies;
     // The action of either list with this object name; nullptr for none. Code names a command
     // by its Command instead; this is for the families' actions, which have no Command each.
     TAction* FindAction(const QString& Name) const;
@@ -280,39 +276,6 @@ public:
     // The routing table of the commands that other parts of the program provide; the window
     // hands it to what fills and reads it.
     ListCommands& Routes() { return FRoutes; }
-    QMenu* mitFile = nullptr;
-    QMenu* mitEdit = nullptr;
-    QMenu* mitView = nullptr;
-    QMenu* mitCDDB = nullptr;
-    QMenu* mitShowFilesofType = nullptr;
-    QMenu* mitColumns = nullptr;
-    QMenu* mitViewStyle = nullptr;
-    QMenu* mitToolbars = nullptr;
-    QMenu* mitOrganize = nullptr;
-    QMenu* mitAudio = nullptr;
-    QMenu* mitFavorites = nullptr;
-    QMenu* mitWindow = nullptr;
-    QMenu* mitHelp = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QMenu* CDDBPopupMenu = nullptr;
-    // The pop-up menu's Play item, which runs AudioPlay and follows its state.
-    QAction* pmitPlay = nullptr;
-    QAction* pmitOpen = nullptr;
-    QAction* pmitAddToFavorites = nullptr;
-    QAction* pmitSep1 = nullptr;
-    QAction* pmitRemove = nullptr;
-    QAction* pmitRemoveAll = nullptr;
-    QAction* pmitDelete = nullptr;
-    QAction* pmitRename = nullptr;
-    QMenu* pmitShow = nullptr;
-    QMenu* pmitColumns = nullptr;
-    QAction* pmitSelectAll = nullptr;
-    QAction* pmitInvertSelection = nullptr;
-    QAction* pmitHideWindow = nullptr;
-    QAction* pmitProperties = nullptr;
-    // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
-    QString HelpWebAddress;
-    QString HelpEmailAddress;
 
     // Raises ETAVError for an action outside the four add actions, Show Folder and Properties.
     bool GetEnabledStatus(QAction* Action);
@@ -330,8 +293,6 @@ public:
     void ClearTaggedItems(QMenu* Menu);
 
     // --- Play-list windows (MainWindows.cpp) ---------------------------------------------------
-    // The open play-list windows in the order they opened; their panes are in CPLList.
-    TFormList FormList;
     // Fills the routing slots of the play-list windows and binds the window list's events.
     void BindPlayListWindows();
     // File > Open: a play list into the default list or into a new window.
@@ -355,8 +316,6 @@ public:
     void PanelUnDock(QDockWidget* Window) override;
     // Every floating play-list window shows or hides; docked ones stay as they are.
     void SetPlayListWindowsVisible(bool Visible);
-    // The dialog of File > Open, made when first needed.
-    QPointer<TOpenPlayListDialog> dlgOpen;
     // What the play-list windows ask of the window they belong to.
     QWidget* HostWindow() override { return this; }
     void AddDockFrame(QDockWidget* Frame) override;
@@ -425,8 +384,6 @@ public:
     bool FormKeyPress(int Key) override;
     // Files dragged over the window anywhere but on a list are refused.
     void DropDummyDragOver(QDropEvent* Event);
-    // The process id of the program the launchers started last; 0 before any.
-    qint64 LastLaunchedPid = 0;
 
     // --- CD and CD database (shell/MainCD.h) -------------------------------------------------
     // The CD work: the CD database text, the CD-database client, the CD commands and the volume
@@ -458,8 +415,6 @@ public:
     // What the length work asks of the window.
     TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }
     QWidget* ProbeParent() override;
-    // The floating palette while it exists; the control probe lives in it while it shows.
-    QPointer<QWidget> FloatingPalette;
 
     // --- Floating palette (MainPalette.cpp) ---------------------------------------------------
     // Fills the routing slot of View > Floating Palette.
@@ -502,7 +457,46 @@ public:
     }
     QString PaletteBackgroundFile() override { return Prefs.FloatingPaletteBackground; }
 
+    // --- What the other windows and the tests reach ---------------------------------------------
+    TPreferences& Preferences() { return Prefs; }
+    // The designed menus, actions, bars and panes.
+    MainControls& Controls() { return *this; }
+    const MainControls& Controls() const { return *this; }
+    MainPlay* PlayControl() const { return Play.get(); }
+    // The panes of the main window and of the play-list windows.
+    TCPLList& PaneList() { return CPLList; }
+    // The open play-list windows in the order they opened; their panes are in PaneList.
+    TFormList& WindowList() { return FormList; }
+    const std::vector<TShortCut>& DefaultShortCutList() const { return DefaultShortCuts; }
+    MainSettings& SettingsStore() { return Settings; }
+    // Place of the divider between the panes, 0..33554431.
+    int DividerPosition() const { return DividerRatio; }
+    void SetDividerPosition(int Ratio) { DividerRatio = Ratio; }
+    TCompoundPL* ActivePane() const { return ActiveCompound; }
+    TCompoundPL* OtherPane() const { return OtherCompound; }
+    TPlayList* OtherList() const { return OtherPL; }
+    // The list the pop-up menu last opened on.
+    TPlayList* PopupList() const { return PopupPL; }
+    THTTPAutoServer* RemoteServer() const { return HTTPAutoServer.get(); }
+    RemoteCommands& RemoteControl() { return Remote; }
+    // The floating palette while it exists.
+    QWidget* FloatingPaletteWindow() const { return FloatingPalette; }
+    // The process id of the program the launchers started last; 0 before any.
+    qint64 LastLaunched() const { return LastLaunchedPid; }
+
+private:
     // --- State --------------------------------------------------------------------------------
+    // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
+    QString HelpWebAddress;
+    QString HelpEmailAddress;
+    // The open play-list windows in the order they opened; their panes are in CPLList.
+    TFormList FormList;
+    // The dialog of File > Open, made when first needed.
+    QPointer<TOpenPlayListDialog> dlgOpen;
+    // The process id of the program the launchers started last; 0 before any.
+    qint64 LastLaunchedPid = 0;
+    // The floating palette while it exists; the control probe lives in it while it shows.
+    QPointer<QWidget> FloatingPalette;
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;
     MainSettings Settings;
@@ -524,63 +518,22 @@ public:
     std::unique_ptr<TPlayer> FPlayer;
     // Made with the actions, after the player, and gone before it.
     std::unique_ptr<MainPlay> Play;
-    std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
 
 private:
+    std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
     std::unique_ptr<MainCDWork> FCD;
     std::unique_ptr<MainLength> FLength;
     std::unique_ptr<MainVolume> FVolume;
     std::unique_ptr<MainVideo> FVideo;
-
-public:
     // The commands the server's requests run.
     RemoteCommands Remote{*this, FCommands};
     TCPLList CPLList;
 
-    // --- Designed parts -----------------------------------------------------------------------
-    TCompoundPL* CompoundPlayList = nullptr;
-    TCompoundPL* CompoundBrowser = nullptr;
-    // The client area: the background, the panes, the divider and the add buttons' strips,
-    // placed by ContainerResize.
-    QWidget* Container = nullptr;
-    TTiledBitmap* Background = nullptr;
-    TGraphicChanger* Divider = nullptr;
-    QMenu* DividerPopupMenu = nullptr;
-    QAction* mitVert = nullptr;
-    QAction* mitHor = nullptr;
-    QWidget* Buttons1 = nullptr;
-    QWidget* Buttons2 = nullptr;
-    QToolButton* btnAddToPlayList = nullptr;
-    QToolButton* btnAddAllToPlayList = nullptr;
-    QToolButton* btnAddToBrowser = nullptr;
-    QToolButton* btnAddAllToBrowser = nullptr;
-
-    // The control bar: the window's top tool-bar area.
-    TMenuBar* MenuBar = nullptr;
-    QToolBar* StandardBar = nullptr;
-    QToolBar* PositionBar = nullptr;
-    QToolBar* VolumeBar = nullptr;
-    QToolBar* RateBar = nullptr;
-    // The panels of the control bar; the position and rate controls in them belong to the play
-    // coordination (Play).
-    TNoWidthChangePanel* pnlTrackBar = nullptr;
-    TNoWidthChangePanel* pnlVolume = nullptr;
-    TNoWidthChangePanel* pnlRate = nullptr;
-    TZRTrackBar* tbVolume = nullptr;
-    QToolButton* sbMute = nullptr;
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
 
-    TAction* FileExit = nullptr;
-    TAction* AudioPlay = nullptr;
-    TAction* AudioPause = nullptr;
-    TAction* AudioStop = nullptr;
-    TAction* AudioRewind = nullptr;
-    TAction* AudioEject = nullptr;
-    TAction* AudioPrevious = nullptr;
-    TAction* AudioNext = nullptr;
 
 signals:
     // The first showing has treated the command line, shown the welcome screen and bound the

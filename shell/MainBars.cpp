@@ -224,11 +224,11 @@ namespace {
 QToolBar* StoredBar(const TfrmMain& Window, ControlBar Bar) {
     switch (Bar) {
     case ControlBar::Standard:
-        return Window.StandardBar;
+        return Window.Controls().StandardBar;
     case ControlBar::Position:
-        return Window.PositionBar;
+        return Window.Controls().PositionBar;
     case ControlBar::Volume:
-        return Window.VolumeBar;
+        return Window.Controls().VolumeBar;
     }
     return nullptr;
 }

@@ -75,17 +75,17 @@ TTAVObject* SelectedItem(TPlayList* List) {
 class PrefHost : public PreferencesHost {
 public:
     explicit PrefHost(TfrmMain& Main) : FMain(Main) {}
-    TPreferences& Prefs() override { return FMain.Prefs; }
+    TPreferences& Prefs() override { return FMain.Preferences(); }
     void ApplySettings() override { FMain.ApplySettings(); }
-    THTTPAutoServer* HTTPAutoServer() override { return FMain.HTTPAutoServer.get(); }
+    THTTPAutoServer* HTTPAutoServer() override { return FMain.RemoteServer(); }
     TCDDB2* CDDB() override { return FMain.CD().CDDB.get(); }
     void RepaintPanes() override { FMain.RepaintPanes(); }
     void GetCDDBData(QStringList*& List) override { List = &FMain.CD().CDDatabase; }
     void GetCDInfo(int& CDID, int& Tracks) override { FMain.CD().GetCDInfo(nullptr, CDID, Tracks); }
-    bool PasswordUnreadable() override { return FMain.Settings.PasswordUnreadable(); }
+    bool PasswordUnreadable() override { return FMain.SettingsStore().PasswordUnreadable(); }
     // The shortcut page edits the menu bar's items against the shortcuts they were built with.
     QList<QAction*> MenuItems() override { return FMain.menuBar()->actions(); }
-    std::vector<TShortCut> DefaultShortCuts() override { return FMain.DefaultShortCuts; }
+    std::vector<TShortCut> DefaultShortCuts() override { return FMain.DefaultShortCutList(); }
 
 private:
     TfrmMain& FMain;

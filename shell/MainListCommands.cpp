@@ -187,7 +187,8 @@ private:
         auto* widget = qobject_cast<QWidget*>(Watched);
         if (!widget) return false;
         QWidget* window = widget->window();
-        return window == &FMain || (FMain.FloatingPalette && window == FMain.FloatingPalette);
+        const QWidget* palette = FMain.FloatingPaletteWindow();
+        return window == &FMain || (palette && window == palette);
     }
 
     bool OnKey(QObject* Watched, QKeyEvent* Event) {

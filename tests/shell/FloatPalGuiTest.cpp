@@ -81,7 +81,7 @@ TEST_F(FloatPalGuiTest, OpensInPlaceOfTheMainWindowAndGivesItBackOnClose) {
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->isVisible());
     EXPECT_FALSE(Main->isVisible());
-    EXPECT_EQ(Main->FloatingPalette, palette);
+    EXPECT_EQ(Main->FloatingPaletteWindow(), palette);
     // Above everything by its own hint, without a frame or a task-bar button of its own.
     const Qt::WindowFlags flags = palette->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -106,7 +106,7 @@ TEST_F(FloatPalGuiTest, OpensInPlaceOfTheMainWindowAndGivesItBackOnClose) {
     EXPECT_FALSE(Main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(quick->isChecked());
     EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(Main->FloatingPalette, nullptr);
+    EXPECT_EQ(Main->FloatingPaletteWindow(), nullptr);
 
     // Quick Select as it was before, whichever it was, and the palette where it was left.
     quick->setChecked(true);
@@ -160,7 +160,7 @@ TEST_F(FloatPalGuiTest, TheProgressLabelStepsThroughFourReadingsAndTheScopeButto
     TfrmFloatingPal* palette = Open();
     ASSERT_NE(palette, nullptr);
     ASSERT_EQ(palette->ProgressType(), 0);
-    const QString percent = Main->Play->lblPosition->text();
+    const QString percent = Main->PlayControl()->lblPosition->text();
     struct Step {
         int Type;
         const char* Hint;
@@ -168,10 +168,10 @@ TEST_F(FloatPalGuiTest, TheProgressLabelStepsThroughFourReadingsAndTheScopeButto
         TItemState State;
     };
     const Step steps[] = {
-        {1, "Length", Main->Status->mpcLength, ssLength},
-        {2, "Position", Main->Status->mpcPosition, ssPosition},
-        {3, "Remaining", Main->Status->mpcRemaining, ssRemaining},
-        {0, "Position", Main->Status->mpcPercent, ssPosition},
+        {1, "Length", Main->StatusDisplay()->mpcLength, ssLength},
+        {2, "Position", Main->StatusDisplay()->mpcPosition, ssPosition},
+        {3, "Remaining", Main->StatusDisplay()->mpcRemaining, ssRemaining},
+        {0, "Position", Main->StatusDisplay()->mpcPercent, ssPosition},
     };
     for (const Step& step : steps) {
         QTest::mouseClick(palette->Progress, Qt::LeftButton);
@@ -196,14 +196,14 @@ TEST_F(FloatPalGuiTest, TheProgressLabelStepsThroughFourReadingsAndTheScopeButto
     EXPECT_EQ(palette->Progress->toolTip(), "Remaining");
     // The scope button speaks for the main window's remaining-time button.
     bool before = false;
-    Main->Status->GetPLChecked(Main->Status->mpcRemaining, before);
+    Main->StatusDisplay()->GetPLChecked(Main->StatusDisplay()->mpcRemaining, before);
     palette->mpcGeneric->SetPLChecked(!before);
     bool after = before;
-    Main->Status->GetPLChecked(Main->Status->mpcRemaining, after);
+    Main->StatusDisplay()->GetPLChecked(Main->StatusDisplay()->mpcRemaining, after);
     EXPECT_EQ(after, !before);
     // The reading survives the palette.
     Close();
-    EXPECT_EQ(Main->Prefs.FloatingPalProgressType, 3);
+    EXPECT_EQ(Main->Preferences().FloatingPalProgressType, 3);
     palette = Open();
     EXPECT_EQ(palette->ProgressType(), 3);
     Close();
@@ -230,7 +230,7 @@ TEST_F(FloatPalGuiTest, TheProgressFillKeepsUpWithThePercentageBesideIt) {
     PaintedValue painted(palette->ProgressBar);
     // The main window's position bar moves as the item plays; the palette follows each step.
     for (const int percent : {3, 10, 13, 17, 40, 41}) {
-        Main->Play->tbrPosition->setValue(percent);
+        Main->PlayControl()->tbrPosition->setValue(percent);
         EXPECT_EQ(palette->Progress->text(), QStringLiteral("%1 %").arg(percent));
         EXPECT_TRUE(WaitFor([&] { return painted.Last == percent; }, 2000))
             << percent << " %, the fill shows " << painted.Last;

@@ -50,10 +50,10 @@ protected:
     void TearDown() override {
         // Stopped as the user stops, so that no list is left playing while the panes go.
         if (Main && Main->PlayingPL()) {
-            RunAction(*Main->AudioStop);
-            WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000);
+            RunAction(*Main->Controls().AudioStop);
+            WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000);
         }
-        if (Main && Main->FPlayer && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        if (Main && Main->Player() && Main->Player()->TAVObject()) Main->Player()->Stop();
         Main.reset();
     }
 
@@ -63,7 +63,7 @@ protected:
     }
     bool PlayFirst() {
         Main->GetPlayListPL()->PlayItem(0, true);
-        return WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000);
+        return WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000);
     }
 
     QTemporaryDir Media;
@@ -98,8 +98,8 @@ TEST_F(FloatPalMediaTest, WhilePlayingTheDisplayTextTakesTheButtonsPlaceUnlessTh
     QCursor::setPos(palette->mapToGlobal(QPoint(palette->width() + 50, 100)));
     palette->ShowControls(false);
     ASSERT_FALSE(palette->Info->isHidden());
-    RunAction(*Main->AudioStop);
-    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000));
+    RunAction(*Main->Controls().AudioStop);
+    ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000));
     EXPECT_TRUE(palette->Info->isHidden());
     EXPECT_FALSE(palette->sbPlay->isHidden());
     EXPECT_EQ(palette->sbPlayList->property("Glyph").toString(), "LEFT_PL");
@@ -112,16 +112,16 @@ TEST_F(FloatPalMediaTest, AClickOnTheProgressBarSeeks) {
     ASSERT_NE(palette, nullptr);
     // Stopped, a click does nothing.
     QTest::mouseClick(palette->ProgressBar, Qt::LeftButton, {}, QPoint(22, 5));
-    EXPECT_EQ(Main->Play->tbrPosition->value(), 0);
+    EXPECT_EQ(Main->PlayControl()->tbrPosition->value(), 0);
     ASSERT_TRUE(PlayFirst());
     // The middle of a 47-pixel bar: 50 %, ten seconds into the item.
     QTest::mouseClick(palette->ProgressBar, Qt::LeftButton, {}, QPoint(22, 5));
-    EXPECT_TRUE(WaitFor([&] { return Main->FPlayer->GetPosition() >= 9000; }, 5000))
-        << Main->FPlayer->GetPosition();
-    EXPECT_LT(Main->FPlayer->GetPosition(), 15000);
+    EXPECT_TRUE(WaitFor([&] { return Main->Player()->GetPosition() >= 9000; }, 5000))
+        << Main->Player()->GetPosition();
+    EXPECT_LT(Main->Player()->GetPosition(), 15000);
     // The right button does not seek.
     QTest::mouseClick(palette->ProgressBar, Qt::RightButton, {}, QPoint(1, 5));
-    EXPECT_GE(Main->FPlayer->GetPosition(), 9000);
+    EXPECT_GE(Main->Player()->GetPosition(), 9000);
 }
 
 TEST_F(FloatPalMediaTest, PlayingFromThePopupClosesItAndTheListShownBecomesThePlayingList) {
@@ -140,9 +140,9 @@ TEST_F(FloatPalMediaTest, PlayingFromThePopupClosesItAndTheListShownBecomesThePl
     ASSERT_TRUE(inside);
     EXPECT_TRUE(palette->PopupWindow->isHidden());
     EXPECT_EQ(Main->PlayingPL(), playList);
-    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
-    ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
-    EXPECT_TRUE(Main->FPlayer->TAVObject()->FileName.endsWith(QStringLiteral("Two.wav")));
+    ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
+    ASSERT_NE(Main->Player()->TAVObject(), nullptr);
+    EXPECT_TRUE(Main->Player()->TAVObject()->FileName.endsWith(QStringLiteral("Two.wav")));
     EXPECT_EQ(palette->sbPlayList->property("Glyph").toString(), "LEFT_PL_PLAYING");
     EXPECT_EQ(Main->GetActivePL(), playList);
 }
@@ -150,8 +150,8 @@ TEST_F(FloatPalMediaTest, PlayingFromThePopupClosesItAndTheListShownBecomesThePl
 TEST_F(FloatPalMediaTest, APausedListShownInThePopupGetsItsPlayBack) {
     TPlayList* playList = Main->GetPlayListPL();
     ASSERT_TRUE(PlayFirst());
-    RunAction(*Main->AudioPause);
-    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPaused; }, 20000));
+    RunAction(*Main->Controls().AudioPause);
+    ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psPaused; }, 20000));
     TfrmFloatingPal* palette = Open();
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->sbPause->isChecked());
@@ -165,10 +165,10 @@ TEST_F(FloatPalMediaTest, APausedListShownInThePopupGetsItsPlayBack) {
     palette->sbPlayList->click();
     ASSERT_TRUE(inside);
     EXPECT_EQ(Main->PlayingPL(), playList);
-    EXPECT_EQ(Main->FPlayer->GetPlayState(), psPaused);
+    EXPECT_EQ(Main->Player()->GetPlayState(), psPaused);
     // Play goes on from the list itself.
-    RunAction(*Main->AudioPause);
-    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    RunAction(*Main->Controls().AudioPause);
+    ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
     EXPECT_EQ(Main->PlayingPL(), playList);
     // The palette goes while its pop-up's list plays: play returns to the list shown last.
     QTimer::singleShot(0, palette, [&] { palette->PopupWindow->GetPlayList()->PlayItem(2, true); });

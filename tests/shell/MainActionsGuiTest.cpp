@@ -84,7 +84,7 @@ protected:
         TPlayList* browser = Main->GetBrowserPL();
         browser->OpenFolder(MediaFolder());
         EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
-        Main->CPLEnter(Main->CompoundBrowser);
+        Main->CPLEnter(Main->Controls().CompoundBrowser);
         return browser;
     }
 
@@ -111,18 +111,20 @@ TEST_F(MainActionsTest, HelperChecksItsArgumentsAndChangesNothingOnBadData) {
     EXPECT_TRUE(raises([&] { TPLActionHelper::ToggleColumn(list, 14); }));
     EXPECT_TRUE(raises([&] { TPLActionHelper::SetViewStyle(list, 3); }));
     EXPECT_TRUE(raises([&] { TPLActionHelper::SetLoopMode(list, 3); }));
-    EXPECT_TRUE(
-        raises([&] { TPLActionHelper::CheckColumnActions(list, Main->MainFamilies.Sort); }));
+    EXPECT_TRUE(raises(
+        [&] { TPLActionHelper::CheckColumnActions(list, Main->Controls().MainFamilies.Sort); }));
     EXPECT_EQ(list->VisibleColumns(), before);
     // Each family's own array passes, the two loop actions included.
-    EXPECT_NO_THROW(TPLActionHelper::CheckLoopModeActions(list, Main->MainFamilies.LoopModes));
-    EXPECT_NO_THROW(TPLActionHelper::CheckFilterActions(list, Main->MainFamilies.Filters));
-    EXPECT_NO_THROW(TPLActionHelper::CheckSortActions(list, Main->PopupFamilies.Sort));
+    EXPECT_NO_THROW(
+        TPLActionHelper::CheckLoopModeActions(list, Main->Controls().MainFamilies.LoopModes));
+    EXPECT_NO_THROW(
+        TPLActionHelper::CheckFilterActions(list, Main->Controls().MainFamilies.Filters));
+    EXPECT_NO_THROW(TPLActionHelper::CheckSortActions(list, Main->Controls().PopupFamilies.Sort));
 }
 
 TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     TPlayList* list = Main->GetPlayListPL();
-    const auto& f = Main->MainFamilies;
+    const auto& f = Main->Controls().MainFamilies;
     const auto checked = [](const QList<QAction*>& Family) {
         QList<int> out;
         for (int i = 0; i < Family.size(); ++i)
@@ -161,7 +163,7 @@ TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     EXPECT_EQ(list->Document()->LoopMode, lmOnce);
 
     // Title twice leaves the columns as they were.
-    Main->CPLEnter(Main->CompoundPlayList);
+    Main->CPLEnter(Main->Controls().CompoundPlayList);
     const TPLColumns before = list->VisibleColumns();
     A("ViewColumnsTitle")->trigger();
     EXPECT_TRUE(list->VisibleColumns().test(vcTitle));
@@ -198,36 +200,36 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
         QMenu* Menu;
         QStringList Expected;
     } cases[] = {
-        {Main->mitFile,
+        {Main->Controls().mitFile,
          {"&New", "&Open...", "&Save", "Save &As...", "-", "&Delete", "&Rename", "R&efresh",
           "Searc&h...", "&Properties", "-", "Cop&y To Folder...", "&Move To Folder...", "-",
           "E&xit", "&Close"}},
-        {Main->mitEdit,
+        {Main->Controls().mitEdit,
          {"Cu&t", "&Copy", "&Paste", "-", "&Select All", "&Invert Selection",
           "S&elect Playing Item", "-", "&Preferences"}},
-        {Main->mitView,
+        {Main->Controls().mitView,
          {"&Left Window", "&Right Window", "T&ips", "-", "&Floating Palette", "&Mixer",
           "M&ultimedia Properties", "&Log Files", "-", "&Compact Disc", "Internet C&DDB", "-",
           "Fil&es of Type", "C&olumns", "&View Style", "-", "&Quick Select", "-", "&Toolbars"}},
-        {Main->mitCDDB,
+        {Main->Controls().mitCDDB,
          {"&Get CD Info From CDDB", "&Submit CD Info To CDDB", "-", "&View CD Info"}},
-        {Main->mitShowFilesofType,
+        {Main->Controls().mitShowFilesofType,
          {"&All Media Items", "All &Items", "-", "Only &Music Items", "Only &Video Items", "-",
           "Only MI&DI Files", "Only &Wave Files", "Only M&PEG Files", "Only AVI &Files",
           "Only WMA Fi&les", "Only &QuickTime Files", "Only &RealMedia Files",
           "Only P&lay List Files", "-", "&Custom Filter..."}},
-        {Main->mitColumns,
+        {Main->Controls().mitColumns,
          {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "&Miscellaneous", "T&rack",
           "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment"}},
-        {Main->mitViewStyle, {"&Icon", "&List", "&Report"}},
-        {Main->mitOrganize,
+        {Main->Controls().mitViewStyle, {"&Icon", "&List", "&Report"}},
+        {Main->Controls().mitOrganize,
          {"Move &Up", "Move &Down", "-", "Remove &Duplicate Items", "Remove &Non-Existent Items",
           "-", "Sort &By", "S&huffle", "-", "&Calculate Total Length", "&Fill Out Empty Tags...",
           "-", "Show &Folder Of This File"}},
-        {Sub(Main->mitOrganize, "Sort &By"),
+        {Sub(Main->Controls().mitOrganize, "Sort &By"),
          {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "M&iscellaneous", "T&rack",
           "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment"}},
-        {Main->mitAudio,
+        {Main->Controls().mitAudio,
          {"Open Loca&tion...",
           "Save Media As...",
           "-",
@@ -248,13 +250,13 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
           "Loop Item &Forever",
           "-",
           "&Break After This Item"}},
-        {Main->mitWindow, {"&New", "&Close All"}},
-        {Main->mitHelp,
+        {Main->Controls().mitWindow, {"&New", "&Close All"}},
+        {Main->Controls().mitHelp,
          {"&Contents", "&Tutorials", "-", "&Tavelin on the Web", "CDDB - the #1 CD Info Source",
           "&E-mail Us", "-", "&About..."}},
-        {Main->CDDBPopupMenu,
+        {Main->Controls().CDDBPopupMenu,
          {"&Get CD Info From CDDB", "&Submit CD Info To CDDB", "-", "&View CD Info"}},
-        {Main->PopupMenu,
+        {Main->Controls().PopupMenu,
          {"&Play*",
           "Op&en(hidden)",
           "Add To &Favorites",
@@ -281,17 +283,17 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
           "&Hide Window",
           "-",
           "Propert&ies"}},
-        {Sub(Main->PopupMenu, "Sort &By"),
+        {Sub(Main->Controls().PopupMenu, "Sort &By"),
          {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "M&iscellaneous", "T&rack",
           "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment", "-", "S&huffle"}},
-        {Sub(Main->PopupMenu, "Selec&tion"), {"&Select All", "&Invert Selection"}},
+        {Sub(Main->Controls().PopupMenu, "Selec&tion"), {"&Select All", "&Invert Selection"}},
     };
     for (const MenuCase& c : cases) {
         ASSERT_NE(c.Menu, nullptr);
         EXPECT_EQ(Items(c.Menu), c.Expected) << c.Menu->objectName().toStdString();
     }
     // The pop-up Columns menu's separator cannot be chosen.
-    EXPECT_FALSE(Main->pmitColumns->actions().at(8)->isEnabled());
+    EXPECT_FALSE(Main->Controls().pmitColumns->actions().at(8)->isEnabled());
 }
 
 TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
@@ -300,32 +302,32 @@ TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
     // active one.
     Main->GetPlayListPL()->NewPlayList(false);
     Main->GetBrowserPL()->NewPlayList(false);
-    Main->MenuOpening(Main->mitFavorites);
-    EXPECT_EQ(Items(Main->mitFavorites),
+    Main->MenuOpening(Main->Controls().mitFavorites);
+    EXPECT_EQ(Items(Main->Controls().mitFavorites),
               (QStringList{"(hidden)", "(hidden)", "No Options Available"}));
-    Main->MenuOpening(Main->mitFavorites);
-    EXPECT_EQ(Items(Main->mitFavorites).size(), 3);
-    Main->mitFile->popup(QPoint(10, 10));
-    ASSERT_TRUE(tavtest::WaitFor([&] { return Main->mitFile->isVisible(); }, 5000));
+    Main->MenuOpening(Main->Controls().mitFavorites);
+    EXPECT_EQ(Items(Main->Controls().mitFavorites).size(), 3);
+    Main->Controls().mitFile->popup(QPoint(10, 10));
+    ASSERT_TRUE(tavtest::WaitFor([&] { return Main->Controls().mitFile->isVisible(); }, 5000));
     EXPECT_FALSE(A("FileClose")->isVisible() && QApplication::activeWindow() == Main.get());
-    Main->mitFile->close();
+    Main->Controls().mitFile->close();
     // View: Files of Type only over a folder.
     Main->GetBrowserPL()->NewPlayList(false);
     Main->GetPlayListPL()->NewPlayList(false);
-    Main->MenuOpening(Main->mitView);
-    EXPECT_FALSE(Main->mitShowFilesofType->menuAction()->isVisible());
+    Main->MenuOpening(Main->Controls().mitView);
+    EXPECT_FALSE(Main->Controls().mitShowFilesofType->menuAction()->isVisible());
     BrowseFolder();
-    Main->MenuOpening(Main->mitView);
-    EXPECT_TRUE(Main->mitShowFilesofType->menuAction()->isVisible());
-    Main->MenuOpening(Main->mitShowFilesofType);
-    EXPECT_TRUE(Main->MainFamilies.Filters[0]->isChecked());
+    Main->MenuOpening(Main->Controls().mitView);
+    EXPECT_TRUE(Main->Controls().mitShowFilesofType->menuAction()->isVisible());
+    Main->MenuOpening(Main->Controls().mitShowFilesofType);
+    EXPECT_TRUE(Main->Controls().MainFamilies.Filters[0]->isChecked());
 }
 
 TEST_F(MainActionsTest, TheRateMenuNeedsTheMediaPlayerControl) {
-    QMenu* menu = Main->Play->RatePopupMenu;
+    QMenu* menu = Main->PlayControl()->RatePopupMenu;
     EXPECT_EQ(Items(menu), (QStringList{"200%", "150%", "100%", "75%", "50%"}));
     Main->RatePopupMenuPopup();
-    const bool control = Main->FPlayer->HasDirectShow();
+    const bool control = Main->Player()->HasDirectShow();
     for (QAction* item : menu->actions()) {
         EXPECT_EQ(item->isEnabled(), control) << item->text().toStdString();
         // At the normal rate only 100% is checked; without the control nothing is.
@@ -333,7 +335,7 @@ TEST_F(MainActionsTest, TheRateMenuNeedsTheMediaPlayerControl) {
             << item->text().toStdString();
     }
     // Without the control (the file player) every item is off.
-    Main->FPlayer->SetMSMediaPlayer(nullptr);
+    Main->Player()->SetMSMediaPlayer(nullptr);
     Main->RatePopupMenuPopup();
     for (QAction* item : menu->actions()) {
         EXPECT_FALSE(item->isEnabled());
@@ -378,8 +380,8 @@ TEST_F(MainActionsTest, DefaultShortcutsAndTheStoredNamesOfTheMenuWalk) {
     const int count =
         ForEachMenuItem(Main->menuBar()->actions(),
                         [&](QAction*, QAction* Item, int, int) { names << MenuItemName(Item); });
-    EXPECT_EQ(count, static_cast<int>(Main->Prefs.ShortCuts.size()));
-    EXPECT_EQ(count, static_cast<int>(Main->DefaultShortCuts.size()));
+    EXPECT_EQ(count, static_cast<int>(Main->Preferences().ShortCuts.size()));
+    EXPECT_EQ(count, static_cast<int>(Main->DefaultShortCutList().size()));
     QStringList repeated;
     for (const QString& name : names)
         if (names.count(name) > 1) repeated << name;
@@ -389,12 +391,12 @@ TEST_F(MainActionsTest, DefaultShortcutsAndTheStoredNamesOfTheMenuWalk) {
     EXPECT_TRUE(names.contains(QStringLiteral("mitOpen")));
     EXPECT_FALSE(names.contains(QString()));
     // Items built at run time are not counted.
-    Main->MenuOpening(Main->mitFavorites);
+    Main->MenuOpening(Main->Controls().mitFavorites);
     EXPECT_EQ(ForEachMenuItem(Main->menuBar()->actions(), {}), count);
 
     // A changed shortcut goes to the settings store and back into a new window.
     const int index = static_cast<int>(names.indexOf(QStringLiteral("mitNew")));
-    Main->Prefs.ShortCuts[static_cast<std::size_t>(index)].ShortCut =
+    Main->Preferences().ShortCuts[static_cast<std::size_t>(index)].ShortCut =
         KeySequenceToShortCut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     Main->SaveSettings();
     Main.reset();
@@ -577,13 +579,14 @@ TEST_F(MainActionsTest, TheDividerButtonsAddFromOnePaneToTheOther) {
     };
 
     // Nothing selected: Add stays off with its action, Add All adds every item.
-    EXPECT_TRUE(tavtest::WaitFor([&] { return !Main->btnAddToPlayList->isEnabled(); }, 5000));
-    click(Main->btnAddAllToPlayList, "EditAddAllToLeftWindow");
+    EXPECT_TRUE(
+        tavtest::WaitFor([&] { return !Main->Controls().btnAddToPlayList->isEnabled(); }, 5000));
+    click(Main->Controls().btnAddAllToPlayList, "EditAddAllToLeftWindow");
     EXPECT_TRUE(waitCount(playList, 3));
     // One item selected: Add adds just that one.
     browser->SetItemIndex(1);
     browser->SetItemSelected(1, true);
-    click(Main->btnAddToPlayList, "EditAddToLeftWindow");
+    click(Main->Controls().btnAddToPlayList, "EditAddToLeftWindow");
     ASSERT_TRUE(waitCount(playList, 4));
     EXPECT_EQ(playList->GetList()->GetItem(3)->FileName, browser->GetList()->GetItem(1)->FileName);
 
@@ -593,9 +596,9 @@ TEST_F(MainActionsTest, TheDividerButtonsAddFromOnePaneToTheOther) {
     playList->SelectNone();
     playList->SetItemIndex(0);
     playList->SetItemSelected(0, true);
-    click(Main->btnAddToBrowser, "EditAddToRightWindow");
+    click(Main->Controls().btnAddToBrowser, "EditAddToRightWindow");
     EXPECT_TRUE(waitCount(browser, 1));
-    click(Main->btnAddAllToBrowser, "EditAddAllToRightWindow");
+    click(Main->Controls().btnAddAllToBrowser, "EditAddAllToRightWindow");
     EXPECT_TRUE(waitCount(browser, 5));
 }
 
@@ -613,36 +616,36 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
 
     browser->SelectNone();
     browser->SetItemIndex(-1);
-    Main->PopupMenuPopup(Main->CompoundBrowser);
-    EXPECT_EQ(Main->PopupPL, browser);
-    EXPECT_FALSE(Main->pmitPlay->isVisible());
-    EXPECT_FALSE(Main->pmitOpen->isVisible());
-    EXPECT_TRUE(Main->pmitShow->menuAction()->isVisible());
-    EXPECT_TRUE(Main->pmitHideWindow->isEnabled());
-    EXPECT_TRUE(Main->pmitSep1->isVisible()); // the favourites item stands over a folder
-    EXPECT_FALSE(Main->pmitProperties->isEnabled());
+    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
+    EXPECT_EQ(Main->PopupList(), browser);
+    EXPECT_FALSE(Main->Controls().pmitPlay->isVisible());
+    EXPECT_FALSE(Main->Controls().pmitOpen->isVisible());
+    EXPECT_TRUE(Main->Controls().pmitShow->menuAction()->isVisible());
+    EXPECT_TRUE(Main->Controls().pmitHideWindow->isEnabled());
+    EXPECT_TRUE(Main->Controls().pmitSep1->isVisible()); // the favourites item stands over a folder
+    EXPECT_FALSE(Main->Controls().pmitProperties->isEnabled());
 
     browser->SetItemIndex(folderRow);
     browser->SetItemSelected(folderRow, true);
-    Main->PopupMenuPopup(Main->CompoundBrowser);
-    EXPECT_TRUE(Main->pmitOpen->isVisible());
-    EXPECT_FALSE(Main->pmitPlay->isVisible());
-    EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->pmitOpen);
+    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
+    EXPECT_TRUE(Main->Controls().pmitOpen->isVisible());
+    EXPECT_FALSE(Main->Controls().pmitPlay->isVisible());
+    EXPECT_EQ(Main->Controls().PopupMenu->defaultAction(), Main->Controls().pmitOpen);
 
     const int fileRow = folderRow == 0 ? 1 : 0;
     browser->SelectNone();
     browser->SetItemIndex(fileRow);
     browser->SetItemSelected(fileRow, true);
-    Main->PopupMenuPopup(Main->CompoundBrowser);
-    EXPECT_TRUE(Main->pmitPlay->isVisible());
-    EXPECT_FALSE(Main->pmitOpen->isVisible());
-    EXPECT_EQ(Main->PopupMenu->defaultAction(), Main->pmitPlay);
-    EXPECT_TRUE(Main->pmitProperties->isEnabled());
+    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
+    EXPECT_TRUE(Main->Controls().pmitPlay->isVisible());
+    EXPECT_FALSE(Main->Controls().pmitOpen->isVisible());
+    EXPECT_EQ(Main->Controls().PopupMenu->defaultAction(), Main->Controls().pmitPlay);
+    EXPECT_TRUE(Main->Controls().pmitProperties->isEnabled());
 
     // Columns only in the report style; pop-up families act on the pop-up list.
     browser->SetViewStyle(vsList);
-    Main->PopupMenuPopup(Main->CompoundBrowser);
-    EXPECT_FALSE(Main->pmitColumns->menuAction()->isVisible());
+    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
+    EXPECT_FALSE(Main->Controls().pmitColumns->menuAction()->isVisible());
     Main->FindAction(QStringLiteral("ViewStylesReport"))->trigger();
     EXPECT_EQ(browser->ViewStyle(), vsReport);
     Main->FindAction(QStringLiteral("ShowOnlyMusicItems"))->trigger();
@@ -650,19 +653,19 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
 
     // The play-list pane shows an empty play list: Remove All is off, Show hidden.
     Main->GetPlayListPL()->NewPlayList(false);
-    Main->PopupMenuPopup(Main->CompoundPlayList);
-    EXPECT_FALSE(Main->pmitRemoveAll->isEnabled());
-    EXPECT_FALSE(Main->pmitShow->menuAction()->isVisible());
+    Main->PopupMenuPopup(Main->Controls().CompoundPlayList);
+    EXPECT_FALSE(Main->Controls().pmitRemoveAll->isEnabled());
+    EXPECT_FALSE(Main->Controls().pmitShow->menuAction()->isVisible());
 }
 
 TEST_F(MainActionsTest, APopupListFreedWhileItsMenuIsOpenMakesItsItemsDoNothing) {
-    auto* pane = new TCompoundPL(Main->Container);
-    Main->CPLList.Add(pane);
+    auto* pane = new TCompoundPL(Main->Controls().Container);
+    Main->PaneList().Add(pane);
     Main->PopupMenuPopup(pane);
-    ASSERT_EQ(Main->PopupPL, pane->PlayList());
-    Main->CPLList.Remove(pane);
-    EXPECT_EQ(Main->PopupPL, nullptr);
-    Main->pmitSelectAll->trigger();
+    ASSERT_EQ(Main->PopupList(), pane->PlayList());
+    Main->PaneList().Remove(pane);
+    EXPECT_EQ(Main->PopupList(), nullptr);
+    Main->Controls().pmitSelectAll->trigger();
     Main->FindAction(QStringLiteral("ViewStylesIcon"))->trigger();
     Main->FindAction(QStringLiteral("PopupAudioAutoPlay"))->trigger();
     SUCCEED();
@@ -673,25 +676,26 @@ TEST_F(MainActionsTest, AWindowItemClickedAfterItsWindowClosedDoesNothing) {
     first->SetCaption(QStringLiteral("First List"));
     QPointer<TfrmPlayList> second = Main->WindowNewWindowExecute();
     second->SetCaption(QStringLiteral("Second List"));
-    Main->MenuOpening(Main->mitWindow);
-    EXPECT_EQ(Items(Main->mitWindow),
+    Main->MenuOpening(Main->Controls().mitWindow);
+    EXPECT_EQ(Items(Main->Controls().mitWindow),
               (QStringList{"&New", "&Close All", "-", "First List", "Second List"}));
-    QAction* secondItem = Main->mitWindow->actions().last();
+    QAction* secondItem = Main->Controls().mitWindow->actions().last();
     second->CloseWindow();
     // Its frame goes once the event loop runs; the test's own calls run outside it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(second.isNull());
     secondItem->trigger();
     // Rebuilt, the menu lists the window that is left.
-    Main->MenuOpening(Main->mitWindow);
-    EXPECT_EQ(Items(Main->mitWindow), (QStringList{"&New", "&Close All", "-", "First List"}));
+    Main->MenuOpening(Main->Controls().mitWindow);
+    EXPECT_EQ(Items(Main->Controls().mitWindow),
+              (QStringList{"&New", "&Close All", "-", "First List"}));
 }
 
 // --- Commands on real files ----------------------------------------------------------------
 
 TEST_F(MainActionsTest, AboutShowsTheWelcomeScreensAboutPageAndChangesNoSetting) {
     for (const bool shown : {true, false}) {
-        Main->Prefs.ShowWelcomeScreen = shown;
+        Main->Preferences().ShowWelcomeScreen = shown;
         int mode = -1;
         tavtest::DialogAnswerer answerer({[&](QDialog& dialog) {
             ASSERT_NE(frmWelcome, nullptr);
@@ -702,7 +706,7 @@ TEST_F(MainActionsTest, AboutShowsTheWelcomeScreensAboutPageAndChangesNoSetting)
         EXPECT_TRUE(RunAction(*A("HelpAbout")));
         EXPECT_EQ(answerer.Left(), 0);
         EXPECT_EQ(mode, 1);
-        EXPECT_EQ(Main->Prefs.ShowWelcomeScreen, shown);
+        EXPECT_EQ(Main->Preferences().ShowWelcomeScreen, shown);
     }
 }
 
@@ -733,7 +737,7 @@ TEST_F(MainActionsTest, MenuCommandsOnRealFiles) {
     EXPECT_TRUE(IsPlayListLocation(browser->GetLocation()));
 
     // Files of Type on the default folder list: only the MP3 is left.
-    Main->CPLEnter(Main->CompoundPlayList);
+    Main->CPLEnter(Main->Controls().CompoundPlayList);
     ASSERT_TRUE(RunAction(*A("ViewShowFilesOfTypeOnlyMPEGFiles")));
     EXPECT_TRUE(tavtest::WaitFor([&] { return playList->GetCount() == 1; }, 10000));
     EXPECT_TRUE(A("ViewShowFilesOfTypeOnlyMPEGFiles")->isChecked());

@@ -41,8 +41,8 @@ protected:
     }
     void TearDown() override {
         if (Main && Main->PlayingPL()) {
-            RunAction(*Main->AudioStop);
-            WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000);
+            RunAction(*Main->Controls().AudioStop);
+            WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000);
         }
         Main.reset();
     }
@@ -59,23 +59,23 @@ protected:
             if (Menu->isVisible()) Menu->close();
             done = true;
         });
-        QTest::mouseClick(Main->MenuBar->Button(index), Qt::LeftButton);
+        QTest::mouseClick(Main->Controls().MenuBar->Button(index), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return done; }, 10000));
     }
     // The ticks of the Audio menu's three play modes, read with the menu open.
     QList<bool> PlayModeTicks() {
         QList<bool> ticks;
-        WithMenuOpen(Main->mitAudio, [&] {
+        WithMenuOpen(Main->Controls().mitAudio, [&] {
             for (const char* name : {"AudioLoopPlayList", "AudioRandomPlay", "AudioAutoPlay"})
                 ticks << Main->FindAction(QString::fromLatin1(name))->isChecked();
         });
         return ticks;
     }
     void ClickAudioItem(const char* Name) {
-        WithMenuOpen(Main->mitAudio, [&] {
+        WithMenuOpen(Main->Controls().mitAudio, [&] {
             QAction* item = Main->FindAction(QString::fromLatin1(Name));
-            QTest::mouseClick(Main->mitAudio, Qt::LeftButton, {},
-                              Main->mitAudio->actionGeometry(item).center());
+            QTest::mouseClick(Main->Controls().mitAudio, Qt::LeftButton, {},
+                              Main->Controls().mitAudio->actionGeometry(item).center());
         });
     }
 
@@ -93,12 +93,12 @@ TEST_F(MainAudioMenuTest, ThePlayModeTicksFollowTheListTheMenuActsOn) {
     EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, true})) << "the default play list's";
 
     // An item played from the browser makes it the list the menu shows and changes.
-    Main->CPLEnter(Main->CompoundBrowser);
+    Main->CPLEnter(Main->Controls().CompoundBrowser);
     QAbstractItemView* view = Browser->ActiveView();
     view->setFocus();
     Browser->SetItemIndex(0);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
     ASSERT_EQ(Main->PlayingPL(), Browser);
     EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, false})) << "the browser's";
 

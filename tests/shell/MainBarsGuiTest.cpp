@@ -36,12 +36,12 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     auto main = tavtest::ShowMainWindow();
     ASSERT_TRUE(main);
     QStringList names;
-    for (QAction* action : main->StandardBar->actions()) {
+    for (QAction* action : main->Controls().StandardBar->actions()) {
         if (action->isSeparator()) {
             names << QStringLiteral("-");
             continue;
         }
-        QWidget* widget = main->StandardBar->widgetForAction(action);
+        QWidget* widget = main->Controls().StandardBar->widgetForAction(action);
         names << (widget == main->CD().tbCDDB ? QStringLiteral("CDDB") : action->objectName());
         auto* button = qobject_cast<QToolButton*>(widget);
         ASSERT_TRUE(button) << names.back().toStdString();
@@ -78,17 +78,18 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     // At the window's first size every bar is in sight: the menu and the position bar on the
     // first line, the standard buttons and the volume bar on the second.
     EXPECT_EQ(main->size(), QSize(706, 477));
-    for (QToolBar* bar : {static_cast<QToolBar*>(main->MenuBar), main->PositionBar,
-                          main->StandardBar, main->VolumeBar}) {
+    for (QToolBar* bar :
+         {static_cast<QToolBar*>(main->Controls().MenuBar), main->Controls().PositionBar,
+          main->Controls().StandardBar, main->Controls().VolumeBar}) {
         EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
         EXPECT_LE(bar->geometry().right(), main->width()) << bar->objectName().toStdString();
     }
-    EXPECT_EQ(main->PositionBar->y(), main->MenuBar->y());
-    EXPECT_EQ(main->VolumeBar->y(), main->StandardBar->y());
-    EXPECT_GT(main->StandardBar->y(), main->MenuBar->y());
+    EXPECT_EQ(main->Controls().PositionBar->y(), main->Controls().MenuBar->y());
+    EXPECT_EQ(main->Controls().VolumeBar->y(), main->Controls().StandardBar->y());
+    EXPECT_GT(main->Controls().StandardBar->y(), main->Controls().MenuBar->y());
     // Pause and Quick Select are check-style buttons.
     for (const char* name : {"AudioPause", "ViewQuickSelect"})
-        EXPECT_TRUE(qobject_cast<QToolButton*>(main->StandardBar->widgetForAction(
+        EXPECT_TRUE(qobject_cast<QToolButton*>(main->Controls().StandardBar->widgetForAction(
                                                    main->FindAction(QString::fromLatin1(name))))
                         ->isCheckable())
             << name;
@@ -100,7 +101,7 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     // The menus show the same pictures; the lists' pop-up menu gives Remove its own.
     EXPECT_EQ(Picture(main->FindAction(QStringLiteral("ViewQuickSelect"))->icon()),
               Picture(ToolbarImage(tiQuickSelect)));
-    EXPECT_EQ(Picture(main->pmitRemove->icon()), Picture(ToolbarImage(tiRemove)));
+    EXPECT_EQ(Picture(main->Controls().pmitRemove->icon()), Picture(ToolbarImage(tiRemove)));
     // Compact Disc turns into Folder while the CD shows, with the folder's picture, and back.
     TAction* viewCD = main->FindAction(QStringLiteral("ViewCD"));
     EXPECT_EQ(Picture(viewCD->icon()), Picture(ToolbarImage(tiCompactDisc)));
@@ -113,25 +114,26 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     // The lists' pop-up menu hides its own Play item over nothing selected, never the tool
     // bar's button or the Audio menu's item; its item runs the Play action and shows its picture.
     main->GetBrowserPL()->SelectNone();
-    main->PopupMenuPopup(main->CompoundBrowser);
-    EXPECT_FALSE(main->pmitPlay->isVisible());
-    EXPECT_TRUE(main->AudioPlay->isVisible());
-    EXPECT_FALSE(main->StandardBar->widgetForAction(main->AudioPlay)->isHidden());
-    EXPECT_EQ(Picture(main->pmitPlay->icon()), Picture(ToolbarImage(tiPlay)));
+    main->PopupMenuPopup(main->Controls().CompoundBrowser);
+    EXPECT_FALSE(main->Controls().pmitPlay->isVisible());
+    EXPECT_TRUE(main->Controls().AudioPlay->isVisible());
+    EXPECT_FALSE(
+        main->Controls().StandardBar->widgetForAction(main->Controls().AudioPlay)->isHidden());
+    EXPECT_EQ(Picture(main->Controls().pmitPlay->icon()), Picture(ToolbarImage(tiPlay)));
     int plays = 0;
-    main->AudioPlay->OnUpdate = nullptr;
-    main->AudioPlay->OnExecute = [&](TAction*) { ++plays; };
-    main->pmitPlay->setVisible(true);
-    main->AudioPlay->setEnabled(true);
-    EXPECT_TRUE(main->pmitPlay->isEnabled());
-    main->pmitPlay->trigger();
+    main->Controls().AudioPlay->OnUpdate = nullptr;
+    main->Controls().AudioPlay->OnExecute = [&](TAction*) { ++plays; };
+    main->Controls().pmitPlay->setVisible(true);
+    main->Controls().AudioPlay->setEnabled(true);
+    EXPECT_TRUE(main->Controls().pmitPlay->isEnabled());
+    main->Controls().pmitPlay->trigger();
     EXPECT_EQ(plays, 1);
     // The add buttons carry the arrows of their layout.
     for (const bool stacked : {false, true}) {
         main->LayoutChange(stacked);
-        EXPECT_EQ(Picture(main->btnAddToPlayList->icon()),
+        EXPECT_EQ(Picture(main->Controls().btnAddToPlayList->icon()),
                   Picture(ToolbarImage(stacked ? tiAddUp : tiAddLeft)));
-        EXPECT_EQ(Picture(main->btnAddAllToBrowser->icon()),
+        EXPECT_EQ(Picture(main->Controls().btnAddAllToBrowser->icon()),
                   Picture(ToolbarImage(stacked ? tiAddDown : tiAddRight)));
     }
 }
@@ -141,9 +143,10 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     ASSERT_TRUE(main);
     // A pane of a play-list window is in the list of panes too.
     auto* windowPane = new TCompoundPL;
-    main->CPLList.Add(windowPane);
+    main->PaneList().Add(windowPane);
     TAction* action = main->FindAction(QStringLiteral("ViewQuickSelect"));
-    auto* button = qobject_cast<QToolButton*>(main->StandardBar->widgetForAction(action));
+    auto* button =
+        qobject_cast<QToolButton*>(main->Controls().StandardBar->widgetForAction(action));
     ASSERT_TRUE(button);
     const auto expectQuickSelect = [&](bool On) {
         EXPECT_EQ(action->isChecked(), On);
@@ -166,7 +169,7 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     expectQuickSelect(false);
-    main->CPLList.Remove(windowPane);
+    main->PaneList().Remove(windowPane);
 }
 
 TEST_F(MainBarsTest, TheToolbarsMenuShowsAndHidesTheBarsAndKeepsTheirPreferences) {
@@ -175,26 +178,26 @@ TEST_F(MainBarsTest, TheToolbarsMenuShowsAndHidesTheBarsAndKeepsTheirPreferences
     main->activateWindow();
     ASSERT_TRUE(tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
     QStringList items;
-    for (QAction* item : main->mitToolbars->actions())
+    for (QAction* item : main->Controls().mitToolbars->actions())
         items << item->text();
     EXPECT_EQ(items, QStringList({"&Standard", "&Position", "&Volume", "&Rate"}));
     // Opening the menu checks the bars that show.
-    emit main->mitToolbars->aboutToShow();
+    emit main->Controls().mitToolbars->aboutToShow();
     const std::vector<bool> shown = {true, true, true, false};
     for (int tag = 0; tag < 4; ++tag)
-        EXPECT_EQ(main->ViewToolBarsActions[tag]->isChecked(), shown[tag]) << tag;
+        EXPECT_EQ(main->Controls().ViewToolBarsActions[tag]->isChecked(), shown[tag]) << tag;
     // Choosing an item toggles its bar and the preference that brings it back next time.
-    main->ViewToolBarsActions[1]->trigger();
-    EXPECT_TRUE(main->PositionBar->isHidden());
-    EXPECT_FALSE(main->Prefs.PositionVisible);
-    main->ViewToolBarsActions[3]->trigger();
-    EXPECT_FALSE(main->RateBar->isHidden());
-    EXPECT_TRUE(main->Prefs.RateVisible);
+    main->Controls().ViewToolBarsActions[1]->trigger();
+    EXPECT_TRUE(main->Controls().PositionBar->isHidden());
+    EXPECT_FALSE(main->Preferences().PositionVisible);
+    main->Controls().ViewToolBarsActions[3]->trigger();
+    EXPECT_FALSE(main->Controls().RateBar->isHidden());
+    EXPECT_TRUE(main->Preferences().RateVisible);
     // A right click on the control bar offers the same four, never the menu bar itself.
     std::unique_ptr<QMenu> popup(main->createPopupMenu());
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->actions().size(), 4);
-    EXPECT_EQ(popup->actions()[0], main->ViewToolBarsActions[0]);
+    EXPECT_EQ(popup->actions()[0], main->Controls().ViewToolBarsActions[0]);
     EXPECT_FALSE(popup->actions()[1]->isChecked());
     EXPECT_TRUE(popup->actions()[3]->isChecked());
 }

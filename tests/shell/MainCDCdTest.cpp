@@ -103,8 +103,8 @@ protected:
         QObject::connect(&Main->CD(), &MainCDWork::CDDBReloaded, [this] { ++Reloads; });
         Main->show();
         ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
-        Main->Prefs.CDDBQuestionAsked = autoConnect.has_value();
-        Main->Prefs.CDDBAutoConnect = autoConnect.value_or(false);
+        Main->Preferences().CDDBQuestionAsked = autoConnect.has_value();
+        Main->Preferences().CDDBAutoConnect = autoConnect.value_or(false);
         Browser = Main->GetBrowserPL();
     }
     // Lists the disc in the drive in the browser through View > Compact Disc.
@@ -116,7 +116,9 @@ protected:
         ASSERT_EQ(Browser->GetLocation(), lkCD);
         ASSERT_EQ(Browser->GetCount(), 3);
     }
-    QString ComboText() { return GetSelectedItemText(Main->CompoundBrowser->ComboBox()); }
+    QString ComboText() {
+        return GetSelectedItemText(Main->Controls().CompoundBrowser->ComboBox());
+    }
     QString IniFile() const { return Home.DataHome() + QStringLiteral("/Orsvik/Tavelin/CDDB.INI"); }
 
     tavtest::ScopedXdgHome Home;
@@ -149,7 +151,7 @@ TEST_F(MainCD, ALookUpFillsTheListTheComboBoxAndTheFileAndOutlivesTheServer) {
     }
     EXPECT_EQ(ComboText(), QStringLiteral("Tonar från Köln"));
     // One block, one line per key, written at once.
-    const int cdid = Main->FPlayer->GetCurrentCDID();
+    const int cdid = Main->Player()->GetCurrentCDID();
     const QStringList expected{
         QStringLiteral("[%1]").arg(cdid), QStringLiteral("Name=Tonar från Köln"),
         QStringLiteral("Track1=Ett Två"), QStringLiteral("Track2=Klocka och mer"),
@@ -175,7 +177,7 @@ TEST_F(MainCD, AFailedLookUpIsReportedAndLosesNoName) {
     Server.AddRecord(QStringLiteral("rock"), kDiscId, QString::fromUtf8(kTonar));
     ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_NO_FATAL_FAILURE(ShowCD());
-    const int cdid = Main->FPlayer->GetCurrentCDID();
+    const int cdid = Main->Player()->GetCurrentCDID();
     Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
                                         QStringLiteral("Name=Mine"), QStringLiteral("Track1=a"),
                                         QStringLiteral("Track2=b"), QStringLiteral("Track3=c")};
@@ -220,8 +222,8 @@ TEST_F(MainCD, TheQuestionComesOnceAndItsAnswerDecidesBetweenOnlineAndCache) {
                 QStringLiteral("on the menu bar.\r\n\r\nAre you always connected to the "
                                "Internet?")));
         }
-        EXPECT_TRUE(Main->Prefs.CDDBQuestionAsked);
-        EXPECT_EQ(Main->Prefs.CDDBAutoConnect, yes);
+        EXPECT_TRUE(Main->Preferences().CDDBQuestionAsked);
+        EXPECT_EQ(Main->Preferences().CDDBAutoConnect, yes);
         EXPECT_EQ(Server.Commands(QStringLiteral("cddb query")).size(), queries + (yes ? 1 : 0));
         EXPECT_EQ(Reloads, yes ? 0 : 1);
         EXPECT_EQ(Names(Browser)[0], yes ? kTitles[0] : QStringLiteral("Track 1"));
@@ -241,8 +243,8 @@ TEST_F(MainCD, TheQuestionComesOnceAndItsAnswerDecidesBetweenOnlineAndCache) {
         QFile::remove(IniFile());
         ASSERT_NO_FATAL_FAILURE(Start(std::nullopt));
         Main->LoadSettings();
-        EXPECT_TRUE(Main->Prefs.CDDBQuestionAsked);
-        EXPECT_EQ(Main->Prefs.CDDBAutoConnect, yes);
+        EXPECT_TRUE(Main->Preferences().CDDBQuestionAsked);
+        EXPECT_EQ(Main->Preferences().CDDBAutoConnect, yes);
         Main.reset();
         // The next round starts as a new user with a new disc.
         QFile::remove(IniFile());
@@ -256,13 +258,13 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
     ASSERT_NO_FATAL_FAILURE(ShowCD());
     ASSERT_TRUE(QFile::remove(IniFile()));
     // A rename of the disc stays in memory.
-    const int cdid = Main->FPlayer->GetCurrentCDID();
+    const int cdid = Main->Player()->GetCurrentCDID();
     Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
                                         QStringLiteral("Name=Old"), QStringLiteral("Track1=a"),
                                         QStringLiteral("Track2=b"), QStringLiteral("Track3=c")};
-    Main->CompoundBrowser->ComboBox()->Rebuild();
+    Main->Controls().CompoundBrowser->ComboBox()->Rebuild();
     ASSERT_EQ(ComboText(), QStringLiteral("Old"));
-    CommitItemEdit(Main->CompoundBrowser->ComboBox(), QStringLiteral("New"));
+    CommitItemEdit(Main->Controls().CompoundBrowser->ComboBox(), QStringLiteral("New"));
     EXPECT_EQ(Main->CD().CDDatabase[1], QStringLiteral("Name=New"));
     EXPECT_FALSE(QFile::exists(IniFile()));
     Main.reset();
@@ -294,7 +296,7 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
 TEST_F(MainCD, APlayListWindowsCDListSharesTheTextAndItsFile) {
     ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_NO_FATAL_FAILURE(ShowCD());
-    const int cdid = Main->FPlayer->GetCurrentCDID();
+    const int cdid = Main->Player()->GetCurrentCDID();
     ASSERT_NE(cdid, -1);
     Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
                                         QStringLiteral("Name=Mine"), QStringLiteral("Track1=a"),
@@ -403,13 +405,14 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
     };
     monitor.Start();
     ASSERT_TRUE(WaitFor([&] { return monitor.CdPollRounds() >= 2; }, 20000));
-    for (TCompoundPL* pane : {Main->CompoundPlayList, Main->CompoundBrowser})
+    for (TCompoundPL* pane : {Main->Controls().CompoundPlayList, Main->Controls().CompoundBrowser})
         ASSERT_TRUE(ShowsDiscInDrive(pane));
 
     const auto expectOne = [&](VolumeChange::Kind kind, bool disc, const auto& change) {
         seen.clear();
         const int reloads = Reloads;
-        for (TCompoundPL* pane : {Main->CompoundPlayList, Main->CompoundBrowser})
+        for (TCompoundPL* pane :
+             {Main->Controls().CompoundPlayList, Main->Controls().CompoundBrowser})
             Mark(pane);
         change();
         ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }, 20000));
@@ -419,7 +422,8 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].What, kind);
         EXPECT_EQ(seen[0].Disc, disc);
-        for (TCompoundPL* pane : {Main->CompoundPlayList, Main->CompoundBrowser}) {
+        for (TCompoundPL* pane :
+             {Main->Controls().CompoundPlayList, Main->Controls().CompoundBrowser}) {
             EXPECT_FALSE(Marked(pane)) << pane->objectName().toStdString();
             if (disc) {
                 EXPECT_EQ(ShowsDiscInDrive(pane), kind == VolumeChange::Kind::Arrival)
@@ -429,8 +433,10 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
         EXPECT_EQ(Reloads, reloads + (kind == VolumeChange::Kind::Arrival ? 1 : 0));
     };
     using Kind = VolumeChange::Kind;
-    ASSERT_NO_FATAL_FAILURE(expectOne(Kind::Removal, true, [&] { RunAction(*Main->AudioEject); }));
-    ASSERT_NO_FATAL_FAILURE(expectOne(Kind::Arrival, true, [&] { RunAction(*Main->AudioEject); }));
+    ASSERT_NO_FATAL_FAILURE(
+        expectOne(Kind::Removal, true, [&] { RunAction(*Main->Controls().AudioEject); }));
+    ASSERT_NO_FATAL_FAILURE(
+        expectOne(Kind::Arrival, true, [&] { RunAction(*Main->Controls().AudioEject); }));
     const QString away = Image.Cue + QStringLiteral(".away");
     ASSERT_NO_FATAL_FAILURE(
         expectOne(Kind::Removal, true, [&] { ASSERT_TRUE(QFile::rename(Image.Cue, away)); }));

@@ -40,18 +40,18 @@ TEST(MainCd, PlayCDShowsTheDiscAndPlaysItsFirstTrackThenNextMovesOn) {
         EXPECT_EQ(browser->GetCount(), 3);
         EXPECT_EQ(main->PlayingPL(), browser);
         ASSERT_TRUE(
-            tavtest::WaitFor([&] { return main->FPlayer->GetPlayState() == psPlaying; }, 20000));
-        ASSERT_NE(main->FPlayer->TAVObject(), nullptr);
-        EXPECT_EQ(main->FPlayer->TAVObject()->Track, 1);
+            tavtest::WaitFor([&] { return main->Player()->GetPlayState() == psPlaying; }, 20000));
+        ASSERT_NE(main->Player()->TAVObject(), nullptr);
+        EXPECT_EQ(main->Player()->TAVObject()->Track, 1);
 
         main->WMOnceOnly({QStringLiteral("/next")});
         ASSERT_TRUE(tavtest::WaitFor(
             [&] {
-                return main->FPlayer->TAVObject() && main->FPlayer->TAVObject()->Track == 2 &&
-                       main->FPlayer->GetPlayState() == psPlaying;
+                return main->Player()->TAVObject() && main->Player()->TAVObject()->Track == 2 &&
+                       main->Player()->GetPlayState() == psPlaying;
             },
             20000));
-        main->FPlayer->Stop();
+        main->Player()->Stop();
     }
     CdDrive(disc.Cue).CloseDoor();
     ResetCdImageFileName();

@@ -98,41 +98,41 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_EQ(main.windowTitle(), u"Tavelin");
     ASSERT_NE(main.GetPlayListPL(), nullptr);
     ASSERT_NE(main.GetBrowserPL(), nullptr);
-    EXPECT_EQ(main.CPLList.Count(), 2);
-    EXPECT_EQ(main.CPLList.GetItem(0), main.CompoundPlayList);
-    EXPECT_EQ(main.CPLList.GetItem(1), main.CompoundBrowser);
+    EXPECT_EQ(main.PaneList().Count(), 2);
+    EXPECT_EQ(main.PaneList().GetItem(0), main.Controls().CompoundPlayList);
+    EXPECT_EQ(main.PaneList().GetItem(1), main.Controls().CompoundBrowser);
     EXPECT_EQ(main.GetActivePL(), main.GetBrowserPL());
-    EXPECT_EQ(main.ActiveCompound, main.CompoundBrowser);
-    EXPECT_EQ(main.OtherCompound, main.CompoundPlayList);
-    EXPECT_EQ(main.OtherPL, main.GetPlayListPL());
-    EXPECT_TRUE(main.CompoundBrowser->Active());
-    EXPECT_FALSE(main.CompoundPlayList->Active());
+    EXPECT_EQ(main.ActivePane(), main.Controls().CompoundBrowser);
+    EXPECT_EQ(main.OtherPane(), main.Controls().CompoundPlayList);
+    EXPECT_EQ(main.OtherList(), main.GetPlayListPL());
+    EXPECT_TRUE(main.Controls().CompoundBrowser->Active());
+    EXPECT_FALSE(main.Controls().CompoundPlayList->Active());
     EXPECT_EQ(main.PlayingPL(), nullptr);
     EXPECT_TRUE(main.Starting());
-    EXPECT_EQ(main.DividerRatio, 16777215);
+    EXPECT_EQ(main.DividerPosition(), 16777215);
     EXPECT_EQ(main.GetBrowserPL()->Filter(), kMediaFilterList);
     EXPECT_EQ(main.GetPlayListPL()->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
     EXPECT_EQ(main.GetBrowserPL()->VisibleColumns(), PLColumns({vcName, vcSize, vcType, vcDate}));
     EXPECT_EQ(main.GetPlayListPL()->Document()->AppName, u"Tavelin");
     EXPECT_EQ(main.GetBrowserPL()->Document()->AppVer, u"5.0");
-    EXPECT_NE(main.HTTPAutoServer, nullptr);
+    EXPECT_NE(main.RemoteServer(), nullptr);
     EXPECT_NE(main.CD().CDDB, nullptr);
     // The CD database text's file is made empty when it is missing.
     EXPECT_TRUE(QFileInfo(main.CD().CDDBFileName).isFile());
     EXPECT_TRUE(main.CD().CDDatabase.isEmpty());
     // Hints: the caption without "&" is the tool tip, the stored text what the status bar shows.
-    EXPECT_EQ(main.AudioPlay->toolTip(), u"Play");
-    EXPECT_EQ(main.AudioPlay->statusTip(), u"Play the selected item");
-    EXPECT_EQ(main.FileExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(main.Controls().AudioPlay->toolTip(), u"Play");
+    EXPECT_EQ(main.Controls().AudioPlay->statusTip(), u"Play the selected item");
+    EXPECT_EQ(main.Controls().FileExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     // The stored shortcuts start as the design's, item by item of the main menu.
-    ASSERT_EQ(main.Prefs.ShortCuts.size(), main.DefaultShortCuts.size());
+    ASSERT_EQ(main.Preferences().ShortCuts.size(), main.DefaultShortCutList().size());
     QStringList names;
-    for (const TKeyboardShortCut& s : main.Prefs.ShortCuts)
+    for (const TKeyboardShortCut& s : main.Preferences().ShortCuts)
         names << s.Name;
     EXPECT_TRUE(names.contains(QStringLiteral("mitNext")));
     // The transport actions wait for something to play.
-    EXPECT_FALSE(main.AudioPlay->isEnabled());
-    EXPECT_FALSE(main.AudioStop->isEnabled());
+    EXPECT_FALSE(main.Controls().AudioPlay->isEnabled());
+    EXPECT_FALSE(main.Controls().AudioStop->isEnabled());
 }
 
 TEST_F(MainWindowTest, ACDDatabaseFileThatCannotBeReadIsNamedAndTheProgramRunsWithout) {
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, ACDDatabaseFileThatCannotBeReadIsNamedAndTheProgramRunsWi
         << boxes.Texts().front().toStdString();
     EXPECT_TRUE(main.CD().CDDatabase.isEmpty());
     EXPECT_NE(main.GetBrowserPL(), nullptr);
-    EXPECT_NE(main.FPlayer, nullptr);
+    EXPECT_NE(main.Player(), nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingAsksEveryChangedListCancelKeepsAll) {
@@ -186,22 +186,23 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
     {
         auto main = Open();
         EXPECT_FALSE(main->Starting());
-        main->Prefs.GridLines = true;
-        main->Prefs.IntervalValue = 1500;
-        main->Prefs.StackHorisontally = true;
+        main->Preferences().GridLines = true;
+        main->Preferences().IntervalValue = 1500;
+        main->Preferences().StackHorisontally = true;
         main->GetBrowserPL()->OpenFolder(Folder.path());
         main->SetActivePL(main->GetPlayListPL());
-        main->CPLEnter(main->CompoundPlayList);
+        main->CPLEnter(main->Controls().CompoundPlayList);
         EXPECT_TRUE(main->close());
     }
     auto next = Open();
-    EXPECT_TRUE(next->Prefs.GridLines);
-    EXPECT_EQ(next->Prefs.IntervalValue, 1500);
-    EXPECT_TRUE(next->Prefs.StackHorisontally);
+    EXPECT_TRUE(next->Preferences().GridLines);
+    EXPECT_EQ(next->Preferences().IntervalValue, 1500);
+    EXPECT_TRUE(next->Preferences().StackHorisontally);
     // The browser pane stands under the play-list pane.
-    EXPECT_GT(next->CompoundBrowser->y(), next->CompoundPlayList->geometry().bottom());
+    EXPECT_GT(next->Controls().CompoundBrowser->y(),
+              next->Controls().CompoundPlayList->geometry().bottom());
     EXPECT_EQ(next->GetBrowserPL()->FileName(), Folder.path());
-    EXPECT_TRUE(next->Prefs.PlayListActive);
+    EXPECT_TRUE(next->Preferences().PlayListActive);
     EXPECT_EQ(next->GetActivePL(), next->GetPlayListPL());
 }
 
@@ -238,7 +239,7 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
     EXPECT_TRUE(main->MasterVolume().Mixer->Active());
-    EXPECT_TRUE(main->tbVolume->maximum() > 0 || !main->tbVolume->isEnabled());
+    EXPECT_TRUE(main->Controls().tbVolume->maximum() > 0 || !main->Controls().tbVolume->isEnabled());
 }
 
 TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoesOn) {
@@ -256,8 +257,8 @@ TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoes
     ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Texts().join(u'|').toStdString();
     EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("mixer")))
         << boxes.Texts().front().toStdString();
-    EXPECT_FALSE(main->tbVolume->isEnabled());
-    EXPECT_FALSE(main->sbMute->isEnabled());
+    EXPECT_FALSE(main->Controls().tbVolume->isEnabled());
+    EXPECT_FALSE(main->Controls().sbMute->isEnabled());
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
 }
 
@@ -266,7 +267,7 @@ TEST_F(MainWindowTest, EndingWhileARemoteRequestWaitsForTheWindowIsClean) {
     SetStored(QStringLiteral("Internet Control"), QStringLiteral("Port"), QString::number(port));
     SetStored(QStringLiteral("Internet Control"), QStringLiteral("AutoStart"), QStringLiteral("1"));
     auto main = Open();
-    ASSERT_TRUE(main->HTTPAutoServer->Active());
+    ASSERT_TRUE(main->RemoteServer()->Active());
     // A client whose command waits for this thread, which does not turn meanwhile.
     std::atomic<bool> sent = false;
     std::string answer;

@@ -54,19 +54,19 @@ protected:
     static void ExpectLaidOut(TfrmMain& Main) {
         const PaneLayoutResult out = LayOutPanes(Main.PaneLayout());
         if (out.PlayList) {
-            EXPECT_EQ(Main.CompoundPlayList->geometry(), *out.PlayList);
+            EXPECT_EQ(Main.Controls().CompoundPlayList->geometry(), *out.PlayList);
         }
         if (out.Browser) {
-            EXPECT_EQ(Main.CompoundBrowser->geometry(), *out.Browser);
+            EXPECT_EQ(Main.Controls().CompoundBrowser->geometry(), *out.Browser);
         }
         if (out.Divider) {
-            EXPECT_EQ(Main.Divider->geometry(), *out.Divider);
+            EXPECT_EQ(Main.Controls().Divider->geometry(), *out.Divider);
         }
         if (out.Buttons1) {
-            EXPECT_EQ(Main.Buttons1->geometry(), *out.Buttons1);
+            EXPECT_EQ(Main.Controls().Buttons1->geometry(), *out.Buttons1);
         }
         if (out.Buttons2) {
-            EXPECT_EQ(Main.Buttons2->geometry(), *out.Buttons2);
+            EXPECT_EQ(Main.Controls().Buttons2->geometry(), *out.Buttons2);
         }
     }
 
@@ -79,12 +79,13 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
     for (const bool stacked : {false, true}) {
         main->LayoutChange(stacked);
         // The divider is as thick as an add button and a margin on each side.
-        EXPECT_EQ(stacked ? main->Divider->height() : main->Divider->width(),
-                  (stacked ? main->btnAddToPlayList->height() : main->btnAddToPlayList->width()) +
+        EXPECT_EQ(stacked ? main->Controls().Divider->height() : main->Controls().Divider->width(),
+                  (stacked ? main->Controls().btnAddToPlayList->height()
+                           : main->Controls().btnAddToPlayList->width()) +
                       16);
         for (const QSize size : {QSize(400, 269), QSize(706, 477), QSize(1280, 900)})
             for (const int ratio : {kDividerLowest, kDividerMiddle, kDividerHighest}) {
-                main->DividerRatio = ratio;
+                main->SetDividerPosition(ratio);
                 main->resize(size);
                 ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == size; }, 5000));
                 main->ContainerResize();
@@ -93,16 +94,18 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
                 ExpectLaidOut(*main);
                 // The play-list pane and the browser lie either side of the divider.
                 if (stacked)
-                    EXPECT_LT(main->CompoundPlayList->geometry().bottom(), main->Divider->y());
+                    EXPECT_LT(main->Controls().CompoundPlayList->geometry().bottom(),
+                              main->Controls().Divider->y());
                 else
-                    EXPECT_LT(main->CompoundPlayList->geometry().right(), main->Divider->x());
+                    EXPECT_LT(main->Controls().CompoundPlayList->geometry().right(),
+                              main->Controls().Divider->x());
             }
     }
     // Resizing keeps the ratio; the container's resize lays the panes out by itself.
-    main->DividerRatio = kDividerLowest;
+    main->SetDividerPosition(kDividerLowest);
     main->resize(900, 600);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 600); }, 5000));
-    EXPECT_EQ(main->DividerRatio, kDividerLowest);
+    EXPECT_EQ(main->DividerPosition(), kDividerLowest);
     ExpectLaidOut(*main);
 }
 
@@ -111,34 +114,34 @@ TEST_F(MainLayoutTest, DraggingTheDividerMovesOnlyItUntilReleasedAndADoubleClick
     main->LayoutChange(false);
     main->resize(800, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(800, 500); }, 5000));
-    const int before = main->Divider->x();
-    const QPoint grip(main->Divider->width() / 2, 10);
-    QTest::mousePress(main->Divider, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(main->Divider, grip + QPoint(1, 0));
+    const int before = main->Controls().Divider->x();
+    const QPoint grip(main->Controls().Divider->width() / 2, 10);
+    QTest::mousePress(main->Controls().Divider, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(main->Controls().Divider, grip + QPoint(1, 0));
     // Only the divider moves while it is dragged.
-    EXPECT_FALSE(main->CompoundPlayList->isVisible());
-    EXPECT_FALSE(main->Buttons1->isVisible());
-    QTest::mouseMove(main->Divider, grip + QPoint(60, 0));
-    QTest::mouseRelease(main->Divider, Qt::LeftButton, {}, grip + QPoint(60, 0));
-    EXPECT_TRUE(main->CompoundPlayList->isVisible());
-    EXPECT_TRUE(main->Buttons2->isVisible());
-    EXPECT_GT(main->DividerRatio, kDividerMiddle);
-    EXPECT_NEAR(main->Divider->x(), before + 59, 2);
+    EXPECT_FALSE(main->Controls().CompoundPlayList->isVisible());
+    EXPECT_FALSE(main->Controls().Buttons1->isVisible());
+    QTest::mouseMove(main->Controls().Divider, grip + QPoint(60, 0));
+    QTest::mouseRelease(main->Controls().Divider, Qt::LeftButton, {}, grip + QPoint(60, 0));
+    EXPECT_TRUE(main->Controls().CompoundPlayList->isVisible());
+    EXPECT_TRUE(main->Controls().Buttons2->isVisible());
+    EXPECT_GT(main->DividerPosition(), kDividerMiddle);
+    EXPECT_NEAR(main->Controls().Divider->x(), before + 59, 2);
     ExpectLaidOut(*main);
 
-    QTest::mouseDClick(main->Divider, Qt::LeftButton, {}, grip);
-    EXPECT_EQ(main->DividerRatio, kDividerMiddle);
-    EXPECT_EQ(main->Divider->x(), before);
+    QTest::mouseDClick(main->Controls().Divider, Qt::LeftButton, {}, grip);
+    EXPECT_EQ(main->DividerPosition(), kDividerMiddle);
+    EXPECT_EQ(main->Controls().Divider->x(), before);
 
     // The pop-up menu checks the layout in force, and choosing the other one applies it.
     main->DividerPopupMenuPopup();
-    EXPECT_TRUE(main->mitVert->isChecked());
-    EXPECT_FALSE(main->mitHor->isChecked());
-    main->mitHor->trigger();
-    EXPECT_TRUE(main->Prefs.StackHorisontally);
-    EXPECT_EQ(main->Divider->cursor().shape(), Qt::SplitVCursor);
-    EXPECT_EQ(main->Divider->EdgesToSoften(), edTopAndBottom);
-    EXPECT_EQ(main->Divider->width(), main->Container->width());
+    EXPECT_TRUE(main->Controls().mitVert->isChecked());
+    EXPECT_FALSE(main->Controls().mitHor->isChecked());
+    main->Controls().mitHor->trigger();
+    EXPECT_TRUE(main->Preferences().StackHorisontally);
+    EXPECT_EQ(main->Controls().Divider->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(main->Controls().Divider->EdgesToSoften(), edTopAndBottom);
+    EXPECT_EQ(main->Controls().Divider->width(), main->Controls().Container->width());
     ExpectLaidOut(*main);
 }
 
@@ -147,16 +150,16 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
     // View > Left Window or Right Window, chosen from the opened View menu.
     const auto view = [](const char* Name) {
         return [Name](TfrmMain& M) {
-            emit M.mitView->aboutToShow();
+            emit M.Controls().mitView->aboutToShow();
             M.FindAction(QString::fromLatin1(Name))->trigger();
         };
     };
     // "Hide Window" of the pop-up menu opened on Popup's list while Active's list is active.
-    const auto hide = [](TCompoundPL* TfrmMain::*Active, TCompoundPL* TfrmMain::*Popup) {
+    const auto hide = [](TCompoundPL* MainControls::*Active, TCompoundPL* MainControls::*Popup) {
         return [Active, Popup](TfrmMain& M) {
-            M.CPLEnter(M.*Active);
-            M.PopupMenuPopup(M.*Popup);
-            M.pmitHideWindow->trigger();
+            M.CPLEnter(M.Controls().*Active);
+            M.PopupMenuPopup(M.Controls().*Popup);
+            M.Controls().pmitHideWindow->trigger();
         };
     };
     struct Step {
@@ -168,30 +171,31 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
         {"hide left", view("ViewLeftWindow"), false, true},
         {"right is the last", view("ViewRightWindow"), false, true},
         {"show left", view("ViewLeftWindow"), true, true},
-        {"hide right from its list", hide(&TfrmMain::CompoundBrowser, &TfrmMain::CompoundBrowser),
+        {"hide right from its list",
+         hide(&MainControls::CompoundBrowser, &MainControls::CompoundBrowser), true, false},
+        {"left is the last", hide(&MainControls::CompoundPlayList, &MainControls::CompoundPlayList),
          true, false},
-        {"left is the last", hide(&TfrmMain::CompoundPlayList, &TfrmMain::CompoundPlayList), true,
-         false},
         {"a list of no pane", [](TfrmMain& M) { M.pmitHideWindowClick(nullptr); }, true, false},
         {"show right", view("ViewRightWindow"), true, true},
         {"the active list's pane goes, not the pop-up's",
-         hide(&TfrmMain::CompoundPlayList, &TfrmMain::CompoundBrowser), false, true},
+         hide(&MainControls::CompoundPlayList, &MainControls::CompoundBrowser), false, true},
         {"show left again", view("ViewLeftWindow"), true, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.What);
         step.Do(*main);
-        EXPECT_EQ(main->Prefs.PlayListVisible, step.PlayList);
-        EXPECT_EQ(main->Prefs.BrowserVisible, step.Browser);
-        EXPECT_EQ(main->CompoundPlayList->isVisible(), step.PlayList);
-        EXPECT_EQ(main->CompoundBrowser->isVisible(), step.Browser);
+        EXPECT_EQ(main->Preferences().PlayListVisible, step.PlayList);
+        EXPECT_EQ(main->Preferences().BrowserVisible, step.Browser);
+        EXPECT_EQ(main->Controls().CompoundPlayList->isVisible(), step.PlayList);
+        EXPECT_EQ(main->Controls().CompoundBrowser->isVisible(), step.Browser);
         const bool both = step.PlayList && step.Browser;
-        EXPECT_EQ(main->Divider->isVisible(), both);
-        EXPECT_EQ(main->Buttons1->isVisible(), both);
+        EXPECT_EQ(main->Controls().Divider->isVisible(), both);
+        EXPECT_EQ(main->Controls().Buttons1->isVisible(), both);
         ExpectLaidOut(*main);
         if (!both) {
-            TCompoundPL* pane = step.PlayList ? main->CompoundPlayList : main->CompoundBrowser;
-            EXPECT_EQ(pane->geometry(), main->Container->rect().adjusted(8, 8, -8, -8));
+            TCompoundPL* pane = step.PlayList ? main->Controls().CompoundPlayList
+                                              : main->Controls().CompoundBrowser;
+            EXPECT_EQ(pane->geometry(), main->Controls().Container->rect().adjusted(8, 8, -8, -8));
         }
     }
     // The pane left alone took the focus when the other went; a resize leaves the focus alone.
@@ -210,10 +214,10 @@ TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow
     QPoint volumePlace;
     {
         auto main = Open();
-        EXPECT_TRUE(main->StandardBar->isVisible());
-        EXPECT_TRUE(main->PositionBar->isVisible());
-        EXPECT_TRUE(main->VolumeBar->isVisible());
-        EXPECT_FALSE(main->RateBar->isVisible()) << "the rate bar starts hidden";
+        EXPECT_TRUE(main->Controls().StandardBar->isVisible());
+        EXPECT_TRUE(main->Controls().PositionBar->isVisible());
+        EXPECT_TRUE(main->Controls().VolumeBar->isVisible());
+        EXPECT_FALSE(main->Controls().RateBar->isVisible()) << "the rate bar starts hidden";
         main->LayoutChange(true);
         main->ViewWindowExecute(false);
         main->activateWindow();
@@ -223,22 +227,23 @@ TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow
         main->ViewToolBarsItemExecute(3);
         // The volume bar moves to a line of its own under the others.
         main->MoveBar(ControlBar::Volume, QPoint(0, 200));
-        volumePlace = main->VolumeBar->pos();
-        EXPECT_GT(volumePlace.y(), main->StandardBar->y());
+        volumePlace = main->Controls().VolumeBar->pos();
+        EXPECT_GT(volumePlace.y(), main->Controls().StandardBar->y());
         EXPECT_TRUE(main->close());
     }
     auto next = Open();
-    EXPECT_TRUE(next->Prefs.StackHorisontally);
-    EXPECT_FALSE(next->Prefs.BrowserVisible);
-    EXPECT_FALSE(next->CompoundBrowser->isVisible());
-    EXPECT_EQ(next->CompoundPlayList->geometry(), next->Container->rect().adjusted(8, 8, -8, -8));
-    EXPECT_FALSE(next->PositionBar->isVisible());
-    EXPECT_TRUE(next->RateBar->isVisible());
-    EXPECT_FALSE(next->Prefs.PositionVisible);
-    EXPECT_TRUE(next->Prefs.RateVisible);
-    EXPECT_GT(next->VolumeBar->y(), next->StandardBar->y());
+    EXPECT_TRUE(next->Preferences().StackHorisontally);
+    EXPECT_FALSE(next->Preferences().BrowserVisible);
+    EXPECT_FALSE(next->Controls().CompoundBrowser->isVisible());
+    EXPECT_EQ(next->Controls().CompoundPlayList->geometry(),
+              next->Controls().Container->rect().adjusted(8, 8, -8, -8));
+    EXPECT_FALSE(next->Controls().PositionBar->isVisible());
+    EXPECT_TRUE(next->Controls().RateBar->isVisible());
+    EXPECT_FALSE(next->Preferences().PositionVisible);
+    EXPECT_TRUE(next->Preferences().RateVisible);
+    EXPECT_GT(next->Controls().VolumeBar->y(), next->Controls().StandardBar->y());
     // The ratio is not stored: every window starts at the middle.
-    EXPECT_EQ(next->DividerRatio, kDividerMiddle);
+    EXPECT_EQ(next->DividerPosition(), kDividerMiddle);
 }
 
 TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
@@ -251,7 +256,7 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         SCOPED_TRACE(area);
         const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
         const auto extent = [&](const QWidget* W) { return across ? W->width() : W->height(); };
-        const int container = extent(main->Container);
+        const int container = extent(main->Controls().Container);
         auto* first = new QDockWidget(QStringLiteral("First"), main.get());
         first->setWidget(new QWidget);
         main->PanelDockDrop(first, area);
@@ -259,7 +264,7 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         ASSERT_TRUE(tavtest::WaitFor([&] { return first->isVisible(); }, 5000));
         QApplication::processEvents();
         EXPECT_EQ(extent(first), container / 2);
-        EXPECT_EQ(extent(main->Container),
+        EXPECT_EQ(extent(main->Controls().Container),
                   container - container / 2 -
                       main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
                                                  main.get()));
@@ -282,7 +287,8 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         delete second;
         QApplication::processEvents();
         EXPECT_EQ(main->DockedCount(area), 0);
-        ASSERT_TRUE(tavtest::WaitFor([&] { return extent(main->Container) == container; }, 5000));
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] { return extent(main->Controls().Container) == container; }, 5000));
         ExpectLaidOut(*main);
     }
     try {
@@ -321,14 +327,15 @@ TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
         const int separator =
             main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main.get());
         const int shown = across ? moved->width() : moved->height();
-        const int rest = across ? main->Container->width() : main->Container->height();
+        const int rest =
+            across ? main->Controls().Container->width() : main->Controls().Container->height();
         EXPECT_EQ(shown, (shown + rest + separator) / 2);
         EXPECT_EQ(main->DockedCount(Qt::LeftDockWidgetArea), 0);
     }
     delete moved;
     QApplication::processEvents();
     // A window that Qt docked before PanelDockDrop is called for it gets the same.
-    const int height = main->Container->height();
+    const int height = main->Controls().Container->height();
     auto* late = new QDockWidget(QStringLiteral("Late"), main.get());
     late->setWidget(new QWidget);
     main->addDockWidget(Qt::TopDockWidgetArea, late);
@@ -362,27 +369,27 @@ TEST_F(MainLayoutTest, TheToolBarMenuFollowsTheActiveWindow) {
     EXPECT_TRUE(actions[0]->isEnabled());
     EXPECT_FALSE(actions[1]->isEnabled());
     main->ViewToolBarsItemExecute(0);
-    EXPECT_TRUE(main->StandardBar->isVisible());
-    EXPECT_TRUE(main->Prefs.StandardVisible);
+    EXPECT_TRUE(main->Controls().StandardBar->isVisible());
+    EXPECT_TRUE(main->Preferences().StandardVisible);
 }
 
 TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
     auto main = Open();
-    ASSERT_EQ(main->MenuBar->ButtonCount(), main->menuBar()->actions().size());
-    EXPECT_EQ(main->MenuBar->Button(0)->text(), u"&File");
-    EXPECT_EQ(main->pnlTrackBar->width(), 217);
-    EXPECT_EQ(main->pnlVolume->width(), 176);
-    EXPECT_GE(main->tbVolume->width(), 100); // room to drag it
-    EXPECT_EQ(main->Play->tbrPosition->width(), 160);
-    EXPECT_EQ(main->Play->tbrPosition->parentWidget(), main->pnlTrackBar);
-    EXPECT_EQ(main->Status->mpcPercent->parentWidget(), main->pnlTrackBar);
-    EXPECT_EQ(main->Play->tbrRate->parentWidget(), main->pnlRate);
-    EXPECT_FALSE(main->Play->tbrPosition->isEnabled());
-    EXPECT_EQ(main->Play->tbrRate->value(), 100);
-    const int standard = main->StandardBar->width();
+    ASSERT_EQ(main->Controls().MenuBar->ButtonCount(), main->menuBar()->actions().size());
+    EXPECT_EQ(main->Controls().MenuBar->Button(0)->text(), u"&File");
+    EXPECT_EQ(main->Controls().pnlTrackBar->width(), 217);
+    EXPECT_EQ(main->Controls().pnlVolume->width(), 176);
+    EXPECT_GE(main->Controls().tbVolume->width(), 100); // room to drag it
+    EXPECT_EQ(main->PlayControl()->tbrPosition->width(), 160);
+    EXPECT_EQ(main->PlayControl()->tbrPosition->parentWidget(), main->Controls().pnlTrackBar);
+    EXPECT_EQ(main->StatusDisplay()->mpcPercent->parentWidget(), main->Controls().pnlTrackBar);
+    EXPECT_EQ(main->PlayControl()->tbrRate->parentWidget(), main->Controls().pnlRate);
+    EXPECT_FALSE(main->PlayControl()->tbrPosition->isEnabled());
+    EXPECT_EQ(main->PlayControl()->tbrRate->value(), 100);
+    const int standard = main->Controls().StandardBar->width();
     main->resize(1400, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->width() == 1400; }, 5000));
-    EXPECT_EQ(main->StandardBar->width(), standard);
+    EXPECT_EQ(main->Controls().StandardBar->width(), standard);
 }
 
 TEST_F(MainLayoutTest, TheTrayMenuHintAndPictures) {
@@ -422,8 +429,8 @@ TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnl
     EXPECT_EQ(tray.TrayTimer->interval(), QApplication::doubleClickInterval());
     bool pauseEnabled = false;
     int pauses = 0;
-    main->AudioPause->OnUpdate = [&](TAction* A) { A->setEnabled(pauseEnabled); };
-    main->AudioPause->OnExecute = [&](TAction*) { ++pauses; };
+    main->Controls().AudioPause->OnUpdate = [&](TAction* A) { A->setEnabled(pauseEnabled); };
+    main->Controls().AudioPause->OnExecute = [&](TAction*) { ++pauses; };
 
     // Nothing to pause: the click does nothing.
     tray.Tray->Activate(QSystemTrayIcon::Trigger);
@@ -459,7 +466,7 @@ TEST_F(MainLayoutTest, MinimisingWithoutATrayKeepsTheWindow) {
         auto main = Open();
         main->SetTrayIconActive(true);
         // With a tray but minimising to it switched off, the window stays too.
-        main->Prefs.MinimizeToTray = !trayExists;
+        main->Preferences().MinimizeToTray = !trayExists;
         main->showMinimized();
         ASSERT_TRUE(tavtest::WaitFor([&] { return main->isMinimized(); }, 5000));
         QApplication::processEvents();

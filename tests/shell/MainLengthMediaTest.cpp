@@ -338,9 +338,9 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     };
 
     List->NewPlayList(false);
-    Main->CPLEnter(Main->CompoundBrowser);
-    ASSERT_TRUE(WaitFor([&] { return Main->btnAddAllToPlayList->isEnabled(); }, 5000));
-    QTest::mouseClick(Main->btnAddAllToPlayList, Qt::LeftButton);
+    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    ASSERT_TRUE(WaitFor([&] { return Main->Controls().btnAddAllToPlayList->isEnabled(); }, 5000));
+    QTest::mouseClick(Main->Controls().btnAddAllToPlayList, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return List->GetCount() == 3; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return cell(0) == u"00:00:02" && cell(1) == u"00:00:03"; }, 20000))
         << cell(0).toStdString() << " " << cell(1).toStdString();
@@ -359,14 +359,14 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     // The column hidden: nothing is measured until Calculate Total Length is chosen.
     List->NewPlayList(true);
     List->SetVisibleColumns(PLColumns({vcName, vcPlayed}));
-    QTest::mouseClick(Main->btnAddAllToPlayList, Qt::LeftButton);
+    QTest::mouseClick(Main->Controls().btnAddAllToPlayList, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return List->GetCount() == 3; }, 10000));
     QTest::qWait(300);
     EXPECT_EQ(LengthOf(0), -1);
-    Main->CPLEnter(Main->CompoundPlayList);
+    Main->CPLEnter(Main->Controls().CompoundPlayList);
     {
         MessageBoxRecorder boxes({mrNo});
-        emit Main->mitOrganize->aboutToShow();
+        emit Main->Controls().mitOrganize->aboutToShow();
         Main->FindAction(QStringLiteral("OrganizeCalculateTotalLength"))->trigger();
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
@@ -393,7 +393,7 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
     QTreeView* view = List->ReportView();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                        view->visualRect(List->ListModel()->index(0, vcName)).center());
-    TZRTrackBar* bar = Main->Play->tbrPosition;
+    TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
     ASSERT_TRUE(
         WaitFor([&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000));
     QTest::qWait(600);
@@ -420,7 +420,7 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
         QApplication::sendEvent(bar, &move);
     }
     ASSERT_EQ(bar->value(), 72);
-    EXPECT_EQ(Main->Status->StatusBar->PanelText(1), u" Position: 00:00:43");
+    EXPECT_EQ(Main->StatusDisplay()->StatusBar->PanelText(1), u" Position: 00:00:43");
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
     EXPECT_TRUE(
         WaitFor([&] { return std::abs(Main->Player()->GetPosition() - 43200) < 1500; }, 5000))

@@ -118,8 +118,8 @@ protected:
             List->GetList()->AddObject(mtFile, -1, false, file, 0, 0);
         List->UpdateItems();
         List->GetList()->Modified = false;
-        Main->CPLEnter(List == Main->GetBrowserPL() ? Main->CompoundBrowser
-                                                    : Main->CompoundPlayList);
+        Main->CPLEnter(List == Main->GetBrowserPL() ? Main->Controls().CompoundBrowser
+                                                    : Main->Controls().CompoundPlayList);
     }
 
     QStringList Names(TPlayList* List) {
@@ -153,7 +153,7 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsWritesTagsFromFileNamesAndLeavesThe
         list, &TPlayList::StatusChange, Main.get(),
         [&](QObject* Sender, TStatus State, const QString& Info, int Progress, bool ShowMsg) {
             statuses.push_back(State);
-            Main->Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+            Main->StatusDisplay()->StatusChange(Sender, State, Info, Progress, ShowMsg);
         });
     {
         TickingBoxes boxes(mrYes, false);
@@ -279,7 +279,7 @@ TEST_F(MainListCommandsTest, ShiftDeleteFromTheMenuIsForGoodAfterAQuestionNaming
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("f")));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
-    Main->CPLEnter(Main->CompoundBrowser);
+    Main->CPLEnter(Main->Controls().CompoundBrowser);
 
     // Deleting while a name is being edited does nothing: the key belongs to the editor.
     browser->SetItemIndex(0);
@@ -331,7 +331,7 @@ TEST_F(MainListCommandsTest, RefreshReadsTheShownFolderAgainAndLeavesAPlayListAl
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("r")));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 1; }, 10000));
-    Main->CPLEnter(Main->CompoundBrowser);
+    Main->CPLEnter(Main->Controls().CompoundBrowser);
     MakeFile(Q("r/two.wav"));
     ASSERT_TRUE(RunAction(*A("FileRefresh")));
     EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 2; }, 10000));
@@ -352,7 +352,7 @@ TEST_F(MainListCommandsTest, TheSaveDialogSavesTheListThatAsked) {
     ShowPlayList(playList, {one});
     ShowPlayList(browser, {two});
     browser->GetList()->Modified = true;
-    Main->Prefs.DefaultSaveDir = Folder.path() + Q("/");
+    Main->Preferences().DefaultSaveDir = Folder.path() + Q("/");
     const QString target = Path(Q("saved/browser.tav"));
     QDir().mkpath(Path(Q("saved")));
     {
@@ -371,14 +371,14 @@ TEST_F(MainListCommandsTest, TheSaveDialogSavesTheListThatAsked) {
     ASSERT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(QString::fromUtf8(Bytes(target)).contains(two));
     EXPECT_FALSE(QString::fromUtf8(Bytes(target)).contains(one));
-    EXPECT_EQ(Main->Prefs.DefaultSaveDir, Path(Q("saved")));
+    EXPECT_EQ(Main->Preferences().DefaultSaveDir, Path(Q("saved")));
 
     // Save As from the menu saves the default list; a cancelled dialog changes nothing.
     {
         tavtest::DialogAnswerer answer({[](QDialog& Dialog) { Dialog.reject(); }});
         ASSERT_TRUE(RunAction(*A("FileSaveAs")));
     }
-    EXPECT_EQ(Main->Prefs.DefaultSaveDir, Path(Q("saved")));
+    EXPECT_EQ(Main->Preferences().DefaultSaveDir, Path(Q("saved")));
 }
 
 // --- Drops -----------------------------------------------------------------------------------
@@ -438,7 +438,7 @@ TEST_F(DropTest, FilesAreTakenOnlyByAListThatShowsAPlayList) {
     EXPECT_FALSE(Drop(edit, {QUrl::fromLocalFile(dropped)}));
     EXPECT_TRUE(edit->text().isEmpty());
     delete edit;
-    EXPECT_FALSE(Drop(Main->Container, {QUrl::fromLocalFile(dropped)}));
+    EXPECT_FALSE(Drop(Main->Controls().Container, {QUrl::fromLocalFile(dropped)}));
     EXPECT_EQ(browser->GetCount(), 3);
 }
 
@@ -451,7 +451,7 @@ TEST_F(MainListCommandsTest, EscCancelsALengthCalculationAndClearsTheListsCounte
         list->GetList()->AddObject(mtFile, -1, false, Path(Q("missing%1.wav").arg(i)), 0, 0);
     list->UpdateItems();
     list->GetList()->Modified = false;
-    Main->CPLEnter(Main->CompoundPlayList);
+    Main->CPLEnter(Main->Controls().CompoundPlayList);
     list->WholeListCounters = wcLength | wcRemaining;
 
     // Esc while the window is enabled does nothing here.
@@ -494,10 +494,10 @@ TEST_F(MainListCommandsTest, TheLaunchersSplitArgumentsWithoutAShellAndNameAMiss
     const QString previous = QDir::currentPath();
     QDir::setCurrent(work);
 
-    Main->Prefs.Mixer = script + Q(" 'a b' c;touch x");
+    Main->Preferences().Mixer = script + Q(" 'a b' c;touch x");
     Main->SetMixerActionEnabled(true);
     ASSERT_TRUE(RunAction(*A("ViewMixer")));
-    EXPECT_GT(Main->LastLaunchedPid, 0);
+    EXPECT_GT(Main->LastLaunched(), 0);
     ASSERT_TRUE(tavtest::WaitFor([&] { return QFileInfo::exists(output); }, 10000));
     EXPECT_EQ(QString::fromUtf8(Bytes(output)), Q("a b\nc;touch\nx\n"));
     EXPECT_TRUE(QDir(work).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
@@ -513,7 +513,7 @@ TEST_F(MainListCommandsTest, TheLaunchersSplitArgumentsWithoutAShellAndNameAMiss
     QDir::setCurrent(previous);
 
     // A program that cannot start is named in an error box.
-    Main->Prefs.Mixer = Q("/nonexistent/tavelin-mixer --volume");
+    Main->Preferences().Mixer = Q("/nonexistent/tavelin-mixer --volume");
     {
         tavtest::MessageBoxRecorder boxes;
         ASSERT_TRUE(RunAction(*A("ViewMixer")));
@@ -522,9 +522,9 @@ TEST_F(MainListCommandsTest, TheLaunchersSplitArgumentsWithoutAShellAndNameAMiss
         EXPECT_TRUE(boxes.Texts()[0].contains(Q("\"/nonexistent/tavelin-mixer\"")))
             << boxes.Texts()[0].toStdString();
     }
-    EXPECT_EQ(Main->LastLaunchedPid, 0);
+    EXPECT_EQ(Main->LastLaunched(), 0);
     // No mixer program: the action is off.
-    Main->Prefs.Mixer.clear();
+    Main->Preferences().Mixer.clear();
     Main->SetMixerActionEnabled(false);
     EXPECT_FALSE(RunAction(*A("ViewMixer")));
 }

@@ -51,17 +51,17 @@ protected:
             List->GetList()->AddObject(mtFile, -1, false, file, 0, 0);
         List->UpdateItems();
         List->GetList()->Modified = false;
-        Main->CPLEnter(Main->CompoundPlayList);
+        Main->CPLEnter(Main->Controls().CompoundPlayList);
         EXPECT_FALSE(RunAction(*A("AudioSaveMediaAs"))) << "nothing plays yet";
         List->SelectNone();
         List->SetItemIndex(1);
         List->SetItemSelected(1, true);
-        ASSERT_TRUE(RunAction(*Main->AudioPlay));
+        ASSERT_TRUE(RunAction(*Main->Controls().AudioPlay));
         ASSERT_TRUE(tavtest::WaitFor([&] { return Main->PlayingPL() == List; }, 20000));
     }
 
     void TearDown() override {
-        if (Main && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        if (Main && Main->Player()->TAVObject()) Main->Player()->Stop();
         Main.reset();
     }
 
@@ -92,7 +92,7 @@ protected:
 TEST_F(MainPlayingTest, SaveMediaAsCopiesThePlayingFileUnderTheChosenName) {
     const QString out = Folder.filePath(Q("out"));
     ASSERT_TRUE(QDir().mkpath(out));
-    Main->Prefs.DefaultSaveMediaAsDir = out + Q("/");
+    Main->Preferences().DefaultSaveMediaAsDir = out + Q("/");
     const QByteArray song = Bytes(Song);
 
     // No extension, and a bare ".": the playing file's extension is added.
@@ -102,7 +102,7 @@ TEST_F(MainPlayingTest, SaveMediaAsCopiesThePlayingFileUnderTheChosenName) {
     SaveMediaAs(out + Q("/dotted."));
     EXPECT_EQ(Bytes(out + Q("/dotted.wav")), song);
     EXPECT_FALSE(QFileInfo::exists(out + Q("/dotted.")));
-    EXPECT_EQ(Main->Prefs.DefaultSaveMediaAsDir, out);
+    EXPECT_EQ(Main->Preferences().DefaultSaveMediaAsDir, out);
 
     // An existing final name: asked first; "No" keeps what is there, "Yes" replaces it.
     ASSERT_TRUE(tavtest::WriteFile(out + Q("/copy.wav"), "older"));
@@ -133,12 +133,12 @@ TEST_F(MainPlayingTest, SaveMediaAsCopiesThePlayingFileUnderTheChosenName) {
         EXPECT_EQ(boxes.Boxes()[0].Type, mtError);
     }
     EXPECT_EQ(Bytes(Song), song);
-    EXPECT_EQ(Main->Prefs.DefaultSaveMediaAsDir, out);
+    EXPECT_EQ(Main->Preferences().DefaultSaveMediaAsDir, out);
 
     // A folder that does not exist: nothing is copied and the start folder stays.
     SaveMediaAs(Folder.filePath(Q("nowhere/copy")));
     EXPECT_FALSE(QFileInfo::exists(Folder.filePath(Q("nowhere"))));
-    EXPECT_EQ(Main->Prefs.DefaultSaveMediaAsDir, out);
+    EXPECT_EQ(Main->Preferences().DefaultSaveMediaAsDir, out);
 }
 
 TEST_F(MainPlayingTest, SelectPlayingItemSelectsItOrSaysItIsGone) {

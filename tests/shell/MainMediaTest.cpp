@@ -52,7 +52,7 @@ protected:
     }
 
     void TearDown() override {
-        if (Main && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        if (Main && Main->Player()->TAVObject()) Main->Player()->Stop();
         Main.reset();
         Channel.reset();
         qputenv("XDG_RUNTIME_DIR", FOldRuntime);
@@ -130,15 +130,15 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(Main->GetActivePL(), browser);
     EXPECT_EQ(Main->PlayingPL(), browser);
     ASSERT_TRUE(
-        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
-    ASSERT_NE(Main->FPlayer->TAVObject(), nullptr);
-    EXPECT_EQ(Main->FPlayer->TAVObject()->FileName, Song);
+        tavtest::WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
+    ASSERT_NE(Main->Player()->TAVObject(), nullptr);
+    EXPECT_EQ(Main->Player()->TAVObject()->FileName, Song);
     EXPECT_EQ(Main->windowTitle(), "song - Tavelin");
 
     // "/STOP" in capitals runs the Stop action.
     ASSERT_EQ(StartLater({QStringLiteral("/STOP")}), 0);
     EXPECT_TRUE(
-        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psStopped; }, 20000));
+        tavtest::WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000));
     EXPECT_EQ(Main->windowTitle(), "Tavelin");
 }
 
@@ -156,8 +156,8 @@ TEST_F(MainHandOverTest, AFileOnTheFirstStartsOwnCommandLinePlays) {
     ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
     EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
     ASSERT_TRUE(
-        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
-    EXPECT_EQ(Main->FPlayer->TAVObject()->FileName, Song);
+        tavtest::WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
+    EXPECT_EQ(Main->Player()->TAVObject()->FileName, Song);
     EXPECT_EQ(Main->PlayingPL(), browser);
 }
 
@@ -194,14 +194,14 @@ TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
     // Nothing plays: "/stop" and "/next" find their actions disabled and do nothing.
     ASSERT_EQ(StartLater({QStringLiteral("/stop"), QStringLiteral("/next")}), 0);
     EXPECT_EQ(Main->PlayingPL(), nullptr);
-    EXPECT_FALSE(Main->Play->UserStopped);
+    EXPECT_FALSE(Main->PlayControl()->UserStopped);
 
     // "/PLAY" plays the focused item of the active list.
     Main->GetBrowserPL()->SelectFile(Song);
     ASSERT_EQ(StartLater({QStringLiteral("/PLAY")}), 0);
     EXPECT_EQ(Main->PlayingPL(), Main->GetBrowserPL());
     EXPECT_TRUE(
-        tavtest::WaitFor([&] { return Main->FPlayer->GetPlayState() == psPlaying; }, 20000));
+        tavtest::WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
 }
 
 TEST_F(MainHandOverTest, AnUnknownSwitchHoldsTheLaterStartUntilTheUsageBoxIsAnswered) {
@@ -227,7 +227,7 @@ TEST_F(MainHandOverTest, ANameWithALineFeedStaysOneItem) {
     TPlayList* browser = Main->GetBrowserPL();
     ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
     EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, odd);
-    Main->FPlayer->Stop();
+    Main->Player()->Stop();
 }
 
 TEST_F(MainHandOverTest, ItemsBeyondTheBoundAreNamedOnStandardErrorAndNotTreated) {

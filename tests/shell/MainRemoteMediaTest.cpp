@@ -93,9 +93,9 @@ protected:
         qputenv("XDG_RUNTIME_DIR", Runtime.path().toLocal8Bit());
         Main = tavtest::ShowMainWindow();
         ASSERT_NE(Main, nullptr);
-        ASSERT_TRUE(Main->HTTPAutoServer);
-        Main->HTTPAutoServer->SetPort(tavtest::FreeTcpPort());
-        Main->HTTPAutoServer->SetActive(true);
+        ASSERT_TRUE(Main->RemoteServer());
+        Main->RemoteServer()->SetPort(tavtest::FreeTcpPort());
+        Main->RemoteServer()->SetActive(true);
         // Long enough that no item ends on its own while a test on a busy machine still talks to
         // it.
         Low = tavtest::MakeWav(Media.filePath(QStringLiteral("low.wav")), 20, 330);
@@ -104,7 +104,7 @@ protected:
     }
 
     void TearDown() override {
-        if (Main && Main->FPlayer && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        if (Main && Main->Player() && Main->Player()->TAVObject()) Main->Player()->Stop();
         Main.reset();
         qputenv("XDG_RUNTIME_DIR", FOldRuntime);
     }
@@ -114,7 +114,7 @@ protected:
         QByteArray body;
         const int code =
             Curl({QStringLiteral("--path-as-is"),
-                  QStringLiteral("http://127.0.0.1:%1").arg(Main->HTTPAutoServer->Port()) + target},
+                  QStringLiteral("http://127.0.0.1:%1").arg(Main->RemoteServer()->Port()) + target},
                  &body);
         EXPECT_EQ(code, 0) << target.toStdString();
         return QString::fromUtf8(body);
@@ -133,7 +133,7 @@ protected:
     }
 
     TPlayList& Target() { return *Main->PlayingDefaultPL(); }
-    TPlayState State() { return Main->FPlayer->GetPlayState(); }
+    TPlayState State() { return Main->Player()->GetPlayState(); }
 
     tavtest::ScopedPulseServer Pulse;
     QTemporaryDir Runtime;
@@ -211,7 +211,7 @@ TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=low.wav")), kNotFound);
     EXPECT_EQ(Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path())), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/GetRoot")), Media.path());
-    EXPECT_EQ(Main->Prefs.RootFolder, Media.path());
+    EXPECT_EQ(Main->Preferences().RootFolder, Media.path());
     EXPECT_EQ(Ask(QStringLiteral("/InsertFile?a=") + Encoded(QFileInfo(High).fileName()) +
                   QStringLiteral("&b=0")),
               QStringLiteral("1"));
@@ -256,7 +256,7 @@ TEST_F(MainRemoteTest, NamesTheClientGivesAreKeptAbsoluteAndClean) {
     EXPECT_EQ(
         Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path() + QStringLiteral("/sub/.."))),
         QStringLiteral("1"));
-    EXPECT_EQ(Main->Prefs.RootFolder, Media.path());
+    EXPECT_EQ(Main->Preferences().RootFolder, Media.path());
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(QStringLiteral("./sub/../low.wav"))),
               QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") +
@@ -319,12 +319,12 @@ TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     ASSERT_TRUE(WaitFor([&] { return Ask(QStringLiteral("/GetPlayIndex")) == u"0"; }, 10000));
 
     // The player's file is released for a file operation: the position commands wait.
-    Main->FPlayer->Busy = true;
+    Main->Player()->Busy = true;
     const QString playerBusy =
         Failure(QStringLiteral("Error: you cannot perform this operation now as Tavelin is busy."));
     EXPECT_EQ(Ask(QStringLiteral("/GetDuration")), playerBusy);
     EXPECT_EQ(Ask(QStringLiteral("/SetPosition?a=abc")), playerBusy);
-    Main->FPlayer->Busy = false;
+    Main->Player()->Busy = false;
 
     EXPECT_EQ(Ask(QStringLiteral("/Stop")), QStringLiteral("1"));
     ASSERT_TRUE(WaitFor([&] { return State() == psStopped; }, 10000));
@@ -336,18 +336,18 @@ TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     EXPECT_EQ(Ask(QStringLiteral("/GetPlayIndex")), QStringLiteral("2"));
 
     // While a failed start is retried every command, a known one or not, is told to wait.
-    Main->Play->RemoteBusy = true;
+    Main->PlayControl()->RemoteBusy = true;
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), kBusy);
     EXPECT_EQ(Ask(QStringLiteral("/NoSuchCommand")), kBusy);
-    Main->Play->RemoteBusy = false;
+    Main->PlayControl()->RemoteBusy = false;
 }
 
 TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
     const QString text = Media.filePath(QStringLiteral("text.wav"));
     ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
-    Main->Prefs.WhenEncounteringErrors = false;
-    Main->FPlayer->ShowErrors = false;
-    Main->Play->PlayErrorAbort = true;
+    Main->Preferences().WhenEncounteringErrors = false;
+    Main->Player()->ShowErrors = false;
+    Main->PlayControl()->PlayErrorAbort = true;
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), Failure(QStringLiteral("Error.")));
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
@@ -358,8 +358,8 @@ TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
 TEST_F(MainRemoteTest, FailingRemoteStartsNeverWaitForABox) {
     const QString text = Media.filePath(QStringLiteral("A & B.wav"));
     ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
-    Main->Prefs.WhenEncounteringErrors = true;
-    Main->FPlayer->ShowErrors = true;
+    Main->Preferences().WhenEncounteringErrors = true;
+    Main->Player()->ShowErrors = true;
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
     // The item's path comes back as it is, fit to be handed to AddFile again.
     EXPECT_EQ(Ask(QStringLiteral("/GetItem?a=0")), text);
@@ -379,7 +379,7 @@ TEST_F(MainRemoteTest, FailingRemoteStartsNeverWaitForABox) {
         answeredWhileOpen = WaitFor(allDone, 120000);
         return mrOk;
     });
-    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(Main->HTTPAutoServer->Port());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(Main->RemoteServer()->Port());
     for (int i = 0; i < 24; ++i) {
         clients.push_back(std::make_unique<QProcess>());
         clients.back()->start(
@@ -429,14 +429,14 @@ TEST_F(MainRemoteTest, VolumeMovesTheSinkAndEchoesComeBackAsSent) {
     // What a client sends comes back as it was sent; the headers keep a browser from taking it for
     // markup.
     const QByteArray raw =
-        tavtest::Exchange(Main->HTTPAutoServer->Port(), "GET /<b>&x HTTP/1.0\r\n\r\n");
+        tavtest::Exchange(Main->RemoteServer()->Port(), "GET /<b>&x HTTP/1.0\r\n\r\n");
     EXPECT_EQ(raw, tavtest::HttpOk("\"<b>&x\" is not supported."));
     EXPECT_EQ(Ask(QStringLiteral("/SetRoot?a=") + Encoded(Media.path() + QStringLiteral("/<i>"))),
               Failure(QStringLiteral("Error: the specified root folder does not exist.")));
 }
 
 TEST_F(MainRemoteTest, ThePasswordGuardsEveryCommand) {
-    Main->HTTPAutoServer->SetPassword(QStringLiteral("Secret"));
+    Main->RemoteServer()->SetPassword(QStringLiteral("Secret"));
     const QString refused = QStringLiteral("Incorrect or missing password.");
     Check({
         {"/GetAppName", refused},

@@ -64,18 +64,18 @@ protected:
         EXPECT_EQ(browser->FileName(), Home);
         EXPECT_EQ(Names(*browser), (QStringList{"Albums", "a.wav", "b.wav"}));
         EXPECT_EQ(browser->GetCount(), 3);
-        TPLComboBox* combo = Main.CompoundBrowser->ComboBox();
+        TPLComboBox* combo = Main.Controls().CompoundBrowser->ComboBox();
         EXPECT_EQ(combo->GetSelectedLocation(), lkFolder);
         QString shown;
         combo->GetSelectedPath(shown);
         EXPECT_EQ(shown, Home);
         EXPECT_EQ(combo->currentText(), QDir(Home).dirName());
-        EXPECT_EQ(HeaderText(*Main.CompoundBrowser), u"Browser: 1 of 3, 0 selected");
+        EXPECT_EQ(HeaderText(*Main.Controls().CompoundBrowser), u"Browser: 1 of 3, 0 selected");
 
         TPlayList* playList = Main.GetPlayListPL();
         EXPECT_EQ(playList->GetLocation(), lkPlayList);
-        EXPECT_EQ(Main.CompoundPlayList->ComboBox()->currentText(), u"New Play List");
-        EXPECT_EQ(HeaderText(*Main.CompoundPlayList), u"Play List: 0 of 0, 0 selected");
+        EXPECT_EQ(Main.Controls().CompoundPlayList->ComboBox()->currentText(), u"New Play List");
+        EXPECT_EQ(HeaderText(*Main.Controls().CompoundPlayList), u"Play List: 0 of 0, 0 selected");
     }
 
     tavtest::ScopedXdgHome Xdg;
@@ -93,7 +93,8 @@ TEST_F(MainStartTest, TheFirstRunBrowsesTheHomeFolder) {
     ExpectStartedAtHome(*main);
     // Reading the folder lets events through; the focus still goes where the settings say.
     EXPECT_EQ(main->GetActivePL(), main->GetBrowserPL());
-    EXPECT_TRUE(main->CompoundBrowser->Header()->Caption().startsWith(u"<B>Browser:</B>"));
+    EXPECT_TRUE(
+        main->Controls().CompoundBrowser->Header()->Caption().startsWith(u"<B>Browser:</B>"));
 }
 
 TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
@@ -112,10 +113,10 @@ TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
     EXPECT_EQ(browser->GetLocation(), lkFolder);
     EXPECT_EQ(Names(*browser), QStringList{"c.wav"});
     QString shown;
-    second->CompoundBrowser->ComboBox()->GetSelectedPath(shown);
+    second->Controls().CompoundBrowser->ComboBox()->GetSelectedPath(shown);
     EXPECT_EQ(shown, IncludeTrailingBackslash(Other.path()));
-    EXPECT_EQ(HeaderText(*second->CompoundBrowser), u"Browser: 1 of 1, 0 selected");
-    EXPECT_EQ(HeaderText(*second->CompoundPlayList), u"Play List: 0 of 0, 0 selected");
+    EXPECT_EQ(HeaderText(*second->Controls().CompoundBrowser), u"Browser: 1 of 1, 0 selected");
+    EXPECT_EQ(HeaderText(*second->Controls().CompoundPlayList), u"Play List: 0 of 0, 0 selected");
     second->GetBrowserPL()->OpenFolder(Home);
     ASSERT_TRUE(second->close());
     auto third = tavtest::ShowMainWindow();
@@ -141,9 +142,9 @@ TEST_F(MainStartTest, ABrowserHiddenAtTheStartReadsItsFolderWhenTheUserShowsIt) 
                      QStringLiteral("0"));
     auto main = tavtest::ShowMainWindow();
     ASSERT_TRUE(main);
-    ASSERT_FALSE(main->CompoundBrowser->isVisible());
+    ASSERT_FALSE(main->Controls().CompoundBrowser->isVisible());
     main->ViewWindowExecute(false);
-    ASSERT_TRUE(main->CompoundBrowser->isVisible());
+    ASSERT_TRUE(main->Controls().CompoundBrowser->isVisible());
     ExpectStartedAtHome(*main);
 }
 

@@ -27,17 +27,17 @@ protected:
     void SetUp() override {
         Main = tavtest::ShowMainWindow();
         ASSERT_NE(Main, nullptr);
-        ASSERT_NE(Main->Status, nullptr);
+        ASSERT_NE(Main->StatusDisplay(), nullptr);
     }
 
-    QString Panel(int panel) const { return Main->Status->StatusBar->PanelText(panel); }
+    QString Panel(int panel) const { return Main->StatusDisplay()->StatusBar->PanelText(panel); }
 
     tavtest::ScopedXdgHome Home;
     std::unique_ptr<TfrmMain> Main;
 };
 
 TEST_F(MainStatusWindow, TheBarSitsAtTheBottomAndShowsWhatTheListsReport) {
-    PanelStatusBar* bar = Main->Status->StatusBar;
+    PanelStatusBar* bar = Main->StatusDisplay()->StatusBar;
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->parentWidget(), Main->statusBar());
     EXPECT_GE(bar->mapTo(Main.get(), QPoint(0, 0)).y(), Main->centralWidget()->geometry().bottom());
@@ -62,8 +62,8 @@ TEST_F(MainStatusWindow, TheBarSitsAtTheBottomAndShowsWhatTheListsReport) {
     // The long hint of an action under the mouse shows in the text panel, never as a message
     // that hides the panels.
     // (A menu of the menu bar sends it to the bar, from where it travels up to the window.)
-    ASSERT_TRUE(Main->AudioPlay->showStatusText(Main->menuBar()));
-    EXPECT_EQ(Panel(4), QStringLiteral(" ") + Main->AudioPlay->statusTip());
+    ASSERT_TRUE(Main->Controls().AudioPlay->showStatusText(Main->menuBar()));
+    EXPECT_EQ(Panel(4), QStringLiteral(" ") + Main->Controls().AudioPlay->statusTip());
     EXPECT_TRUE(Main->statusBar()->currentMessage().isEmpty());
     QStatusTipEvent none{QString()};
     QApplication::sendEvent(Main.get(), &none);
@@ -74,25 +74,25 @@ TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
     TPlayList* browser = Main->GetBrowserPL();
     TPlayList* playList = Main->GetPlayListPL();
     Main->SetActivePL(browser);
-    Main->Status->StatusBarPanelClick(MainStatus::kLengthPanel);
+    Main->StatusDisplay()->StatusBarPanelClick(MainStatus::kLengthPanel);
     EXPECT_EQ(browser->WholeListCounters, unsigned(wcLength));
-    EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWRIGHT");
+    EXPECT_EQ(Main->StatusDisplay()->mpcLength->GlyphName(), "ARROWRIGHT");
     Main->SetActivePL(playList);
-    EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWDOWN");
+    EXPECT_EQ(Main->StatusDisplay()->mpcLength->GlyphName(), "ARROWDOWN");
     EXPECT_EQ(playList->WholeListCounters, 0u);
     Main->SetActivePL(browser);
-    EXPECT_EQ(Main->Status->mpcLength->GlyphName(), "ARROWRIGHT");
+    EXPECT_EQ(Main->StatusDisplay()->mpcLength->GlyphName(), "ARROWRIGHT");
 }
 
 TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordinationsTexts) {
     // The position bar's own label serves; the percentage's scope button sits beside it.
-    EXPECT_EQ(Main->Status->lblPosition, Main->Play->lblPosition);
-    EXPECT_EQ(Main->Status->mpcPercent->parentWidget(), Main->pnlTrackBar);
+    EXPECT_EQ(Main->StatusDisplay()->lblPosition, Main->PlayControl()->lblPosition);
+    EXPECT_EQ(Main->StatusDisplay()->mpcPercent->parentWidget(), Main->Controls().pnlTrackBar);
     TPlayList* active = Main->GetActivePL();
     active->WholeListCounters = 0;
-    QTest::mouseClick(Main->Status->lblPosition, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(Main->StatusDisplay()->lblPosition, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(active->WholeListCounters, unsigned(wcPercent));
-    EXPECT_EQ(Main->Status->mpcPercent->GlyphName(), "ARROWRIGHT");
+    EXPECT_EQ(Main->StatusDisplay()->mpcPercent->GlyphName(), "ARROWRIGHT");
 
     // The time panels and the caption that the play coordination hands over.
     Main->SetTimePanel(1, QStringLiteral(" Position: 00:00:05"));

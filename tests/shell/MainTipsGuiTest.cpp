@@ -64,14 +64,14 @@ protected:
     // View > Tips as the menu runs it: the menu is opened (which ticks the item), then the item
     // is chosen.
     bool ViewTips() {
-        emit Main->mitView->aboutToShow();
+        emit Main->Controls().mitView->aboutToShow();
         TAction* action = Main->FindAction(QStringLiteral("ViewTips"));
         const bool wasChecked = action->isChecked();
         action->trigger();
         return wasChecked;
     }
     bool Ticked() {
-        emit Main->mitView->aboutToShow();
+        emit Main->Controls().mitView->aboutToShow();
         return Main->FindAction(QStringLiteral("ViewTips"))->isChecked();
     }
 
@@ -128,7 +128,7 @@ TEST_F(MainTipsTest, ViewTipsHidesAndShowsTheDockedTipsAgainAndAgainInOneRun) {
     EXPECT_EQ(watch.Shown, 3);
     EXPECT_EQ(watch.Floated, 0) << "never shown floating on the way to its dock";
     // The settings say whether tips show at the start; View > Tips does not change that.
-    EXPECT_TRUE(Main->Prefs.ShowTips);
+    EXPECT_TRUE(Main->Preferences().ShowTips);
 }
 
 // The user closes the docked window with its own close button: the area goes with it.

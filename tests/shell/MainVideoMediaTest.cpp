@@ -90,21 +90,21 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
 
     // The main bar moves the copy; the copy moves the main bar.
-    Main->Play->tbrPosition->setValue(33);
+    Main->PlayControl()->tbrPosition->setValue(33);
     EXPECT_EQ(video->tbrPosition->value(), 33);
     video->tbrPosition->setValue(12);
-    EXPECT_EQ(Main->Play->tbrPosition->value(), 12);
+    EXPECT_EQ(Main->PlayControl()->tbrPosition->value(), 12);
 
     // Mute and volume follow both ways.
-    Main->sbMute->setChecked(true);
+    Main->Controls().sbMute->setChecked(true);
     EXPECT_TRUE(video->sbMute->isChecked());
-    Main->sbMute->setChecked(false);
+    Main->Controls().sbMute->setChecked(false);
     EXPECT_FALSE(video->sbMute->isChecked());
-    if (Main->tbVolume->maximum() > 0) {
-        video->tbrVolume->setValue(Main->tbVolume->maximum() / 2);
-        EXPECT_EQ(Main->tbVolume->value(), Main->tbVolume->maximum() / 2);
-        Main->tbVolume->setValue(Main->tbVolume->maximum() / 4);
-        EXPECT_EQ(video->tbrVolume->value(), Main->tbVolume->maximum() / 4);
+    if (Main->Controls().tbVolume->maximum() > 0) {
+        video->tbrVolume->setValue(Main->Controls().tbVolume->maximum() / 2);
+        EXPECT_EQ(Main->Controls().tbVolume->value(), Main->Controls().tbVolume->maximum() / 2);
+        Main->Controls().tbVolume->setValue(Main->Controls().tbVolume->maximum() / 4);
+        EXPECT_EQ(video->tbrVolume->value(), Main->Controls().tbVolume->maximum() / 4);
     }
 
     // A sound item closes the window.

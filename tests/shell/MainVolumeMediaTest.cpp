@@ -43,8 +43,8 @@ protected:
         bool operator==(const Controls&) const = default;
     };
     Controls MainControls() const {
-        return {Main->tbVolume->isEnabled(), Main->tbVolume->value(), Main->sbMute->isEnabled(),
-                Main->sbMute->isChecked()};
+        return {Main->Controls().tbVolume->isEnabled(), Main->Controls().tbVolume->value(),
+                Main->Controls().sbMute->isEnabled(), Main->Controls().sbMute->isChecked()};
     }
     Controls VideoControls() const {
         return {Video->tbrVolume->isEnabled(), Video->tbrVolume->value(),
@@ -58,7 +58,7 @@ protected:
     // handled, including any write back it would have caused.
     void SettleWithMute(bool Down) {
         Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", Down ? "1" : "0"});
-        ASSERT_TRUE(WaitFor([&] { return Main->sbMute->isChecked() == Down; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return Main->Controls().sbMute->isChecked() == Down; }, 5000));
     }
 
     ScopedPulseServer Server;
@@ -71,8 +71,8 @@ TEST_F(MainVolumeTest, TheFirstShowingBindsBothWindowsToTheSinkWithoutWriting) {
     Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "16384", "32768"});
     Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
     Open();
-    EXPECT_EQ(Main->tbVolume->minimum(), 0);
-    EXPECT_EQ(Main->tbVolume->maximum(), 65535);
+    EXPECT_EQ(Main->Controls().tbVolume->minimum(), 0);
+    EXPECT_EQ(Main->Controls().tbVolume->maximum(), 65535);
     EXPECT_EQ(Video->tbrVolume->maximum(), 65535);
     EXPECT_EQ(MainControls(), (Controls{true, 32768, true, true}));
     EXPECT_EQ(VideoControls(), (Controls{true, 32768, true, true}));
@@ -83,19 +83,19 @@ TEST_F(MainVolumeTest, TheFirstShowingBindsBothWindowsToTheSinkWithoutWriting) {
 
 TEST_F(MainVolumeTest, BarsAndButtonsOfEitherWindowSetTheSink) {
     Open();
-    Main->tbVolume->setValue(16384);
+    Main->Controls().tbVolume->setValue(16384);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 25}));
     EXPECT_EQ(Video->tbrVolume->value(), 16384);
     Video->tbrVolume->setValue(49152);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
-    EXPECT_EQ(Main->tbVolume->value(), 49152);
+    EXPECT_EQ(Main->Controls().tbVolume->value(), 49152);
 
-    Main->sbMute->click();
+    Main->Controls().sbMute->click();
     EXPECT_TRUE(Server.SinkMuted());
     EXPECT_TRUE(Video->sbMute->isChecked());
     Video->sbMute->click();
     EXPECT_FALSE(Server.SinkMuted());
-    EXPECT_FALSE(Main->sbMute->isChecked());
+    EXPECT_FALSE(Main->Controls().sbMute->isChecked());
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(MainVolumeTest, ChangesElsewhereMoveBothWindowsAndAreNeverWrittenBack) {
     ASSERT_TRUE(WaitFor([&] { return Shows({true, 65535, true, false}); }, 5000));
     SettleWithMute(true);
     EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{65536, 16384}));
-    Main->tbVolume->setValue(32768);
+    Main->Controls().tbVolume->setValue(32768);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{50, 50}));
 }
 
@@ -131,12 +131,13 @@ TEST_F(MainVolumeTest, ALostServerRestsTheControlsUntilItIsBackWithoutABox) {
 
     // Moved and clicked at once, before the program has heard of the loss: no box, no harm.
     Server.Kill();
-    Main->tbVolume->setValue(40000);
-    Main->sbMute->click();
+    Main->Controls().tbVolume->setValue(40000);
+    Main->Controls().sbMute->click();
     ASSERT_TRUE(WaitFor(
         [&] {
-            return !Main->tbVolume->isEnabled() && !Main->sbMute->isEnabled() &&
-                   !Video->tbrVolume->isEnabled() && !Video->sbMute->isEnabled();
+            return !Main->Controls().tbVolume->isEnabled() &&
+                   !Main->Controls().sbMute->isEnabled() && !Video->tbrVolume->isEnabled() &&
+                   !Video->sbMute->isEnabled();
         },
         5000));
     EXPECT_TRUE(Main->MasterVolume().Mixer->Active());
@@ -144,11 +145,11 @@ TEST_F(MainVolumeTest, ALostServerRestsTheControlsUntilItIsBackWithoutABox) {
     // The server comes back at the same address, fresh: full volume, sound on.
     ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
     ASSERT_TRUE(WaitFor([&] { return Shows({true, 65535, true, false}); }, 5000));
-    Main->tbVolume->setValue(16384);
+    Main->Controls().tbVolume->setValue(16384);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 25}));
     Video->sbMute->click();
     EXPECT_TRUE(Server.SinkMuted());
-    EXPECT_TRUE(Main->sbMute->isChecked());
+    EXPECT_TRUE(Main->Controls().sbMute->isChecked());
 }
 
 } // namespace

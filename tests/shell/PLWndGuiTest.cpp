@@ -60,9 +60,9 @@ protected:
 
     // The items the Window menu shows when it opens: captions and "-", with their tags.
     QStringList WindowMenu() {
-        Main->MenuOpening(Main->mitWindow);
+        Main->MenuOpening(Main->Controls().mitWindow);
         QStringList items;
-        for (QAction* item : Main->mitWindow->actions())
+        for (QAction* item : Main->Controls().mitWindow->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->text()) +
                          QStringLiteral("/%1").arg(MenuItemTag(item));
         return items;
@@ -121,11 +121,11 @@ TEST_F(PLWndTest, NewWindowsJoinBothListsAndTheWindowMenuAndCloseAllEndsThem) {
     QPointer<TfrmPlayList> second = NewWindow();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(frmPlayList, second);
-    EXPECT_EQ(Main->FormList.Count(), 2);
-    EXPECT_EQ(Main->FormList.GetForm(0), first);
-    ASSERT_EQ(Main->CPLList.Count(), 4);
-    EXPECT_EQ(Main->CPLList.GetItem(2), first->Compound);
-    EXPECT_EQ(Main->CPLList.GetItem(3), second->Compound);
+    EXPECT_EQ(Main->WindowList().Count(), 2);
+    EXPECT_EQ(Main->WindowList().GetForm(0), first);
+    ASSERT_EQ(Main->PaneList().Count(), 4);
+    EXPECT_EQ(Main->PaneList().GetItem(2), first->Compound);
+    EXPECT_EQ(Main->PaneList().GetItem(3), second->Compound);
     EXPECT_TRUE(second->DockFrame()->isVisible());
     EXPECT_TRUE(second->DockFrame()->isFloating());
     EXPECT_TRUE(A("WindowCloseAll")->isEnabled());
@@ -134,15 +134,15 @@ TEST_F(PLWndTest, NewWindowsJoinBothListsAndTheWindowMenuAndCloseAllEndsThem) {
     second->SetCaption(QStringLiteral("Jazz & Blues"));
     EXPECT_EQ(WindowMenu(),
               (QStringList{"&New/0", "&Close All/0", "-/-1", "Rock/1", "Jazz & Blues/2"}));
-    QAction* jazz = Main->mitWindow->actions().last();
+    QAction* jazz = Main->Controls().mitWindow->actions().last();
     EXPECT_EQ(jazz->toolTip(), QStringLiteral("Jazz  Blues"));
     EXPECT_EQ(jazz->statusTip(), QStringLiteral("Set focus to this window"));
 
     // Unchanged lists close without a question.
     QPointer<TCompoundPL> pane = first->Compound;
     ASSERT_TRUE(RunAction(*A("WindowCloseAll")));
-    EXPECT_EQ(Main->FormList.Count(), 0);
-    EXPECT_EQ(Main->CPLList.Count(), 2);
+    EXPECT_EQ(Main->WindowList().Count(), 0);
+    EXPECT_EQ(Main->PaneList().Count(), 2);
     EXPECT_TRUE(pane.isNull()) << "a window's pane is freed as it leaves the list";
     EXPECT_EQ(frmPlayList, nullptr);
     EXPECT_FALSE(A("WindowCloseAll")->isEnabled());
@@ -155,7 +155,7 @@ TEST_F(PLWndTest, ClosingOneWindowTakesItsItemAndAStaleItemDoesNothing) {
     for (int i = 0; i < 3; ++i)
         windows[i]->SetCaption(QStringLiteral("List %1").arg(i + 1));
     WindowMenu();
-    QAction* middle = Main->mitWindow->actions().at(4);
+    QAction* middle = Main->Controls().mitWindow->actions().at(4);
     ASSERT_EQ(middle->text(), QStringLiteral("List 2"));
     // Its close box.
     windows[1]->DockFrame()->close();
@@ -164,7 +164,7 @@ TEST_F(PLWndTest, ClosingOneWindowTakesItsItemAndAStaleItemDoesNothing) {
     EXPECT_EQ(WindowMenu(),
               (QStringList{"&New/0", "&Close All/0", "-/-1", "List 1/1", "List 3/2"}));
     // A live item brings its window's list into play.
-    Main->mitWindow->actions().last()->trigger();
+    Main->Controls().mitWindow->actions().last()->trigger();
     EXPECT_TRUE(windows[2]->DockFrame()->isVisible());
 }
 
@@ -177,11 +177,11 @@ TEST_F(PLWndTest, ANewWindowCopiesTheMainBarsAndItsButtonsRunTheMainActions) {
     EXPECT_EQ(list->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
     EXPECT_EQ(window->Compound->RegKey(), QStringLiteral("Software\\Orsvik\\Tavelin"));
     EXPECT_TRUE(list->HotTrack()) << "the window takes Quick Select as it stands";
-    EXPECT_EQ(window->MenuBar->ButtonCount(), Main->MenuBar->ButtonCount());
-    EXPECT_EQ(window->Compound->PopupMenu(), Main->PopupMenu);
+    EXPECT_EQ(window->MenuBar->ButtonCount(), Main->Controls().MenuBar->ButtonCount());
+    EXPECT_EQ(window->Compound->PopupMenu(), Main->Controls().PopupMenu);
 
     // The tool bar: the main bar's buttons in its order, the same actions.
-    const QList<QAction*> model = Main->StandardBar->actions();
+    const QList<QAction*> model = Main->Controls().StandardBar->actions();
     const QList<QAction*> copies = window->ToolBar->actions();
     ASSERT_EQ(copies.size(), model.size());
     for (int i = 0; i < model.size(); ++i) {
@@ -190,7 +190,7 @@ TEST_F(PLWndTest, ANewWindowCopiesTheMainBarsAndItsButtonsRunTheMainActions) {
         if (model[i]->isSeparator()) continue;
         if (qobject_cast<QWidgetAction*>(model[i])) {
             auto* original =
-                qobject_cast<QToolButton*>(Main->StandardBar->widgetForAction(model[i]));
+                qobject_cast<QToolButton*>(Main->Controls().StandardBar->widgetForAction(model[i]));
             auto* copy = qobject_cast<QToolButton*>(window->ToolBar->widgetForAction(copies[i]));
             ASSERT_TRUE(original && copy);
             EXPECT_EQ(copy->menu(), original->menu());
@@ -223,11 +223,11 @@ TEST_F(PLWndTest, StartContentFollowsTheSettings) {
     for (const Case& c : {Case{0, lkCompactDiscs, QString()}, Case{1, lkPlayList, list},
                           Case{2, lkFolder, folder}}) {
         SCOPED_TRACE(c.Option);
-        Main->Prefs.StartupOption = static_cast<std::uint8_t>(c.Option);
-        Main->Prefs.DefaultLocation = lkCompactDiscs;
-        Main->Prefs.DefaultPlayList = list;
-        Main->Prefs.DefaultFolder = folder;
-        Main->Prefs.DefaultPlayMode = PlayModes({pmRandomPlay, pmLoopPlayList});
+        Main->Preferences().StartupOption = static_cast<std::uint8_t>(c.Option);
+        Main->Preferences().DefaultLocation = lkCompactDiscs;
+        Main->Preferences().DefaultPlayList = list;
+        Main->Preferences().DefaultFolder = folder;
+        Main->Preferences().DefaultPlayMode = PlayModes({pmRandomPlay, pmLoopPlayList});
         TfrmPlayList* window = NewWindow();
         TPlayList* shown = window->GetPlayList();
         EXPECT_EQ(shown->GetLocation(), c.Kind);
@@ -240,7 +240,7 @@ TEST_F(PLWndTest, StartContentFollowsTheSettings) {
         EXPECT_FALSE(window->Caption().isEmpty());
     }
     // Any other choice leaves the list empty.
-    Main->Prefs.StartupOption = 3;
+    Main->Preferences().StartupOption = 3;
     EXPECT_EQ(NewWindow()->GetPlayList()->GetCount(), 0);
 }
 
@@ -249,7 +249,7 @@ TEST_F(PLWndTest, StartContentFollowsTheSettings) {
 TEST_F(PLWndTest, AFloatingWindowShowsItsStatusItselfADockedOneInTheMainStatusBar) {
     TfrmPlayList* window = NewWindow();
     TPlayList* list = window->GetPlayList();
-    PanelStatusBar* main = Main->Status->StatusBar;
+    PanelStatusBar* main = Main->StatusDisplay()->StatusBar;
     const QString mainText = main->PanelText(MainStatus::kTextPanel);
     list->SetStatus(stAdding, QString(), 40, true);
     EXPECT_EQ(window->StatusBar->PanelText(TfrmPlayList::kTextPanel), StatusText(stAdding, {}));
@@ -309,15 +309,16 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
 TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindowsAlone) {
     TfrmPlayList* window = NewWindow();
     ASSERT_TRUE(window->DockFrame()->isFloating());
-    const std::vector<QAction*>& actions = Main->ViewToolBarsActions;
+    const std::vector<QAction*>& actions = Main->Controls().ViewToolBarsActions;
     ASSERT_EQ(actions.size(), 4U);
     // What the menu may not touch: the main window's bars and the preferences that keep them.
     const auto mainState = [&] {
         std::vector<bool> state;
         for (int tag = 0; tag < 4; ++tag)
             state.push_back(!Main->ToolBarOfTag(tag)->isHidden());
-        state.insert(state.end(), {Main->Prefs.StandardVisible, Main->Prefs.PositionVisible,
-                                   Main->Prefs.VolumeVisible, Main->Prefs.RateVisible});
+        state.insert(state.end(),
+                     {Main->Preferences().StandardVisible, Main->Preferences().PositionVisible,
+                      Main->Preferences().VolumeVisible, Main->Preferences().RateVisible});
         return state;
     };
     const auto checks = [&] {
@@ -344,12 +345,12 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
     ASSERT_FALSE(window->ToolBar->isHidden());
     for (QAction* action : actions)
         action->setChecked(true);
-    emit Main->mitToolbars->aboutToShow();
+    emit Main->Controls().mitToolbars->aboutToShow();
     EXPECT_EQ(enabled(), onlyStandard);
     EXPECT_EQ(checks(), onlyStandard);
     actions[0]->trigger();
     EXPECT_TRUE(window->ToolBar->isHidden());
-    emit Main->mitToolbars->aboutToShow();
+    emit Main->Controls().mitToolbars->aboutToShow();
     EXPECT_EQ(checks(), std::vector<bool>(4, false));
     // The other bars are not the window's: forcing their actions changes nothing.
     for (int tag = 1; tag < 4; ++tag)
@@ -367,7 +368,7 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
     const std::vector<bool> pattern = {false, true, false, true};
     for (int tag = 0; tag < 4; ++tag)
         actions[tag]->setChecked(pattern[tag]);
-    emit Main->mitToolbars->aboutToShow();
+    emit Main->Controls().mitToolbars->aboutToShow();
     EXPECT_EQ(enabled(), onlyStandard);
     EXPECT_EQ(checks(), pattern);
     for (int tag = 0; tag < 4; ++tag)
@@ -377,12 +378,12 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
 
     // The main window again: every action is back and Standard is the main bar's once more.
     ASSERT_TRUE(activate(Main.get()));
-    emit Main->mitToolbars->aboutToShow();
+    emit Main->Controls().mitToolbars->aboutToShow();
     EXPECT_EQ(enabled(), std::vector<bool>(4, true));
     EXPECT_EQ(checks(), std::vector<bool>(before.begin(), before.begin() + 4));
     actions[0]->trigger();
-    EXPECT_TRUE(Main->StandardBar->isHidden());
-    EXPECT_FALSE(Main->Prefs.StandardVisible);
+    EXPECT_TRUE(Main->Controls().StandardBar->isHidden());
+    EXPECT_FALSE(Main->Preferences().StandardVisible);
     EXPECT_FALSE(window->ToolBar->isHidden());
 }
 
@@ -407,7 +408,7 @@ TEST_F(PLWndTest, ClosingAWindowAsksAboutItsChangedList) {
                   QStringList{QStringLiteral("Would you like to save changes made to kept?")});
         EXPECT_TRUE(window->DockFrame()->isVisible());
         EXPECT_TRUE(window->GetPlayList()->GetList()->Modified);
-        EXPECT_EQ(Main->FormList.IndexOf(window), 0);
+        EXPECT_EQ(Main->WindowList().IndexOf(window), 0);
         window->GetPlayList()->GetList()->Modified = false;
         Main->WindowCloseAllExecute();
     }
@@ -432,7 +433,7 @@ TEST_F(PLWndTest, ClosingAWindowAsksAboutItsChangedList) {
     // Yes on an untitled list opens Save As for that list, whichever list is active.
     {
         QPointer<TfrmPlayList> window = ChangedWindow(QString());
-        Main->CPLEnter(Main->CompoundBrowser);
+        Main->CPLEnter(Main->Controls().CompoundBrowser);
         const QString target = Folder.filePath(QStringLiteral("named.tav"));
         tavtest::MessageBoxRecorder boxes({mrYes});
         tavtest::DialogAnswerer answerer({[&](QDialog& d) {
@@ -460,14 +461,14 @@ TEST_F(PLWndTest, CloseAllAsksTheLastWindowFirstAndACancelKeepsEveryWindow) {
                   (QStringList{QStringLiteral("Would you like to save changes made to last?"),
                                QStringLiteral("Would you like to save changes made to first?")}));
     }
-    EXPECT_EQ(Main->FormList.Count(), 3);
+    EXPECT_EQ(Main->WindowList().Count(), 3);
     EXPECT_TRUE(first && calm && last);
     {
         tavtest::MessageBoxRecorder boxes({mrYes});
         Main->WindowCloseAllExecute();
         EXPECT_EQ(boxes.Boxes().size(), 1u) << "the list answered No before is no longer changed";
     }
-    EXPECT_EQ(Main->FormList.Count(), 0);
+    EXPECT_EQ(Main->WindowList().Count(), 0);
     EXPECT_EQ(ReadPlayListFile(Folder.filePath(QStringLiteral("first.tav"))).size(), 2);
     EXPECT_TRUE(Gone(first) && Gone(calm) && Gone(last));
 }
@@ -492,7 +493,7 @@ TEST_F(PLWndTest, TheMainWindowsCloseAsksOncePerChangedListAndTheWindowsCloseSil
 
 TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
     const QString first = ListFile(QStringLiteral("first"), 2);
-    Main->Prefs.DefaultOpenDir = Folder.path() + QStringLiteral("/");
+    Main->Preferences().DefaultOpenDir = Folder.path() + QStringLiteral("/");
     Main->GetPlayListPL()->NewPlayList(false);
     const auto open = [&](const QString& File, bool InNewWindow, bool DeleteFirst) {
         tavtest::DialogAnswerer answerer({[&](QDialog& d) {
@@ -514,8 +515,8 @@ TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
     open(first, false, false);
     EXPECT_EQ(Main->GetPlayListPL()->FileName(), first);
     EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
-    EXPECT_EQ(Main->FormList.Count(), 0);
-    EXPECT_EQ(Main->Prefs.DefaultOpenDir, QDir(Folder.path()).absolutePath());
+    EXPECT_EQ(Main->WindowList().Count(), 0);
+    EXPECT_EQ(Main->Preferences().DefaultOpenDir, QDir(Folder.path()).absolutePath());
 
     // New Window, with a file gone by the time it is read: the window opens all the same.
     const QString gone = ListFile(QStringLiteral("gone"), 1);
@@ -524,13 +525,13 @@ TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
         open(gone, true, true);
         EXPECT_EQ(boxes.Boxes().size(), 1u) << "the list reports the file itself";
     }
-    ASSERT_EQ(Main->FormList.Count(), 1);
+    ASSERT_EQ(Main->WindowList().Count(), 1);
     EXPECT_EQ(frmPlayList->GetPlayList()->GetCount(), 0);
 
     // New Window with a good file; the next showing starts with Active Window again.
     const QString second = ListFile(QStringLiteral("second"), 3);
     open(second, true, false);
-    ASSERT_EQ(Main->FormList.Count(), 2);
+    ASSERT_EQ(Main->WindowList().Count(), 2);
     EXPECT_EQ(frmPlayList->GetPlayList()->FileName(), second);
     EXPECT_EQ(frmPlayList->GetPlayList()->GetCount(), 3);
     EXPECT_EQ(frmPlayList->Caption(), GetSelectedItemText(frmPlayList->Compound->ComboBox()));
@@ -569,17 +570,17 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     window->GetPlayList()->OpenFolder(pop);
     window->DockFrame()->activateWindow();
     window->GetPlayList()->setFocus();
-    if (!tavtest::WaitFor([&] { return Main->ActivePL == window->GetPlayList(); }, 2000))
+    if (!tavtest::WaitFor([&] { return Main->RecordedActivePL() == window->GetPlayList(); }, 2000))
         // Without a window manager the frame may never become active; the pane's own event is
         // what focusing sends.
         emit window->Compound->Enter(window->Compound);
     ASSERT_EQ(Main->GetActivePL(), window->GetPlayList());
     EXPECT_EQ(Main->GetDefaultFolderPL(), window->GetPlayList());
-    EXPECT_EQ(Main->ActiveCompound, window->Compound);
+    EXPECT_EQ(Main->ActivePane(), window->Compound);
 
-    Main->MenuOpening(Main->mitFavorites);
+    Main->MenuOpening(Main->Controls().mitFavorites);
     QAction* toggle = nullptr;
-    for (QAction* item : Main->mitFavorites->actions())
+    for (QAction* item : Main->Controls().mitFavorites->actions())
         if (item->text() == QStringLiteral("Add pop To Favorites")) toggle = item;
     ASSERT_NE(toggle, nullptr);
     toggle->trigger();
@@ -588,7 +589,7 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     // Closing the window gives the roles back to the main play-list pane first.
     window->CloseWindow();
     EXPECT_EQ(Main->GetActivePL(), Main->GetPlayListPL());
-    EXPECT_EQ(Main->ActiveCompound, Main->CompoundPlayList);
+    EXPECT_EQ(Main->ActivePane(), Main->Controls().CompoundPlayList);
     EXPECT_TRUE(Gone(window));
 }
 
@@ -629,7 +630,7 @@ TEST_F(PLWndTest, EscInAWindowsNameEditorEndsTheEditOnly) {
     list->OpenFolder(Folder.filePath(QStringLiteral("songs")));
     list->EditCaption(0);
     ASSERT_TRUE(list->IsEditing());
-    EXPECT_TRUE(Main->CPLList.IsEditing());
+    EXPECT_TRUE(Main->PaneList().IsEditing());
     auto* editor = list->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("other"));
@@ -643,16 +644,16 @@ TEST_F(PLWndTest, EscInAWindowsNameEditorEndsTheEditOnly) {
 // -------------------------------------------------------------------------
 
 TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
-    Main->Prefs.StartupOption = 1;
-    Main->Prefs.DefaultPlayList = ListFile(QStringLiteral("start"), 2);
-    Main->Prefs.DefaultPlayMode = PlayModes({pmRandomPlay});
+    Main->Preferences().StartupOption = 1;
+    Main->Preferences().DefaultPlayList = ListFile(QStringLiteral("start"), 2);
+    Main->Preferences().DefaultPlayMode = PlayModes({pmRandomPlay});
     auto popup = std::make_unique<TfrmPlayList>(Main.get(), true);
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_EQ(popup->DockFrame(), nullptr);
     EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
     EXPECT_EQ(popup->GetPlayList()->Document()->PlayMode, PlayModes({pmAutoPlay}));
-    EXPECT_EQ(Main->FormList.Count(), 0);
-    EXPECT_EQ(Main->CPLList.Count(), 2);
+    EXPECT_EQ(Main->WindowList().Count(), 0);
+    EXPECT_EQ(Main->PaneList().Count(), 2);
     EXPECT_NE(frmPlayList, popup.get());
     EXPECT_TRUE(popup->MenuBar->isHidden());
 
@@ -673,8 +674,8 @@ TEST_F(PLWndTest, WithQuickSelectAPopupGoesBeforeItsItemPlays) {
     const QString missing = Folder.filePath(QStringLiteral("missing.wav"));
     list->GetList()->AddObject(mtFile, -1, false, missing, 0, 0);
     list->UpdateItems();
-    Main->Prefs.WhenEncounteringErrors = true;
-    Main->FPlayer->ShowErrors = true;
+    Main->Preferences().WhenEncounteringErrors = true;
+    Main->Player()->ShowErrors = true;
     Main->SetActivePL(list);
     for (const bool quick : {false, true}) {
         SCOPED_TRACE(quick);

@@ -52,7 +52,7 @@ protected:
     }
 
     void TearDown() override {
-        if (Main && Main->FPlayer && Main->FPlayer->TAVObject()) Main->FPlayer->Stop();
+        if (Main && Main->Player() && Main->Player()->TAVObject()) Main->Player()->Stop();
         Main.reset();
     }
 
@@ -78,7 +78,7 @@ protected:
     }
 
     bool Playing(TPlayList* List) {
-        return Main->PlayingPL() == List && Main->FPlayer->GetPlayState() == psPlaying;
+        return Main->PlayingPL() == List && Main->Player()->GetPlayState() == psPlaying;
     }
 
     ScopedNullSink Sink;
@@ -110,11 +110,11 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         EXPECT_TRUE(windows[i]->Caption().contains(QStringLiteral("Window %1").arg(i + 1)))
             << windows[i]->Caption().toStdString();
     }
-    EXPECT_EQ(Main->CPLList.Count(), 2 + kWindows);
+    EXPECT_EQ(Main->PaneList().Count(), 2 + kWindows);
 
-    Main->MenuOpening(Main->mitWindow);
+    Main->MenuOpening(Main->Controls().mitWindow);
     QStringList items;
-    for (QAction* item : Main->mitWindow->actions())
+    for (QAction* item : Main->Controls().mitWindow->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text()) +
                      QStringLiteral("/%1").arg(MenuItemTag(item));
     ASSERT_EQ(items.size(), 3 + kWindows);
@@ -133,7 +133,7 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         Main->CPLEnter(windows[i]->Compound);
         ASSERT_EQ(Main->GetActivePL(), list);
         list->SetItemIndex(0);
-        ASSERT_TRUE(RunAction(*Main->AudioPlay));
+        ASSERT_TRUE(RunAction(*Main->Controls().AudioPlay));
         ASSERT_TRUE(WaitFor([&] { return Playing(list); }, 10000));
         if (before) {
             EXPECT_EQ(before->GetList()->ItemIndex(), -1) << "the list before stopped";
@@ -156,19 +156,19 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
     }
 
     // One window fewer in the menu; an item of the closed one does nothing.
-    Main->MenuOpening(Main->mitWindow);
-    QAction* staleItem = Main->mitWindow->actions().at(3 + 2);
+    Main->MenuOpening(Main->Controls().mitWindow);
+    QAction* staleItem = Main->Controls().mitWindow->actions().at(3 + 2);
     windows[2]->CloseWindow();
     staleItem->trigger();
-    Main->MenuOpening(Main->mitWindow);
-    EXPECT_EQ(Main->mitWindow->actions().size(), 3 + kWindows - 1);
+    Main->MenuOpening(Main->Controls().mitWindow);
+    EXPECT_EQ(Main->Controls().mitWindow->actions().size(), 3 + kWindows - 1);
 
     // The window that plays closes: its item plays to its end and nothing follows it.
     QPointer<TCompoundPL> pane = windows[kWindows - 1]->Compound;
     windows[kWindows - 1]->DockFrame()->close();
     EXPECT_TRUE(pane.isNull());
     EXPECT_EQ(Main->PlayingPL(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Main->FPlayer->GetPlayState() != psPlaying; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() != psPlaying; }, 10000));
     const std::size_t ended = monitor.Samples().size();
     ASSERT_TRUE(WaitFor([&] { return monitor.Samples().size() >= ended + kMonitorRate; }, 10000));
     const std::vector<int16_t> samples = monitor.Samples();
@@ -176,7 +176,7 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         AudiblePart({samples.end() - kMonitorRate / 2, samples.end()}, kMonitorRate).empty())
         << "nothing plays after the closed window's item";
     EXPECT_EQ(Main->PlayingPL(), nullptr);
-    EXPECT_FALSE(Main->AudioStop->isEnabled());
+    EXPECT_FALSE(Main->Controls().AudioStop->isEnabled());
 }
 
 } // namespace
