@@ -53,6 +53,7 @@
 #include "catalogue/ColumnPlayList.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/PlayListFavorites.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
 #include "platform/Classes.h"
@@ -69,7 +70,6 @@
 #include <memory>
 #include <vector>
 
-class FileMask;
 class PlayListModel;
 class QMimeData;
 class QFileSystemWatcher;
@@ -121,114 +121,6 @@ public:
 
 protected:
     ~LocationComboBinding() = default;
-};
-
-// --- Location combo box ------------------------------------------------------------------------
-// The drop-down above a play list that shows where the list is and lets the user go elsewhere.
-// Its items form an indented tree of locations: the desktop, My Computer with its drives and,
-// under the drive (volume) that holds the list's folder, the chain of folders down to it, the
-// favourite folders, the play-list branch and the discs. Item i of the box and entry i of
-// LocationList describe the same place; item 0 is the desktop, with an empty caption in the list.
-//
-// Choosing an item takes the bound list there; the list in turn asks the box to select wherever
-// it now is (SyncWithPlayList). While Locked the selection does not follow the list, so that the
-// list's own steps during a switch do not move it. The name of a play list or of a disc of the CD
-// text database can be edited in place. With no list bound, the box only chooses a location.
-// Paths are compared case-sensitively, as the file system does.
-class TPLComboBox : public TEditImgComboBox, public LocationComboBinding {
-    Q_OBJECT
-public:
-    explicit TPLComboBox(QWidget* Parent = nullptr);
-    ~TPLComboBox() override;
-
-    TPlayList* PlayList() const;
-    // nullptr is ignored. Once the box is shown, the items are rebuilt for the new list.
-    void SetPlayList(TPlayList* PlayList) override;
-    QObject* BindingObject() override { return this; }
-    // The registry key of the favourite and recent lists; setting it rebuilds the items.
-    const QString& RegKey() const { return FRegKey; }
-    void SetRegKey(const QString& Key);
-    TLocationList* LocationList() const { return FLocationList.get(); }
-    bool Locked() const { return FLocked; }
-
-    // The host's events, asked by the box's location lists with the location list as the sender.
-    // Each handler is bound to Context (see BoundEvent). Setting OnGetCDDBData rebuilds the items
-    // (the discs come from it).
-    const BoundEvent<TGetCDDBDataEvent>& OnGetCDDBData() const { return FOnGetCDDBData; }
-    void SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnSaveCDDBData() const { return FOnSaveCDDBData; }
-    void SetOnSaveCDDBData(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TGetCDInfoEvent>& OnGetCDInfo() const { return FOnGetCDInfo; }
-    void SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler);
-
-    // Builds every item anew, each branch expanded to its leaves.
-    void Fill();
-    // Fill, then the entry of the list's location is selected.
-    void Rebuild() override;
-    void ClearItems();
-    // Selects the entry of the bound list's location, folder or disc.
-    void SyncWithPlayList() override;
-
-    // Unless Locked: selects the first entry of Kind.
-    void SelectKind(TLocationKind Kind);
-    // Unless Locked: selects the first entry of Kind's branch whose path is Path; a folder kind
-    // refills first, because the chain of folders depends on the path. No match keeps the
-    // selection.
-    void SelectPath(TLocationKind Kind, const QString& Path);
-    // Unless Locked: selects the first entry from "Compact Discs" on that carries CDID; -1
-    // selects "Compact Discs" itself.
-    void SelectDisc(int CDID);
-    // The index of the first entry of Kind; -1 for none, 0 while there are no entries.
-    int IndexOfKind(TLocationKind Kind) const;
-    // The selected entry's kind; lkNone when nothing is selected.
-    TLocationKind GetSelectedLocation() const;
-    // Selects the first entry of Kind, if there is one, Locked or not.
-    void SelectLocation(TLocationKind Kind);
-    // Path := the selected entry's path; unchanged when nothing is selected.
-    void GetSelectedPath(QString& Path) const;
-    void Lock() { FLocked = true; }
-    // Unlocks and selects the entry of the list's location.
-    void Unlock();
-    // Draws the entries of the list's own folder or play list in italics, until the next Fill.
-    void MarkCurrentItem();
-
-    // The name of the selected play list (with a file) or disc of the database, while the box
-    // is bound to a list that no long operation is walking.
-    bool CanEditItem() override;
-    // Renames the selected play list or disc; a renamed list file stays the bound list's file.
-    void ItemEdited(const QString& Text) override;
-
-    // Measured in the style the entry is drawn in.
-    void GetItemExtent(const QFontMetrics* Metrics, int Index, bool InEditArea,
-                       QSize& Size) const override;
-
-protected:
-    // The entry's font style for the item being drawn in the list.
-    void DoDrawItemDefault(int Index) override;
-    // The user chose an item: OnChange, then the bound list goes there.
-    void Change() override;
-    // Marks the list's own folder or play list, then OnDropDown and the width fit.
-    void DropDown() override;
-    void CreateWnd() override;
-
-private:
-    struct FillState;
-    void AddLocations(TLocationKind Kind, FillState& State);
-    void ConnectEvents(TLocationList& List);
-    // Takes List to Entry's place, inside the list's update bracket.
-    void SwitchPlayList(TPlayList& List, const TLocationObject& Entry);
-    TLocationObject* SelectedEntry() const;
-
-    std::unique_ptr<TImageList> FImages;
-    QPointer<TPlayList> FPlayList;
-    QString FRegKey;
-    std::unique_ptr<TLocationList> FLocationList;
-    bool FLocked = false;
-    // The box has been shown once and holds its items from then on.
-    bool FWindowCreated = false;
-    BoundEvent<TGetCDDBDataEvent> FOnGetCDDBData;
-    BoundEvent<TNotifyEvent> FOnSaveCDDBData;
-    BoundEvent<TGetCDInfoEvent> FOnGetCDInfo;
 };
 
 class TPlayList : public TColumnPlayList, public TTAVListOwner {
@@ -775,8 +667,6 @@ private:
     void MoveSelection(int Step);
     // Moves the selected items of this list before row Target, keeping their order.
     void RearrangeItems(int Target);
-    // The folder search of FindFiles below one folder; false once it must stop.
-    bool SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files);
     // PerformFileOpOnSelection; NoConfirmation when the user has confirmed the names already.
     bool RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bool AllowUndo,
                    bool NoConfirmation);
@@ -789,152 +679,7 @@ private:
     int FDropRow = -1;
 };
 
-// The form in which a favourite folder is stored and compared: without a trailing "/", except the
-// root folder "/" itself.
-QString FavoriteFolderPath(const QString& Path);
-
-// --- The play-list pane ------------------------------------------------------------------------
-// The pane in which the user sees and drives one play list: a one-line header with the pane's
-// name and counters, the location combo box, the list itself and five flat buttons (up one
-// level, new folder, move down, move up, remove). The pane owns its children, hands the list's
-// events through so that a host binds them in one place, keeps each button enabled only while
-// it can act, and shows in bold whether it is the active pane.
-//
-// The list's own OnChangeButtonStatus and OnInfoChange belong to the pane; the host binds the
-// pane's OnChangeButtonStatus instead, which fires after every button update. The list's other
-// events the host binds through the pane's setters (three of them also reach the combo box,
-// whose location lists ask the host too), each handler bound to its context as BoundEvent says.
-//
-// Layout: the header across the top at its own height; below it the combo box, with the five
-// buttons to its right ending at the pane's right edge; the list fills the rest, 4 pixels below.
-
-class QMenu;
-class SpeedButton;
-class TLinkLabel;
-class TTimerSpeedButton;
-
-// The user asked for the context menu of a pane's list at Pos (global coordinates); the host
-// may take note of the pane (the pop-up list) and update its actions before the menu shows.
-using TContextPopupEvent = std::function<void(QObject* Sender, const QPoint& Pos)>;
-
-class TCompoundPL : public TTransparentContainer {
-    Q_OBJECT
-public:
-    explicit TCompoundPL(QWidget* Parent = nullptr);
-    ~TCompoundPL() override;
-
-    // The children; each lives exactly as long as the pane.
-    TPlayList* PlayList() const { return FPlayList; }
-    TPLComboBox* ComboBox() const { return FComboBox; }
-    TLinkLabel* Header() const { return FHeader; }
-    SpeedButton* UpButton() const { return FUpButton; }
-    SpeedButton* NewFolderButton() const { return FNewFolderButton; }
-    TTimerSpeedButton* MoveUpButton() const { return FMoveUpButton; }
-    TTimerSpeedButton* MoveDownButton() const { return FMoveDownButton; }
-    SpeedButton* RemoveButton() const { return FRemoveButton; }
-
-    // The registry key of the list's favourites, recent lists and state; handed to the list and
-    // to the combo box (which rebuilds its items).
-    const QString& RegKey() const { return FRegKey; }
-    void SetRegKey(const QString& Key);
-    // The list's folder or play-list path; setting it takes the list there.
-    QString FileName() const;
-    void SetFileName(const QString& Path);
-    // The list's play modes: [pmAutoPlay] for play lists, none for a browser.
-    TPlayModes PlayMode() const;
-    void SetPlayMode(TPlayModes Value);
-
-    // The active pane shows its header's prefix in bold; the host says which pane is active.
-    bool Active() const { return FActive; }
-    void SetActive(bool Value);
-
-    // Enables each button that can act now, then fires OnChangeButtonStatus.
-    void UpdateButtons();
-    // "Play List:" or "Browser:", then "<focused> of <count>, <selected> selected".
-    void UpdateHeader();
-    // The header's text for the list's present state (what UpdateHeader shows).
-    QString HeaderText() const;
-
-    // The context menu shown over the list (and its empty space); nullptr for none. The pane
-    // does not own it: one menu may serve every pane.
-    QMenu* PopupMenu() const;
-    void SetPopupMenu(QMenu* Menu);
-
-    // Fired after every button update, with the pane as the sender.
-    BoundEvent<TNotifyEvent> OnChangeButtonStatus;
-    // The combo box or the list got the focus, with the pane as the sender.
-    BoundEvent<TNotifyEvent> OnEnter;
-    // Before the context menu shows, with the pane as the sender.
-    BoundEvent<TContextPopupEvent> OnContextPopup;
-
-    // The list's events, called with the list as the sender.
-    const BoundEvent<TStatusChangeEvent>& OnStatusChange() const;
-    void SetOnStatusChange(QObject* Context, TStatusChangeEvent Handler);
-    // Also asked by the combo box's location lists.
-    const BoundEvent<TGetCDDBDataEvent>& OnGetCDDBData() const;
-    void SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler);
-    // Also told by the combo box's location lists.
-    const BoundEvent<TNotifyEvent>& OnSaveCDDBData() const;
-    void SetOnSaveCDDBData(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TTAVObjectEvent>& OnPlayItem() const;
-    void SetOnPlayItem(QObject* Context, TTAVObjectEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnDisplaySaveDialog() const;
-    void SetOnDisplaySaveDialog(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TAudioChangeEvent>& OnAudioChange() const;
-    void SetOnAudioChange(QObject* Context, TAudioChangeEvent Handler);
-    const BoundEvent<TGetLengthEvent>& OnGetLength() const;
-    void SetOnGetLength(QObject* Context, TGetLengthEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnGetLengthDone() const;
-    void SetOnGetLengthDone(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnInterval() const;
-    void SetOnInterval(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnIntervalDone() const;
-    void SetOnIntervalDone(QObject* Context, TNotifyEvent Handler);
-    // Also asked by the combo box's location lists.
-    const BoundEvent<TGetCDInfoEvent>& OnGetCDInfo() const;
-    void SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnNewCD() const;
-    void SetOnNewCD(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnCDChange() const;
-    void SetOnCDChange(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TNotifyEvent>& OnStopPlaybackAndReleaseFileHandle() const;
-    void SetOnStopPlaybackAndReleaseFileHandle(QObject* Context, TNotifyEvent Handler);
-    const BoundEvent<TResumePlaybackAndLockFileEvent>& OnResumePlaybackAndLockFile() const;
-    void SetOnResumePlaybackAndLockFile(QObject* Context, TResumePlaybackAndLockFileEvent Handler);
-
-protected:
-    // The first showing: binds the list's button status, lays the children out and writes the
-    // header.
-    void CreateWnd() override;
-    void Resize() override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // A new font gives the header the height of a line of it.
-    void changeEvent(QEvent* Event) override;
-
-private:
-    // The header's height: one line of its font.
-    void FitHeader();
-    // The list's OnInfoChange.
-    void InfoChange();
-    void DoEnter();
-    void UpButtonClick();
-    void NewFolderButtonClick();
-    void MoveUpButtonClick();
-    void MoveDownButtonClick();
-    void RemoveButtonClick();
-    // Shows the context menu for a request at Pos (global) over the list.
-    void ContextPopup(const QPoint& Pos);
-
-    TPlayList* FPlayList = nullptr;
-    TPLComboBox* FComboBox = nullptr;
-    TLinkLabel* FHeader = nullptr;
-    SpeedButton* FUpButton = nullptr;
-    SpeedButton* FNewFolderButton = nullptr;
-    TTimerSpeedButton* FMoveUpButton = nullptr;
-    TTimerSpeedButton* FMoveDownButton = nullptr;
-    SpeedButton* FRemoveButton = nullptr;
-    QString FRegKey;
-    bool FActive = false;
-    bool FDestroying = false;
-    QPointer<QMenu> FPopupMenu;
-};
+// The combo box and the pane over a list come with the list, so that their users need only this
+// header.
+#include "catalogue/CompoundPL.h"
+#include "catalogue/PLComboBox.h"
