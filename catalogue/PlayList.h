@@ -54,6 +54,7 @@
 #include "catalogue/ColumnPlayList.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/PlayListFavorites.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
 #include "platform/Classes.h"
@@ -70,7 +71,6 @@
 #include <memory>
 #include <vector>
 
-class FileMask;
 class PlayListModel;
 class QMimeData;
 class QFileSystemWatcher;
@@ -122,116 +122,6 @@ public:
 
 protected:
     ~LocationComboBinding() = default;
-};
-
-// --- Location combo box ------------------------------------------------------------------------
-// The drop-down above a play list that shows where the list is and lets the user go elsewhere.
-// Its items form an indented tree of locations: the desktop, My Computer with its drives and,
-// under the drive (volume) that holds the list's folder, the chain of folders down to it, the
-// favourite folders, the play-list branch and the discs. Item i of the box and entry i of
-// LocationList describe the same place; item 0 is the desktop, with an empty caption in the list.
-//
-// Choosing an item takes the bound list there; the list in turn asks the box to select wherever
-// it now is (SyncWithPlayList). While Locked the selection does not follow the list, so that the
-// list's own steps during a switch do not move it. The name of a play list or of a disc of the CD
-// text database can be edited in place. With no list bound, the box only chooses a location.
-// Paths are compared case-sensitively, as the file system does.
-class TPLComboBox : public TEditImgComboBox, public LocationComboBinding {
-    Q_OBJECT
-public:
-    explicit TPLComboBox(QWidget* Parent = nullptr);
-    ~TPLComboBox() override;
-
-    TPlayList* PlayList() const;
-    // nullptr is ignored. Once the box is shown, the items are rebuilt for the new list.
-    void SetPlayList(TPlayList* PlayList) override;
-    QObject* BindingObject() override { return this; }
-    // The registry key of the favourite and recent lists; setting it rebuilds the items.
-    const QString& RegKey() const { return FRegKey; }
-    void SetRegKey(const QString& Key);
-    TLocationList* LocationList() const { return FLocationList.get(); }
-    bool Locked() const { return FLocked; }
-
-    // The host's questions, asked by the box's location lists with the location list as the
-    // sender. Each handler is bound to Context (see BoundEvent). Setting OnGetCDDBData rebuilds
-    // the items (the discs come from it).
-    const BoundEvent<TGetCDDBDataEvent>& OnGetCDDBData() const { return FOnGetCDDBData; }
-    void SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler);
-    const BoundEvent<TGetCDInfoEvent>& OnGetCDInfo() const { return FOnGetCDInfo; }
-    void SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler);
-
-    // Builds every item anew, each branch expanded to its leaves.
-    void Fill();
-    // Fill, then the entry of the list's location is selected.
-    void Rebuild() override;
-    void ClearItems();
-    // Selects the entry of the bound list's location, folder or disc.
-    void SyncWithPlayList() override;
-
-    // Unless Locked: selects the first entry of Kind.
-    void SelectKind(TLocationKind Kind);
-    // Unless Locked: selects the first entry of Kind's branch whose path is Path; a folder kind
-    // refills first, because the chain of folders depends on the path. No match keeps the
-    // selection.
-    void SelectPath(TLocationKind Kind, const QString& Path);
-    // Unless Locked: selects the first entry from "Compact Discs" on that carries CDID; -1
-    // selects "Compact Discs" itself.
-    void SelectDisc(int CDID);
-    // The index of the first entry of Kind; -1 for none, 0 while there are no entries.
-    int IndexOfKind(TLocationKind Kind) const;
-    // The selected entry's kind; lkNone when nothing is selected.
-    TLocationKind GetSelectedLocation() const;
-    // Selects the first entry of Kind, if there is one, Locked or not.
-    void SelectLocation(TLocationKind Kind);
-    // Path := the selected entry's path; unchanged when nothing is selected.
-    void GetSelectedPath(QString& Path) const;
-    void Lock() { FLocked = true; }
-    // Unlocks and selects the entry of the list's location.
-    void Unlock();
-    // Draws the entries of the list's own folder or play list in italics, until the next Fill.
-    void MarkCurrentItem();
-
-    // The name of the selected play list (with a file) or disc of the database, while the box
-    // is bound to a list that no long operation is walking.
-    bool CanEditItem() override;
-    // Renames the selected play list or disc; a renamed list file stays the bound list's file.
-    void ItemEdited(const QString& Text) override;
-
-    // Measured in the style the entry is drawn in.
-    void GetItemExtent(const QFontMetrics* Metrics, int Index, bool InEditArea,
-                       QSize& Size) const override;
-
-signals:
-    // A location list of the box changed the CD text database, with the location list as the
-    // sender.
-    void SaveCDDBData(QObject* Sender);
-
-protected:
-    // The entry's font style for the item being drawn in the list.
-    void DoDrawItemDefault(int Index) override;
-    // The user chose an item: OnChange, then the bound list goes there.
-    void Change() override;
-    // Marks the list's own folder or play list, then OnDropDown and the width fit.
-    void DropDown() override;
-    void CreateWnd() override;
-
-private:
-    struct FillState;
-    void AddLocations(TLocationKind Kind, FillState& State);
-    void ConnectEvents(TLocationList& List);
-    // Takes List to Entry's place, inside the list's update bracket.
-    void SwitchPlayList(TPlayList& List, const TLocationObject& Entry);
-    TLocationObject* SelectedEntry() const;
-
-    std::unique_ptr<TImageList> FImages;
-    QPointer<TPlayList> FPlayList;
-    QString FRegKey;
-    std::unique_ptr<TLocationList> FLocationList;
-    bool FLocked = false;
-    // The box has been shown once and holds its items from then on.
-    bool FWindowCreated = false;
-    BoundEvent<TGetCDDBDataEvent> FOnGetCDDBData;
-    BoundEvent<TGetCDInfoEvent> FOnGetCDInfo;
 };
 
 class TPlayList : public TColumnPlayList, public TTAVListOwner {
@@ -789,8 +679,6 @@ private:
     void MoveSelection(int Step);
     // Moves the selected items of this list before row Target, keeping their order.
     void RearrangeItems(int Target);
-    // The folder search of FindFiles below one folder; false once it must stop.
-    bool SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files);
     // PerformFileOpOnSelection; NoConfirmation when the user has confirmed the names already.
     bool RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bool AllowUndo,
                    bool NoConfirmation);
@@ -803,150 +691,7 @@ private:
     int FDropRow = -1;
 };
 
-// The form in which a favourite folder is stored and compared: without a trailing "/", except the
-// root folder "/" itself.
-QString FavoriteFolderPath(const QString& Path);
-
-// --- The play-list pane ------------------------------------------------------------------------
-// The pane in which the user sees and drives one play list: a one-line header with the pane's
-// name and counters, the location combo box, the list itself and five flat buttons (up one
-// level, new folder, move down, move up, remove). The pane owns its children, hands the list's
-// events through so that a host binds them in one place, keeps each button enabled only while
-// it can act, and shows in bold whether it is the active pane.
-//
-// The list's own ChangeButtonStatus and InfoChange belong to the pane; the host connects the
-// pane's ChangeButtonStatus instead, which is sent after every button update. The list's other
-// notifications the pane sends on as its own signals of the same names, with the list as the
-// sender (SaveCDDBData also for the combo box's location lists). The list's questions the host
-// binds through the pane's setters (each also reaches the combo box, whose location lists ask
-// the host too), each handler bound to its context as BoundEvent says.
-//
-// Layout: the header across the top at its own height; below it the combo box, with the five
-// buttons to its right ending at the pane's right edge; the list fills the rest, 4 pixels below.
-
-class QMenu;
-class SpeedButton;
-class TLinkLabel;
-class TTimerSpeedButton;
-
-class TCompoundPL : public TTransparentContainer {
-    Q_OBJECT
-public:
-    explicit TCompoundPL(QWidget* Parent = nullptr);
-    ~TCompoundPL() override;
-
-    // The children; each lives exactly as long as the pane.
-    TPlayList* PlayList() const { return FPlayList; }
-    TPLComboBox* ComboBox() const { return FComboBox; }
-    TLinkLabel* Header() const { return FHeader; }
-    SpeedButton* UpButton() const { return FUpButton; }
-    SpeedButton* NewFolderButton() const { return FNewFolderButton; }
-    TTimerSpeedButton* MoveUpButton() const { return FMoveUpButton; }
-    TTimerSpeedButton* MoveDownButton() const { return FMoveDownButton; }
-    SpeedButton* RemoveButton() const { return FRemoveButton; }
-
-    // The registry key of the list's favourites, recent lists and state; handed to the list and
-    // to the combo box (which rebuilds its items).
-    const QString& RegKey() const { return FRegKey; }
-    void SetRegKey(const QString& Key);
-    // The list's folder or play-list path; setting it takes the list there.
-    QString FileName() const;
-    void SetFileName(const QString& Path);
-    // The list's play modes: [pmAutoPlay] for play lists, none for a browser.
-    TPlayModes PlayMode() const;
-    void SetPlayMode(TPlayModes Value);
-
-    // The active pane shows its header's prefix in bold; the host says which pane is active.
-    bool Active() const { return FActive; }
-    void SetActive(bool Value);
-
-    // Enables each button that can act now, then sends ChangeButtonStatus.
-    void UpdateButtons();
-    // "Play List:" or "Browser:", then "<focused> of <count>, <selected> selected".
-    void UpdateHeader();
-    // The header's text for the list's present state (what UpdateHeader shows).
-    QString HeaderText() const;
-
-    // The context menu shown over the list (and its empty space); nullptr for none. The pane
-    // does not own it: one menu may serve every pane.
-    QMenu* PopupMenu() const;
-    void SetPopupMenu(QMenu* Menu);
-
-    // The list's questions, asked with the list (or a location list) as the sender; the three
-    // also reach the combo box's location lists. Each handler is bound to Context (see
-    // BoundEvent); setting OnGetCDDBData rebuilds the combo box's items.
-    const BoundEvent<TGetCDDBDataEvent>& OnGetCDDBData() const;
-    void SetOnGetCDDBData(QObject* Context, TGetCDDBDataEvent Handler);
-    const BoundEvent<TGetLengthEvent>& OnGetLength() const;
-    void SetOnGetLength(QObject* Context, TGetLengthEvent Handler);
-    const BoundEvent<TGetCDInfoEvent>& OnGetCDInfo() const;
-    void SetOnGetCDInfo(QObject* Context, TGetCDInfoEvent Handler);
-
-    // Whether anyone hears ItemToPlay of the pane (the list asks it, see TPlayList::StartsItems).
-    bool HearsItemToPlay() const;
-
-signals:
-    // Sent after every button update, with the pane as the sender.
-    void ChangeButtonStatus(QObject* Sender);
-    // The combo box or the list got the focus, with the pane as the sender.
-    void Enter(QObject* Sender);
-    // The user asked for the context menu of the list at Pos (global coordinates), before the
-    // menu shows; the host may take note of the pane (the pop-up list) and update its actions.
-    void ContextPopup(QObject* Sender, const QPoint& Pos);
-
-    // The list's notifications, sent on with the list as the sender (see TPlayList).
-    void StatusChange(QObject* Sender, TStatus Status, const QString& Info, int Progress,
-                      bool ShowMsg);
-    // Also from the combo box's location lists.
-    void SaveCDDBData(QObject* Sender);
-    void ItemToPlay(QObject* Sender, TTAVObject* Item);
-    void DisplaySaveDialog(QObject* Sender);
-    void AudioChange(QObject* Sender, TAudioAction Action);
-    void GetLengthDone(QObject* Sender);
-    void Interval(QObject* Sender);
-    void IntervalDone(QObject* Sender);
-    void NewCD(QObject* Sender);
-    void CDChange(QObject* Sender);
-    void StopPlaybackAndReleaseFileHandle(QObject* Sender);
-    void ResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName);
-
-protected:
-    // The first showing: binds the list's button status, lays the children out and writes the
-    // header.
-    void CreateWnd() override;
-    void Resize() override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // A new font gives the header the height of a line of it.
-    void changeEvent(QEvent* Event) override;
-
-private:
-    // The header's height: one line of its font.
-    void FitHeader();
-    // The list's InfoChange.
-    void InfoChange();
-    // Sends the list's notifications on as the pane's signals.
-    void ForwardListSignals();
-    void DoEnter();
-    void UpButtonClick();
-    void NewFolderButtonClick();
-    void MoveUpButtonClick();
-    void MoveDownButtonClick();
-    void RemoveButtonClick();
-    // Shows the context menu for a request at Pos (global) over the list.
-    void PopupContextMenu(const QPoint& Pos);
-
-    TPlayList* FPlayList = nullptr;
-    TPLComboBox* FComboBox = nullptr;
-    TLinkLabel* FHeader = nullptr;
-    SpeedButton* FUpButton = nullptr;
-    SpeedButton* FNewFolderButton = nullptr;
-    TTimerSpeedButton* FMoveUpButton = nullptr;
-    TTimerSpeedButton* FMoveDownButton = nullptr;
-    SpeedButton* FRemoveButton = nullptr;
-    QString FRegKey;
-    bool FActive = false;
-    bool FDestroying = false;
-    QPointer<QMenu> FPopupMenu;
-    // The list's button status, connected at the first showing.
-    QMetaObject::Connection FButtonStatus;
-};
+// The combo box and the pane over a list come with the list, so that their users need only this
+// header.
+#include "catalogue/CompoundPL.h"
+#include "catalogue/PLComboBox.h"

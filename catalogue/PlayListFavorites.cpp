@@ -1,11 +1,7 @@
-// A play list's favourites, recent play lists and remembered focus. They live in the settings
-// below the list's RegKey: the numbered lists "Favorite Folders", "Favorite Play Lists" and
-// "Recent Play Lists" (the location list reads the same lists for the browser's branches and
-// the menus) and the section "PLIndexes", which holds the focused item of each play-list file
-// under the file's path.
-//
-// A numbered list is always rewritten as a whole in one step (TEnhRegIniFile::WriteList), so an
-// interruption never leaves it with a gap that would hide its later entries.
+// A play list's favourites, recent play lists and remembered focus: the settings themselves
+// (PlayListFavorites), then what a list does with them.
+#include "catalogue/PlayListFavorites.h"
+
 #include "catalogue/PlayList.h"
 
 #include "base/EnhReg.h"
@@ -44,6 +40,63 @@ QString FavoriteFolderPath(const QString& Path) {
     return Path == u"/" ? Path : ExcludeTrailingBackslash(Path);
 }
 
+// --- The settings ----------------------------------------------------------------------------
+
+bool PlayListFavorites::Contains(const QString& Section, const QString& Path) const {
+    if (FRegKey.isEmpty()) return false;
+    return TEnhRegIniFile(FRegKey).ListValueExists(Section, FavoriteFolderPath(Path));
+}
+
+bool PlayListFavorites::Toggle(const QString& Section, const QString& Path) {
+    if (FRegKey.isEmpty()) return false;
+    const bool remove = Contains(Section, Path);
+    TEnhRegIniFile registry(FRegKey);
+    if (remove)
+        registry.DeleteListValue(Section, Path);
+    else
+        registry.WriteList(Section, registry.ReadList(Section) << Path);
+    return remove;
+}
+
+void PlayListFavorites::AddToRecent(const QString& Path) {
+    if (FRegKey.isEmpty() || Path.isEmpty()) return;
+    TEnhRegIniFile registry(FRegKey);
+    QStringList recent = registry.ReadList(sRecentPlayLists);
+    const int index = static_cast<int>(recent.indexOf(Path));
+    // Already the newest: nothing to write.
+    if (index == 0) return;
+    if (index > 0)
+        recent.removeAt(index);
+    else if (recent.size() == kRecentPlayLists)
+        recent.removeLast();
+    recent.prepend(Path);
+    registry.WriteList(sRecentPlayLists, recent);
+}
+
+QString PlayListFavorites::EntryPath(int Skip, TLocationKind Kind, int N) const {
+    TLocationList locations;
+    locations.RegKey = FRegKey;
+    locations.Fill(Kind);
+    // A negative N would reach the entries before the list, such as "New Play List".
+    if (N < 0 || Skip + N >= locations.Count())
+        throw EPlayListError(QStringLiteral(
+            "TPlayList.ProcessLocationListContents: Unable to find a matching item"));
+    return locations[Skip + N]->Path;
+}
+
+void PlayListFavorites::WriteIndex(const QString& File, int Index) {
+    if (FRegKey.isEmpty() || File.isEmpty()) return;
+    TRegIniFile(FRegKey).WriteInteger(sPLIndexes, File, Index);
+}
+
+int PlayListFavorites::ReadIndex(const QString& File, int Count) const {
+    if (FRegKey.isEmpty() || File.isEmpty()) return 0;
+    const int index = TRegIniFile(FRegKey).ReadInteger(sPLIndexes, File, 0);
+    return index >= 0 && index < Count ? index : 0;
+}
+
+// --- The list's side -------------------------------------------------------------------------
+
 bool TPlayList::IsFavorite(const QString& Section) {
     QString section = Section;
     if (section.isEmpty()) {
@@ -55,8 +108,7 @@ bool TPlayList::IsFavorite(const QString& Section) {
         else
             return false;
     }
-    if (FRegKey.isEmpty()) return false;
-    return TEnhRegIniFile(FRegKey).ListValueExists(section, FavoriteFolderPath(FDoc->FileName));
+    return PlayListFavorites(FRegKey).Contains(section, FDoc->FileName);
 }
 
 void TPlayList::ToggleFavorite() {
@@ -66,14 +118,7 @@ void TPlayList::ToggleFavorite() {
     if (!playList && !IsFolderLocation(kind)) return;
     const QString& section = playList ? sFavoritePlayLists : sFavoriteFolders;
     const QString path = playList ? FDoc->FileName : FavoriteFolderPath(FDoc->FileName);
-    const bool remove = IsFavorite(section);
-    {
-        TEnhRegIniFile registry(FRegKey);
-        if (remove)
-            registry.DeleteListValue(section, path);
-        else
-            registry.WriteList(section, registry.ReadList(section) << path);
-    }
+    const bool remove = PlayListFavorites(FRegKey).Toggle(section, path);
     if (playList) {
         // The items stay: only the kind of the shown play list changes.
         BeginUpdate();
@@ -89,18 +134,7 @@ void TPlayList::ToggleFavorite() {
 }
 
 void TPlayList::AddToRecent(const QString& Path) {
-    if (FRegKey.isEmpty() || Path.isEmpty()) return;
-    TEnhRegIniFile registry(FRegKey);
-    QStringList recent = registry.ReadList(sRecentPlayLists);
-    const int index = static_cast<int>(recent.indexOf(Path));
-    // Already the newest: nothing to write.
-    if (index == 0) return;
-    if (index > 0)
-        recent.removeAt(index);
-    else if (recent.size() == kRecentPlayLists)
-        recent.removeLast();
-    recent.prepend(Path);
-    registry.WriteList(sRecentPlayLists, recent);
+    PlayListFavorites(FRegKey).AddToRecent(Path);
 }
 
 void TPlayList::OpenRecentPlayList(int N) {
@@ -117,17 +151,7 @@ void TPlayList::OpenFavoriteFolder(int N) {
 }
 
 void TPlayList::ProcessLocationListContents(int Skip, TLocationKind Kind, int N) {
-    QString path;
-    {
-        TLocationList locations;
-        locations.RegKey = FRegKey;
-        locations.Fill(Kind);
-        // A negative N would reach the entries before the list, such as "New Play List".
-        if (N < 0 || Skip + N >= locations.Count())
-            throw EPlayListError(QStringLiteral(
-                "TPlayList.ProcessLocationListContents: Unable to find a matching item"));
-        path = locations[Skip + N]->Path;
-    }
+    const QString path = PlayListFavorites(FRegKey).EntryPath(Skip, Kind, N);
     TLocationKind kind = lkNone;
     switch (Kind) {
     case lkRecentlyOpened:
@@ -149,11 +173,9 @@ void TPlayList::WritePLIndex() {
     // Only a play-list file has its focus remembered; a folder's contents change on their own.
     if (FRegKey.isEmpty() || FDoc->LoadedFile.isEmpty() || !IsPlayListLocation(GetLocation()))
         return;
-    TRegIniFile(FRegKey).WriteInteger(sPLIndexes, FDoc->LoadedFile, GetItemIndex());
+    PlayListFavorites(FRegKey).WriteIndex(FDoc->LoadedFile, GetItemIndex());
 }
 
 int TPlayList::ReadPLIndex(const QString& FileName) const {
-    if (FRegKey.isEmpty() || FileName.isEmpty()) return 0;
-    const int index = TRegIniFile(FRegKey).ReadInteger(sPLIndexes, FileName, 0);
-    return IsValidIndex(index) ? index : 0;
+    return PlayListFavorites(FRegKey).ReadIndex(FileName, GetList()->Count());
 }

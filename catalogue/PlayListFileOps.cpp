@@ -5,6 +5,7 @@
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
+#include "catalogue/PlayListClipboard.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/Dialogs.h"
 
@@ -22,7 +23,6 @@ const QString TPlayList::kCutMimeType = QStringLiteral("application/x-tavelin-cu
 
 namespace {
 
-const QString kCutLine = QStringLiteral("%FileOp=Cut%");
 const QString kCRLF = QStringLiteral("\r\n");
 // A confirmation lists at most this many names and counts the rest.
 constexpr int kListedNames = 10;
@@ -56,13 +56,14 @@ void TPlayList::CopyToClipboard(bool Cut) {
         ClearItemMarks();
     });
     if (IsVirtual()) return;
-    QString text = Cut ? kCutLine + kCRLF : QString();
+    const TTAVList* list = GetList();
+    std::vector<bool> selected(static_cast<size_t>(list->Count()));
     {
         const FetchSuspension suspension(this);
-        const TTAVList* list = GetList();
         for (int i = 0; i < list->Count(); ++i)
-            if (ItemSelected(i)) text += TTAVEntry::MakeLine(list->GetItem(i)) + kCRLF;
+            selected[static_cast<size_t>(i)] = ItemSelected(i);
     }
+    const QString text = PlayListClipboardText(*list, selected, Cut);
     auto* data = new QMimeData;
     data->setText(text);
     // Only our own cut may move files on a paste: text alone that says "cut" is copied.
@@ -92,37 +93,18 @@ void TPlayList::PasteFromClipboard() {
     if (!data || !data->hasText()) return;
     const QString text = data->text();
     if (text.isEmpty()) return;
-    QStringList lines = SplitLines(text);
-    const bool cut = !lines.isEmpty() && lines.first() == kCutLine;
-    if (cut) lines.removeFirst();
+    const PlayListClipboardLines pasted = ParsePlayListClipboard(text);
+    const QStringList& lines = pasted.Lines;
+    const bool cut = pasted.Cut;
 
     if (IsPlayListLocation(kind)) {
-        TTAVList* list = GetList();
-        const int focus = GetItemIndex();
-        int at = IsValidIndex(focus) ? focus : -1;
-        bool valid = true;
-        for (const QString& line : std::as_const(lines)) {
-            if (!list->AddLine(line, at)) {
-                valid = false;
-                continue;
-            }
-            if (at >= 0) ++at;
-        }
+        const bool valid = PastePlayListLines(*GetList(), lines, GetItemIndex());
         UpdateItems();
         if (!valid || lines.isEmpty()) InvalidClipboardData(*FUser);
         return;
     }
 
-    QStringList paths;
-    for (const QString& line : std::as_const(lines)) {
-        const QString normal = TTAVEntry::NormalizeLine(line);
-        const TMediaType itemKind = TTAVEntry::GetKind(normal);
-        if (itemKind != mtFile && itemKind != mtFolder) continue;
-        const QString path = TTAVEntry::GetNormalizedValue(
-            normal, itemKind == mtFile ? QStringLiteral("FILE") : QStringLiteral("DIR"));
-        // A path relative to wherever the program happens to run names nothing the user chose.
-        if (QDir::isAbsolutePath(path)) paths.append(path);
-    }
+    const QStringList paths = PlayListClipboardPaths(lines);
     if (paths.isEmpty()) {
         InvalidClipboardData(*FUser);
         return;
