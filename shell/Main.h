@@ -609,6 +609,13 @@ public:
     // Opens the preferences dialog on the page named PageName.
     void ShowPreferencesPage(const QString& PageName);
 
+    // --- Panes (MainLayout.cpp) ---------------------------------------------------------------
+    // Binds every event of Pane, for the main window's two panes and for the pane of a
+    // play-list window (Window) alike. Three of a window's pane go through the window: its
+    // status, which a floating window shows in its own bar; the item to play, before which the
+    // palette's pop-up gives way; and the button status, which the window's caption follows.
+    void BindPane(TCompoundPL* Pane, TfrmPlayList* Window = nullptr);
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 
@@ -642,7 +649,6 @@ private:
     TfrmPlayList* ActivePlayListWindow() const;
     void CreateCDDB();
     void CreateHTTPAutoServer();
-    void BindPane(TCompoundPL* Pane);
     // Made by the player when a file first needs a back end, not at the start: the media player
     // control starts GStreamer and comes with the video window.
     void ChooseFileBackEnd();
