@@ -143,7 +143,7 @@ public:
     void SetActiveCompound(TCompoundPL* Pane) override;
     void HighlightActiveCompound(TCompoundPL* Pane);
     // A pane got the focus.
-    void CPLEnter(TCompoundPL* Sender) override;
+    void CPLEnter(TCompoundPL* Sender);
 
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
     QString GetLogFileName(bool ErrorLog);
@@ -286,7 +286,7 @@ public:
     // What a menu of the main menu or of the pop-up menu does when it opens.
     void MenuOpening(QMenu* Menu);
     // The pop-up menu opens on Pane (nullptr: elsewhere).
-    void PopupMenuPopup(TCompoundPL* Pane) override;
+    void PopupMenuPopup(TCompoundPL* Pane);
     // The rate button's menu opens: its items need the media player control.
     void RatePopupMenuPopup();
     // Frees the items built at run time (a non-zero tag), from the last to the first.
@@ -325,20 +325,6 @@ public:
     QMenu* ListPopupMenu() override { return PopupMenu; }
     const TPreferences& Preferences() const override { return Prefs; }
     MainStatus* StatusDisplay() override { return Status; }
-    void BindPlayEvents(TPlayList* List) override;
-    void ListAudioChange(QObject* Sender, TAudioAction Action) override;
-    void ListInterval(QObject* Sender) override;
-    void ListIntervalDone(QObject* Sender) override;
-    void ListStopPlaybackAndReleaseFileHandle(QObject* Sender) override;
-    void ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) override;
-    void ListGetCDDBData(QObject* Sender, QStringList*& SL) override;
-    void ListSaveCDDBData(QObject* Sender) override;
-    void ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) override;
-    void ListNewCD(QObject* Sender) override;
-    void ListCDChange(QObject* Sender) override;
-    void ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
-                       const QString& FileName, int CDID, int Track) override;
-    void ListGetLengthDone(QObject* Sender) override;
     void ReleasePlayingPL(TPlayList* List) override;
     void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
     void RemovePlayListWindow(TfrmPlayList* Window) override;
@@ -370,7 +356,7 @@ public:
     // The play list's save dialog, then List saves under the chosen name.
     void SaveListAs(TPlayList* List);
     // Every pane's DisplaySaveDialog: Save As on the list that asked.
-    void DisplaySaveDialog(QObject* Sender) override;
+    void DisplaySaveDialog(QObject* Sender);
     void BindPaneListCommands(TCompoundPL* Pane);
     // While the playing list's current item is a file: copies it under a name the user chooses.
     bool AudioSaveMediaAsUpdate();
@@ -556,6 +542,13 @@ public:
     // Opens the preferences dialog on the page named PageName.
     void ShowPreferencesPage(const QString& PageName);
 
+    // --- Panes (MainLayout.cpp) ---------------------------------------------------------------
+    // Binds every event of Pane, for the main window's two panes and for the pane of a
+    // play-list window (Window) alike. Three of a window's pane go through the window: its
+    // status, which a floating window shows in its own bar; the item to play, before which the
+    // palette's pop-up gives way; and the button status, which the window's caption follows.
+    void BindPane(TCompoundPL* Pane, TfrmPlayList* Window = nullptr) override;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 
@@ -583,7 +576,6 @@ private:
     // window docked in it) or any other window is active.
     TfrmPlayList* ActivePlayListWindow() const;
     void CreateHTTPAutoServer();
-    void BindPane(TCompoundPL* Pane);
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 

@@ -15,6 +15,7 @@
 #include "playback/Player.h"
 #include "shell/MainStatus.h"
 #include "shell/MenuShortCuts.h"
+#include "shell/PLWnd.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,22 +103,31 @@ void TfrmMain::CreateStatus() {
     setStatusBar(bar);
 }
 
-void TfrmMain::BindPane(TCompoundPL* Pane) {
-    connect(
-        Pane, &TCompoundPL::StatusChange, this,
-        [this](QObject* Sender, TStatus State, const QString& Info, int Progress, bool ShowMsg) {
-            if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
-        });
+void TfrmMain::BindPane(TCompoundPL* Pane, TfrmPlayList* Window) {
+    if (Window)
+        connect(Pane, &TCompoundPL::StatusChange, Window, &TfrmPlayList::CompoundStatusChange);
+    else
+        connect(Pane, &TCompoundPL::StatusChange, this,
+                [this](QObject* Sender, TStatus State, const QString& Info, int Progress,
+                       bool ShowMsg) {
+                    if (Status) Status->StatusChange(Sender, State, Info, Progress, ShowMsg);
+                });
     connect(Pane, &TCompoundPL::Enter, this,
             [this](QObject* Sender) { CPLEnter(qobject_cast<TCompoundPL*>(Sender)); });
-    connect(Pane, &TCompoundPL::ChangeButtonStatus, this,
-            [this](QObject* Sender) { ChangeButtonStatus(qobject_cast<TCompoundPL*>(Sender)); });
+    if (Window)
+        connect(Pane, &TCompoundPL::ChangeButtonStatus, Window,
+                &TfrmPlayList::CompoundChangeButtonStatus);
+    else
+        connect(Pane, &TCompoundPL::ChangeButtonStatus, this, [this](QObject* Sender) {
+            ChangeButtonStatus(qobject_cast<TCompoundPL*>(Sender));
+        });
     Pane->SetPopupMenu(PopupMenu);
     connect(Pane, &TCompoundPL::ContextPopup, this, [this](QObject* Sender, const QPoint&) {
         PopupMenuPopup(qobject_cast<TCompoundPL*>(Sender));
     });
     // The list's play events go to the play coordination.
-    Play->BindList(Pane->PlayList());
+    Play->BindList(Pane->PlayList(), !Window);
+    if (Window) connect(Pane, &TCompoundPL::ItemToPlay, Window, &TfrmPlayList::CompoundPlayItem);
     FCD->BindPaneCD(Pane);
     BindPaneListCommands(Pane);
     Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,

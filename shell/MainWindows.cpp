@@ -153,58 +153,18 @@ void TfrmMain::AddDockFrame(QDockWidget* Frame) {
     addDockWidget(Qt::RightDockWidgetArea, Frame);
 }
 
-void TfrmMain::BindPlayEvents(TPlayList* List) {
-    if (Play) Play->BindList(List, false);
-}
 
-void TfrmMain::ListAudioChange(QObject* Sender, TAudioAction Action) {
-    if (Play) Play->AudioChange(Sender, Action);
-}
 
-void TfrmMain::ListInterval(QObject* Sender) {
-    if (Play) Play->Interval(Sender);
-}
 
-void TfrmMain::ListIntervalDone(QObject* Sender) {
-    if (Play) Play->IntervalDone(Sender);
-}
 
-void TfrmMain::ListStopPlaybackAndReleaseFileHandle(QObject* Sender) {
-    if (Play) Play->StopPlaybackAndReleaseFileHandle(Sender);
-}
 
-void TfrmMain::ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) {
-    if (Play) Play->ResumePlaybackAndLockFile(Sender, NewFileName);
-}
 
-void TfrmMain::ListGetCDDBData(QObject* Sender, QStringList*& SL) {
-    CD().GetCDDBData(Sender, SL);
-}
 
-void TfrmMain::ListSaveCDDBData(QObject* Sender) {
-    CD().SaveCDDBData(Sender);
-}
 
-void TfrmMain::ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) {
-    CD().GetCDInfo(Sender, CDID, Tracks);
-}
 
-void TfrmMain::ListNewCD(QObject* Sender) {
-    CD().NewCD(Sender);
-}
 
-void TfrmMain::ListCDChange(QObject* Sender) {
-    CD().CDChange(Sender);
-}
 
-void TfrmMain::ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
-                             const QString& FileName, int CDID, int Track) {
-    Lengths().GetLength(Sender, Length, MediaType, FileName, CDID, Track);
-}
 
-void TfrmMain::ListGetLengthDone(QObject* Sender) {
-    Lengths().GetLengthDone(Sender);
-}
 
 void TfrmMain::ReleasePlayingPL(TPlayList* List) {
     if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);

@@ -241,60 +241,18 @@ void TfrmPlayList::CopyToolButtons() {
 }
 
 void TfrmPlayList::BindPane() {
-    PlayListWindowHost* host = Host();
-    TCompoundPL* pane = Compound;
-    // The play coordination hears the list as it hears the main panes' lists, except what it
-    // plays, which goes through this window; the pane's own events go through this window's
-    // handlers.
-    host->BindPlayEvents(pane->PlayList());
-    pane->SetPopupMenu(host->ListPopupMenu());
-    connect(pane, &TCompoundPL::ContextPopup, this, [this](QObject*, const QPoint&) {
-        if (Host()) Host()->PopupMenuPopup(Compound);
-    });
-    connect(pane, &TCompoundPL::Enter, this, [this](QObject*) { CompoundEnter(); });
-    connect(pane, &TCompoundPL::ChangeButtonStatus, this,
-            [this](QObject*) { CompoundChangeButtonStatus(); });
     // The combo box is also rebuilt without a change of the buttons (a list saved under a new
-    // name): the caption follows it all the same.
-    if (QComboBox* combo = pane->ComboBox()) {
+    // name): the caption follows it all the same, also through the rebuild that binding the
+    // pane's CD text data makes.
+    if (QComboBox* combo = Compound->ComboBox()) {
         const auto follow = [this] {
             if (Compound) SetCaption(GetSelectedItemText(Compound->ComboBox()));
         };
         connect(combo, &QComboBox::currentIndexChanged, this, follow);
         connect(combo, &QComboBox::currentTextChanged, this, follow);
     }
-    connect(
-        pane, &TCompoundPL::StatusChange, this,
-        [this](QObject* Sender, TStatus Status, const QString& Info, int Progress, bool ShowMsg) {
-            CompoundStatusChange(Sender, Status, Info, Progress, ShowMsg);
-        });
-    pane->SetOnGetCDDBData(this, [this](QObject* Sender, QStringList*& SL) {
-        if (Host()) Host()->ListGetCDDBData(Sender, SL);
-    });
-    connect(pane, &TCompoundPL::SaveCDDBData, this, [this](QObject* Sender) {
-        if (Host()) Host()->ListSaveCDDBData(Sender);
-    });
-    connect(pane, &TCompoundPL::ItemToPlay, this,
-            [this](QObject* Sender, TTAVObject* Item) { CompoundPlayItem(Sender, Item); });
-    connect(pane, &TCompoundPL::DisplaySaveDialog, this, [this](QObject* Sender) {
-        if (Host()) Host()->DisplaySaveDialog(Sender);
-    });
-    pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
-                                      const QString& FileName, int CDID, int Track) {
-        if (Host()) Host()->ListGetLength(Sender, Length, MediaType, FileName, CDID, Track);
-    });
-    connect(pane, &TCompoundPL::GetLengthDone, this, [this](QObject* Sender) {
-        if (Host()) Host()->ListGetLengthDone(Sender);
-    });
-    pane->SetOnGetCDInfo(this, [this](QObject* Sender, int& CDID, int& Tracks) {
-        if (Host()) Host()->ListGetCDInfo(Sender, CDID, Tracks);
-    });
-    connect(pane, &TCompoundPL::NewCD, this, [this](QObject* Sender) {
-        if (Host()) Host()->ListNewCD(Sender);
-    });
-    connect(pane, &TCompoundPL::CDChange, this, [this](QObject* Sender) {
-        if (Host()) Host()->ListCDChange(Sender);
-    });
+    // The pane's events go where the main panes' go, as the main window binds them.
+    Host()->BindPane(Compound, this);
 }
 
 void TfrmPlayList::LoadStartContent() {
@@ -403,10 +361,6 @@ void TfrmPlayList::DropFileTargetDrop(const QStringList& Files) {
 }
 
 // --- The pane's events -------------------------------------------------------------------------
-
-void TfrmPlayList::CompoundEnter() {
-    if (Host()) Host()->CPLEnter(Compound);
-}
 
 void TfrmPlayList::CompoundChangeButtonStatus() {
     if (Host() && Compound) Host()->ChangeButtonStatus(Compound);

@@ -63,27 +63,11 @@ public:
     // The status display; nullptr while it is gone.
     virtual MainStatus* StatusDisplay() = 0;
 
-    // The list's play signals, heard as the main panes' are, except what it plays: the window
-    // hears that itself.
-    virtual void BindPlayEvents(TPlayList* List) = 0;
-    virtual void PopupMenuPopup(TCompoundPL* Pane) = 0;
-    virtual void CPLEnter(TCompoundPL* Sender) = 0;
+    // Binds the pane's events as the main window's panes' are; the window handles its status,
+    // the item to play and the button status itself.
+    virtual void BindPane(TCompoundPL* Pane, TfrmPlayList* Window) = 0;
     virtual void ChangeButtonStatus(TCompoundPL* Sender) = 0;
     virtual void PlayItem(QObject* Sender, TTAVObject* Item) = 0;
-    virtual void DisplaySaveDialog(QObject* Sender) = 0;
-    virtual void ListAudioChange(QObject* Sender, TAudioAction Action) = 0;
-    virtual void ListInterval(QObject* Sender) = 0;
-    virtual void ListIntervalDone(QObject* Sender) = 0;
-    virtual void ListStopPlaybackAndReleaseFileHandle(QObject* Sender) = 0;
-    virtual void ListResumePlaybackAndLockFile(QObject* Sender, const QString& NewFileName) = 0;
-    virtual void ListGetCDDBData(QObject* Sender, QStringList*& SL) = 0;
-    virtual void ListSaveCDDBData(QObject* Sender) = 0;
-    virtual void ListGetCDInfo(QObject* Sender, int& CDID, int& Tracks) = 0;
-    virtual void ListNewCD(QObject* Sender) = 0;
-    virtual void ListCDChange(QObject* Sender) = 0;
-    virtual void ListGetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
-                               const QString& FileName, int CDID, int Track) = 0;
-    virtual void ListGetLengthDone(QObject* Sender) = 0;
     // Esc while a long operation keeps the main window disabled.
     virtual bool FormKeyPress(int Key) = 0;
 
@@ -158,8 +142,8 @@ public:
     bool DropFileTargetDragOver() const;
     void DropFileTargetDrop(const QStringList& Files);
 
-    // The pane's events, handed to the main window's handlers (the Sender stays the list).
-    void CompoundEnter();
+    // The pane's events that the window handles itself (TfrmMain::BindPane); the Sender stays
+    // the list.
     void CompoundChangeButtonStatus();
     void CompoundStatusChange(QObject* Sender, TStatus Status, const QString& Info, int Progress,
                               bool ShowMsg);

@@ -10,6 +10,7 @@
 
 #include "base/EditImgC.h"
 #include "catalogue/PlayList.h"
+#include "catalogue/PlayListModel.h"
 #include "platform/ActionList.h"
 #include "platform/Registry.h"
 #include "playback/Player.h"
@@ -20,12 +21,14 @@
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -177,6 +180,47 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         << "nothing plays after the closed window's item";
     EXPECT_EQ(Main->PlayingPL(), nullptr);
     EXPECT_FALSE(Main->Controls().AudioStop->isEnabled());
+}
+
+// A window's pane is bound as a main pane is: a double click on a row plays it through the main
+// window's player, and the main window's commands follow the pane's buttons for the row the user
+// clicks.
+TEST_F(PLWndMediaTest, AWindowsPanePlaysOnDoubleClickAndTheMainCommandsFollowItsButtons) {
+    ASSERT_TRUE(RunAction(*Main->FindAction(QStringLiteral("WindowNewWindow"))));
+    QPointer<TfrmPlayList> window = frmPlayList;
+    ASSERT_TRUE(window);
+    Fill(window, 0);
+    TPlayList* list = window->GetPlayList();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }, 5000));
+    // The user works in the window: its list is the active one.
+    Main->CPLEnter(window->Compound);
+    ASSERT_EQ(Main->GetActivePL(), list);
+    QWidget* viewport = list->ActiveView()->viewport();
+    const auto row = [&](int Row) {
+        return list->ActiveView()->visualRect(list->ListModel()->index(Row, 0)).center();
+    };
+    TAction* moveUp = Main->Action(Command::OrganizeMoveUp);
+    TAction* moveDown = Main->Action(Command::OrganizeMoveDown);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row(1));
+    EXPECT_TRUE(moveUp->isEnabled());
+    EXPECT_FALSE(moveDown->isEnabled());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row(0));
+    EXPECT_FALSE(moveUp->isEnabled());
+    EXPECT_TRUE(moveDown->isEnabled());
+
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
+    ASSERT_TRUE(WaitFor([&] { return !monitor.Samples().empty(); }, 5000));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, row(1));
+    ASSERT_TRUE(WaitFor([&] { return Playing(list); }, 10000));
+    EXPECT_EQ(list->GetList()->ItemIndex(), 1);
+    const std::size_t start = monitor.Samples().size();
+    ASSERT_TRUE(
+        WaitFor([&] { return monitor.Samples().size() >= start + kMonitorRate * 9 / 10; }, 10000));
+    const std::vector<int16_t> samples = monitor.Samples();
+    EXPECT_NEAR(ToneFrequency({samples.end() - kMonitorRate / 2, samples.end()}, kMonitorRate),
+                PitchOf(0), 15);
+    EXPECT_TRUE(Main->Controls().AudioStop->isEnabled());
 }
 
 } // namespace
