@@ -520,7 +520,6 @@ private:
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
 
-
 signals:
     // The first showing has treated the command line, shown the welcome screen and bound the
     // mixer.

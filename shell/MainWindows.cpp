@@ -153,19 +153,6 @@ void TfrmMain::AddDockFrame(QDockWidget* Frame) {
     addDockWidget(Qt::RightDockWidgetArea, Frame);
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
-
 void TfrmMain::ReleasePlayingPL(TPlayList* List) {
     if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);
 }
