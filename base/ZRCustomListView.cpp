@@ -517,16 +517,16 @@ void TZRCustomListView::SelectionModelChanged(const QItemSelection& Selected,
 // --- Input ---------------------------------------------------------------------------------------
 
 void TZRCustomListView::Click() {
-    OnClick(this);
+    emit Clicked(this);
 }
 
 void TZRCustomListView::DblClick() {
-    OnDblClick(this);
+    emit DoubleClicked(this);
 }
 
 void TZRCustomListView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                                   int Y) {
-    OnMouseDown(this, Button, Shift, X, Y);
+    emit MousePressed(this, Button, Shift, X, Y);
 }
 
 void TZRCustomListView::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
@@ -542,15 +542,15 @@ void TZRCustomListView::KeyUp(int& Key, Qt::KeyboardModifiers Shift) {
 }
 
 void TZRCustomListView::ColClick(int Column) {
-    OnColumnClick(this, Column);
+    emit ColumnClicked(this, Column);
 }
 
 void TZRCustomListView::DoEnter() {
-    OnEnter(this);
+    emit Entered(this);
 }
 
 void TZRCustomListView::DoExit() {
-    OnExit(this);
+    emit Exited(this);
 }
 
 bool TZRCustomListView::IsEditing() const {

@@ -159,16 +159,22 @@ public:
     // An item's caption is being edited in the shown view.
     bool IsEditing() const;
 
-    BoundEvent<TNotifyEvent> OnClick;
-    BoundEvent<TNotifyEvent> OnDblClick;
-    BoundEvent<TNotifyEvent> OnEnter;
-    BoundEvent<TNotifyEvent> OnExit;
+    // The key events: a handler may change the key (0 or a null character takes it, so that the
+    // view does not act on it), so each has one handler (see BoundEvent).
     BoundEvent<TKeyEvent> OnKeyDown;
     BoundEvent<TKeyEvent> OnKeyUp;
     BoundEvent<TKeyPressEvent> OnKeyPress;
+
+signals:
+    // The list's notifications, each with the list as the sender.
+    void Clicked(QObject* Sender);
+    void DoubleClicked(QObject* Sender);
+    void Entered(QObject* Sender);
+    void Exited(QObject* Sender);
     // X and Y in the shown view's viewport, as SubItemHitTest takes them.
-    BoundEvent<TMouseEvent> OnMouseDown;
-    BoundEvent<TLVColumnClickEvent> OnColumnClick;
+    void MousePressed(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                      int Y);
+    void ColumnClicked(QObject* Sender, int Column);
 
 protected:
     // After Item gained (Selected) or lost the selection; Item -1 stands for every item.

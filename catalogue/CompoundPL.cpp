@@ -41,7 +41,7 @@ TCompoundPL::TCompoundPL(QWidget* Parent) : TTransparentContainer(Parent) {
     FPlayList->SetComboBox(FComboBox);
     connect(FPlayList, &TPlayList::InfoChange, this, [this] { InfoChange(); });
     ForwardListSignals();
-    FPlayList->OnEnter.Set(this, [this](QObject*) { DoEnter(); });
+    connect(FPlayList, &TPlayList::Entered, this, [this] { DoEnter(); });
     // Focusing the pane focuses its list; Tab goes from the combo box to the list.
     setFocusProxy(FPlayList);
     setTabOrder(FComboBox, FPlayList);

@@ -459,14 +459,16 @@ TEST_F(ListFixture, KeysClicksHeaderClicksAndFocusReachTheList) {
         List.SubItemHitTest(x, y, item, column);
         return item;
     };
-    List.OnClick = [&](QObject* sender) {
+    QObject::connect(&List, &TZRCustomListView::Clicked, [&](QObject* sender) {
         EXPECT_EQ(sender, &List);
         input << QStringLiteral("click");
-    };
-    List.OnDblClick = [&](QObject*) { input << QStringLiteral("dblclick"); };
-    List.OnMouseDown = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-        input << QStringLiteral("down %1 on %2").arg(int(button)).arg(row(x, y));
-    };
+    });
+    QObject::connect(&List, &TZRCustomListView::DoubleClicked,
+                     [&](QObject*) { input << QStringLiteral("dblclick"); });
+    QObject::connect(&List, &TZRCustomListView::MousePressed,
+                     [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                         input << QStringLiteral("down %1 on %2").arg(int(button)).arg(row(x, y));
+                     });
     List.OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers shift) {
         if (key == Qt::Key_Shift) return;
         input << QStringLiteral("keydown %1%2").arg(key).arg(shift & Qt::ShiftModifier ? "+" : "");
@@ -480,11 +482,13 @@ TEST_F(ListFixture, KeysClicksHeaderClicksAndFocusReachTheList) {
         if (key == Qt::Key_Shift) return;
         input << QStringLiteral("keyup %1").arg(key);
     };
-    List.OnColumnClick = [&](QObject*, int column) {
+    QObject::connect(&List, &TZRCustomListView::ColumnClicked, [&](QObject*, int column) {
         input << QStringLiteral("column %1").arg(column);
-    };
-    List.OnEnter = [&](QObject*) { input << QStringLiteral("enter"); };
-    List.OnExit = [&](QObject*) { input << QStringLiteral("exit"); };
+    });
+    QObject::connect(&List, &TZRCustomListView::Entered,
+                     [&](QObject*) { input << QStringLiteral("enter"); });
+    QObject::connect(&List, &TZRCustomListView::Exited,
+                     [&](QObject*) { input << QStringLiteral("exit"); });
 
     List.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&List));
@@ -542,17 +546,20 @@ TEST_F(ListFixture, KeysClicksHeaderClicksAndFocusReachTheList) {
 
     // An exception in a handler ends in the error box and the view goes on.
     tavtest::MessageBoxRecorder boxes;
-    List.OnClick = [](QObject*) { throw Exception(QStringLiteral("The click failed")); };
+    QObject::disconnect(&List, &TZRCustomListView::Clicked, nullptr, nullptr);
+    QObject::connect(&List, &TZRCustomListView::Clicked,
+                     [](QObject*) { throw Exception(QStringLiteral("The click failed")); });
     QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
     EXPECT_EQ(boxes.Texts(), QStringList{"The click failed"});
 
     // A handler bound to a host that has gone is not called.
     {
         QObject host;
-        List.OnClick.Set(&host, [&](QObject*) { input << QStringLiteral("host click"); });
+        QObject::disconnect(&List, &TZRCustomListView::Clicked, nullptr, nullptr);
+        QObject::connect(&List, &TZRCustomListView::Clicked, &host,
+                         [&](QObject*) { input << QStringLiteral("host click"); });
         QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
     }
-    EXPECT_FALSE(List.OnClick.Assigned());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
     EXPECT_EQ(input, (QStringList{"down 1 on 2", "down 1 on 2", "host click", "down 1 on 2"}));
 }

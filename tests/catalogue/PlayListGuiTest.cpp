@@ -759,8 +759,10 @@ TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
                      [&](QObject*) { heard << QStringLiteral("info"); });
     QObject::connect(&List, &TPlayList::ChangeButtonStatus,
                      [&](QObject*) { heard << QStringLiteral("buttons"); });
-    List.OnEnter = [&](QObject*) { heard << QStringLiteral("enter"); };
-    List.OnDblClick = [&](QObject*) { heard << QStringLiteral("open"); };
+    QObject::connect(&List, &TPlayList::Entered,
+                     [&](QObject*) { heard << QStringLiteral("enter"); });
+    QObject::connect(&List, &TPlayList::DoubleClicked,
+                     [&](QObject*) { heard << QStringLiteral("open"); });
     QAbstractItemView* view = List.ActiveView();
 
     // The first place of My Computer is the folder "/".
