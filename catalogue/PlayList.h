@@ -456,7 +456,7 @@ public:
     // FileOp 0 deletes, 1 moves, 2 copies the files and folders of the selected items, in list
     // order (CD tracks are left out), into the folder Dest, through the desktop's file operations
     // with their confirmations and progress. A playing file that moves is let go first
-    // (OnStopPlaybackAndReleaseFileHandle) and taken again afterwards (OnResumePlaybackAndLockFile)
+    // (StopPlaybackAndReleaseFileHandle) and taken again afterwards (ResumePlaybackAndLockFile)
     // from its new place, or from the old one when the move did not complete, also when the
     // operation raised. After a delete or move that succeeded the selected items leave the list;
     // when the playing file moved into the folder Target shows, Target reads its folder again and

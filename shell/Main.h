@@ -396,7 +396,7 @@ public:
     QToolButton* MuteButton() override { return sbMute; }
 
     // --- Item lengths (shell/MainLength.h) ---------------------------------------------------
-    // The length work: every list's OnGetLength and OnGetLengthDone, and the probes.
+    // The length work: every list's OnGetLength question and GetLengthDone signal, and the probes.
     MainLength& Lengths() { return *FLength; }
     // What the length work asks of the window.
     TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }

@@ -45,7 +45,7 @@ public:
     // from the player's knowledge of the disc in the drive.
     void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
                    int CDID, int Track);
-    // Every list's OnGetLengthDone: the run is over and its probes go.
+    // Every list's GetLengthDone: the run is over and its probes go.
     void GetLengthDone(QObject* Sender);
     // Milliseconds, -1 when the length cannot be found out.
     qint64 GetMediaLength(const QString& FileName);
