@@ -1,4 +1,4 @@
-#include "shell/Program.h"
+#include "shell/startup/Program.h"
 
 int main(int argc, char** argv) {
     return RunTavelin(argc, argv);

@@ -1,6 +1,6 @@
 #include "base/ColorButton.h"
 
-#include "platform/Dialogs.h"
+#include "platform/app/Dialogs.h"
 
 #include <QColorDialog>
 #include <QFrame>

@@ -2,13 +2,13 @@
 // The colour button: shows a colour and, when clicked, drops down a palette of twenty colours in
 // four rows of five and the button "&Other", which opens the colour dialog for any colour.
 //
-// The colour is kept as the stored number (platform/Colors): a desktop colour such as "window
-// text" stays that colour, follows the theme while it is shown, and is handed back exactly as it
-// came, so showing a setting and storing it again changes nothing. The palette offers the sixteen
-// plain colours of the classic palette and four desktop colours, the window text first.
+// The colour is kept as the stored number (platform/desktop/Colors): a desktop colour such as
+// "window text" stays that colour, follows the theme while it is shown, and is handed back exactly
+// as it came, so showing a setting and storing it again changes nothing. The palette offers the
+// sixteen plain colours of the classic palette and four desktop colours, the window text first.
 
-#include "platform/Classes.h"
-#include "platform/Colors.h"
+#include "platform/app/Classes.h"
+#include "platform/desktop/Colors.h"
 
 #include <QPointer>
 #include <QToolButton>

@@ -10,7 +10,7 @@
 // cut to its first 238 characters, a blank and 16 hexadecimal digits of the SHA-256 of the whole
 // identifier: long texts stay apart and are still remembered.
 
-#include "platform/Dialogs.h"
+#include "platform/app/Dialogs.h"
 
 #include <QString>
 

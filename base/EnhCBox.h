@@ -13,8 +13,8 @@
 // its record along. Setting the image list resets every record, so owners set Images before they
 // add items.
 
-#include "platform/Controls.h"
-#include "platform/IconCache.h"
+#include "platform/app/Controls.h"
+#include "platform/desktop/IconCache.h"
 
 #include <QComboBox>
 #include <QPointer>

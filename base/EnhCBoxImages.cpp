@@ -2,7 +2,7 @@
 #include "base/EnhCBox.h"
 
 #include "base/TAVError.h"
-#include "platform/IconCache.h"
+#include "platform/desktop/IconCache.h"
 
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>

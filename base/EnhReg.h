@@ -2,7 +2,7 @@
 // A registry INI file that can search numbered lists: sections whose values are named "0", "1",
 // ... in list order (favourites, recent lists, remembered selections).
 
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 class TEnhRegIniFile : public TRegIniFile {
 public:

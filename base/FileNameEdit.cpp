@@ -1,6 +1,6 @@
 #include "base/FileNameEdit.h"
 
-#include "platform/FileDialogs.h"
+#include "platform/app/FileDialogs.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -1,6 +1,6 @@
 #pragma once
 // File-name and folder edits: a line edit with a browse button beside it. The button opens the
-// file or folder dialog (platform/FileDialogs, so that tests can answer it) and puts the chosen
+// file or folder dialog (platform/app/FileDialogs, so that tests can answer it) and puts the chosen
 // path into the edit; a file or folder dragged from the desktop and dropped on the edit does the
 // same. The text stays free to type: a file edit may hold a command line, a folder edit any path.
 //
@@ -8,7 +8,7 @@
 // run); a folder edit takes a dropped folder. Browsing starts in the folder of the path in the
 // edit when that folder exists, else in InitialDir, else in the home folder.
 
-#include "platform/Classes.h"
+#include "platform/app/Classes.h"
 
 #include <QString>
 #include <QStringList>

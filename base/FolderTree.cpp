@@ -1,7 +1,7 @@
 #include "base/FolderTree.h"
 
 #include "base/SHHelp.h"
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,8 +15,8 @@
 // were drawn (the link map); a click is turned into a link number by reading that map along one
 // row per line.
 
-#include "platform/Controls.h"
-#include "platform/SysUtils.h"
+#include "platform/app/Controls.h"
+#include "platform/app/SysUtils.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "base/MenuBar.h"
 
 #include "base/SpeedButton.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QApplication>
 #include <QKeyEvent>

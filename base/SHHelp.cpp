@@ -1,7 +1,7 @@
 #include "base/SHHelp.h"
 
-#include "platform/FindFiles.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/files/FindFiles.h"
 
 #include <QDir>
 #include <array>

@@ -3,12 +3,12 @@
 // name, icon index), file operations with the desktop's confirmations and progress, and the Find
 // Files window. All routines run on the GUI thread and keep no state.
 //
-// Special folders are named by CSIDL numbers (platform/ShellInfo.h); kinds that have no folder
-// here answer empty names and icon 0, and the caller's fallback applies. File operations take
-// absolute paths only; deleting with AllowUndo moves to the trash.
+// Special folders are named by CSIDL numbers (platform/desktop/ShellInfo.h); kinds that have no
+// folder here answer empty names and icon 0, and the caller's fallback applies. File operations
+// take absolute paths only; deleting with AllowUndo moves to the trash.
 
-#include "platform/FileOperations.h"
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
+#include "platform/files/FileOperations.h"
 
 #include <QString>
 #include <QStringList>

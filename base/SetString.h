@@ -6,7 +6,7 @@
 // describes itself with a TTypeInfo: its kind, its name, its range and, for enumerations, the
 // names of its members.
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QString>
 #include <QStringList>

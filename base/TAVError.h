@@ -4,7 +4,7 @@
 // with the detail the caller gives, which names the class and method first:
 // "TfrmMain.GetActivePL: There is no active Play List".
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 class ETAVError : public Exception {
 public:

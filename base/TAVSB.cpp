@@ -1,7 +1,7 @@
 #include "base/TAVSB.h"
 
 #include "base/ZRTools.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QAction>
 #include <QMenu>

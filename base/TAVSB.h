@@ -11,7 +11,7 @@
 // in for several displays.
 
 #include "base/SpeedButton.h"
-#include "platform/Classes.h"
+#include "platform/app/Classes.h"
 
 #include <QPointer>
 #include <exception>

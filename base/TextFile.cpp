@@ -1,8 +1,8 @@
 #include "base/TextFile.h"
 
 #include "base/Cp1252.h"
-#include "platform/RegularFile.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/files/RegularFile.h"
 
 #include <QStringDecoder>
 

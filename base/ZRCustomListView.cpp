@@ -1,6 +1,6 @@
 #include "base/ZRCustomListView.h"
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -37,8 +37,8 @@
 //   model lets edit are edited, and never while HotTrack is set: a single click acts there.
 
 #include "base/BoundEvent.h"
-#include "platform/Classes.h"
-#include "platform/Controls.h"
+#include "platform/app/Classes.h"
+#include "platform/app/Controls.h"
 
 #include <QModelIndex>
 #include <QPersistentModelIndex>

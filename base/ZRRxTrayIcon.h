@@ -7,7 +7,7 @@
 // that nothing is ever hidden to a tray that is not there. For machines without a tray the
 // tray's presence can be injected, and Activate takes clicks as the tray would send them.
 
-#include "platform/Classes.h"
+#include "platform/app/Classes.h"
 
 #include <QIcon>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "base/ZRTools.h"
 
-#include "platform/Application.h"
-#include "platform/CdDrives.h"
-#include "platform/Dialogs.h"
-#include "platform/Help.h"
-#include "platform/IconCache.h"
-#include "platform/Launcher.h"
-#include "platform/Registry.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/Help.h"
+#include "platform/cd/CdDrives.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/desktop/Launcher.h"
+#include "platform/settings/Registry.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "base/ZRTrackB.h"
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

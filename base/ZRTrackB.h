@@ -17,7 +17,7 @@
 // nothing armed does nothing: so only the very first key step in the bar's life fires at its
 // end, later key steps alone fire nothing, and the first page click of all fires twice.
 
-#include "platform/Classes.h"
+#include "platform/app/Classes.h"
 
 #include <QSlider>
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "base/ZRTreeVw.h"
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 namespace {
 QTreeWidgetItem* RecurseTreeView(QTreeWidgetItem* Node, const QString& Text) {

@@ -1,6 +1,6 @@
 // Runs the benchmarks inside an application object on the offscreen platform, with private
 // settings folders, as the tests do. Run by hand: build/test/bench/tavelin_bench.
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QDir>
 #include <QTemporaryDir>

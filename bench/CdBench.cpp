@@ -7,8 +7,8 @@
 //            build/test/bench/tavelin_bench --benchmark_filter=CD'
 
 #include "bench/FirstAudio.h"
-#include "platform/CdDrives.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/cd/CdDrives.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 
 #include <QFile>

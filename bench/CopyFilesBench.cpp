@@ -4,7 +4,7 @@
 #include "base/FolderTree.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
-#include "shell/CopyFiles.h"
+#include "shell/dialogs/CopyFiles.h"
 
 #include <QApplication>
 #include <QDir>

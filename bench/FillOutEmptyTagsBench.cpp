@@ -1,7 +1,7 @@
 // Fill Out Empty Tags over a play list of 5,000 MP3s without tags, named "Artist N - Title N.mp3":
 // every file is read, gets a tag from its name and reports its progress. Goal: under 0.5 s.
 #include "catalogue/PlayList.h"
-#include "shell/MainListCommands.h"
+#include "shell/commands/MainListCommands.h"
 
 #include <QDir>
 #include <QFile>

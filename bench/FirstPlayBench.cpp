@@ -8,7 +8,7 @@
 #include "bench/FirstAudio.h"
 #include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 
 #include <QByteArray>

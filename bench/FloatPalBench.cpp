@@ -2,15 +2,15 @@
 // from the click on the list button to the pop-up's list painted (goal under 50
 // ms), and from the pop-up's hiding to the list having its state, play and
 // activity back (goal under 5 ms).
-#include "shell/FloatPal.h"
+#include "shell/playlists/FloatingPalette.h"
 
 #include "base/SpeedButton.h"
 #include "base/ZRCustomListView.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "shell/Main.h"
-#include "shell/PLWnd.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/playlists/PlayListWindow.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // reply. Reports wrk's figures (requests per second, the 50th and 99th percentiles of the
 // latency) and how many commands ran, which shows that the password was taken.
 #include "bench/WrkRun.h"
-#include "shell/HTTPAuto.h"
-#include "shell/RemoteCommands.h"
+#include "shell/remote/RemoteCommands.h"
+#include "shell/remote/RemoteServer.h"
 #include "tests/support/IdleRemoteHost.h"
 #include "tests/support/SlowClients.h"
 

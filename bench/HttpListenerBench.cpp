@@ -2,7 +2,7 @@
 // and back, as the remote control's do, with a handler that answers "1". Reports wrk's figures:
 // requests per second and the 50th and 99th percentiles of the latency.
 #include "bench/WrkRun.h"
-#include "platform/HttpListener.h"
+#include "platform/network/HttpListener.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -14,8 +14,8 @@
 #include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
 #include "playback/Player.h"
-#include "shell/Main.h"
-#include "shell/MainPlay.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/play/MainPlay.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
 

@@ -3,7 +3,7 @@
 // decoded, the window made and shown. Goal: under 150 ms. For comparison, the same text in a
 // plain text editor widget, which lays every line out before it paints the first.
 // Run as build/test/bench/tavelin_bench --benchmark_filter=Log
-#include "shell/Log.h"
+#include "shell/dialogs/LogWindow.h"
 
 #include "base/TextFile.h"
 #include "base/TextLinesView.h"

@@ -3,7 +3,7 @@
 // browser. Goal: under 1 ms. Run as build/test/bench/tavelin_bench --benchmark_filter=UpdatePass
 
 #include "catalogue/PlayList.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

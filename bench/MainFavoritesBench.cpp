@@ -6,7 +6,7 @@
 #include "base/EnhReg.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <QDir>
 #include <QMenu>

@@ -1,6 +1,6 @@
 // Laying the main window's panes out with 5,000 items in each pane, alternating between two
 // widths so that every pass moves and resizes the panes; goal under 1 ms a pass.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
 

@@ -12,7 +12,7 @@
 #include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
 #include "playback/Player.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,12 +8,12 @@
 //   bash -c 'source scripts/pulse-env && pulse_start && trap pulse_stop EXIT &&
 //            build/test/bench/tavelin_bench --benchmark_filter=StopReportToNextFirstBuffer'
 
-#include "platform/ActionList.h"
-#include "platform/AudioOutput.h"
-#include "platform/TMSMediaPlayer.h"
+#include "platform/app/ActionList.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/TMSMediaPlayer.h"
 #include "playback/Player.h"
-#include "shell/MainPlay.h"
-#include "shell/Preferences.h"
+#include "shell/play/MainPlay.h"
+#include "shell/preferences/Preferences.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // The lists are not shown, so no folder is read. Goal: under 5 ms each way.
 #include "base/Tilemap.h"
 #include "catalogue/PlayList.h"
-#include "platform/Registry.h"
-#include "shell/MainSettings.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/MainSettings.h"
 
 #include <benchmark/benchmark.h>
 

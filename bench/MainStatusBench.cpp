@@ -2,8 +2,8 @@
 // (5,000 tracks) playing half way through: it runs twice a second while anything plays, so it
 // should take well under 0.2 ms.
 #include "playback/Player.h"
-#include "shell/MainPlay.h"
-#include "shell/Preferences.h"
+#include "shell/play/MainPlay.h"
+#include "shell/preferences/Preferences.h"
 
 #include <QWidget>
 #include <benchmark/benchmark.h>

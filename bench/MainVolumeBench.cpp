@@ -5,9 +5,9 @@
 //            build/test/bench/tavelin_bench --benchmark_filter=VolumeBarStep'
 
 #include "base/ZRTrackB.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "playback/cmpMidiMixer.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

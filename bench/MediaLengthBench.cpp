@@ -10,7 +10,7 @@
 
 #include "base/ZRTools.h"
 #include "bench/LengthFiles.h"
-#include "platform/TMSMediaPlayer.h"
+#include "platform/media/TMSMediaPlayer.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

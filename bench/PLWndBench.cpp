@@ -5,10 +5,10 @@
 
 #include "bench/ShownMainWindow.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Dialogs.h"
-#include "shell/Main.h"
-#include "shell/PLWnd.h"
+#include "platform/app/ActionList.h"
+#include "platform/app/Dialogs.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/playlists/PlayListWindow.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,8 +7,8 @@
 
 #include "bench/FirstAudio.h"
 #include "catalogue/TAVList.h"
-#include "platform/TMSMediaPlayer.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 
 #include <QFile>

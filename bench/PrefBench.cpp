@@ -1,8 +1,8 @@
 // The preferences dialog as Edit > Preferences (F10) opens it: made, filled from the record and
 // painted; the goal is under 150 ms. And OK without a change: the record stored, the file types
 // and audio CDs compared with the desktop's and the record applied; the goal is under 10 ms.
-#include "shell/MainSettings.h"
-#include "shell/Pref.h"
+#include "shell/mainwindow/MainSettings.h"
+#include "shell/preferences/PreferencesDialog.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

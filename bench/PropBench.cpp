@@ -4,7 +4,7 @@
 #include "bench/TaggedMp3Folder.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
-#include "shell/Prop.h"
+#include "shell/dialogs/PropertiesDialog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // and close, one value per play list in "PLIndexes"): these measure a top-level operation.
 #include "base/EnhReg.h"
 #include "base/ZRTools.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "bench/ShownMainWindow.h"
 
-#include "platform/Registry.h"
-#include "shell/Main.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

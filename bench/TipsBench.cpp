@@ -7,9 +7,9 @@
 // server, bench/ShownMainWindow.h).
 
 #include "bench/ShownMainWindow.h"
-#include "shell/Main.h"
-#include "shell/TipCtrl.h"
-#include "shell/Tips.h"
+#include "shell/dialogs/TipViewer.h"
+#include "shell/dialogs/TipsWindow.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

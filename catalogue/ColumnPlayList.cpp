@@ -1,7 +1,7 @@
 #include "catalogue/ColumnPlayList.h"
 
 #include "base/TAVError.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 #include <QHeaderView>
 #include <QStringList>

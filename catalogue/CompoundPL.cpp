@@ -4,7 +4,7 @@
 #include "base/SpeedButton.h"
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

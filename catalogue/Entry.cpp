@@ -1,6 +1,6 @@
 #include "catalogue/Entry.h"
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <algorithm>
 #include <memory>

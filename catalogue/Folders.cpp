@@ -3,9 +3,9 @@
 #include "base/EnhReg.h"
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "platform/Dialogs.h"
-#include "platform/IconCache.h"
-#include "platform/Volumes.h"
+#include "platform/app/Dialogs.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/desktop/Volumes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,17 +8,17 @@
 // shows (Location); a play list owns one and follows its kind, the location combo box builds its
 // tree from short-lived ones, and the favourites and recent menus fill one to read its entries.
 //
-// Drives are the places of My Computer (platform/Volumes.h): "/", the home folder, the mounted
-// volumes, and the CD drive. A folder belongs to the drive that holds it most closely, and the
-// chain of folders below a drive starts after that drive's path (LocationRootOf). Paths are
+// Drives are the places of My Computer (platform/desktop/Volumes.h): "/", the home folder, the
+// mounted volumes, and the CD drive. A folder belongs to the drive that holds it most closely, and
+// the chain of folders below a drive starts after that drive's path (LocationRootOf). Paths are
 // compared case-sensitively. The paths of drive and chain entries end in "/"; favourites keep
 // the path as stored.
 
 #include "base/UserHost.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
-#include "platform/Classes.h"
-#include "platform/SysUtils.h"
+#include "platform/app/Classes.h"
+#include "platform/app/SysUtils.h"
 
 #include <QObject>
 #include <QString>

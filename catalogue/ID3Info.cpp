@@ -1,9 +1,9 @@
 #include "catalogue/ID3Info.h"
 
 #include "base/Cp1252.h"
-#include "platform/FileLock.h"
-#include "platform/RegularFile.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstring>
 

@@ -18,7 +18,7 @@
 // is made writable for the write and set back afterwards, also after a failure. The class never
 // shows a message; failures reach the caller as exceptions.
 
-#include "platform/FileTail.h"
+#include "platform/files/FileTail.h"
 
 #include <QFileDevice>
 #include <QString>

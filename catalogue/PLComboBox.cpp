@@ -3,7 +3,7 @@
 #include "catalogue/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "catalogue/PendingLoads.h"
 
 #include "catalogue/PlayList.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -5,11 +5,11 @@
 #include "base/ZRTools.h"
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/IconCache.h"
-#include "platform/RegularFile.h"
-#include "platform/Volumes.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/desktop/Volumes.h"
+#include "platform/files/RegularFile.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>

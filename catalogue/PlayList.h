@@ -57,7 +57,7 @@
 #include "catalogue/PlayListFavorites.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
-#include "platform/Classes.h"
+#include "platform/app/Classes.h"
 
 #include <QColor>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayListDocument.h"
-#include "platform/FileSize.h"
+#include "platform/files/FileSize.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -5,9 +5,9 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/FileMask.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/files/FileMask.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include "catalogue/PlayList.h"
 
 #include "catalogue/PlayListModel.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QTimer>

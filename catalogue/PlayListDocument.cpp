@@ -6,8 +6,8 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayListFile.h"
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/app/Application.h"
+#include "platform/app/SysUtils.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayListDocument.h"
-#include "platform/FileMask.h"
+#include "platform/files/FileMask.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,7 +4,7 @@
 
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "catalogue/Entry.h"
 #include "catalogue/PlayListClipboard.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/Dialogs.h"
+#include "platform/app/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

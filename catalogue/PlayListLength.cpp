@@ -3,7 +3,7 @@
 // list, which picks the item that lies there and the position inside it.
 #include "catalogue/PlayList.h"
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QScopeGuard>
 #include <QTimer>

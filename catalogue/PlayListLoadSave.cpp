@@ -7,7 +7,7 @@
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/Dialogs.h"
+#include "platform/app/Dialogs.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>

@@ -3,8 +3,8 @@
 // went on.
 #include "catalogue/PlayList.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
 
 #include <QSet>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "catalogue/PlayListModel.h"
 
 #include "catalogue/PlayListDocument.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/IconCache.h"
+#include "platform/app/Application.h"
+#include "platform/app/Controls.h"
+#include "platform/desktop/IconCache.h"
 
 #include <QApplication>
 #include <QFont>

@@ -3,7 +3,7 @@
 #include "catalogue/Entry.h"
 #include "catalogue/TAVTextFile.h"
 
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

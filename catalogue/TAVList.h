@@ -12,7 +12,7 @@
 // fourteen columns (or shuffles) and reports its changes to the owner through TTAVListOwner. Views
 // over a list follow its rows through an ItemListObserver.
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QDateTime>
 #include <QList>

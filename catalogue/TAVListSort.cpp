@@ -2,13 +2,13 @@
 //
 // Texts compare as the program's locale orders them, without regard to case, and by the default
 // collation rules under a locale that has none (the C locale of services and build machines), so
-// "éclair" sorts beside "eclair", not after "zebra" (platform/Collation.h). A sort makes each
+// "éclair" sorts beside "eclair", not after "zebra" (platform/app/Collation.h). A sort makes each
 // item's key for the column once (for a text column, its quick collation key) and then orders the
 // keys, so that 5,000 items sort in a few milliseconds; CompareItems gives the same order for one
 // pair.
 #include "catalogue/TAVList.h"
 
-#include "platform/Collation.h"
+#include "platform/app/Collation.h"
 
 #include <algorithm>
 #include <optional>

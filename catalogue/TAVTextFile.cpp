@@ -1,7 +1,7 @@
 #include "catalogue/TAVTextFile.h"
 
 #include "base/TAVError.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <optional>
 

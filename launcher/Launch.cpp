@@ -1,7 +1,7 @@
 #include "launcher/Launch.h"
 
-#include "platform/Descriptor.h"
-#include "platform/InstanceClient.h"
+#include "platform/network/Descriptor.h"
+#include "platform/network/InstanceClient.h"
 
 #include <cstdlib>
 #include <limits.h>

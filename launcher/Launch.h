@@ -1,7 +1,7 @@
 #pragma once
 // The launcher: what the commands and the desktop entry start. It hands a later start's command
-// line to the running instance (platform/InstanceClient.h) with nothing but the C++ library and
-// POSIX sockets, so that such a start costs a few milliseconds and little memory; only when no
+// line to the running instance (platform/network/InstanceClient.h) with nothing but the C++ library
+// and POSIX sockets, so that such a start costs a few milliseconds and little memory; only when no
 // instance answers does it execute the program itself, with the same command line.
 //
 // Whatever the launcher cannot decide exactly as the program would (an item that is not UTF-8,

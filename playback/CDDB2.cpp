@@ -1,7 +1,7 @@
 #include "playback/CDDB2.h"
 
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/SysUtils.h"
 
 namespace {
 

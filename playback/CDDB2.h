@@ -16,7 +16,7 @@
 // its table of contents is the drive's, so the names of one disc are never shown for, written
 // into or submitted as another.
 
-#include "platform/CddbControl.h"
+#include "platform/cddb/CddbControl.h"
 #include "playback/Player.h"
 
 #include <QString>

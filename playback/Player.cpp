@@ -2,11 +2,11 @@
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
-#include "platform/TMSMediaPlayer.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 
 #include <QThread>
 #include <QWidget>

@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "base/UserHost.h"
-#include "platform/Classes.h"
-#include "platform/TMSMediaPlayer.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/app/Classes.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 
 class QWidget;
 

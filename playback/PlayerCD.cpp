@@ -4,10 +4,10 @@
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "platform/Dialogs.h"
-#include "platform/MCICommands.h"
-#include "platform/SysUtils.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/MCICommands.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 
 void TPlayer::OpenCDDrive() {

@@ -1,6 +1,6 @@
 #include "playback/cmpMidiMixer.h"
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 // Loaded(), which then opens the mixer when Active is set. The owner sets Active, MidiDeviceID
 // and OnControlChange and calls Loaded() once.
 
-#include "platform/MixerDevice.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/MixerDevice.h"
 
 #include <QObject>
 #include <array>

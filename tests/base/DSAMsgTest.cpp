@@ -1,7 +1,7 @@
 #include "base/DSAMsg.h"
 
-#include "platform/Registry.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/settings/Registry.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

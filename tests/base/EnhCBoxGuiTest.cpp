@@ -2,7 +2,7 @@
 // the keyboard interfaces, tool tips and the owner-drawn items.
 #include "base/EnhCBox.h"
 
-#include "platform/IconCache.h"
+#include "platform/desktop/IconCache.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>

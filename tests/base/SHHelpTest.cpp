@@ -1,7 +1,7 @@
 #include "base/SHHelp.h"
 
-#include "platform/IconCache.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/desktop/IconCache.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // The internal-error exception and the one place where escaping exceptions end.
 #include "base/TAVError.h"
 
-#include "platform/Application.h"
 #include "platform/BuildConfig.h"
+#include "platform/app/Application.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 // In a program of its own: once terminated, the application stays so.
 #include "base/ZRTools.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

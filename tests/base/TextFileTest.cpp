@@ -1,6 +1,6 @@
 #include "base/TextFile.h"
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "base/ZRCustomListView.h"
 
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/app/Application.h"
+#include "platform/app/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "base/ZRTools.h"
 
-#include "platform/Application.h"
-#include "platform/IconCache.h"
-#include "platform/Registry.h"
+#include "platform/app/Application.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/settings/Registry.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>

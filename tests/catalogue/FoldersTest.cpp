@@ -1,7 +1,7 @@
 #include "catalogue/Folders.h"
 
 #include "base/SHHelp.h"
-#include "platform/Volumes.h"
+#include "platform/desktop/Volumes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

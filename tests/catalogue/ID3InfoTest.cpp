@@ -1,6 +1,6 @@
 #include "catalogue/ID3Info.h"
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "catalogue/PlayList.h"
 
 #include "base/EnhReg.h"
-#include "platform/Volumes.h"
+#include "platform/desktop/Volumes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>

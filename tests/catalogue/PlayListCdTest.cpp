@@ -3,8 +3,8 @@
 #include "catalogue/PlayList.h"
 
 #include "catalogue/PlayListModel.h"
-#include "platform/CdDrive.h"
-#include "platform/CdDrives.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdDrives.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/TestSupport.h"

@@ -10,7 +10,7 @@
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "catalogue/PlayList.h"
 
 #include "catalogue/Entry.h"
-#include "platform/FileOperations.h"
+#include "platform/files/FileOperations.h"
 #include "tests/catalogue/ListEditFixture.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "catalogue/Entry.h"
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"

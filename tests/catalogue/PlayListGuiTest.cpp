@@ -2,9 +2,9 @@
 
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/Application.h"
-#include "platform/IconCache.h"
-#include "platform/ShellInfo.h"
+#include "platform/app/Application.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/desktop/ShellInfo.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 #include "catalogue/PlayList.h"
 
 #include "base/TextFile.h"
-#include "platform/CdDrive.h"
+#include "platform/cd/CdDrive.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/MediaFixtures.h"

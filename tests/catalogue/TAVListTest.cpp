@@ -1,6 +1,6 @@
 #include "catalogue/TAVList.h"
 
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

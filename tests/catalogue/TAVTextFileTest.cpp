@@ -1,7 +1,7 @@
 #include "catalogue/TAVTextFile.h"
 
 #include "base/TextFile.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "catalogue/PlayListFile.h"
 
 #include "base/TextFile.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,7 +8,7 @@
 // --raw sends the message for ITEM... to SOCKET without asking who listens, then prints
 // "answer " and every byte that came back before the other side closed.
 // --as-uid runs as that user (root only), to play another user.
-#include "platform/InstanceChannel.h"
+#include "platform/network/InstanceChannel.h"
 
 #include <QCoreApplication>
 #include <QFile>

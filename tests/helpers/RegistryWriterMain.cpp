@@ -8,7 +8,7 @@
 //                               section "Race", each in an operation of its own
 //   RegistryWriter delete KEY NAME   deletes the value NAME of KEY
 //   RegistryWriter erase KEY         deletes the key KEY
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -8,7 +8,7 @@
 // Exit code 0 when done, 2 on EInOutError, 3 on any other error (its message printed), 1 for a
 // wrong command line.
 #include "catalogue/ID3Info.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QString>
 #include <csignal>

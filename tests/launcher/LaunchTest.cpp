@@ -2,9 +2,9 @@
 // finds the program beside it, and the desktop is given the launcher, not the program.
 #include "launcher/Launch.h"
 
-#include "platform/Associations.h"
-#include "platform/InstanceChannel.h"
-#include "shell/CommandLine.h"
+#include "platform/desktop/Associations.h"
+#include "platform/network/InstanceChannel.h"
+#include "shell/startup/CommandLine.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

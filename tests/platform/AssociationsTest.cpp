@@ -1,9 +1,9 @@
 // The associations against the desktop's own tools: xdg-mime and gio read what was written, in
 // private XDG folders, with a fixture player as the user's previous default.
 
-#include "platform/Associations.h"
+#include "platform/desktop/Associations.h"
 
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>

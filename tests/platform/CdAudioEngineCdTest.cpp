@@ -1,4 +1,4 @@
-#include "platform/CdAudioEngine.h"
+#include "platform/cd/CdAudioEngine.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/GstObjects.h"
 #include "tests/support/SoundCheck.h"

@@ -1,6 +1,6 @@
-#include "platform/CdDrive.h"
-#include "platform/CdAudioReader.h"
-#include "platform/CdDrives.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdAudioReader.h"
+#include "platform/cd/CdDrives.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/SoundCheck.h"
 

@@ -2,8 +2,8 @@
 // match, records read whole, submissions, the service's status, and every way the network can
 // fail becoming the control's error.
 
-#include "platform/CddbControl.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
+#include "platform/cddb/CddbControl.h"
 #include "tests/support/CddbTestServer.h"
 #include "tests/support/TestSupport.h"
 

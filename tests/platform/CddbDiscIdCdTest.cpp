@@ -1,9 +1,9 @@
 // The freedb disc ID and the table of contents the CD-database control reads from a drive,
 // checked against libdiscid, the reference implementation of the disc ID.
 
-#include "platform/CdDrive.h"
-#include "platform/CddbControl.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cddb/CddbControl.h"
+#include "platform/media/TMediaPlayer.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/TestSupport.h"
 

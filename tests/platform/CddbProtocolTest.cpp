@@ -1,7 +1,7 @@
 // The CDDB protocol's texts and the local cache, without a network.
 
-#include "platform/CddbProtocol.h"
-#include "platform/CddbCache.h"
+#include "platform/cddb/CddbProtocol.h"
+#include "platform/cddb/CddbCache.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Collation.h"
+#include "platform/app/Collation.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

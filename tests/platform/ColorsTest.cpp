@@ -1,6 +1,6 @@
 // Stored colour numbers: plain colours, the desktop's colours through the palette, and the
 // numbers that name no colour.
-#include "platform/Colors.h"
+#include "platform/desktop/Colors.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/DataProtection.h"
+#include "platform/settings/DataProtection.h"
 
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

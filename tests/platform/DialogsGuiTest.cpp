@@ -1,5 +1,5 @@
 // The real message box lays a text broken by hand out as its lines, without wrapping them again.
-#include "platform/Dialogs.h"
+#include "platform/app/Dialogs.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // The icons of files and folders: the desktop's theme where it has one, the standard theme where
 // the desktop names none, and pictures of our own that tell the kinds apart where no theme helps.
-#include "platform/FallbackIcons.h"
+#include "platform/desktop/FallbackIcons.h"
 
-#include "platform/IconCache.h"
+#include "platform/desktop/IconCache.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The dialogs that choose a file or a folder: the filters in the class library's form, the
 // patterns that ignore letter case, the folder the dialog starts in, and a choice or a cancel.
-#include "platform/FileDialogs.h"
+#include "platform/app/FileDialogs.h"
 
 #include "tests/support/TestSupport.h"
 

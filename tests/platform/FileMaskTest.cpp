@@ -1,4 +1,4 @@
-#include "platform/FileMask.h"
+#include "platform/files/FileMask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/FindFiles.h"
+#include "platform/files/FindFiles.h"
 
 #include "base/SHHelp.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
 // Icons drawn on the grid: each size is drawn when it is first asked for, not when the icon is
 // made, and what the icon gives at any size and in any mode is what an icon holding all four
 // drawn sizes gives.
-#include "platform/GridIcon.h"
+#include "platform/desktop/GridIcon.h"
 
 #include <QImage>
 #include <QPainter>

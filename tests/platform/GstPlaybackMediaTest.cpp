@@ -1,8 +1,8 @@
 // The GStreamer playback under both file back ends (the MCI file device and the media player
 // control), against the test sound server: files played one after another leave nothing behind.
 
-#include "platform/TMSMediaPlayer.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "tests/support/GstObjects.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

@@ -2,8 +2,8 @@
 // generation and calls after Close never run, and a context may go once its gate is closed even
 // while other threads go on posting.
 
-#include "platform/GuiThread.h"
-#include "platform/SysUtils.h"
+#include "platform/app/GuiThread.h"
+#include "platform/app/SysUtils.h"
 
 #include "tests/support/TestSupport.h"
 

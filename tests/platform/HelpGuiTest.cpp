@@ -1,4 +1,4 @@
-#include "platform/Help.h"
+#include "platform/app/Help.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/HttpListener.h"
+#include "platform/network/HttpListener.h"
 
 #include "tests/support/NetSupport.h"
 #include "tests/support/SlowClients.h"

@@ -1,4 +1,4 @@
-#include "platform/InstanceChannel.h"
+#include "platform/network/InstanceChannel.h"
 
 #include "tests/support/TestSupport.h"
 

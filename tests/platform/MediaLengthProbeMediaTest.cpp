@@ -3,10 +3,10 @@
 // file, also when it is cancelled, times out or loses its probe on the way.
 
 #include "platform/BuildConfig.h"
-#include "platform/MediaLengthProbe.h"
-#include "platform/SysUtils.h"
-#include "platform/TMSMediaPlayer.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/MediaLengthProbe.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "tests/support/GstObjects.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The mixer device against a real PulseAudio server (a private one per test, see PulseServer.h).
 
-#include "platform/MixerDevice.h"
+#include "platform/media/MixerDevice.h"
 
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The mixer device where no sound server answers: clear result codes, bounded waits.
 
-#include "platform/MixerDevice.h"
+#include "platform/media/MixerDevice.h"
 
 #include "tests/support/PulseServer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"

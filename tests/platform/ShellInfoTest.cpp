@@ -1,6 +1,6 @@
 // What the shell information says of real entries in a temporary folder: the attribute bits, the
 // times a directory search reports, and the read-only state set on files and folders.
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
 
 #include "tests/support/MountNamespace.h"
 #include "tests/support/TestSupport.h"

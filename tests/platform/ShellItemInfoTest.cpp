@@ -1,7 +1,7 @@
-#include "platform/ShellInfo.h"
+#include "platform/desktop/ShellInfo.h"
 
-#include "platform/FileTypeNames.h"
-#include "platform/RegularFile.h"
+#include "platform/desktop/FileTypeNames.h"
+#include "platform/files/RegularFile.h"
 #include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
 

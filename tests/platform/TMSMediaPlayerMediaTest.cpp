@@ -1,7 +1,7 @@
 // The media player control against real media and the test sound server's null sink.
 
-#include "platform/SysUtils.h"
-#include "platform/TMSMediaPlayer.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/TMSMediaPlayer.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/SoundCheck.h"

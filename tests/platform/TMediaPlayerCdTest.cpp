@@ -1,9 +1,9 @@
 // The media-player component's CD-audio device on the three-tone disc image, and the direct MCI
 // commands on it.
 
-#include "platform/MCICommands.h"
-#include "platform/SysUtils.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/MCICommands.h"
+#include "platform/media/TMediaPlayer.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"

@@ -1,9 +1,9 @@
 // The MCI file device against real media and the test sound server's null sink.
 
-#include "platform/MCIFileDevice.h"
-#include "platform/SysUtils.h"
-#include "platform/TMediaPlayer.h"
-#include "platform/VideoFrameView.h"
+#include "platform/app/SysUtils.h"
+#include "platform/media/MCIFileDevice.h"
+#include "platform/media/TMediaPlayer.h"
+#include "platform/media/VideoFrameView.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/SoundCheck.h"

@@ -1,7 +1,7 @@
-#include "platform/VolumeMonitor.h"
+#include "platform/desktop/VolumeMonitor.h"
 
-#include "platform/CdDrive.h"
-#include "platform/CdDrives.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdDrives.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/NetSupport.h"

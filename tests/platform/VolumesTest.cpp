@@ -1,8 +1,8 @@
-#include "platform/Volumes.h"
+#include "platform/desktop/Volumes.h"
 
-#include "platform/CdDrives.h"
-#include "platform/IconCache.h"
-#include "platform/ShellInfo.h"
+#include "platform/cd/CdDrives.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/desktop/ShellInfo.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The CD-database client on the player's CD device, with the three-tone disc image in the drive
 // and a CDDB server on loopback.
 
-#include "platform/Application.h"
-#include "platform/CdDrive.h"
-#include "platform/CdDrives.h"
-#include "platform/SysUtils.h"
+#include "platform/app/Application.h"
+#include "platform/app/SysUtils.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdDrives.h"
 #include "playback/CDDB2.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/CddbTestServer.h"

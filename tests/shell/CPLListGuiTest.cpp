@@ -1,7 +1,7 @@
 // The list of every pane on real panes: adding and finding, removing frees the pane before the
 // change is told, clearing frees every pane from the last to the first and tells once, and
 // IsEditing sees an entry's name or a location combo being edited in any pane.
-#include "shell/CPLList.h"
+#include "shell/playlists/PaneList.h"
 
 #include "base/EditImgC.h"
 #include "catalogue/PlayList.h"

@@ -1,6 +1,6 @@
 // The category chooser under the mouse: the row under the pointer lights up, the selected row
 // comes back when the pointer leaves the rows, and only a click on another row reports a change.
-#include "shell/CategCh.h"
+#include "shell/dialogs/CategoryChooser.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The command line without a window: which items are switches, what each switch asks for, the
 // usage text, when the splash shows, which files open as play lists and how a later start makes
 // its file names absolute before handing them over.
-#include "shell/CommandLine.h"
+#include "shell/startup/CommandLine.h"
 
 #include "tests/support/TestSupport.h"
 

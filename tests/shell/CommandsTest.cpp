@@ -1,10 +1,10 @@
 // The command table without a window: which action a command takes, and the command-line
 // switches' commands.
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 
 #include "base/TAVError.h"
-#include "platform/ActionList.h"
-#include "shell/CommandLine.h"
+#include "platform/app/ActionList.h"
+#include "shell/startup/CommandLine.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 // copying and moving through the dialog's choice (also the playing file), new folders made on
 // request, refused targets with nothing made, a move that does not complete with nothing lost,
 // and the layout down to the smallest size.
-#include "shell/CopyFiles.h"
+#include "shell/dialogs/CopyFiles.h"
 
 #include "base/FolderTree.h"
 #include "base/LnkLabel.h"
 #include "base/SHHelp.h"
 #include "catalogue/PlayList.h"
-#include "platform/CdDrive.h"
-#include "platform/ShellInfo.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/desktop/ShellInfo.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/TestSupport.h"

@@ -1,13 +1,13 @@
 // The custom filter dialog and the table of predefined filters it shares with the "Files of Type"
 // actions: the table, the entry that opens selected, choosing, the link, OK and Cancel, a list
 // that goes while the dialog shows, and the dialog as the menus open it.
-#include "shell/FilterF.h"
+#include "shell/dialogs/FilterDialog.h"
 
 #include "base/LnkLabel.h"
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
-#include "shell/FilterPatterns.h"
+#include "shell/dialogs/FilterPatterns.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The floating palette standing in for the main window: opening and closing it, the line-up of
 // its controls, its progress label and scope button, the busy state, restoring the program, and
 // the pop-up play list with its hand-back.
-#include "shell/FloatPal.h"
+#include "shell/playlists/FloatingPalette.h"
 
 #include "base/SpeedButton.h"
 #include "base/TAVError.h"
@@ -9,12 +9,12 @@
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Application.h"
-#include "platform/Registry.h"
-#include "shell/Main.h"
-#include "shell/MainPlay.h"
-#include "shell/PLWnd.h"
+#include "platform/app/ActionList.h"
+#include "platform/app/Application.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/play/MainPlay.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

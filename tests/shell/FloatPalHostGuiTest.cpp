@@ -1,12 +1,12 @@
 // The floating palette over a host that is no main window: everything it reads and runs comes
 // through its FloatingPaletteHost, so a small host of the test's own is enough to drive it.
-#include "shell/FloatPal.h"
+#include "shell/playlists/FloatingPalette.h"
 
 #include "base/SpeedButton.h"
-#include "platform/ActionList.h"
-#include "shell/Commands.h"
-#include "shell/PLWnd.h"
-#include "shell/PaletteGeometry.h"
+#include "platform/app/ActionList.h"
+#include "shell/commands/Commands.h"
+#include "shell/playlists/PaletteGeometry.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>

@@ -2,16 +2,16 @@
 // display text in place of the buttons while the pointer is elsewhere, the
 // glyph of the playing list, seeking from its progress bar, and the pop-up
 // handing play back to the list it showed.
-#include "shell/FloatPal.h"
+#include "shell/playlists/FloatingPalette.h"
 
 #include "base/SpeedButton.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/Main.h"
-#include "shell/PLWnd.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"

@@ -2,11 +2,11 @@
 // with and without closing, clearing over windows that close themselves, that stay, that raise on
 // closing and over an entry whose window was freed behind the list's back, and the order in which
 // the list's events fire.
-#include "shell/FormList.h"
+#include "shell/playlists/PlayListWindowList.h"
 
 #include "base/TAVError.h"
 #include "catalogue/TAVList.h"
-#include "platform/SysUtils.h"
+#include "platform/app/SysUtils.h"
 
 #include <QObject>
 #include <QStringList>

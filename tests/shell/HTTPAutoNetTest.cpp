@@ -1,4 +1,4 @@
-#include "shell/HTTPAuto.h"
+#include "shell/remote/RemoteServer.h"
 
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"

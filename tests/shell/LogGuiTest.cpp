@@ -2,7 +2,7 @@
 // which logs a list has, the tabs that show, switching, Remove with both answers and the trash,
 // Enter and Esc, the lists that have no logs, a log that cannot be read, and the layout on
 // resizing.
-#include "shell/Log.h"
+#include "shell/dialogs/LogWindow.h"
 
 #include "base/TextLinesView.h"
 #include "catalogue/PlayList.h"

@@ -2,13 +2,13 @@
 // controls stood in for by plain ones: its placement in the real settings store (a private XDG
 // home), full screen by double click, the action and Esc, the menu and its checks, and the copies
 // of the position, mute and volume controls.
-#include "shell/MP.h"
+#include "shell/play/VideoWindow.h"
 
 #include "base/ZRTrackB.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "platform/TMSMediaPlayer.h"
-#include "shell/FormPlacement.h"
+#include "platform/app/ActionList.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/FormPlacement.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,19 +2,19 @@
 // checks, every menu laid out item by item, the default shortcuts and the stored names, the
 // enabled and checked rules in the states a user meets, the pop-up menu's opening steps, and a
 // few commands run through their menus on real files.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/TAVError.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "shell/Commands.h"
-#include "shell/FilterF.h"
-#include "shell/ListCommands.h"
-#include "shell/MenuShortCuts.h"
-#include "shell/PLActionHelper.h"
-#include "shell/PLWnd.h"
-#include "shell/Welcome.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
+#include "shell/commands/Commands.h"
+#include "shell/commands/ListCommands.h"
+#include "shell/commands/MenuShortCuts.h"
+#include "shell/commands/PlayListActionHelper.h"
+#include "shell/dialogs/FilterDialog.h"
+#include "shell/dialogs/Welcome.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,11 +1,11 @@
 // The Audio menu's play modes as the user meets them: dropped down from the menu bar, its ticks
 // show the modes of the list it acts on (the playing list, else the default play list), and an
 // item chosen there changes that list, whose playing then follows.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/MenuBar.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
+#include "platform/app/ActionList.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"

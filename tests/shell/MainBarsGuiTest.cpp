@@ -1,13 +1,13 @@
 // The main window's standard tool bar and pictures on the real window: the buttons in their
 // order with their pictures, the quick-select button switching hot tracking in every list and
 // following the menu item, and the tool-bar images themselves.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/MenuBar.h"
 #include "base/ZRCustomListView.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "shell/ToolbarImages.h"
+#include "platform/app/ActionList.h"
+#include "shell/commands/ToolbarImages.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

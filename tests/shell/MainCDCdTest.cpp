@@ -2,18 +2,18 @@
 // loopback: look-ups into the lists, the combo box and CDDB.INI, the on-line question, the CD
 // text file kept or left alone, View > Compact Disc, and volumes arriving and leaving through the
 // real volume watch.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/EditImgC.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/CdDrive.h"
-#include "platform/CdDrives.h"
-#include "platform/Registry.h"
-#include "platform/VolumeMonitor.h"
+#include "platform/app/ActionList.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdDrives.h"
+#include "platform/desktop/VolumeMonitor.h"
+#include "platform/settings/Registry.h"
 #include "playback/CDDB2.h"
 #include "playback/Player.h"
-#include "shell/PLWnd.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/CddbTestServer.h"
 #include "tests/support/MountNamespace.h"

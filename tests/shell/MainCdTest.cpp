@@ -1,11 +1,11 @@
 // "/playcd" on the command line, with a disc image standing for the CD drive: the folder browser
 // shows the disc and plays its first track; a "/next" after it moves on to the second.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
-#include "platform/CdDrive.h"
-#include "platform/CdDrives.h"
-#include "platform/Registry.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdDrives.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/SoundCheck.h"

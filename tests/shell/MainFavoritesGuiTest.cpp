@@ -1,12 +1,12 @@
 // The Favourites menu and the recent play lists of the File menu on the offscreen platform with
 // the real main window: items built from the panes and the registry lists, their clicks, and a
 // pane freed while its item still stands in the menu.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "shell/MenuShortCuts.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
+#include "shell/commands/MenuShortCuts.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

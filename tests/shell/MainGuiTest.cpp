@@ -1,19 +1,19 @@
 // The main window's life on the real settings store (a private XDG home per test): what creation
 // builds, the first showing, closing with a changed play list, the settings through a whole life
 // and into the next window, the welcome screen, and a stale background picture.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/Tilemap.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
-#include "shell/HTTPAuto.h"
-#include "shell/Tips.h"
-#include "shell/Welcome.h"
+#include "shell/dialogs/TipsWindow.h"
+#include "shell/dialogs/Welcome.h"
+#include "shell/remote/RemoteServer.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
 

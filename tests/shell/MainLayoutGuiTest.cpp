@@ -3,7 +3,7 @@
 // the layout and the bars through the settings into the next window, the tool-bar menu, and
 // the tray icon's menu, hint, clicks and minimising (the tray's presence injected where the
 // desktop has none).
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/GrapChg.h"
 #include "base/MenuBar.h"
@@ -13,8 +13,8 @@
 #include "base/ZRRxTrayIcon.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

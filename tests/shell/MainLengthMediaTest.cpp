@@ -4,19 +4,19 @@
 // control, CD tracks without a disc, and files that cannot be measured. A run ends with no probe
 // and no descriptor left on a measured file. Lengths are measured when the Length column shows
 // them and when the user asks with Calculate Total Length.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/TAVError.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/ActionList.h"
-#include "platform/Dialogs.h"
-#include "platform/Registry.h"
-#include "platform/TMSMediaPlayer.h"
-#include "platform/TMediaPlayer.h"
+#include "platform/app/ActionList.h"
+#include "platform/app/Dialogs.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/MainPlay.h"
+#include "shell/play/MainPlay.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"

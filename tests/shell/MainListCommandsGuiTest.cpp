@@ -2,16 +2,16 @@
 // boxes that offer not to show again as Search and Fill Out use them, deleting (for good with
 // Shift, never while a name is edited), the panes' save dialog, the window's drop rules, Esc
 // while a length calculation keeps the window disabled, and the two program launchers.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/DSAMsg.h"
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/FindFiles.h"
-#include "platform/Registry.h"
-#include "shell/ListCommands.h"
-#include "shell/MainListCommands.h"
-#include "shell/MainStatus.h"
+#include "platform/app/ActionList.h"
+#include "platform/files/FindFiles.h"
+#include "platform/settings/Registry.h"
+#include "shell/commands/ListCommands.h"
+#include "shell/commands/MainListCommands.h"
+#include "shell/mainwindow/MainStatus.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MountNamespace.h"

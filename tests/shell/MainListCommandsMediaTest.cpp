@@ -1,11 +1,11 @@
 // The list commands that need something playing, with the real player on the test sound server:
 // Save Media As (the extension step, an existing name, the playing file itself) and Select
 // Playing Item, also after the playing item left its list.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

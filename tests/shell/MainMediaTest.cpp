@@ -2,15 +2,15 @@
 // the instance: play lists open in the play-list pane, a sound file is selected in the browser and
 // plays, switches run their actions, an unknown switch holds the later start until its box is
 // answered, and the later start ends with status 0 without a window of its own.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
-#include "platform/ActionList.h"
-#include "platform/InstanceChannel.h"
-#include "platform/Registry.h"
+#include "platform/app/ActionList.h"
+#include "platform/network/InstanceChannel.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/CommandLine.h"
+#include "shell/startup/CommandLine.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,10 +2,10 @@
 // maximised, whichever way the run ended, and a stored placement that no screen shows now, or
 // that is not made of numbers, still opens a window the user can see. A placement is the frame's
 // outer corner and the contents' size, as the window's pos() and size() tell them.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
-#include "platform/Registry.h"
-#include "shell/FormPlacement.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/FormPlacement.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

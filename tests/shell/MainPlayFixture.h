@@ -4,11 +4,11 @@
 
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
-#include "platform/ActionList.h"
+#include "platform/app/ActionList.h"
 #include "playback/Player.h"
-#include "shell/Error.h"
-#include "shell/MainPlay.h"
-#include "shell/Preferences.h"
+#include "shell/play/ErrorWindow.h"
+#include "shell/play/MainPlay.h"
+#include "shell/preferences/Preferences.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 

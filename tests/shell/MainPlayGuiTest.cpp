@@ -4,7 +4,7 @@
 
 #include "base/LnkLabel.h"
 #include "base/TAVError.h"
-#include "platform/ActionList.h"
+#include "platform/app/ActionList.h"
 #include "tests/shell/MainPlayFixture.h"
 
 #include <QLabel>

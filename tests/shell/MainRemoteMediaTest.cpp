@@ -1,12 +1,12 @@
 // The remote control end to end: curl against the main window's own server on a free port, with
 // real sox files played through the real player into a private sound server whose sink volume the
 // volume command moves; and the real program started with the server on, ended by "Quit".
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/HTTPAuto.h"
+#include "shell/remote/RemoteServer.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/NetSupport.h"

@@ -2,16 +2,16 @@
 // real play lists, a real tiled picture and a real player: every default, the values the program
 // reads and those it cannot use, saving and loading again, the protected password, and applying
 // the record in its order.
-#include "shell/MainSettings.h"
+#include "shell/mainwindow/MainSettings.h"
 
 #include "base/Tilemap.h"
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/DataProtection.h"
-#include "platform/Registry.h"
+#include "platform/settings/DataProtection.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/HTTPAuto.h"
+#include "shell/remote/RemoteServer.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,12 +2,12 @@
 // its folder with that folder's entries and the location combo on it, each header with its
 // pane's name. On a first run, on the run after it, when the stored folder has gone since, and
 // when the browser was hidden at the start and the user shows it.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/LnkLabel.h"
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"

@@ -2,12 +2,12 @@
 // status changes and the busy state, hints, the scopes of the time counters, and the caption when
 // nothing plays (the counters' figures are the play coordination's, MainPlayGuiTest). Play lists of
 // CD tracks of 60 s stand for real lists.
-#include "shell/MainStatus.h"
+#include "shell/mainwindow/MainStatus.h"
 
 #include "base/TAVError.h"
-#include "platform/Help.h"
+#include "platform/app/Help.h"
 #include "playback/Player.h"
-#include "shell/Preferences.h"
+#include "shell/preferences/Preferences.h"
 #include "tests/catalogue/PlayOrderFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,13 +2,13 @@
 // made with sox, played by the player and advanced by the list with a pause between items. A
 // small host here does what the main window does around the display: the play coordination's
 // position display writes the status bar's time panels.
-#include "shell/MainStatus.h"
+#include "shell/mainwindow/MainStatus.h"
 
 #include "base/ZRTrackB.h"
 #include "catalogue/ID3Info.h"
 #include "playback/Player.h"
-#include "shell/MainPlay.h"
-#include "shell/Preferences.h"
+#include "shell/play/MainPlay.h"
+#include "shell/preferences/Preferences.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"

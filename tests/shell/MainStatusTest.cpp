@@ -1,6 +1,6 @@
 // The texts of the status display that need no window: the playing item's display text with its
 // placeholders and stand-ins, the caption, the status texts and the position percentage.
-#include "shell/MainStatus.h"
+#include "shell/mainwindow/MainStatus.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,11 +1,11 @@
 // The status display inside the main window: its bar at the bottom of the window, the panes'
 // status reports, hints and the scope buttons following the active list.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/NWCPanel.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "shell/MainStatus.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/MainStatus.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,15 +2,15 @@
 // run, always docked at the bottom without floating on the way and without moving on to another
 // tip, and the bottom area it leaves when it closes gives all its room back to the panes; its
 // links to the preferences open the dialog.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/LnkLabel.h"
 #include "base/ZRTreeVw.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "shell/Pref.h"
-#include "shell/TipCtrl.h"
-#include "shell/Tips.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
+#include "shell/dialogs/TipViewer.h"
+#include "shell/dialogs/TipsWindow.h"
+#include "shell/preferences/PreferencesDialog.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"

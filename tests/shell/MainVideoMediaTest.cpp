@@ -3,16 +3,16 @@
 // together, the playing file is measured by that control, a sound item closes the window, and
 // closing the main window switches the control's events off; a video that starts comes in front
 // of a maximized main window.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "platform/TMSMediaPlayer.h"
+#include "platform/app/ActionList.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/MainPlay.h"
+#include "shell/play/MainPlay.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

@@ -1,11 +1,11 @@
 // The volume bar and mute button of the main window and of the video window, bound to the mixer
 // on a private PulseAudio server of their own (PulseServer.h), which the tests change, kill and
 // start again at the same address.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRTrackB.h"
 #include "playback/cmpMidiMixer.h"
-#include "shell/MP.h"
+#include "shell/play/VideoWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"

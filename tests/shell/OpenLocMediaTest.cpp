@@ -2,13 +2,13 @@
 // heard at once and remembered first, the recent places and their cap, a folder, a file the
 // player cannot load, the texts that name no place (nothing looked up, fetched or remembered), the
 // browse menu and its dialogs, and the dialog as the Audio menu opens it.
-#include "shell/OpenLoc.h"
+#include "shell/dialogs/OpenLocationDialog.h"
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
-#include "platform/FileDialogs.h"
-#include "platform/Registry.h"
-#include "platform/TMSMediaPlayer.h"
+#include "platform/app/FileDialogs.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

@@ -4,20 +4,20 @@
 // and undocking, closing with the save question, File > Open into the active list or a new
 // window, File > Save, the favourites on a window's list, Esc on a long total, and the palette's
 // pop-up window.
-#include "shell/PLWnd.h"
+#include "shell/playlists/PlayListWindow.h"
 
 #include "base/EditImgC.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
-#include "platform/SysUtils.h"
+#include "platform/app/ActionList.h"
+#include "platform/app/SysUtils.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/CPLList.h"
-#include "shell/Main.h"
-#include "shell/MainStatus.h"
-#include "shell/MenuShortCuts.h"
-#include "shell/OpnPLDlg.h"
+#include "shell/commands/MenuShortCuts.h"
+#include "shell/dialogs/OpenPlayListDialog.h"
+#include "shell/mainwindow/MainStatus.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/playlists/PaneList.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

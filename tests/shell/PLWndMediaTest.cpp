@@ -6,16 +6,16 @@
 //
 // With TAVELIN_SCREENSHOT_DIR set (a run under Xvfb with TAVELIN_TEST_PLATFORM=xcb), the screen
 // is saved there as the windows play, for a person to look at.
-#include "shell/PLWnd.h"
+#include "shell/playlists/PlayListWindow.h"
 
 #include "base/EditImgC.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
+#include "platform/app/ActionList.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
-#include "shell/Main.h"
-#include "shell/MenuShortCuts.h"
+#include "shell/commands/MenuShortCuts.h"
+#include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"

@@ -1,6 +1,6 @@
 // The floating palette's arithmetic: dragging and snapping, seeking from its progress bar, the
 // pop-up's size and place, the status panels' values and the line-up of its controls.
-#include "shell/PaletteGeometry.h"
+#include "shell/playlists/PaletteGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The panes' layout and the divider's drag as arithmetic: the rectangles for both layouts and a
 // single pane, rounding, and every turn a drag can take.
-#include "shell/PaneLayout.h"
+#include "shell/mainwindow/PaneLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // stores it back, OK, Apply and every way of closing, the rules between the controls, input it
 // refuses, the server buttons against a real server and curl, and the file types and audio CDs
 // written to private XDG folders and read back by xdg-mime and gio.
-#include "shell/Pref.h"
+#include "shell/preferences/PreferencesDialog.h"
 
 #include "base/ColorButton.h"
 #include "base/FileNameEdit.h"
@@ -13,15 +13,15 @@
 #include "base/ZRTrackB.h"
 #include "base/ZRTreeVw.h"
 #include "catalogue/PlayList.h"
-#include "platform/Associations.h"
-#include "platform/CddbControl.h"
-#include "platform/Help.h"
-#include "platform/Registry.h"
+#include "platform/app/Help.h"
+#include "platform/cddb/CddbControl.h"
+#include "platform/desktop/Associations.h"
+#include "platform/settings/Registry.h"
 #include "playback/CDDB2.h"
-#include "shell/HTTPAuto.h"
-#include "shell/MainSettings.h"
-#include "shell/MenuShortCuts.h"
-#include "shell/ShortCutEditor.h"
+#include "shell/commands/MenuShortCuts.h"
+#include "shell/mainwindow/MainSettings.h"
+#include "shell/preferences/ShortCutEditor.h"
+#include "shell/remote/RemoteServer.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,5 @@
 // The preferences record before any load, and the packed form of the tool bars' places.
-#include "shell/Preferences.h"
+#include "shell/preferences/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The program as a process: it starts, shows its window and ends; a later start hands its
 // command line over and ends without a window; ending the run at once leaves the settings file as
 // it was; a too old widget library is reported with the download page.
-#include "shell/Main.h"
+#include "shell/mainwindow/MainWindow.h"
 
-#include "platform/Registry.h"
-#include "shell/StartUp.h"
+#include "platform/settings/Registry.h"
+#include "shell/startup/StartUp.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/TestSupport.h"
 

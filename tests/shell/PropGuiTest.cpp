@@ -2,15 +2,15 @@
 // missing file, a named pipe and a track of a disc image; the played mark, the read-only state
 // (also refused by a read-only file system), tags written, read back by id3v2 and removed,
 // stepping through the list, and a list that changes or goes while the dialog is open.
-#include "shell/Prop.h"
+#include "shell/dialogs/PropertiesDialog.h"
 
 #include "base/SpeedButton.h"
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListModel.h"
-#include "platform/CdDrive.h"
-#include "platform/IconCache.h"
-#include "platform/ShellInfo.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/desktop/IconCache.h"
+#include "platform/desktop/ShellInfo.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/MediaFixtures.h"

@@ -1,7 +1,7 @@
 // The properties dialog on the MP3 that plays, over the test sound server: writing or removing the
 // tag stops the player and lets go of the file, and the sound comes back where it stopped, also
 // when the write fails (the file on a volume that has become read-only).
-#include "shell/Prop.h"
+#include "shell/dialogs/PropertiesDialog.h"
 
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayList.h"

@@ -1,11 +1,11 @@
 // The remote commands' names, argument readers and the menu commands they run, without a window
 // or a server.
-#include "shell/RemoteCommands.h"
+#include "shell/remote/RemoteCommands.h"
 
 #include "base/TAVError.h"
-#include "platform/ActionList.h"
-#include "platform/SysUtils.h"
-#include "shell/HTTPAuto.h"
+#include "platform/app/ActionList.h"
+#include "platform/app/SysUtils.h"
+#include "shell/remote/RemoteServer.h"
 #include "tests/support/IdleRemoteHost.h"
 
 #include <QSet>

@@ -2,11 +2,11 @@
 // keys typed into the box and the focus leaving it by key and by click, the clash question and
 // its three answers, the conflicts list, the reset buttons, the refusals, and the edits stored
 // into the settings, given to the actions, run from the keyboard and saved and read back.
-#include "shell/ShortCutEditor.h"
+#include "shell/preferences/ShortCutEditor.h"
 
 #include "base/HotKey.h"
-#include "shell/MainSettings.h"
-#include "shell/MenuShortCuts.h"
+#include "shell/commands/MenuShortCuts.h"
+#include "shell/mainwindow/MainSettings.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>

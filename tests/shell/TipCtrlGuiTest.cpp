@@ -1,10 +1,10 @@
 // The tip viewer: the update bracket, paging with the four buttons and their states, the counter,
 // the buttons that repeat while held, the layout of the bottom strip, the author line, and a
 // long tip that scrolls.
-#include "shell/TipCtrl.h"
+#include "shell/dialogs/TipViewer.h"
 
 #include "base/SpeedButton.h"
-#include "shell/TipList.h"
+#include "shell/dialogs/TipList.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The list of tips: tips kept in order with their authors, a change reported after every
 // addition and after clearing.
-#include "shell/TipList.h"
+#include "shell/dialogs/TipList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The tips window: the built-in tips, the tip a run starts from, the stored tip, every tip's
 // links, and the window docked into a main window's bottom area and closed again.
-#include "shell/Tips.h"
+#include "shell/dialogs/TipsWindow.h"
 
 #include "base/SpeedButton.h"
-#include "platform/Help.h"
-#include "shell/TipCtrl.h"
-#include "shell/TipList.h"
+#include "platform/app/Help.h"
+#include "shell/dialogs/TipList.h"
+#include "shell/dialogs/TipViewer.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/TestSupport.h"
 

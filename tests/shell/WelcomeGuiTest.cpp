@@ -1,14 +1,14 @@
 // The welcome screen and About box: the pages of each mode, the setting the welcome screen's
 // check box turns off, the build and back end the About box names, every link, the drag by the
 // logo band, and help opened from the modal window.
-#include "shell/Welcome.h"
+#include "shell/dialogs/Welcome.h"
 
 #include "base/LnkLabel.h"
 #include "base/TAVError.h"
 #include "platform/BuildConfig.h"
-#include "platform/Help.h"
+#include "platform/app/Help.h"
 #include "playback/Player.h"
-#include "shell/CategCh.h"
+#include "shell/dialogs/CategoryChooser.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // sox, laid out on disc as ripping and burning programs write them (cue sheets with one file or
 // one file per track, cdrdao toc files with pre-gaps and data tracks).
 
-#include "platform/CdDrive.h"
+#include "platform/cd/CdDrive.h"
 
 #include <QByteArray>
 #include <QString>

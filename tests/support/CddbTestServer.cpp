@@ -1,6 +1,6 @@
 #include "tests/support/CddbTestServer.h"
 
-#include "platform/CddbSettings.h"
+#include "platform/cddb/CddbSettings.h"
 
 #include <QTcpSocket>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // The remote commands' host with no window behind it: nothing plays, there is no list and no
 // player, and what a command would set goes nowhere.
 
-#include "shell/RemoteCommands.h"
+#include "shell/remote/RemoteCommands.h"
 
 namespace tavtest {
 

@@ -2,8 +2,8 @@
 
 #include "TestSupport.h"
 
-#include "platform/Registry.h"
-#include "shell/Main.h"
+#include "platform/settings/Registry.h"
+#include "shell/mainwindow/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // object exists (test discovery runs without the test's environment), settings go to private
 // folders, Qt warnings fail the running test and an unexpected message box fails it too.
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Registry.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/settings/Registry.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "tests/support/TestSupport.h"
 
 #include "base/EnhReg.h"
-#include "platform/CdDrives.h"
-#include "platform/Registry.h"
-#include "platform/Volumes.h"
+#include "platform/cd/CdDrives.h"
+#include "platform/desktop/Volumes.h"
+#include "platform/settings/Registry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 // waiting on the event loop with a time-out, private settings folders and the helper programs.
 
 #include "base/UserHost.h"
-#include "platform/Dialogs.h"
+#include "platform/app/Dialogs.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,0 +1,641 @@
+#include "platform/media/GstPlayback.h"
+
+#include "platform/app/GuiThread.h"
+#include "platform/files/RegularFile.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/PipelineRunner.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// playbin's flags: video, audio, software volume, deinterlacing. Subtitles, visualisations
+// and progressive download stay off: a local file plays and nothing else is fetched.
+constexpr guint kPlayFlags = 0x1 | 0x2 | 0x10 | 0x200;
+
+GstProblem ProblemFromError(GError* error) {
+    GstProblem problem;
+    problem.Code = error ? error->code : 0;
+    problem.Text = error ? QString::fromUtf8(error->message) : QString();
+    if (!error) return problem;
+    if (error->domain == GST_RESOURCE_ERROR) {
+        problem.Kind = error->code == GST_RESOURCE_ERROR_NOT_FOUND ? GstProblem::gpNotFound
+                                                                   : GstProblem::gpResource;
+    } else if (error->domain == GST_STREAM_ERROR) {
+        problem.Kind = GstProblem::gpStream;
+    } else if (error->domain == GST_CORE_ERROR) {
+        problem.Kind = GstProblem::gpCore;
+    } else if (error->domain == GST_LIBRARY_ERROR) {
+        problem.Kind = GstProblem::gpLibrary;
+    }
+    return problem;
+}
+
+// The General MIDI sound font the synthesizer plays MIDI files with: the small one, which loads in
+// a few milliseconds. Without it the synthesizer looks for its own default, the large font, which
+// takes seconds to load.
+const QByteArray& MidiSoundFont() {
+    static const QByteArray path = [] {
+        for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+            const QString candidate =
+                QFile::decodeName(*dir) + QStringLiteral("/sounds/sf2/TimGM6mb.sf2");
+            if (QFileInfo(candidate).isFile()) return QFile::encodeName(candidate);
+        }
+        return QByteArray();
+    }();
+    return path;
+}
+
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    // The pipeline runs on the system clock (see Load), and a sound output by default keeps
+    // adjusting its stream to that clock, measured against the sound server's own. After a pause
+    // and a flushing seek on a busy server the adjustment can stall the stream for good: the
+    // position stops short and the end of the stream never comes. Unadjusted, the sound plays at
+    // the output's own pace, which strays from the system clock by a fraction of a second an hour
+    // at most.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method"))
+        gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || g_strcmp0(gst_plugin_feature_get_name(factory), "fluiddec") != 0) return;
+    if (!MidiSoundFont().isEmpty())
+        g_object_set(element, "soundfont", MidiSoundFont().constData(), nullptr);
+}
+
+} // namespace
+
+void EnsureGStreamer() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        // Streaming manifests (HLS, DASH, Smooth Streaming) and session descriptions make
+        // GStreamer fetch or receive media over the network. A local file that holds one must
+        // not do that, so these elements are never chosen to decode anything.
+        GstRegistry* registry = gst_registry_get();
+        for (const char* name : {"hlsdemux", "hlsdemux2", "dashdemux", "dashdemux2", "mssdemux",
+                                 "mssdemux2", "sdpdemux", "rtspsrc", "rtmpsrc", "rtmp2src"}) {
+            if (GstPluginFeature* feature = gst_registry_lookup_feature(registry, name)) {
+                gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
+                gst_object_unref(feature);
+            }
+        }
+    });
+}
+
+bool GstElementAvailable(const char* Name) {
+    EnsureGStreamer();
+    GstElementFactory* factory = gst_element_factory_find(Name);
+    if (!factory) return false;
+    gst_object_unref(factory);
+    return true;
+}
+
+namespace {
+// Runs a callback through a copy of it: the callback may unload or destroy the playback whose
+// member it is (an owner that moves on to the next item), and the closure must outlive the call.
+template <typename Handler, typename... Args> void Call(const Handler& handler, Args&&... args) {
+    if (!handler) return;
+    const Handler copy = handler;
+    copy(std::forward<Args>(args)...);
+}
+} // namespace
+
+// What the streaming threads of one loaded pipeline share with the GUI thread. It lives as long as
+// any of them may still use it, which can be longer than the playback when a pipeline is stuck.
+struct GstPlayback::Shared {
+    std::shared_ptr<GuiCallGate> Gate;
+    quint64 Generation = 0;
+    GstPlayback* Owner = nullptr;    // only touched by calls delivered through the gate
+    GstElement* Pipeline = nullptr;  // not owned; valid while the bus handler runs
+    GstElement* AudioSink = nullptr; // the same
+
+    mutable std::mutex Mutex; // guards the fields below
+    QImage Frame;
+    std::optional<GstProblem> FirstError;
+    bool Failed = false; // an error was reported while the file was loaded
+    QByteArray NextUri;  // the file to go on with when this one ends, as a URI; "" for none
+    QString NextFileName;
+    QString SwitchingTo;    // handed to playbin, waiting for its first sound at the output
+    bool Expecting = false; // the owner names the next file (or none) soon after play starts
+    bool Decided = false;   // it has, for the file now playing
+    quint64 Wakes = 0;      // a seek or unload ends a wait for the decision
+    std::condition_variable NextChanged;
+    std::atomic<bool> FramePosted{false};
+
+    // Runs a callback of the owner on the GUI thread, unless the pipeline is gone by then.
+    void Post(std::function<void(GstPlayback*)> report) const {
+        GstPlayback* owner = Owner;
+        Gate->Post(Generation, [owner, report = std::move(report)] { report(owner); });
+    }
+
+    // Reports the first error of the pipeline; those after it are its consequences (a sound
+    // server that went away fails every call of the sink that follows).
+    void Fail(const GstProblem& problem) {
+        {
+            std::lock_guard lock(Mutex);
+            if (FirstError) return;
+            FirstError = problem;
+            Failed = true;
+        }
+        Post([problem](GstPlayback* owner) { Call(owner->OnError, problem); });
+    }
+
+    bool FromAudioSink(GstMessage* message) const {
+        GstObject* source = GST_MESSAGE_SRC(message);
+        return AudioSink && source &&
+               (source == GST_OBJECT(AudioSink) ||
+                gst_object_has_as_ancestor(source, GST_OBJECT(AudioSink)));
+    }
+
+    void OnBusMessage(GstMessage* message) {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            GstProblem problem = ProblemFromError(error);
+            g_clear_error(&error);
+            problem.Output = FromAudioSink(message);
+            Fail(problem);
+            break;
+        }
+        case GST_MESSAGE_WARNING: {
+            GError* error = nullptr;
+            gst_message_parse_warning(message, &error, nullptr);
+            GstProblem problem = ProblemFromError(error);
+            g_clear_error(&error);
+            if (FromAudioSink(message)) {
+                // The sound output found no sound server and plays into nothing: a failure of
+                // the output, not a file that plays with a flaw.
+                problem.Output = true;
+                Fail(problem);
+                break;
+            }
+            Post([problem](GstPlayback* owner) { Call(owner->OnWarning, problem); });
+            break;
+        }
+        case GST_MESSAGE_EOS:
+            Post([](GstPlayback* owner) {
+                owner->FEndedAt.start();
+                Call(owner->OnEndOfStream);
+            });
+            break;
+        case GST_MESSAGE_STREAM_START: {
+            // The queued file's first sound has reached the output: it is the loaded file now.
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline)) break;
+            QString next;
+            {
+                std::lock_guard lock(Mutex);
+                next.swap(SwitchingTo);
+            }
+            if (!next.isEmpty()) Post([next](GstPlayback* owner) { owner->NextStarted(next); });
+            break;
+        }
+        case GST_MESSAGE_STATE_CHANGED: {
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline)) break;
+            GstState oldState, newState, pending;
+            gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+            if (pending != GST_STATE_VOID_PENDING) break;
+            if (newState == GST_STATE_PLAYING || newState == GST_STATE_PAUSED) {
+                const bool playing = newState == GST_STATE_PLAYING;
+                Post([playing](GstPlayback* owner) { Call(owner->OnStateReached, playing); });
+            }
+            break;
+        }
+        case GST_MESSAGE_ELEMENT: {
+            // A redirect names another location to play; following it could leave the local
+            // file system, so it ends playback as an error instead.
+            const GstStructure* structure = gst_message_get_structure(message);
+            if (structure && gst_structure_has_name(structure, "redirect")) {
+                GstProblem problem;
+                problem.Kind = GstProblem::gpRedirect;
+                problem.Text = QStringLiteral("The file only refers to other media, which are "
+                                              "not opened");
+                Fail(problem);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // playbin asks for the next file on a streaming thread, shortly before the data of this one
+    // runs out; the file named now follows without a gap.
+    static void OnAboutToFinish(GstElement* playbin, gpointer data) {
+        Shared* self = static_cast<std::shared_ptr<Shared>*>(data)->get();
+        std::unique_lock lock(self->Mutex);
+        // Short files are read whole at once, before the owner has heard that play began (or,
+        // in a run of short files, while the one before still sounds): the request waits for
+        // the answer. The sound already decoded plays on meanwhile.
+        if (self->Expecting && !self->Decided && !self->Failed) {
+            const quint64 wakes = self->Wakes;
+            self->NextChanged.wait_for(lock, std::chrono::milliseconds(kNextFileWaitMs),
+                                       [&] { return self->Decided || self->Wakes != wakes; });
+        }
+        if (self->NextUri.isEmpty() || self->Failed) return;
+        g_object_set(playbin, "uri", self->NextUri.constData(), nullptr);
+        self->SwitchingTo = self->NextFileName;
+        self->NextUri.clear();
+        self->NextFileName.clear();
+        // The owner names the one after it once it has taken this one over.
+        self->Decided = false;
+    }
+
+    static GstFlowReturn OnSample(GstAppSink* sink, gpointer data, bool preroll) {
+        Shared* self = static_cast<std::shared_ptr<Shared>*>(data)->get();
+        GstSample* sample =
+            preroll ? gst_app_sink_pull_preroll(sink) : gst_app_sink_pull_sample(sink);
+        if (!sample) return GST_FLOW_OK;
+        GstVideoInfo info;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer &&
+            gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            QImage image(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                         GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32);
+            QImage copy = image.copy();
+            gst_buffer_unmap(buffer, &map);
+            std::lock_guard lock(self->Mutex);
+            self->Frame = std::move(copy);
+        }
+        gst_sample_unref(sample);
+        if (!self->FramePosted.exchange(true)) {
+            self->Post([self](GstPlayback* owner) {
+                self->FramePosted = false;
+                Call(owner->OnFrame);
+            });
+        }
+        return GST_FLOW_OK;
+    }
+};
+
+GstPlayback::GstPlayback(Options options, QObject* parent)
+    : QObject(parent), FOptions(options), FGate(std::make_shared<GuiCallGate>(this)) {
+    EnsureGStreamer();
+}
+
+GstPlayback::~GstPlayback() {
+    Unload();
+    FGate->Close();
+}
+
+bool GstPlayback::IsLoaded() const {
+    return FRunner != nullptr || FReloadPending;
+}
+
+bool GstPlayback::Stuck() const {
+    return FRunner && FRunner->Stuck();
+}
+
+bool GstPlayback::Lagging() const {
+    return FRunner && FRunner->Lagging();
+}
+
+void GstPlayback::Unload() {
+    FGate->NextGeneration();
+    WakeNextFileWait(); // the streaming thread must be free for the way down
+    if (FRunner && FEndedAt.isValid() && FEndedAt.elapsed() < kEndTailMs && !FRunner->Stuck()) {
+        // The end of the stream reaches the program before the sound server has played the last
+        // of it: the pipeline goes to NULL once that has been heard, not now.
+        std::shared_ptr<PipelineRunner> runner(std::move(FRunner));
+        QTimer::singleShot(int(kEndTailMs - FEndedAt.elapsed()), qApp, [runner] {});
+    }
+    FEndedAt.invalidate();
+    FRunner.reset(); // to NULL, which joins the streaming threads
+    FShared.reset();
+    FFileName.clear();
+    FHasVideo = false;
+    FRate = 1.0;
+    FLastPositionMs = 0;
+    FDurationMs = -1;
+    FStuckReported = false;
+    FReloadPending = false;
+}
+
+bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) {
+    Unload();
+    auto fail = [&](GstProblem::ProblemKind kind, const QString& text) {
+        if (Problem) {
+            Problem->Kind = kind;
+            Problem->Code = 0;
+            Problem->Text = text;
+            Problem->Output = false;
+        }
+        Unload();
+        return false;
+    };
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.exists() || !IsRegularFile(FileName))
+        return fail(GstProblem::gpNotFound, QStringLiteral("The file does not exist"));
+    if (!info.isReadable())
+        return fail(GstProblem::gpResource, QStringLiteral("The file cannot be read"));
+    // A halted sound server would hold the load for its whole time-out, and the window with it.
+    if (SoundServerHung(kSoundServerAnswerMs)) {
+        fail(GstProblem::gpResource, QStringLiteral("The sound server does not answer"));
+        if (Problem) {
+            Problem->Code = GST_RESOURCE_ERROR_OPEN_WRITE;
+            Problem->Output = true;
+        }
+        return false;
+    }
+
+    GError* error = nullptr;
+    gchar* uri =
+        gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), &error);
+    if (!uri) {
+        const QString text = error ? QString::fromUtf8(error->message) : QString();
+        g_clear_error(&error);
+        return fail(GstProblem::gpResource, text);
+    }
+
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) {
+        g_free(uri);
+        return fail(GstProblem::gpCore, QStringLiteral("GStreamer's playbin is missing"));
+    }
+    FRunner = std::make_unique<PipelineRunner>(playbin);
+    g_object_set(playbin, "uri", uri, "flags", kPlayFlags, nullptr);
+    g_free(uri);
+    // The system clock drives playback and positions. The sound server's stream clock can
+    // stand still for seconds after a pause on a busy server while the sound plays on, which
+    // would freeze the position.
+    if (GstClock* clock = gst_system_clock_obtain()) {
+        gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
+        gst_object_unref(clock);
+    }
+    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
+    FEndedAt.invalidate();
+
+    auto shared = std::make_shared<Shared>();
+    shared->Gate = FGate;
+    shared->Generation = FGate->Generation();
+    shared->Owner = this;
+    shared->Pipeline = playbin;
+    shared->Expecting = FOptions.ExpectNextFile;
+    FShared = shared;
+
+    if (GstElement* audio = MakeAudioOutput()) {
+        shared->AudioSink = audio;
+        g_object_set(playbin, "audio-sink", audio, nullptr);
+    }
+    if (FOptions.KeepPitch && GstElementAvailable("scaletempo")) {
+        if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr))
+            g_object_set(playbin, "audio-filter", tempo, nullptr);
+    }
+    if (FOptions.Video) {
+        GstElement* bin = gst_parse_bin_from_description(
+            "videoconvert ! videoscale ! video/x-raw,format=BGRx,pixel-aspect-ratio=1/1 ! "
+            "appsink name=frames sync=true max-buffers=2 drop=true",
+            TRUE, &error);
+        g_clear_error(&error);
+        if (bin) {
+            GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_preroll = [](GstAppSink* s, gpointer d) {
+                return Shared::OnSample(s, d, true);
+            };
+            callbacks.new_sample = [](GstAppSink* s, gpointer d) {
+                return Shared::OnSample(s, d, false);
+            };
+            gst_app_sink_set_callbacks(
+                GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Shared>(shared),
+                [](gpointer d) { delete static_cast<std::shared_ptr<Shared>*>(d); });
+            gst_object_unref(sink);
+            g_object_set(playbin, "video-sink", bin, nullptr);
+        }
+    } else if (GstElement* sink = gst_element_factory_make("fakesink", nullptr)) {
+        g_object_set(sink, "sync", TRUE, nullptr);
+        g_object_set(playbin, "video-sink", sink, nullptr);
+    }
+    g_signal_connect_data(
+        playbin, "about-to-finish", G_CALLBACK(&Shared::OnAboutToFinish),
+        new std::shared_ptr<Shared>(shared),
+        [](gpointer d, GClosure*) { delete static_cast<std::shared_ptr<Shared>*>(d); },
+        GConnectFlags(0));
+    FRunner->SetBusHandler([shared](GstMessage* message) { shared->OnBusMessage(message); });
+
+    FFileName = info.absoluteFilePath();
+    FLoadTimeoutMs = TimeoutMs;
+    const GstStateChangeReturn result = FRunner->ChangeState(GST_STATE_PAUSED, TimeoutMs);
+    if (result != GST_STATE_CHANGE_SUCCESS) {
+        const bool answered = !FRunner->Stuck();
+        // Errors of the streaming threads may still be on their way while the state change
+        // already failed; once the pipeline is down (its threads joined) every one has arrived.
+        FRunner->Teardown(kPipelineCommandTimeoutMs);
+        std::optional<GstProblem> firstError;
+        {
+            std::lock_guard lock(shared->Mutex);
+            firstError = shared->FirstError;
+        }
+        if (firstError) {
+            if (Problem) *Problem = *firstError;
+            Unload();
+            return false;
+        }
+        if (result == GST_STATE_CHANGE_ASYNC || !answered)
+            return fail(
+                GstProblem::gpTimeOut,
+                QStringLiteral("The file did not become ready within %1 ms").arg(TimeoutMs));
+        return fail(GstProblem::gpOther, QStringLiteral("The file cannot be played"));
+    }
+    std::optional<GstProblem> failed;
+    {
+        std::lock_guard lock(shared->Mutex);
+        failed = shared->FirstError;
+    }
+    if (failed) {
+        if (Problem) *Problem = *failed;
+        Unload();
+        return false;
+    }
+    FHasVideo = FRunner
+                    ->Ask<bool>(
+                        [](GstElement* pipeline) {
+                            gint count = 0;
+                            g_object_get(pipeline, "n-video", &count, nullptr);
+                            return count > 0;
+                        },
+                        kPipelineQueryTimeoutMs)
+                    .value_or(false);
+    DurationMs();
+    return true;
+}
+
+void GstPlayback::CheckAnswering() const {
+    if (!FRunner || !FRunner->Stuck() || FStuckReported) return;
+    FStuckReported = true;
+    GstProblem problem;
+    problem.Kind = GstProblem::gpTimeOut;
+    problem.Text = QStringLiteral("The media stopped answering; the sound output may have failed");
+    {
+        std::lock_guard lock(FShared->Mutex);
+        if (FShared->FirstError) return; // reported already
+        FShared->FirstError = problem;
+        FShared->Failed = true;
+    }
+    FShared->Post([problem](GstPlayback* owner) { Call(owner->OnError, problem); });
+}
+
+bool GstPlayback::Reload() {
+    const QString fileName = FFileName;
+    const qint64 position = FLastPositionMs;
+    const double rate = FRate;
+    const int timeoutMs = FLoadTimeoutMs;
+    GstProblem problem;
+    if (!Load(fileName, timeoutMs, &problem)) {
+        // The file stays open as far as the owner knows: the next command tries again.
+        FFileName = fileName;
+        FLoadTimeoutMs = timeoutMs;
+        FLastPositionMs = position;
+        FRate = rate;
+        FReloadPending = true;
+        return false;
+    }
+    if (position > 0 || rate != 1.0) {
+        Seek(position, -1, rate);
+        WaitForState(kPipelineCommandTimeoutMs);
+    }
+    return true;
+}
+
+void GstPlayback::SetNextFile(const QString& FileName) {
+    if (!FShared) return;
+    // A file that cannot be named (gone, or no file) is no next file: the end comes as usual.
+    QByteArray uri;
+    const QFileInfo info(FileName);
+    if (!FileName.isEmpty() && info.isFile()) {
+        gchar* converted =
+            gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
+        if (converted) uri = converted;
+        g_free(converted);
+    }
+    {
+        std::lock_guard lock(FShared->Mutex);
+        FShared->NextUri = uri;
+        FShared->NextFileName = uri.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
+        FShared->Decided = true;
+    }
+    FShared->NextChanged.notify_all();
+}
+
+void GstPlayback::WakeNextFileWait() {
+    if (!FShared) return;
+    {
+        std::lock_guard lock(FShared->Mutex);
+        ++FShared->Wakes;
+    }
+    FShared->NextChanged.notify_all();
+}
+
+void GstPlayback::NextStarted(const QString& FileName) {
+    FFileName = FileName;
+    FLastPositionMs = 0;
+    FDurationMs = -1;
+    FEndedAt.invalidate();
+    DurationMs();
+    Call(OnNextStarted, FileName);
+}
+
+// Answers whether the pipeline can take a command, loading the file afresh after a failure.
+bool GstPlayback::Recovered() {
+    if (!FRunner) return FReloadPending && Reload();
+    bool failed = FRunner->Stuck();
+    {
+        std::lock_guard lock(FShared->Mutex);
+        failed = failed || FShared->Failed;
+    }
+    return !failed || Reload();
+}
+
+bool GstPlayback::Play() {
+    if (!Recovered()) return false;
+    const bool done = FRunner->SetState(GST_STATE_PLAYING);
+    WatchLagging();
+    return done;
+}
+
+bool GstPlayback::Pause() {
+    if (!FRunner) return false;
+    const bool done = FRunner->SetState(GST_STATE_PAUSED);
+    WatchLagging();
+    return done;
+}
+
+void GstPlayback::WatchLagging() {
+    CheckAnswering();
+    // A change still under way (a halted sound server) is looked at again once it would count
+    // as stuck, so that its failure is reported even when nothing else asks the pipeline.
+    if (FRunner && FRunner->Lagging())
+        QTimer::singleShot(kPipelineCommandTimeoutMs + 100, this, [this] { CheckAnswering(); });
+}
+
+bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
+    if (!Recovered()) return false;
+    WakeNextFileWait(); // a flushing seek needs the streaming thread
+    const gint64 start = qMax<qint64>(0, StartMs) * GST_MSECOND;
+    const gint64 stop = StopMs < 0 ? gint64(GST_CLOCK_TIME_NONE) : StopMs * GST_MSECOND;
+    // A flushing seek waits for the streaming threads, which a halted sound server holds: it is
+    // left under way like a state change rather than held for.
+    const bool done = FRunner->Start([start, stop, Rate](GstElement* pipeline) {
+        return gst_element_seek(pipeline, Rate, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_SET, stop) != FALSE;
+    });
+    if (done) {
+        FLastPositionMs = qMax<qint64>(0, StartMs);
+        FRate = Rate;
+    }
+    CheckAnswering();
+    return done;
+}
+
+bool GstPlayback::WaitForState(int TimeoutMs) {
+    if (!FRunner) return false;
+    const bool done = FRunner->WaitForState(TimeoutMs) == GST_STATE_CHANGE_SUCCESS;
+    CheckAnswering();
+    return done;
+}
+
+qint64 GstPlayback::PositionMs() const {
+    if (!FRunner) return -1;
+    if (FRunner->Stuck()) return FLastPositionMs;
+    const std::optional<gint64> position = FRunner->PositionNs(kPipelineQueryTimeoutMs);
+    CheckAnswering();
+    if (!position) return FRunner->Stuck() || FRunner->Lagging() ? FLastPositionMs : -1;
+    FLastPositionMs = *position / GST_MSECOND;
+    return FLastPositionMs;
+}
+
+qint64 GstPlayback::DurationMs() const {
+    if (!FRunner || FRunner->Stuck() || FDurationMs > 0) return FDurationMs;
+    const std::optional<gint64> duration = FRunner->DurationNs(kPipelineQueryTimeoutMs);
+    CheckAnswering();
+    if (duration) FDurationMs = (*duration + GST_MSECOND / 2) / GST_MSECOND;
+    return FDurationMs;
+}
+
+bool GstPlayback::HasVideo() const {
+    return FHasVideo;
+}
+
+QSize GstPlayback::VideoSize() const {
+    if (!FShared) return QSize();
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Frame.size();
+}
+
+QImage GstPlayback::LastFrame() const {
+    if (!FShared) return QImage();
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Frame;
+}

@@ -1,0 +1,73 @@
+// The first showing of the main window: the settings before the window maps; the command line,
+// the welcome screen and the mixer just after it shows. Each step is guarded on its own, so a
+// failing one (a background picture that has gone, no sound server) is reported and the rest
+// still run. A box never shows inside the show event itself: what the early steps have to say
+// waits for the later ones.
+#include "shell/mainwindow/MainWindow.h"
+
+#include "platform/app/Application.h"
+#include "platform/desktop/FileTypeNames.h"
+#include "playback/Player.h"
+#include "shell/dialogs/Welcome.h"
+
+#include <QShowEvent>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// Runs Step and keeps the message of what it raised for later; EAbort says nothing.
+template <typename F> void RunStep(QStringList& Messages, F&& Step) {
+    try {
+        Step();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        Messages.append(e.Message());
+    } catch (const std::exception& e) {
+        Messages.append(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace
+
+void TfrmMain::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (!FStarting || FShownQueued) return;
+    FShownQueued = true;
+    FormShow();
+    QTimer::singleShot(0, this, [this] { GuardHandler([this] { FormShown(); }); });
+}
+
+void TfrmMain::FormShow() {
+    QStringList messages;
+    RunStep(messages, [this] {
+        // The video window's native window exists from here on, so that its first real showing
+        // does not flash where the user can see it. Made without mapping it: a window shown off
+        // screen and moved back gets the off-screen place reported late by the window system, and
+        // would keep it.
+        if (QWidget* video = frmMP) video->winId();
+    });
+    RunStep(messages, [this] { LoadSettings(); });
+    FStarting = false;
+    FStartMessages = messages;
+}
+
+void TfrmMain::FormShown() {
+    // The first folder or play list of thousands of files would otherwise wait for the desktop's
+    // file types on this thread.
+    QThreadPool::globalInstance()->start([] { PrepareFileTypeNames(); });
+    for (const QString& message : std::exchange(FStartMessages, {}))
+        ShowExceptionBox(message);
+    const int count = static_cast<int>(FCommandLine.size());
+    for (int i = 0; i < count; ++i)
+        GuardHandler([&] { ProcessCommandLineItem(FCommandLine[i], i + 1, count); });
+    GuardHandler([this] { ContainerResize(); });
+    // The welcome pages do not name the back end (only the About pages do): asking for it here
+    // would choose it, and so start GStreamer, at every start that shows them.
+    if (Prefs.ShowWelcomeScreen)
+        GuardHandler([this] { ExecuteWelcome(0, Prefs.ShowWelcomeScreen, QString()); });
+    GuardHandler([this] { FVolume->BindMixer(); });
+    emit FirstShowingDone();
+}

@@ -1,0 +1,253 @@
+#include "shell/mainwindow/MainWindow.h"
+
+#include "base/DSAMsg.h"
+#include "base/Tilemap.h"
+#include "base/ZRCustomListView.h"
+#include "base/ZRTools.h"
+#include "base/ZRTrackB.h"
+#include "catalogue/PlayList.h"
+#include "platform/app/ActionList.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/Help.h"
+#include "platform/desktop/VolumeMonitor.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/settings/Registry.h"
+#include "playback/CDDB2.h"
+#include "playback/Player.h"
+#include "playback/cmpMidiMixer.h"
+#include "shell/commands/MenuShortCuts.h"
+#include "shell/playlists/FloatingPalette.h"
+#include "shell/playlists/PlayListWindow.h"
+#include "shell/remote/RemoteServer.h"
+#include "shell/startup/CommandLine.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfrmMain> frmMain;
+
+namespace {
+
+const QString kAppName = QStringLiteral("Tavelin");
+const QString kAppVer = QStringLiteral("5.0");
+
+} // namespace
+
+QString ReadProgramSetting(const QString& Section, const QString& Name, const QString& Default) {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kRegistryRoot + u'\\' + Section) || !registry.ValueExists(Name))
+        return Default;
+    return registry.ReadString(Name);
+}
+
+TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
+    : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
+      FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
+      FLength(std::make_unique<MainLength>(*this)), FVolume(std::make_unique<MainVolume>(*this)),
+      FVideo(std::make_unique<MainVideo>(*this)), FCommandLine(std::move(CommandLine)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kAppName);
+    resize(706, 477);
+    setMinimumSize(400, 269);
+    try {
+        FormCreate();
+    } catch (...) {
+        // What was built goes in the same order as at the end of a run.
+        FormDestroy();
+        throw;
+    }
+    frmMain = this;
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate() {
+    FCD->LoadCDDatabase();
+    FPlayer = std::make_unique<TPlayer>(this);
+    CreateActions();
+    CreateStatus();
+    CreatePanes();
+    CPLList.Add(CompoundPlayList);
+    CPLList.Add(CompoundBrowser);
+    FCD->CreateCDDB(kAppName, kAppVer);
+    CreateHTTPAutoServer();
+    for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
+        pane->SetRegKey(kRegistryRoot);
+        if (TPlayList* list = pane->PlayList()) {
+            list->Document()->AppName = kAppName;
+            list->Document()->AppVer = kAppVer;
+        }
+    }
+    FStarting = true;
+    SetActivePL(CompoundBrowser->PlayList());
+    SetActiveCompound(CompoundBrowser);
+    CompoundBrowser->PlayList()->SetFilter(kMediaFilterList);
+    HelpFile = GetHelpFileName(QCoreApplication::applicationFilePath());
+    UpdateCaption();
+    DividerRatio = 16777215;
+    DSADefaultStorage() = kRegistryRoot + QStringLiteral("\\MsgBox");
+    CompoundPlayList->PlayList()->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
+    CompoundBrowser->PlayList()->SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcDate}));
+    CreateBars();
+    UpdateLayoutButtons();
+    // Both panes stay shown until the settings say otherwise: the first showing creates their
+    // lists' windows before the stored places are applied, so the browser reads its folder there.
+
+    // The design's shortcuts are the defaults of the stored ones, item by item.
+    DefaultShortCuts.clear();
+    Prefs.ShortCuts.clear();
+    ForEachMenuItem([this](QAction* Item, int) {
+        DefaultShortCuts.push_back(KeySequenceToShortCut(Item->shortcut()));
+        Prefs.ShortCuts.push_back({DefaultShortCuts.back(), MenuItemName(Item)});
+    });
+    // The short part of an action's hint is its tool tip, the long part what the status bar
+    // shows.
+    for (TAction* action : findChildren<TAction*>()) {
+        const QString stored = action->statusTip();
+        action->setToolTip(StripAmpersands(action->text()));
+        action->setStatusTip(stored.isEmpty() ? action->toolTip() : stored);
+    }
+    LoadMainPlacement();
+    // The environment of the start decides, whenever the back end is made.
+    FVideo->ReadForcedBackEnd();
+    FPlayer->SetFileBackEndChooser([this] { FVideo->ChooseFileBackEnd(); });
+    FCD->StartDeviceMonitor();
+    FCD->UpdateCDActions();
+    // The mixer opens when the window first shows.
+    FVolume->CreateMixer();
+}
+
+void TfrmMain::CreateHTTPAutoServer() {
+    try {
+        HTTPAutoServer = std::make_unique<THTTPAutoServer>();
+        // The server asks whether the program is busy before any command runs, so the commands
+        // need not ask again.
+        HTTPAutoServer->OnAction = [this](THTTPAutoServer*, HTTPAutoRequest& Request) {
+            Remote.Execute(Request);
+        };
+        HTTPAutoServer->QueryBusy = [this] { return FCommands.Busy(); };
+        HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
+    } catch (const Exception& e) {
+        HTTPAutoServer.reset();
+        MessageDlg(e.Message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        HTTPAutoServer.reset();
+        MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
+    }
+}
+
+VideoWindowLinks TfrmMain::VideoLinks() {
+    VideoWindowLinks links;
+    links.Play = AudioPlay;
+    links.Pause = AudioPause;
+    links.Stop = AudioStop;
+    links.Rewind = AudioRewind;
+    links.Previous = AudioPrevious;
+    links.Next = AudioNext;
+    links.Position = Play->tbrPosition;
+    links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
+    links.Mute = sbMute;
+    links.MuteClick = [this] { FVolume->sbMuteClick(); };
+    links.Volume = tbVolume;
+    return links;
+}
+
+QWidget* TfrmMain::ProbeParent() {
+    if (FloatingPalette && FloatingPalette->isVisible()) return FloatingPalette;
+    return this;
+}
+
+void TfrmMain::FormDestroy() {
+    FDestroying = true;
+    try {
+        SaveMainPlacement();
+    } catch (const std::exception&) {
+        // The window goes anyway; a placement that could not be written leaves the old one.
+    }
+    qApp->removeEventFilter(this);
+    // The palette hands the playing list back from its pop-up while the lists still exist.
+    delete frmFloatingPal.data();
+    if (frmMain == this) frmMain = nullptr;
+    // Volume reports would reach lists that are going.
+    FCD->DeviceMonitor.reset();
+    FCD->CDDatabase.clear();
+    // The play-list windows close first, while everything their closing reaches is still there;
+    // their lists were asked about when this window closed.
+    try {
+        FormList.Clear();
+    } catch (...) {
+        // An entry freed behind the list's back: the list is empty all the same.
+    }
+    FormList.OnAdd = nullptr;
+    FormList.OnRemove = nullptr;
+    FormList.OnChange = nullptr;
+    // The panes go first so that no list calls into a half-destroyed window.
+    ActiveCompound = nullptr;
+    OtherCompound = nullptr;
+    CPLList.Clear();
+    CompoundPlayList = nullptr;
+    CompoundBrowser = nullptr;
+    // The MCI probe belongs to the application; a run cut short by the end leaves it.
+    delete FLength->FMCIProbe.data();
+    if (FPlayer) {
+        // Nothing that goes from here on may still make a back end.
+        FPlayer->SetFileBackEndChooser(nullptr);
+        FPlayer->SetMSMediaPlayer(nullptr);
+    }
+    Play.reset();
+    FPlayer.reset();
+    FCD->CDDB.reset();
+    HTTPAutoServer.reset();
+    FVolume->Mixer.reset();
+    Prefs.ShortCuts.clear();
+    DefaultShortCuts.clear();
+    // This window's own video window, not whichever the global names now (a later main window
+    // may have made its own): it goes while this object is still whole, and its going no longer
+    // reaches back into it.
+    FVideo->DestroyVideoWindow();
+}
+
+void TfrmMain::StopServer() {
+    if (!HTTPAutoServer) return;
+    try {
+        HTTPAutoServer->SetActive(false);
+    } catch (...) {
+        // Stopping only closes sockets and joins threads; nothing is left to report.
+    }
+}
+
+void TfrmMain::FileExitExecute() {
+    if (TApplication* app = Application())
+        app->Terminate();
+    else
+        QCoreApplication::quit();
+}
+
+QString TfrmMain::GetLogFileName(bool ErrorLog) {
+    TPlayList* list = GetDefaultListPL();
+    return list ? PlayListLogFileName(list->FileName(), ErrorLog) : QString();
+}
+
+void SetQuickSelect(bool On, TZRCustomListView* ListView) {
+    if (!ListView) return;
+    ListView->SetHotTrack(On);
+    for (QAbstractItemView* view : ListView->findChildren<QAbstractItemView*>()) {
+        if (On)
+            view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            view->viewport()->unsetCursor();
+    }
+    ListView->SetupInfoTips();
+}

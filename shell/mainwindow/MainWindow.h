@@ -1,0 +1,618 @@
+#pragma once
+// The main window: owns everything that lives for the whole run (the player, the panes, the
+// remote-control server, the CD-database client and the CD database text, the settings) and wires
+// the events of the lists and the player to its own handlers.
+//
+// Its code is split by concern: MainWindow.cpp creation (FormCreate), destruction (FormDestroy) and
+// the references to windows that come and go; MainShow.cpp the first showing (FormShow) and the
+// welcome screen; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
+// command-line items of this start and of later starts; MainLists.cpp the roles of the lists
+// (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
+// record; MainTransport.cpp the transport actions and what happens when an item is to play;
+// MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
+// panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
+// areas; MainTray.cpp the tray icon and minimising into it. The window owns the CD work (the CD
+// database text, new discs, the CDDB commands and volumes arriving and leaving; MainCDWork in
+// shell/mainwindow/MainCD.h), the length work (MainLength), the volume work (MainVolume) and the
+// video window (MainVideo), each reaching the window through a host interface of its own.
+//
+// Other windows see it through interfaces of their own, never its members: the floating palette
+// through FloatingPaletteHost (shell/playlists/FloatingPalette.h), the play-list windows through
+// PlayListWindowHost (shell/playlists/PlayListWindow.h). Its data are private; the designed parts
+// sit in MainControls (Controls()), the tray in a MainTray, the dock areas' arithmetic in a
+// MainDocking.
+//
+// Creation either builds the whole window or raises: a failing step that the program cannot run
+// without ends the start with its message. The CD database text, the CD-database client and the
+// remote-control server may fail alone: their failure is shown and the program runs without them.
+
+#include "catalogue/PlayList.h"
+#include "shell/commands/Commands.h"
+#include "shell/commands/ListCommands.h"
+#include "shell/mainwindow/MainCD.h"
+#include "shell/mainwindow/MainControls.h"
+#include "shell/mainwindow/MainDocking.h"
+#include "shell/mainwindow/MainLength.h"
+#include "shell/mainwindow/MainSettings.h"
+#include "shell/mainwindow/MainStatus.h"
+#include "shell/mainwindow/MainTray.h"
+#include "shell/mainwindow/MainVideo.h"
+#include "shell/mainwindow/MainVolume.h"
+#include "shell/mainwindow/PaneLayout.h"
+#include "shell/play/MainPlay.h"
+#include "shell/play/VideoWindow.h"
+#include "shell/playlists/FloatingPalette.h"
+#include "shell/playlists/PaneList.h"
+#include "shell/playlists/PlayListWindow.h"
+#include "shell/playlists/PlayListWindowList.h"
+#include "shell/preferences/Preferences.h"
+#include "shell/remote/RemoteCommands.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDockWidget;
+class QDropEvent;
+class QLabel;
+class QMenu;
+class QMoveEvent;
+class QKeySequence;
+class QTimer;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class TGraphicChanger;
+class TMenuBar;
+class TNoWidthChangePanel;
+class TPopupSpeedButton;
+class TAction;
+class TCompoundPL;
+class THTTPAutoServer;
+class TMSMediaPlayer;
+class TPlayer;
+class TPlayList;
+class TTAVObject;
+class TZRTrackBar;
+enum TPlayState : std::uint8_t;
+
+class TOpenPlayListDialog;
+class TfrmPlayList;
+
+class TfrmMain : public QMainWindow,
+                 public SettingsHost,
+                 public MainPlayHost,
+                 public MainCDHost,
+                 public MainLengthHost,
+                 public MainVolumeHost,
+                 public MainVideoHost,
+                 public RemoteCommandHost,
+                 public FloatingPaletteHost,
+                 public PlayListWindowHost,
+                 private MainControls {
+    Q_OBJECT
+public:
+    // Builds the window (FormCreate); raises when a step it cannot run without fails.
+    explicit TfrmMain(QStringList CommandLine = {}, QWidget* Parent = nullptr);
+    // FormDestroy.
+    ~TfrmMain() override;
+
+    // --- Life cycle ---------------------------------------------------------------------------
+    void FormCreate();
+    // Steps of the first showing that come before the window maps, and those just after.
+    void FormShow();
+    void FormShown();
+    // Asks every list whether it may close, then stops what must stop and saves the settings.
+    // False: a list refused and nothing was done.
+    bool FormCloseQuery();
+    void FormDestroy();
+    // File > Exit: ends the event loop at once, with no question and no saving.
+    void FileExitExecute();
+
+    // --- Placement kept between runs (MainPlacement.cpp) --------------------------------------
+    // Reads the stored placement (before the window first shows); stores the window's normal
+    // bounds and whether it is maximised. Both ways of ending the run store it.
+    void LoadMainPlacement();
+    void SaveMainPlacement();
+    // The frame's outer corner and the contents' size the window has when neither maximised nor
+    // minimised.
+    QRect NormalPlacement() const;
+    // Stops the remote-control server and joins its threads, before anything else ends.
+    void StopServer();
+
+    // --- Command line and later starts --------------------------------------------------------
+    // A later start handed its items over: the window comes to the front, then each item.
+    void WMOnceOnly(const QStringList& Items);
+    void ProcessCommandLineItem(const QString& Text, int Index, int Count);
+    void ExecuteSwitch(const QString& Text);
+    void OpenFileArgument(const QString& FileName);
+
+    // --- List roles ---------------------------------------------------------------------------
+    TPlayList* GetPlayListPL() override;
+    TPlayList* GetBrowserPL() override;
+    TPlayList* GetActivePL();
+    TPlayList* GetPlayingOrActivePL();
+    TPlayList* PlayingDefaultPL() override;
+    TPlayList* GetDefaultPL(bool ForPlayList);
+    TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
+    TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
+    TPlayList* GetDefaultCDBrowser() override;
+    void SetActivePL(TPlayList* List) override;
+    void SetActiveCompound(TCompoundPL* Pane) override;
+    void HighlightActiveCompound(TCompoundPL* Pane);
+    // A pane got the focus.
+    void CPLEnter(TCompoundPL* Sender);
+
+    // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
+    QString GetLogFileName(bool ErrorLog);
+
+    // --- Settings -----------------------------------------------------------------------------
+    void LoadSettings() { Settings.LoadSettings(); }
+    void SaveSettings() { Settings.SaveSettings(); }
+    void LoadSaveSettings(bool Save) { Settings.LoadSaveSettings(Save); }
+    void ApplySettings() { Settings.ApplySettings(); }
+    void ApplyListAppearance(TPlayList* List) override { Settings.ApplyListAppearance(List); }
+
+    std::vector<TPlayList*> PaneLists() override;
+    TTiledBitmap* MainBackground() override;
+    TTiledBitmap* FloatingPaletteBackground() override;
+    void RepaintPanes() override;
+    void SetDividerTint(int Red, int Green, int Blue) override;
+    void SetMainToolBarFlat(bool Flat) override;
+    void SetMixerActionEnabled(bool Enabled) override;
+    void SetTrayIconActive(bool Active) override;
+    void SetPlayListWindowsFlat(bool Flat) override;
+    void SetBarsVisible(bool Standard, bool Position, bool Volume, bool Rate) override;
+    void UpdateLayoutButtons() override;
+    void UpdatePaneVisibility() override;
+    void ShowTips() override;
+    void HideTips() override;
+    bool HasServer() override;
+    void SetServerPort(int Port) override;
+    void SetServerPassword(const QString& Password) override;
+    void SetServerActive(bool Active) override;
+    bool Starting() override { return FStarting; }
+    TPlayer* Player() override { return FPlayer.get(); }
+    void UpdateCaption() override;
+    void ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) override;
+    QPoint BarPosition(ControlBar Bar) override;
+    void MoveBar(ControlBar Bar, QPoint Position) override;
+    void ContainerResize() override;
+
+    // --- Layout of the panes (MainDivider.cpp) -------------------------------------------------
+    // What LayOutPanes is given for the container as it is now.
+    PaneLayoutInput PaneLayout() const;
+    void DividerMouseDown();
+    // Position along the layout axis in container coordinates.
+    void DividerMouseMove(int Position);
+    void DividerMouseUp();
+    void DividerDblClick();
+    void DividerPopupMenuPopup();
+    void LayoutChange(bool Stacked);
+    // View > Left/Right (Top/Bottom) Window: toggles one pane, never both off.
+    void ViewWindowExecute(bool PlayListPane);
+    // "Hide Window" of a list's pop-up menu: hides the pane of List; a list of a play-list
+    // window hides nothing.
+    void pmitHideWindowClick(TPlayList* List);
+
+    // --- Docking (MainDocking.cpp; the arithmetic is MainDocking's) ----------------------------
+    static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
+    static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
+    int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
+    void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    void WatchDockMoves(QDockWidget* Window) override;
+
+    // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
+    // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
+    QToolBar* ToolBarOfTag(int Tag) const;
+    // Checks and enables the four tool-bar actions for the active window (Actions by tag).
+    void mitToolbarsClick(const std::vector<QAction*>& Actions);
+    // Toggles the bar of Tag when the main window is active and stores the bars' states; with a
+    // play-list window active only the standard action works, on that window's own tool bar.
+    void ViewToolBarsItemExecute(int Tag);
+    // The standard tool bar's buttons, in their order, with the actions' pictures.
+    void FillStandardBar();
+    // Gives the actions and the pop-up menu's own items their pictures from the tool-bar images.
+    void AssignToolbarImages();
+    // The bars' lines before any stored place: menu and position first, then the standard
+    // buttons, volume and rate.
+    void PlaceDefaultBarLines();
+    // A right click on the control bar offers the same four actions.
+    QMenu* createPopupMenu() override;
+
+    // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
+    // 0 normal, 1 playing, 2 paused; other values do nothing.
+    void SetTrayIcon(int Icon) override;
+    // While the player's error window shows, the tray's clicks and menu do nothing.
+    void SetTrayIconEnabled(bool Enabled) override;
+    void pmitRestoreClick();
+    // The task-bar window is hidden while the program lives in the tray.
+    bool HiddenToTray() const;
+    // The tray icon, its menu and its timer.
+    MainTray& SystemTray() { return *FTray; }
+
+    // Visits the counted items of the main menu depth first, with their running number.
+    void ForEachMenuItem(const std::function<void(QAction* Item, int Number)>& Routine);
+
+    // --- Play ---------------------------------------------------------------------------------
+    // The play coordination (Play, shell/play/MainPlay.h) owns the transport actions, the position
+    // and rate bars, the playing list and the retries; every list's play events and the
+    // player's three events go to it. These forward to it under the window's names.
+    void PlayItem(QObject* Sender, TTAVObject* Item) override;
+    void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
+    void PlayerErrorDisplayChange(QObject* Sender);
+    void PlayerRateChange(QObject* Sender);
+    // The list whose item plays; null when none.
+    TPlayList* PlayingPL() const override;
+
+    // What the play coordination asks of the window.
+    TPlayList* RecordedActivePL() override { return ActivePL; }
+    TPlayList* PlayListPanePL() override { return GetPlayListPL(); }
+    TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
+    bool Destroying() override { return FDestroying; }
+    QWidget* MainWindow() override { return this; }
+    void ShowCaption(const QString& Caption, const QString& Text) override;
+    void SetTimePanel(int Panel, const QString& Text) override;
+
+    // --- Remote control -----------------------------------------------------------------------
+    // What the remote commands (shell/remote/RemoteCommands.h) ask of the window; in
+    // MainRemote.cpp.
+    bool PlayErrorPending() override;
+    void SetPlayErrorPending(bool Value) override;
+    int Volume() override;
+    void SetVolume(int Value) override;
+    QString RootFolder() override;
+    void SetRootFolder(const QString& Folder) override;
+    void QuitProgram() override;
+    // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
+    // The action of either list with this object name; nullptr for none. Code names a command
+    // by its Command instead; this is for the families' actions, which have no Command each.
+    TAction* FindAction(const QString& Name) const;
+    // The commands, by type: what the remote control, the command line and the other windows run
+    // them through.
+    CommandControl& Control() override { return FCommands; }
+    TAction* Action(Command Which) const { return FCommands.Action(Which); }
+    // The routing table of the commands that other parts of the program provide; the window
+    // hands it to what fills and reads it.
+    ListCommands& Routes() { return FRoutes; }
+
+    // Raises ETAVError for an action outside the four add actions, Show Folder and Properties.
+    bool GetEnabledStatus(QAction* Action);
+    // A pane's buttons changed (or it was entered).
+    void ChangeButtonStatus(TCompoundPL* Sender) override;
+    // Runs every action's update handler: before a menu opens and when the program is idle.
+    void UpdateAllActions();
+    // What a menu of the main menu or of the pop-up menu does when it opens.
+    void MenuOpening(QMenu* Menu);
+    // The pop-up menu opens on Pane (nullptr: elsewhere).
+    void PopupMenuPopup(TCompoundPL* Pane);
+    // The rate button's menu opens: its items need the media player control.
+    void RatePopupMenuPopup();
+    // Frees the items built at run time (a non-zero tag), from the last to the first.
+    void ClearTaggedItems(QMenu* Menu);
+
+    // --- Play-list windows (MainWindows.cpp) ---------------------------------------------------
+    // Fills the routing slots of the play-list windows and binds the window list's events.
+    void BindPlayListWindows();
+    // File > Open: a play list into the default list or into a new window.
+    void FileOpenExecute();
+    // File > Save: the default list under its own name, else Save As.
+    void FileSaveExecute();
+    // Window > New; answers the new window.
+    TfrmPlayList* WindowNewWindowExecute();
+    // Window > Close All: every changed list is asked about first, the last window first; a
+    // Cancel keeps every window.
+    void WindowCloseAllExecute();
+    // Rebuilds the open windows' items of the Window menu.
+    void mitWindowClick(QMenu* Menu);
+    // A window item: focuses its window while that is still open.
+    void WindowItemClick(const QPointer<TfrmPlayList>& Window);
+    // The window list's events.
+    void FormListChange();
+    void FormListAdd(TfrmPlayList* Form);
+    void FormListRemove(TfrmPlayList* Form);
+    // A window leaves its dock area: an emptied area closes.
+    void PanelUnDock(QDockWidget* Window) override;
+    // Every floating play-list window shows or hides; docked ones stay as they are.
+    void SetPlayListWindowsVisible(bool Visible);
+    // What the play-list windows ask of the window they belong to.
+    QWidget* HostWindow() override { return this; }
+    void AddDockFrame(QDockWidget* Frame) override;
+    QMenuBar* MainMenu() override { return menuBar(); }
+    QToolBar* StandardToolBar() override { return StandardBar; }
+    QList<TAction*> ShortCutActions() override { return MainActionList; }
+    QMenu* ListPopupMenu() override { return PopupMenu; }
+    const TPreferences& Preferences() const override { return Prefs; }
+    MainStatus* StatusDisplay() override { return Status; }
+    void ReleasePlayingPL(TPlayList* List) override;
+    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
+    void RemovePlayListWindow(TfrmPlayList* Window) override;
+
+    // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
+    // Fills the routing slots of the favourites menu, the recent play lists and the pop-up's
+    // favourite item with this window's handlers.
+    void BindFavorites();
+    // Rebuilds "Favo&rites": one item per pane, then the favourite play lists and folders.
+    void mitFavoritesClick(QMenu* Menu);
+    // Rebuilds the recent play lists between "Move To Folder" and "Exit" of the File menu.
+    void mitFileClick(QMenu* Menu);
+    // A pane item: the pane may have gone since the menu was built, then nothing happens.
+    void ToggleFavoriteClick(const QPointer<TPlayList>& List);
+    void pmitAddToFavoritesClick();
+    // Entry Tag (from 1) of the favourite play lists, favourite folders or recent play lists.
+    void OpenFavoritePlayListClick(int Tag);
+    void OpenFavoriteFolderClick(int Tag);
+    void OpenRecentPlayListClick(int Tag);
+    void FileSaveAsExecute();
+    void FileDeleteExecute();
+    void EditSelectPlayingItemExecute();
+    // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
+    bool TextEditorHasFocus() const;
+
+    // --- List commands (MainListCommands.cpp) -------------------------------------------------
+    // Binds Save Media As, the launchers and Search, the window's drop rules and Esc while busy.
+    void BindListCommands();
+    // The play list's save dialog, then List saves under the chosen name.
+    void SaveListAs(TPlayList* List);
+    // Every pane's DisplaySaveDialog: Save As on the list that asked.
+    void DisplaySaveDialog(QObject* Sender);
+    void BindPaneListCommands(TCompoundPL* Pane);
+    // While the playing list's current item is a file: copies it under a name the user chooses.
+    bool AudioSaveMediaAsUpdate();
+    void AudioSaveMediaAsExecute();
+    // The mixer program (preference "Mixer") and the sound settings program (setting
+    // "MultimediaProperties" beside it).
+    void ViewMixerExecute();
+    void ViewMMPropertiesExecute();
+    // Esc while a search or a length calculation keeps the window disabled: a calculation's
+    // whole-list counters are cleared and every list is asked to stop. True when it took the key.
+    bool FormKeyPress(int Key) override;
+    // Files dragged over the window anywhere but on a list are refused.
+    void DropDummyDragOver(QDropEvent* Event);
+
+    // --- CD and CD database (shell/mainwindow/MainCD.h)
+    // ------------------------------------------------- The CD work: the CD database text, the
+    // CD-database client, the CD commands and the volume watch.
+    MainCDWork& CD() { return *FCD; }
+    // What the CD work asks of the window.
+    std::vector<TPlayList*> OpenLists() override { return CPLList.Lists(); }
+    bool PanesMade() override { return CompoundPlayList && CompoundBrowser; }
+    void AddStartMessage(const QString& Message) override { FStartMessages.append(Message); }
+
+    // The video window: shown for an item with a picture, closed for one without; its position
+    // bar follows the main one.
+    void MediaControlItemStarted() override { FVideo->MediaControlItemStarted(); }
+    bool VideoPositionDragging() override { return FVideo->VideoPositionDragging(); }
+    void SetVideoPosition(int Percent) override { FVideo->SetVideoPosition(Percent); }
+    void EnableVideoPosition(bool Enabled) override { FVideo->EnableVideoPosition(Enabled); }
+    // What the video work asks of the window (shell/mainwindow/MainVideo.h).
+    VideoWindowLinks VideoLinks() override;
+
+    // --- Volume and mute (shell/mainwindow/MainVolume.h)
+    // ------------------------------------------------- The mixer and what the volume bar and the
+    // mute button do with it.
+    MainVolume& MasterVolume() { return *FVolume; }
+    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
+    QToolButton* MuteButton() override { return sbMute; }
+
+    // --- Item lengths (shell/mainwindow/MainLength.h)
+    // --------------------------------------------------- The length work: every list's OnGetLength
+    // question and GetLengthDone signal, and the probes.
+    MainLength& Lengths() { return *FLength; }
+    // What the length work asks of the window.
+    TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }
+    QWidget* ProbeParent() override;
+
+    // --- Floating palette (MainPalette.cpp) ---------------------------------------------------
+    // Fills the routing slot of View > Floating Palette.
+    void BindFloatingPalette();
+    // Hides this window and the floating play-list windows and opens the palette in their place;
+    // nothing while it is open.
+    void ViewFloatingPaletteExecute();
+    // The lists of the open play-list windows, in the Window menu's order.
+    std::vector<TPlayList*> PlayListWindowLists() override;
+    // Restoring the program while the palette exists restores the palette, not this window:
+    // answers whether there was a palette.
+    bool RestoreFloatingPalette();
+    // What the play coordination tells the palette.
+    void PaletteShowControls(bool Show) override;
+    void PalettePauseDown(bool Down) override;
+    void PaletteStateChanged(bool StopEnabled) override;
+    void PaletteSetProgress(int Percent, const QString& PercentText) override;
+    void PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) override;
+    void PaletteEnableProgress(bool Enabled) override;
+    void PaletteHintsChanged() override;
+    // What the palette asks of the window it stands in for.
+    QWidget* PaletteOwner() override { return this; }
+    void PaletteClosed(QWidget* Palette, bool Restore) override;
+    TfrmPlayList* NewPopupPlayList() override;
+    void SetPlayingPL(TPlayList* List) override;
+    void UpdateAudioActions() override;
+    int PositionPercent() override;
+    QString PositionPercentText() override;
+    void SeekToPercent(int Percent) override;
+    QString StatusTimeText(int Panel) override;
+    QString PlayingItemText() override;
+    QObject* StatusTimeButton(int ProgressType) override;
+    void GetStatusTimeChecked(QObject* Sender, bool& Checked) override;
+    void SetStatusTimeChecked(QObject* Sender, bool Checked) override;
+    int PlayListWindowCount() override;
+    TfrmPlayList* PlayListWindow(int Index) override;
+    int StoredProgressType() override { return Prefs.FloatingPalProgressType; }
+    void StoreProgressType(int Type) override {
+        Prefs.FloatingPalProgressType = static_cast<quint8>(Type);
+    }
+    QString PaletteBackgroundFile() override { return Prefs.FloatingPaletteBackground; }
+
+    // --- What the other windows and the tests reach ---------------------------------------------
+    TPreferences& Preferences() { return Prefs; }
+    // The designed menus, actions, bars and panes.
+    MainControls& Controls() { return *this; }
+    const MainControls& Controls() const { return *this; }
+    MainPlay* PlayControl() const { return Play.get(); }
+    // The panes of the main window and of the play-list windows.
+    TCPLList& PaneList() { return CPLList; }
+    // The open play-list windows in the order they opened; their panes are in PaneList.
+    TFormList& WindowList() { return FormList; }
+    const std::vector<TShortCut>& DefaultShortCutList() const { return DefaultShortCuts; }
+    MainSettings& SettingsStore() { return Settings; }
+    // Place of the divider between the panes, 0..33554431.
+    int DividerPosition() const { return DividerRatio; }
+    void SetDividerPosition(int Ratio) { DividerRatio = Ratio; }
+    TCompoundPL* ActivePane() const { return ActiveCompound; }
+    TCompoundPL* OtherPane() const { return OtherCompound; }
+    TPlayList* OtherList() const { return OtherPL; }
+    // The list the pop-up menu last opened on.
+    TPlayList* PopupList() const { return PopupPL; }
+    THTTPAutoServer* RemoteServer() const { return HTTPAutoServer.get(); }
+    RemoteCommands& RemoteControl() { return Remote; }
+    // The floating palette while it exists.
+    QWidget* FloatingPaletteWindow() const { return FloatingPalette; }
+    // The process id of the program the launchers started last; 0 before any.
+    qint64 LastLaunched() const { return LastLaunchedPid; }
+
+private:
+    // --- State --------------------------------------------------------------------------------
+    // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
+    QString HelpWebAddress;
+    QString HelpEmailAddress;
+    // The open play-list windows in the order they opened; their panes are in CPLList.
+    TFormList FormList;
+    // The dialog of File > Open, made when first needed.
+    QPointer<TOpenPlayListDialog> dlgOpen;
+    // The process id of the program the launchers started last; 0 before any.
+    qint64 LastLaunchedPid = 0;
+    // The floating palette while it exists; the control probe lives in it while it shows.
+    QPointer<QWidget> FloatingPalette;
+    TPreferences Prefs;
+    std::vector<TShortCut> DefaultShortCuts;
+    MainSettings Settings;
+    // Place of the divider between the panes, 0..33554431.
+    int DividerRatio = 0;
+    DividerDrag Drag;
+    QPointer<TCompoundPL> ActiveCompound;
+    QPointer<TCompoundPL> OtherCompound;
+    QPointer<TPlayList> ActivePL;
+    QPointer<TPlayList> OtherPL;
+    QPointer<TPlayList> PopupPL;
+    // The display text of the playing item.
+    QString DisplayText;
+    // The application's help file.
+    QString HelpFile;
+    // False until the tips window has advanced once in this run.
+    bool TipAdvanced = false;
+
+    std::unique_ptr<TPlayer> FPlayer;
+    // Made with the actions, after the player, and gone before it.
+    std::unique_ptr<MainPlay> Play;
+
+private:
+    std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
+    CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
+    ListCommands FRoutes = DefaultRoutes();
+    std::unique_ptr<MainCDWork> FCD;
+    std::unique_ptr<MainLength> FLength;
+    std::unique_ptr<MainVolume> FVolume;
+    std::unique_ptr<MainVideo> FVideo;
+    // The commands the server's requests run.
+    RemoteCommands Remote{*this, FCommands};
+    TCPLList CPLList;
+
+    // The status bar, the caption and the playing item's display text (a child of the window).
+    QPointer<MainStatus> Status;
+
+signals:
+    // The first showing has treated the command line, shown the welcome screen and bound the
+    // mixer.
+    void FirstShowingDone();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    // Follows the frame around the contents for the placement (MainPlacement.cpp).
+    void moveEvent(QMoveEvent* Event) override;
+    // Keeps the window's shortcuts away from text editors, and handles Shift+Del.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // The container's resizes and the divider's mouse (MainDivider.cpp).
+    void LayoutEventFilter(QObject* Watched, QEvent* Event);
+
+public:
+    // The divider's pop-up item: the preferences on their divider page.
+    void DividerPropertiesClick();
+    // Opens the preferences dialog on the page named PageName.
+    void ShowPreferencesPage(const QString& PageName);
+
+    // --- Panes (MainLayout.cpp) ---------------------------------------------------------------
+    // Binds every event of Pane, for the main window's two panes and for the pane of a
+    // play-list window (Window) alike. Three of a window's pane go through the window: its
+    // status, which a floating window shows in its own bar; the item to play, before which the
+    // palette's pop-up gives way; and the button status, which the window's caption follows.
+    void BindPane(TCompoundPL* Pane, TfrmPlayList* Window = nullptr) override;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateActions();
+    void CreateMainActions();
+    void CreateMenus();
+    void CreatePopupMenu(const std::function<void(QMenu*, const QList<QAction*>&)>& AddFilters);
+    void AddToolbarItems();
+    void BindActionHandlers();
+    TAction* NewAction(QList<TAction*>& List, const QString& Name, const QString& Caption,
+                       const QKeySequence& Key, const QString& Hint, int Tag);
+    void OnAction(Command Which, std::function<void()> Execute, std::function<bool()> Enabled = {});
+    // The default lists, or nullptr when there is no list at all yet.
+    TPlayList* DefaultListOrNull();
+    TPlayList* DefaultFolderOrNull();
+    void CreateStatus();
+    void CreatePanes();
+    void CreateBars();
+    void CreateDivider();
+    void CreateTray();
+    // The window the user works in: the active top-level window, a docked one counting as this.
+    QWidget* ActiveForm() const;
+    // The open play-list window that is the active form; nullptr while the main window (or a
+    // window docked in it) or any other window is active.
+    TfrmPlayList* ActivePlayListWindow() const;
+    void CreateHTTPAutoServer();
+    // ------------------------------------------------------------------------------------------
+    void UpdateTransportActions();
+
+    // Pane roles for the list roles.
+    TCompoundPL* PaneOf(TPlayList* List) const;
+    bool IsMainPaneList(TPlayList* List) const;
+
+    QStringList FCommandLine;
+    // What the steps before the window mapped raised, shown once it has.
+    QStringList FStartMessages;
+    bool FMixerActionEnabled = false;
+    bool FStarting = false;
+    // The first showing's steps after mapping are queued once.
+    bool FShownQueued = false;
+    bool FDestroying = false;
+    // The key press after a swallowed Shift+Del is dropped too.
+    bool FSwallowKeyPress = false;
+    QTimer* FIdleTimer = nullptr;
+    MainTray* FTray = nullptr;
+    MainDocking FDocking{*this, [this] { return Container; }};
+    // The panes' visibility at the last layout, so that the focus moves only when it changed.
+    int FLaidOutVisibility = -1;
+    // The placement was read: only then is the window's placement the user's.
+    bool FPlacementLoaded = false;
+    QPoint FFrameOffset;
+};
+
+// The main window while it exists.
+extern QPointer<TfrmMain> frmMain;
+
+// The text value Name of the section Section below the program's key, or Default. Reads without
+// creating anything, so that a run that only reads leaves the settings file as it was.
+QString ReadProgramSetting(const QString& Section, const QString& Name, const QString& Default);
+
+// Switches a list view's hot tracking (hand cursor, underlined row under the pointer) on or off.
+class TZRCustomListView;
+void SetQuickSelect(bool On, TZRCustomListView* ListView);
