@@ -468,7 +468,6 @@ public:
     // The list the pop-up menu last opened on.
     TPlayList* PopupList() const { return PopupPL; }
     THTTPAutoServer* RemoteServer() const { return HTTPAutoServer.get(); }
-    RemoteCommands& RemoteControl() { return Remote; }
     // The floating palette while it exists.
     QWidget* FloatingPaletteWindow() const { return FloatingPalette; }
     // The process id of the program the launchers started last; 0 before any.

@@ -106,7 +106,7 @@ TEST(FloatPalHostTest, ThePaletteReadsRunsAndReportsThroughItsHostAlone) {
     // Closing keeps the reading and hands the host back its window.
     const QWidget* closing = palette;
     const QPointer<TfrmFloatingPal> alive(palette);
-    palette->sbClose->click();
+    QTest::mouseClick(palette->sbClose, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !alive; }, 5000));
     EXPECT_EQ(host.ProgressType, ptPosition);
     EXPECT_EQ(host.Closed, closing);
