@@ -9,6 +9,7 @@
 #include "bench/FirstAudio.h"
 #include "platform/cd/CdDrives.h"
 #include "platform/media/TMediaPlayer.h"
+#include "platform/media/TMSMediaPlayer.h"
 #include "playback/Player.h"
 
 #include <QFile>

@@ -64,8 +64,8 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
     for (const QString& file : files)
         list->GetList()->AddObject(mtFile, -1, false, file, 0, 0);
     list->UpdateItems();
-    list->Document()->PlayMode = PlayModes({pmAutoPlay});
-    list->Document()->Interval = 0;
+    list->Document()->SetPlayMode(PlayModes({pmAutoPlay}));
+    list->Document()->SetInterval(0);
 
     std::vector<int> cuts, gaps;
     for (auto _ : state) {

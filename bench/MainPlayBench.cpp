@@ -11,6 +11,7 @@
 #include "platform/app/ActionList.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "shell/play/MainPlay.h"
 #include "shell/preferences/Preferences.h"

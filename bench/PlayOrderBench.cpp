@@ -21,7 +21,7 @@ void FillList(TPlayList& list) {
     list.OnGetLength = [](QObject*, TLength& Length, TMediaType, const QString&, int, int) {
         Length = 60000;
     };
-    list.Document()->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    list.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay}));
 }
 
 void BM_RandomNextHalfWayThroughARound(benchmark::State& state) {

@@ -169,11 +169,11 @@ void TCompoundPL::SetFileName(const QString& Path) {
 }
 
 TPlayModes TCompoundPL::PlayMode() const {
-    return FPlayList ? FPlayList->Document()->PlayMode : TPlayModes();
+    return FPlayList ? FPlayList->Document()->PlayMode() : TPlayModes();
 }
 
 void TCompoundPL::SetPlayMode(TPlayModes Value) {
-    if (FPlayList) FPlayList->Document()->PlayMode = Value;
+    if (FPlayList) FPlayList->Document()->SetPlayMode(Value);
 }
 
 // --- Header and buttons --------------------------------------------------------------------------

@@ -322,8 +322,8 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
     if (locations->Location() != Source->GetLocation())
         locations->SetLocation(Source->GetLocation());
     CDID = Source->CDID;
-    FDoc->PlayMode = Source->Document()->PlayMode;
-    FDoc->LoopMode = Source->Document()->LoopMode;
+    FDoc->SetPlayMode(Source->Document()->PlayMode());
+    FDoc->SetLoopMode(Source->Document()->LoopMode());
     SetVisibleColumns(Source->VisibleColumns());
     FFilter = Source->Filter();
     FDoc->Playing = Source->Document()->Playing;
@@ -459,6 +459,8 @@ void TPlayList::DoCDChange() {
 
 void TPlayList::SelectionChanged(int, bool) {
     DoInfoChange();
+    // Two or more selected rows restrict what plays next.
+    FDoc->SelectionChanged();
 }
 
 void TPlayList::SelectAll() {

@@ -506,7 +506,6 @@ public:
         return FDoc->SelectItemToPlay(Previous, Play, Force, NoLoop);
     }
     void PlayItem(int Index, bool AddPrevToPlayed) { FDoc->PlayItem(Index, AddPrevToPlayed); }
-    TTAVObject* PeekNextItem() { return FDoc->PeekNextItem(); }
     bool PlayNext(bool UserRequest) { return FDoc->PlayNext(UserRequest); }
     void PlayPrevious() { FDoc->PlayPrevious(); }
     void ResetPlayback() { FDoc->ResetPlayback(); }

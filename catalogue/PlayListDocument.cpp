@@ -88,6 +88,7 @@ void PlayListDocument::ItemGetPlayed(TTAVObject* Sender, bool& Played) const {
 }
 
 void PlayListDocument::ItemSetPlayed(TTAVObject* Sender, bool Played) {
+    UpcomingMayChange();
     if (Played) {
         if (Sender->Kind != mtFolder) FPlayedList->Add(Sender);
         return;
@@ -105,6 +106,7 @@ void PlayListDocument::SetItemPlayed(int Index, bool Played, bool Refresh) {
 void PlayListDocument::ClearPlayed() {
     PlayedList()->Clear();
     emit AllRowsChanged();
+    UpcomingMayChange();
 }
 
 // --- Choosing ----------------------------------------------------------------------------------
@@ -145,13 +147,13 @@ quint32 PlayListDocument::Draw(quint32 Bound) {
 
 bool PlayListDocument::SelectItemToPlay(bool Previous, bool Play, bool Force, bool NoLoop) {
     if (FShutDown) return false;
-    const bool loop = PlayMode[pmLoopPlayList] && !NoLoop;
+    const bool loop = FPlayMode[pmLoopPlayList] && !NoLoop;
     TTAVList* list = List();
     const int start = Playing ? list->ItemIndex() : FocusedRow();
     int tempPlayIndex = start;
     bool addPrevToPlayed = true;
     bool result;
-    if (!PlayMode[pmRandomPlay])
+    if (!FPlayMode[pmRandomPlay])
         result = SelectSequential(Previous, loop, tempPlayIndex);
     else if (Previous)
         result = SelectHistory(Play, tempPlayIndex, addPrevToPlayed);
@@ -235,8 +237,16 @@ bool PlayListDocument::SelectRandom(bool Play, bool Force, bool Loop, int Start,
     }
     NextName = kRandomItemName;
     if (!Play && !Force) return true;
-    if (Play) candidates = Candidates(true);
-    // With no candidate left, the round's only item is the playing one: it plays again.
+    if (Play) {
+        // The choice drawn ahead (the one the player may already have been told of), drawn now
+        // when there is none. With no candidate left, the round's only item is the playing one:
+        // it plays again.
+        DrawAhead(1);
+        const int index = FAhead.empty() ? -1 : List()->IndexOf(FAhead.front().get());
+        if (index != -1) FAhead.erase(FAhead.begin());
+        TempPlayIndex = index != -1 ? index : Start;
+        return true;
+    }
     if (!candidates.empty())
         TempPlayIndex = candidates[Draw(static_cast<quint32>(candidates.size()))];
     else
@@ -288,8 +298,12 @@ void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
         if (FHost) FHost->OpenPlayListItem(item->FileName);
         return;
     }
+    StartItem(Index, AddPrevToPlayed, true);
+}
 
+void PlayListDocument::StartItem(int Index, bool AddPrevToPlayed, bool Announce) {
     TTAVList* list = List();
+    const TTAVObjectRef item(list->GetItem(Index));
     Playing = true;
     list->SetItemIndex(Index);
     emit ShowRow(Index);
@@ -303,10 +317,38 @@ void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
     before->EndUpdate();
 
     const QPointer<PlayListDocument> self(this);
-    emit ItemToPlay(item.get());
+    if (Announce) emit ItemToPlay(item.get());
     if (!self) return;
     emit RowsChanged(prev, prev);
     emit RowsChanged(Index, Index);
+}
+
+void PlayListDocument::Advanced(TTAVObject* Item) {
+    if (FShutDown || !Playing || !Item) return;
+    TTAVList* list = List();
+    if (Item == list->PlayingObject()) {
+        // The item plays again: the loop mode repeated it (once means twice in all), or a random
+        // round had no other item to offer.
+        if (FLoopMode == lmOnce) SetLoopMode(lmStandard);
+        return;
+    }
+    // An item left out of the list after it was taken up plays on unseen, as a playing item that
+    // is removed does; the list goes on from where it was.
+    const int index = list->IndexOf(Item);
+    if (index == -1) return;
+    if (FPlayMode[pmRandomPlay]) {
+        if (!FAhead.empty() && FAhead.front().get() == Item) FAhead.erase(FAhead.begin());
+        // The item began a new round: the marks of the last one go, and the item that ended it
+        // is not marked in the new one.
+        if (Candidates(true).empty() || PlayedList()->IndexOf(Item) != -1) {
+            ClearPlayed();
+            list->ResetPrevious = true;
+        }
+    }
+    if (FHost) FHost->SelectChosenRow(index);
+    UserPlay = false;
+    LastChosenIndex = index;
+    StartItem(index, true, false);
 }
 
 // --- Advancing ---------------------------------------------------------------------------------
@@ -323,15 +365,15 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
         if (!self) return false;
         advanceAwaited = true;
     }
-    if (!UserRequest && (LoopMode == lmOnce || LoopMode == lmForever)) {
+    if (!UserRequest && (FLoopMode == lmOnce || FLoopMode == lmForever)) {
         emit AudioChange(aaPlayAgain);
         // Once means the item plays twice in all.
-        if (self && LoopMode == lmOnce) LoopMode = lmStandard;
+        if (self && FLoopMode == lmOnce) SetLoopMode(lmStandard);
         return true;
     }
     bool result = false;
-    if (!BreakAfterThisItem && (UserRequest || PlayMode[pmAutoPlay])) {
-        if (!UserRequest && Interval > 0) {
+    if (!FBreakAfterThisItem && (UserRequest || FPlayMode[pmAutoPlay])) {
+        if (!UserRequest && FInterval > 0) {
             // The pause is a timer, not a wait inside this call: the caller returns at once and
             // nothing runs on into a document that was destroyed meanwhile.
             InInterval = true;
@@ -341,7 +383,7 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
                 connect(FPauseTimer, &QTimer::timeout, this,
                         [this] { GuardHandler([this] { PauseElapsed(); }); });
             }
-            FPauseTimer->start(Interval);
+            FPauseTimer->start(FInterval);
             emit IntervalStarted();
             return true;
         }
@@ -351,21 +393,139 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
     return result;
 }
 
-TTAVObject* PlayListDocument::PeekNextItem() {
-    if (FShutDown || !Playing || InInterval) return nullptr;
-    // Only the plain order is known in advance: a pause, a repeat, a stop after this item, a
-    // random choice or auto play off decide at the end.
-    if (LoopMode != lmStandard || BreakAfterThisItem || !PlayMode[pmAutoPlay] || Interval > 0 ||
-        PlayMode[pmRandomPlay])
-        return nullptr;
-    int index = List()->ItemIndex();
-    if (!IsValidIndex(index)) return nullptr;
-    const QString nextName = NextName;
-    const bool found = SelectSequential(false, PlayMode[pmLoopPlayList], index);
-    NextName = nextName;
-    if (!found || !IsValidIndex(index)) return nullptr;
-    TTAVObject* item = List()->GetItem(index);
-    return item->Kind == mtFile && !IsPlayListFile(item) ? item : nullptr;
+std::vector<TTAVObject*> PlayListDocument::UpcomingItems(int Count) {
+    std::vector<TTAVObject*> result;
+    if (FShutDown || !Playing || InInterval || Count <= 0) return result;
+    TTAVList* list = List();
+    // The steps of the automatic advance (PlayNext), one after another from the playing item.
+    TTAVObject* current = list->PlayingObject();
+    int index = list->ItemIndex();
+    TLoopMode loop = FLoopMode;
+    std::size_t drawn = 0;
+    while (static_cast<int>(result.size()) < Count) {
+        TTAVObject* next = nullptr;
+        if (loop == lmOnce || loop == lmForever) {
+            next = current;
+            if (loop == lmOnce) loop = lmStandard;
+        } else if (FBreakAfterThisItem || !FPlayMode[pmAutoPlay] || FInterval > 0) {
+            break;
+        } else if (FPlayMode[pmRandomPlay]) {
+            DrawAhead(static_cast<int>(drawn) + 1);
+            if (drawn >= FAhead.size()) break;
+            next = FAhead[drawn++].get();
+        } else {
+            const QString nextName = NextName;
+            const bool found = SelectSequential(false, FPlayMode[pmLoopPlayList], index);
+            NextName = nextName;
+            if (!found || !IsValidIndex(index)) break;
+            next = list->GetItem(index);
+        }
+        if (!next || next->Kind != mtFile || IsPlayListFile(next)) break;
+        result.push_back(next);
+        current = next;
+    }
+    return result;
+}
+
+void PlayListDocument::DrawAhead(int Count) {
+    // Each draw chooses among the candidates of random play as they will be then: not played,
+    // and not one of the items drawn before it (each is marked played once the one after it
+    // starts, and the newest is the playing one). When none is left, a looping list starts a
+    // new round, in which the item that ended the last one is not marked; and when the playing
+    // item is the round's only one, it plays again.
+    TTAVList* list = List();
+    const bool loop = FPlayMode[pmLoopPlayList];
+    std::vector<TTAVObject*> base;
+    for (int i : Candidates(false))
+        base.push_back(list->GetItem(i));
+    QSet<const TTAVObject*> excluded;
+    for (const TTAVObject* item : PlayedList()->Items())
+        excluded.insert(item);
+    TTAVObject* current = list->PlayingObject();
+    excluded.insert(current);
+    std::size_t k = 0;
+    while (k < FAhead.size() || static_cast<int>(k) < Count) {
+        std::vector<TTAVObject*> pool;
+        for (TTAVObject* item : base)
+            if (!excluded.contains(item)) pool.push_back(item);
+        bool newRound = false;
+        if (pool.empty()) {
+            if (!loop || base.empty()) break;
+            newRound = true;
+            for (TTAVObject* item : base)
+                if (item != current) pool.push_back(item);
+        }
+        TTAVObject* chosen = nullptr;
+        if (k < FAhead.size()) {
+            TTAVObject* ahead = FAhead[k].get();
+            const bool valid = pool.empty() ? ahead == current
+                                            : std::find(pool.begin(), pool.end(), ahead) !=
+                                                  pool.end();
+            if (!valid) {
+                FAhead.erase(FAhead.begin() + std::ptrdiff_t(k));
+                continue;
+            }
+            chosen = ahead;
+        } else {
+            chosen = pool.empty() ? current
+                                  : pool[Draw(static_cast<quint32>(pool.size()))];
+            if (!chosen) break;
+            FAhead.emplace_back(chosen);
+        }
+        if (newRound) excluded.clear();
+        else excluded.insert(current);
+        excluded.insert(chosen);
+        current = chosen;
+        ++k;
+    }
+}
+
+void PlayListDocument::UpcomingMayChange() {
+    if (!Playing || FShutDown) return;
+    if (!FUpcomingTimer) {
+        FUpcomingTimer = new QTimer(this);
+        FUpcomingTimer->setSingleShot(true);
+        FUpcomingTimer->setInterval(0);
+        connect(FUpcomingTimer, &QTimer::timeout, this, [this] { emit UpcomingChanged(); });
+    }
+    FUpcomingTimer->start();
+}
+
+// --- Play settings -----------------------------------------------------------------------------
+
+void PlayListDocument::SetLoopMode(TLoopMode Value) {
+    if (Value == FLoopMode) return;
+    FLoopMode = Value;
+    emit PlaySettingsChanged();
+    UpcomingMayChange();
+}
+
+void PlayListDocument::SetPlayMode(TPlayModes Value) {
+    if (Value == FPlayMode) return;
+    FPlayMode = Value;
+    if (!FPlayMode[pmRandomPlay]) FAhead.clear();
+    emit PlaySettingsChanged();
+    UpcomingMayChange();
+}
+
+void PlayListDocument::SetPlayModeMember(TPlayMode Mode, bool On) {
+    TPlayModes modes = FPlayMode;
+    modes.set(Mode, On);
+    SetPlayMode(modes);
+}
+
+void PlayListDocument::SetBreakAfterThisItem(bool Value) {
+    if (Value == FBreakAfterThisItem) return;
+    FBreakAfterThisItem = Value;
+    emit PlaySettingsChanged();
+    UpcomingMayChange();
+}
+
+void PlayListDocument::SetInterval(int Value) {
+    if (Value == FInterval) return;
+    FInterval = Value;
+    emit PlaySettingsChanged();
+    UpcomingMayChange();
 }
 
 void PlayListDocument::PauseElapsed() {
@@ -376,7 +536,7 @@ void PlayListDocument::PauseElapsed() {
     // What the user changed during the pause holds: auto play switched off or a stop after
     // this item asked for means nothing follows.
     bool started = false;
-    if (!BreakAfterThisItem && PlayMode[pmAutoPlay])
+    if (!FBreakAfterThisItem && FPlayMode[pmAutoPlay])
         started = SelectItemToPlay(false, true, false, false);
     if (!started && self) emit NoNextItem();
 }
@@ -397,7 +557,8 @@ void PlayListDocument::ResetPlayback() {
     EndPause();
     if (!self) return;
     Playing = false;
-    BreakAfterThisItem = false;
+    SetBreakAfterThisItem(false);
+    FAhead.clear();
     ClearPlayed();
     BeforeList()->Clear();
     TTAVList* list = List();

@@ -19,7 +19,10 @@
 // Play order. The document names what plays through ItemToPlay; the host plays it and, when it
 // ends, calls PlayNext. Candidates for the next item are the files and CD tracks that are not
 // missing, within the selection when two or more rows are selected; in random play also not
-// played and not the playing item.
+// played and not the playing item. What the automatic advance would play next is known ahead
+// (UpcomingItems; random choices are drawn ahead and then taken), so that a host whose player goes
+// on without a gap tells it beforehand and reports the advance afterwards (Advanced);
+// UpcomingChanged says when that answer may have changed.
 
 #include "catalogue/Folders.h"
 #include "catalogue/PlayListCells.h"
@@ -129,7 +132,10 @@ public:
 
     // Shows Source's contents from now on (nullptr: its own again). The caller refuses a chain
     // that would come back to this document.
-    void SetSource(PlayListDocument* Source) { FSource = Source; }
+    void SetSource(PlayListDocument* Source) {
+        FSource = Source;
+        UpcomingMayChange();
+    }
     PlayListDocument* Source() const { return FSource.data(); }
 
     // Nothing is chosen or started from here on; a running pause is dropped without a word.
@@ -198,13 +204,20 @@ public:
     // its header. Raises EInOutError when the log cannot be written.
     void WriteLog(TTAVObject* Item, bool IsError);
 
-    // --- Play settings and state ------------------------------------------------------------
-    TLoopMode LoopMode = lmStandard;
-    TPlayModes PlayMode = PlayModes({pmAutoPlay});
+    // --- Play settings (each change is signalled: PlaySettingsChanged) ---------------------
+    TLoopMode LoopMode() const { return FLoopMode; }
+    void SetLoopMode(TLoopMode Value);
+    TPlayModes PlayMode() const { return FPlayMode; }
+    void SetPlayMode(TPlayModes Value);
+    void SetPlayModeMember(TPlayMode Mode, bool On);
     // Stop after the current item.
-    bool BreakAfterThisItem = false;
+    bool BreakAfterThisItem() const { return FBreakAfterThisItem; }
+    void SetBreakAfterThisItem(bool Value);
     // Pause between two automatically advanced items, in milliseconds; 0 none.
-    int Interval = 0;
+    int Interval() const { return FInterval; }
+    void SetInterval(int Value);
+
+    // --- Play state ---------------------------------------------------------------------------
     bool InInterval = false;
     // An item of this document has been started and not reset.
     bool Playing = false;
@@ -233,10 +246,20 @@ public:
     // ResetPlayback and Shutdown end the pause, so that no item is skipped or started twice.
     // False: nothing follows and the host stops the list.
     bool PlayNext(bool UserRequest);
-    // The file item that the end of the playing one would start, as far as it is known before
-    // that end (the plain order with auto play, no pause between items); nullptr otherwise. Has
-    // no effect on the document.
-    TTAVObject* PeekNextItem();
+    // What follows the playing item when it ends, as far as it is known before that end: at most
+    // Count items, each the one the automatic advance would start after the one before it (the
+    // playing item again while the loop mode repeats it; in random play the choices drawn ahead,
+    // which the advance then takes). The list stops at an item that could not be played on
+    // without the host (a play-list file, a folder) and where the advance would not go on by
+    // itself (a pause between items, a stop after this item, auto play off, the end of the list).
+    // Empty while nothing of this document plays.
+    std::vector<TTAVObject*> UpcomingItems(int Count);
+    // The host's player went on to Item, one that UpcomingItems named: the document moves to it
+    // as its automatic advance would have (the played marks, the focus, the items before it), but
+    // asks nobody to play it. Item is the playing one again when the loop mode repeated it.
+    void Advanced(TTAVObject* Item);
+    // The selection of the view over the document changed (it restricts the choice).
+    void SelectionChanged() { UpcomingMayChange(); }
     void PlayPrevious();
     // Forgets the playing item, every played mark and the stop after this item; ends a pause.
     void ResetPlayback();
@@ -287,6 +310,11 @@ signals:
     void ShowRow(int Row);
     // An item left the document's own list.
     void ItemRemoved();
+    // A play setting changed.
+    void PlaySettingsChanged();
+    // What UpcomingItems answers may have changed (the items, their order, the play settings,
+    // the played marks, the selection). Sent once for a run of changes, from the event loop.
+    void UpcomingChanged();
 
 private:
     void ItemGetPlayed(TTAVObject* Sender, bool& Played) const;
@@ -307,6 +335,12 @@ private:
     bool SelectHistory(bool Play, int& TempPlayIndex, bool& AddPrevToPlayed);
     quint32 Draw(quint32 Bound);
     void PauseElapsed();
+    // The body of PlayItem for a valid index of a playable item; ItemToPlay only with Announce.
+    void StartItem(int Index, bool AddPrevToPlayed, bool Announce);
+    // The items to be drawn next in random play, each valid for the draw after the one before it
+    // (FAhead[0] is the next random choice); draws more until there are Count.
+    void DrawAhead(int Count);
+    void UpcomingMayChange();
     // Ends a running pause between items: InInterval false, then IntervalDone.
     void EndPause();
 
@@ -318,6 +352,13 @@ private:
     QPointer<PlayListDocument> FSource;
     PlayListDocumentHost* FHost = nullptr;
     TRandomSource FRandom;
+    TLoopMode FLoopMode = lmStandard;
+    TPlayModes FPlayMode = PlayModes({pmAutoPlay});
+    bool FBreakAfterThisItem = false;
+    int FInterval = 0;
+    // The random choices drawn ahead (see DrawAhead).
+    std::vector<TTAVObjectRef> FAhead;
+    QTimer* FUpcomingTimer = nullptr;
     // Made at the first pause.
     QTimer* FPauseTimer = nullptr;
     bool FShutDown = false;

@@ -41,24 +41,31 @@ public:
     }
     void RowsInserted(TTAVList* Sender, int First, int Last) override {
         if (Reported(Sender)) emit FDoc.RowsInserted(First, Last);
+        if (Sender == FList) FDoc.UpcomingMayChange();
     }
     void RowsAboutToBeRemoved(TTAVList* Sender, int First, int Last) override {
         if (Reported(Sender)) emit FDoc.RowsAboutToBeRemoved(First, Last);
     }
     void RowsRemoved(TTAVList* Sender, int First, int Last) override {
         if (Reported(Sender)) emit FDoc.RowsRemoved(First, Last);
+        if (Sender == FList) FDoc.UpcomingMayChange();
     }
     void RowAboutToBeMoved(TTAVList* Sender, int From, int To) override {
         if (Reported(Sender)) emit FDoc.RowAboutToBeMoved(From, To);
     }
     void RowMoved(TTAVList* Sender, int From, int To) override {
         if (Reported(Sender)) emit FDoc.RowMoved(From, To);
+        if (Sender == FList) FDoc.UpcomingMayChange();
     }
     void LayoutAboutToBeChanged(TTAVList* Sender) override {
         if (Reported(Sender)) emit FDoc.LayoutAboutToBeChanged();
     }
     void LayoutChanged(TTAVList* Sender) override {
         if (Reported(Sender)) emit FDoc.LayoutChanged();
+        if (Sender == FList) FDoc.UpcomingMayChange();
+    }
+    void UpdateEnded(TTAVList* Sender) override {
+        if (Sender == FList) FDoc.UpcomingMayChange();
     }
     void ListDestroyed(TTAVList* Sender) override {
         if (Sender == FList) FList = nullptr;
@@ -98,6 +105,9 @@ PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent)
     FCells = std::make_unique<PlayListCells>(*this);
     FRowReports = std::make_unique<RowReports>(*this);
     ObserveShownList();
+    // A row that shows something else may be an item found missing, or no longer.
+    connect(this, &PlayListDocument::RowsChanged, this, [this] { UpcomingMayChange(); });
+    connect(this, &PlayListDocument::AllRowsChanged, this, [this] { UpcomingMayChange(); });
 }
 
 PlayListDocument::~PlayListDocument() {

@@ -118,7 +118,7 @@ TLength TPlayList::GetListLength(int Which) {
     if (!self) Abort();
     if (Which == 0) return total;
     // Random play has no order: what was played before is what is marked.
-    TTAVList* elapsedList = FDoc->PlayMode[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
+    TTAVList* elapsedList = FDoc->PlayMode()[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
     const TLength elapsed = elapsedList->GetTotalLength();
     if (!self) Abort();
     return Which == 1 ? elapsed : total - elapsed;
@@ -135,7 +135,7 @@ TLength TPlayList::FindNewPosition(int Percent) {
             Abort();
         }
         if (!self) Abort();
-        return FDoc->PlayMode[pmRandomPlay] ? FDoc->SeekRandomPlay(target)
+        return FDoc->PlayMode()[pmRandomPlay] ? FDoc->SeekRandomPlay(target)
                                             : FDoc->SeekInList(target);
     }
     TTAVList* list = GetList();

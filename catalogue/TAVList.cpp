@@ -189,6 +189,7 @@ void TTAVList::Changed() {
 
 void TTAVList::EndUpdate() {
     FUpdating = false;
+    Notify([this](ItemListObserver* observer) { observer->UpdateEnded(this); });
     ReportChange();
 }
 

@@ -206,6 +206,8 @@ public:
     virtual void RowMoved(TTAVList* Sender, int From, int To) = 0;
     virtual void LayoutAboutToBeChanged(TTAVList* Sender) = 0;
     virtual void LayoutChanged(TTAVList* Sender) = 0;
+    // An update bracket ended: the rows changed in it were not reported one by one.
+    virtual void UpdateEnded(TTAVList* Sender) = 0;
     // The list is being destroyed and calls the observer no more.
     virtual void ListDestroyed(TTAVList* Sender) = 0;
 

@@ -5,12 +5,14 @@
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/SysUtils.h"
+#include "platform/media/FileEngines.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
+#include "playback/CDTrackEngine.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <QWidget>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -25,11 +27,13 @@ template <typename F> void WithEventsLocked(bool& Locked, F&& Body) {
     Body();
 }
 
-} // namespace
-
-qint64 SecondsToMs(double Seconds) {
-    return qint64(std::nearbyint(Seconds * 1000.0));
+// The key an engine hands back for an item named to follow: the item's identity. The player holds
+// every item it named until the next load, so no two of them share a key meanwhile.
+quint64 KeyOf(const TTAVObject* Item) {
+    return quint64(reinterpret_cast<quintptr>(Item));
 }
+
+} // namespace
 
 TPlayer::TPlayer(QWidget* Host) : HostForm(Host) {
     WatchTimer = std::make_unique<QTimer>();
@@ -38,23 +42,35 @@ TPlayer::TPlayer(QWidget* Host) : HostForm(Host) {
                      [this] { GuardHandler([this] { CDWatchTimer(); }); });
     WatchTimer->start();
 
-    CDPlayer = std::make_unique<TMediaPlayer>();
-    CDPlayer->SetVisible(false);
-    CDPlayer->OnNotify = [this](QObject* sender) { MCINotify(sender); };
-    CDPlayer->SetDeviceType(dtCDAudio);
-    CDPlayer->SetShareable(true);
+    FCD = std::make_unique<CDTrackEngine>();
+    BindEngine(FCD.get());
     OpenCDDrive();
 }
 
 TPlayer::~TPlayer() {
     // The control belongs to the video window and may outlive the player; whatever it reports
     // from now on must not reach a player that is gone.
-    SetMSMediaPlayer(nullptr);
+    FFileEngine.reset();
     WatchTimer->stop();
     WatchTimer.reset();
-    CDPlayer.reset();
-    FilePlayer.reset();
+    FCD.reset();
+    FNamed.clear();
     ReleaseObject(FTAVObject, true);
+}
+
+void TPlayer::BindEngine(PlayerEngine* Engine) {
+    // Each engine reports only about its own items: a report of the engine that does not play
+    // the loaded item is of an item left behind.
+    connect(Engine, &PlayerEngine::StateReported, this, [this, Engine](EngineState State) {
+        if (this->Engine() == Engine) DoStateChange(ConvertEngineState(State), false);
+    });
+    connect(Engine, &PlayerEngine::Completed, this, [this] { MCINotify(); });
+    connect(Engine, &PlayerEngine::Failed, this,
+            [this](const QString& Text, int Code) { EngineFailed(Text, Code); });
+    connect(Engine, &PlayerEngine::Warning, this,
+            [this](const QString& Text) { EngineWarning(Text); });
+    connect(Engine, &PlayerEngine::Advanced, this,
+            [this, Engine](quint64 Key) { EngineAdvanced(Engine, Key); });
 }
 
 void TPlayer::SetFileBackEndChooser(std::function<void()> Chooser) {
@@ -62,7 +78,7 @@ void TPlayer::SetFileBackEndChooser(std::function<void()> Chooser) {
 }
 
 void TPlayer::ChooseFileBackEnd() {
-    if (FilePlayer || MSMediaPlayer || !FChooser) return;
+    if (FFileEngine || !FChooser) return;
     // Once: a control that goes later (its window closed) is not made again.
     const auto chooser = std::exchange(FChooser, nullptr);
     chooser();
@@ -70,49 +86,41 @@ void TPlayer::ChooseFileBackEnd() {
 
 bool TPlayer::HasDirectShow() {
     ChooseFileBackEnd();
-    return MSMediaPlayer != nullptr;
+    return FFileEngine && FFileEngine->Kind() == EngineKind::MediaControl;
+}
+
+void TPlayer::SetFileEngine(std::unique_ptr<PlayerEngine> Engine) {
+    FFileEngine = std::move(Engine);
+    if (FFileEngine) BindEngine(FFileEngine.get());
 }
 
 void TPlayer::SetMSMediaPlayer(TMSMediaPlayer* Control) {
-    if (MSMediaPlayer) {
-        MSMediaPlayer->OnError = nullptr;
-        MSMediaPlayer->OnWarning = nullptr;
-        MSMediaPlayer->OnPlayStateChange = nullptr;
-    }
-    MSMediaPlayer = Control;
-    if (!Control) return;
-    Control->ExpectNextFile = FExpectNextItem;
-    Control->OnError = [this](QObject* sender) { MPlayerError(sender); };
-    Control->OnWarning = [this](QObject* sender, int type, int param, const QString& text) {
-        MPlayerWarning(sender, type, param, text);
-    };
-    Control->OnPlayStateChange = [this](QObject* sender, int oldState, int newState) {
-        MPlayerPlayStateChange(sender, oldState, newState);
-    };
-}
-
-void TPlayer::SetExpectNextItem(bool Value) {
-    FExpectNextItem = Value;
-    if (MSMediaPlayer) MSMediaPlayer->ExpectNextFile = Value;
-}
-
-void TPlayer::SetNextItem(TTAVObject* Item) {
-    if (GetInterface() != piDirectShow || !MSMediaPlayer) return;
-    MSMediaPlayer->SetNextFile(Item && Item->Kind == mtFile ? Item->FileName : QString());
+    SetFileEngine(Control ? std::make_unique<MediaControlEngine>(Control) : nullptr);
 }
 
 void TPlayer::CreateMCIFilePlayer() {
-    FilePlayer = std::make_unique<TMediaPlayer>();
-    FilePlayer->SetVisible(false);
-    FilePlayer->OnNotify = [this](QObject* sender) { MCINotify(sender); };
-    FilePlayer->SetDeviceType(dtAutoSelect);
+    SetFileEngine(std::make_unique<MCIFileEngine>());
+}
+
+TMediaPlayer* TPlayer::FilePlayerDevice() const {
+    const auto* engine = dynamic_cast<const MCIFileEngine*>(FFileEngine.get());
+    return engine ? engine->Device() : nullptr;
+}
+
+TMediaPlayer* TPlayer::CDPlayerDevice() const {
+    return FCD->Device();
+}
+
+TMSMediaPlayer* TPlayer::MediaPlayerControl() const {
+    const auto* engine = dynamic_cast<const MediaControlEngine*>(FFileEngine.get());
+    return engine ? engine->Control() : nullptr;
 }
 
 bool TPlayer::CheckPointers(const QString& Name, bool AllowNoItem, bool AllowNoFilePlayer,
                             bool RaiseOnFail) {
     // A back end still to be chosen counts as there: it is made as a file item needs it.
-    const bool missing = (!FTAVObject && !AllowNoItem) || !CDPlayer ||
-                         (!FilePlayer && !MSMediaPlayer && !FChooser && !AllowNoFilePlayer);
+    const bool missing =
+        (!FTAVObject && !AllowNoItem) || !FCD || (!FFileEngine && !FChooser && !AllowNoFilePlayer);
     if (missing && RaiseOnFail)
         throw ETAVError(
             QStringLiteral("TPlayer.") + Name +
@@ -126,11 +134,25 @@ void TPlayer::CheckForFileMediaType() {
             "TPlayer.CheckForFileMediaType: This operation can only be performed on files"));
 }
 
+PlayerEngine* TPlayer::Engine() {
+    if (!FTAVObject) return nullptr;
+    if (FTAVObject->Kind == mtCDTrack) return FCD.get();
+    ChooseFileBackEnd();
+    return FFileEngine.get();
+}
+
 TPlayerInterface TPlayer::GetInterface() {
     if (CheckPointers(QStringLiteral("GetInterface"), false, true, false)) return piNone;
-    if (FTAVObject->Kind == mtCDTrack) return piCDAudio;
-    ChooseFileBackEnd();
-    if (MSMediaPlayer) return piDirectShow;
+    const PlayerEngine* engine = Engine();
+    if (!engine) return piMCIFile; // a file item with no file back end
+    switch (engine->Kind()) {
+    case EngineKind::CDAudio:
+        return piCDAudio;
+    case EngineKind::MediaControl:
+        return piDirectShow;
+    case EngineKind::MCIFile:
+        break;
+    }
     return piMCIFile;
 }
 
@@ -154,58 +176,44 @@ void TPlayer::DoRateChange() {
     if (OnRateChange) OnRateChange(this);
 }
 
+TPlayState TPlayer::ConvertEngineState(EngineState State) {
+    switch (State) {
+    case EngineState::Stopped:
+        return psStopped;
+    case EngineState::Paused:
+        return psPaused;
+    case EngineState::Playing:
+        return psPlaying;
+    case EngineState::Other:
+        break;
+    }
+    return psOther;
+}
+
 void TPlayer::SetTAVObject(TTAVObject* Item) {
     WithEventsLocked(EventsLocked, [&] {
         if (IsPlaying()) Stop();
         TTAVObject* old = FTAVObject;
         FTAVObject = Item ? Item->AddRef() : nullptr;
         ReleaseObject(old);
-        switch (GetInterface()) {
-        case piMCIFile:
-            // A file item needs a file back end; without one this is an internal fault, not a
-            // crash.
-            CheckPointers(QStringLiteral("SetTAVObject"), false, false, true);
-            FilePlayer->SetFileName(FTAVObject->FileName);
-            try {
-                FilePlayer->Open();
-            } catch (const EMCIDeviceError&) {
-                ErrorOccurred = true;
-                DisplayErrorMessage(FilePlayer->ErrorMessage(), FilePlayer->Error());
-            }
-            FilePlayer->SetTimeFormat(tfMilliseconds);
-            break;
-        case piCDAudio:
+        ForgetQueue();
+        if (!FTAVObject) return;
+        if (FTAVObject->Kind == mtCDTrack) {
             LoadCDItem();
-            break;
-        case piDirectShow:
-            MSMediaPlayer->SetFileName(FTAVObject->FileName);
-            break;
-        case piNone:
-            break;
+            return;
         }
+        // A file item needs a file back end; without one this is an internal fault, not a
+        // crash.
+        PlayerEngine* engine = Engine();
+        if (!engine) CheckPointers(QStringLiteral("SetTAVObject"), false, false, true);
+        if (!engine) return; // a back end still to be chosen that chose none
+        if (!engine->Load({KeyOf(FTAVObject), FTAVObject->FileName, 0})) ErrorOccurred = true;
     });
 }
 
 void TPlayer::Play() {
     CheckPointers(QStringLiteral("Play"), false, false, true);
-    switch (GetInterface()) {
-    case piMCIFile:
-        FilePlayer->Play();
-        DoStateChange(psPlaying, false);
-        break;
-    case piCDAudio:
-        PlayCD();
-        break;
-    case piDirectShow:
-        try {
-            MSMediaPlayer->Play();
-        } catch (...) {
-            ErrorOccurred = true;
-        }
-        break;
-    case piNone:
-        break;
-    }
+    if (PlayerEngine* engine = Engine(); engine && !engine->Play()) ErrorOccurred = true;
 }
 
 void TPlayer::Pause() {
@@ -214,23 +222,10 @@ void TPlayer::Pause() {
     WithEventsLocked(EventsLocked, [&] {
         if (GetPlayState() == psPaused) {
             Play();
-            if (GetInterface() == piCDAudio) CDPaused = false;
             newState = psPlaying;
             return;
         }
-        switch (GetInterface()) {
-        case piMCIFile:
-            FilePlayer->Pause();
-            break;
-        case piCDAudio:
-            PauseCD();
-            break;
-        case piDirectShow:
-            MSMediaPlayer->Pause();
-            break;
-        case piNone:
-            break;
-        }
+        if (PlayerEngine* engine = Engine()) engine->Pause();
         newState = psPaused;
     });
     DoStateChange(newState, false);
@@ -238,41 +233,13 @@ void TPlayer::Pause() {
 
 void TPlayer::Stop() {
     CheckPointers(QStringLiteral("Stop"), false, false, true);
-    switch (GetInterface()) {
-    case piMCIFile:
-        FilePlayer->Stop();
-        DoStateChange(psStopped, false);
-        break;
-    case piCDAudio:
-        StopCD();
-        CloseMedia();
-        break;
-    case piDirectShow:
-        MSMediaPlayer->Stop();
-        CloseMedia();
-        break;
-    case piNone:
-        break;
-    }
+    ForgetQueue();
+    if (PlayerEngine* engine = Engine()) engine->Stop();
 }
 
 void TPlayer::SetPosition(qint64 Ms) {
     CheckPointers(QStringLiteral("SetPosition"), false, false, true);
-    switch (GetInterface()) {
-    case piMCIFile:
-        FilePlayer->Pause();
-        FilePlayer->SetStartPos(Ms);
-        FilePlayer->Play();
-        break;
-    case piCDAudio:
-        SetPositionCD(Ms);
-        break;
-    case piDirectShow:
-        MSMediaPlayer->SetCurrentPosition(Ms / 1000.0);
-        break;
-    case piNone:
-        break;
-    }
+    if (PlayerEngine* engine = Engine()) engine->Seek(Ms);
 }
 
 void TPlayer::Rewind() {
@@ -282,124 +249,108 @@ void TPlayer::Rewind() {
 }
 
 void TPlayer::CloseMedia() {
-    switch (GetInterface()) {
-    case piMCIFile:
-        if (FilePlayer) FilePlayer->Close();
-        break;
-    case piDirectShow:
-        try {
-            MSMediaPlayer->SetFileName(QString());
-        } catch (...) {
-        }
-        break;
-    case piCDAudio:
-    case piNone:
-        break;
-    }
+    ForgetQueue();
+    if (PlayerEngine* engine = Engine()) engine->Close();
 }
 
 TPlayState TPlayer::GetPlayState() {
     if (CheckPointers(QStringLiteral("GetPlayState"), false, false, false)) return psOther;
-    switch (GetInterface()) {
-    case piMCIFile:
-        return GetConvertedPlayState(FilePlayer->Mode());
-    case piCDAudio:
-        return GetPlayStateCD();
-    case piDirectShow:
-        return ConvertDSPlayState(MSMediaPlayer->PlayState());
-    case piNone:
-        break;
-    }
-    return psOther;
-}
-
-TPlayState TPlayer::GetConvertedPlayState(int Mode) {
-    CheckPointers(QStringLiteral("GetConvertedPlayState"), false, false, true);
-    switch (Mode) {
-    case mpStopped:
-    case mpOpen:
-        return psStopped;
-    case mpPlaying:
-        return psPlaying;
-    case mpPaused:
-        return psPaused;
-    default:
-        return psOther;
-    }
-}
-
-TPlayState TPlayer::ConvertDSPlayState(int State) {
-    return State >= 0 && State <= 2 ? TPlayState(State) : psOther;
+    PlayerEngine* engine = Engine();
+    return engine ? ConvertEngineState(engine->State()) : psOther;
 }
 
 qint64 TPlayer::GetDuration() {
     CheckPointers(QStringLiteral("GetDuration"), false, false, true);
-    switch (GetInterface()) {
-    case piMCIFile:
-        return FilePlayer->Length();
-    case piCDAudio:
-        return GetLengthOfCurrentTrack();
-    case piDirectShow:
-        return MSMediaPlayer->IsDurationValid() ? SecondsToMs(MSMediaPlayer->Duration()) : 0;
-    case piNone:
-        break;
-    }
-    return 0;
+    PlayerEngine* engine = Engine();
+    return engine ? engine->DurationMs() : 0;
 }
 
 qint64 TPlayer::GetPosition() {
     CheckPointers(QStringLiteral("GetPosition"), false, false, true);
-    switch (GetInterface()) {
-    case piMCIFile:
-        return FilePlayer->Position();
-    case piCDAudio:
-        return GetPositionCD();
-    case piDirectShow:
-        return SecondsToMs(MSMediaPlayer->CurrentPosition());
-    case piNone:
-        break;
-    }
-    return 0;
+    PlayerEngine* engine = Engine();
+    return engine ? engine->PositionMs() : 0;
 }
 
 // Without the control there is no rate to read or set: 1 and nothing.
 double TPlayer::GetRate() {
     CheckPointers(QStringLiteral("GetRate"), true, false, true);
-    return MSMediaPlayer ? MSMediaPlayer->Rate() : 1.0;
+    return FFileEngine ? FFileEngine->Rate() : 1.0;
 }
 
 void TPlayer::SetRate(double Value) {
     CheckPointers(QStringLiteral("SetRate"), true, true, true);
-    if (MSMediaPlayer) MSMediaPlayer->SetRate(Value);
+    if (FFileEngine) FFileEngine->SetRate(Value);
     DoRateChange();
 }
 
 bool TPlayer::IsMediaUsingWindow() {
     CheckPointers(QStringLiteral("IsMediaUsingWindow"), false, true, true);
-    return MSMediaPlayer && FTAVObject->Kind == mtFile && MSMediaPlayer->ImageSourceWidth() > 0;
+    return FTAVObject->Kind == mtFile && FFileEngine && FFileEngine->ShowsPictureInControl();
 }
 
-void TPlayer::MCINotify(QObject*) {
+// --- Going on without a gap --------------------------------------------------------------------
+
+int TPlayer::QueueDepth() {
+    PlayerEngine* engine = Engine();
+    return engine ? engine->QueueDepth() : 0;
+}
+
+void TPlayer::SetUpcoming(const std::vector<TTAVObject*>& Items) {
+    PlayerEngine* engine = Engine();
+    if (!engine || engine->QueueDepth() == 0) return;
+    MediaQueue queue;
+    for (TTAVObject* item : Items) {
+        if (static_cast<int>(queue.size()) >= engine->QueueDepth()) break;
+        if (!item || item->Kind != mtFile || !QFileInfo(item->FileName).isFile()) break;
+        queue.push_back({KeyOf(item), item->FileName});
+        if (std::none_of(FNamed.begin(), FNamed.end(),
+                         [item](const TTAVObjectRef& named) { return named.get() == item; }))
+            FNamed.emplace_back(item);
+    }
+    if (queue == FUpcoming) return;
+    FUpcoming = queue;
+    engine->SetQueue(queue);
+}
+
+void TPlayer::ForgetQueue() {
+    // Whatever the engine had queued belongs to the item it had loaded; it starts afresh.
+    if (!FUpcoming.empty())
+        if (PlayerEngine* engine = Engine()) engine->SetQueue({});
+    FUpcoming.clear();
+    FNamed.clear();
+}
+
+void TPlayer::EngineAdvanced(PlayerEngine* Sender, quint64 Key) {
+    if (Sender != Engine()) return;
+    const auto named = std::find_if(FNamed.begin(), FNamed.end(), [Key](const TTAVObjectRef& item) {
+        return KeyOf(item.get()) == Key;
+    });
+    if (named == FNamed.end()) return;
+    TTAVObject* old = FTAVObject;
+    FTAVObject = named->get()->AddRef();
+    ReleaseObject(old);
+    if (!FUpcoming.empty()) FUpcoming.erase(FUpcoming.begin());
+    if (OnAdvanced) OnAdvanced(this, FTAVObject);
+}
+
+// --- Reports of the back ends ------------------------------------------------------------------
+
+// A completion of a command device: the state is read once the device has settled.
+void TPlayer::MCINotify() {
     QThread::msleep(kNotifySettleMs);
     CheckPointers(QStringLiteral("MCINotify"), true, true, true);
     DoStateChange(GetPlayState(), false);
 }
 
-void TPlayer::MPlayerError(QObject*) {
-    CheckPointers(QStringLiteral("MPlayerError"), true, true, true);
-    if (!MSMediaPlayer || !MSMediaPlayer->HasError()) return;
+void TPlayer::EngineFailed(const QString& Text, int Code) {
     ErrorOccurred = true;
-    DisplayErrorMessage(MSMediaPlayer->ErrorDescription(), MSMediaPlayer->ErrorCode());
+    DisplayErrorMessage(Text, Code);
 }
 
-void TPlayer::MPlayerWarning(QObject*, int, int, const QString& Description) {
+void TPlayer::EngineWarning(const QString& Text) {
     CheckPointers(QStringLiteral("MPlayerWarning"), true, true, true);
     ErrorOccurred = true;
-    DisplayErrorMessage(Description, -1);
-}
-
-void TPlayer::MPlayerPlayStateChange(QObject*, int, int NewState) {
-    DoStateChange(ConvertDSPlayState(NewState), false);
+    DisplayErrorMessage(Text, -1);
 }
 
 void TPlayer::DisplayErrorMessage(const QString& ErrorText, int Code) {
@@ -434,24 +385,17 @@ void TPlayer::DisplayErrorMessage(const QString& ErrorText, int Code) {
     FUser->Ask(box);
 }
 
+// --- Releasing the playing file ----------------------------------------------------------------
+
 void TPlayer::StopPlaybackAndReleaseFileHandle(bool AllowNonFile, bool SetBusy) {
-    if (GetInterface() != piDirectShow) return;
+    PlayerEngine* engine = Engine();
+    if (!engine || !engine->KeepsFileOpen()) return;
     if (SetBusy) Busy = true;
     CheckPointers(QStringLiteral("StopPlaybackAndReleaseFileHandle"), false, false, true);
     if (!AllowNonFile) CheckForFileMediaType();
     SavedPosition = 0;
     SavedFileName.clear();
-    WithEventsLocked(EventsLocked, [&] {
-        SavedFileName = MSMediaPlayer->FileName();
-        if (MSMediaPlayer->PlayState() == mpsPlaying) {
-            SavedPosition = MSMediaPlayer->CurrentPosition();
-            MSMediaPlayer->Stop();
-        }
-        try {
-            MSMediaPlayer->SetFileName(QString());
-        } catch (...) {
-        }
-    });
+    WithEventsLocked(EventsLocked, [&] { engine->ReleaseFile(SavedFileName, SavedPosition); });
 }
 
 void TPlayer::ResumePlaybackAndLockFile(const QString& NewFileName) {
@@ -461,11 +405,8 @@ void TPlayer::ResumePlaybackAndLockFile(const QString& NewFileName) {
     } clearBusy{Busy};
     CheckPointers(QStringLiteral("ResumePlaybackAndLockFile"), false, false, true);
     CheckForFileMediaType();
-    if (GetInterface() != piDirectShow) return;
+    PlayerEngine* engine = Engine();
+    if (!engine || !engine->KeepsFileOpen()) return;
     if (!NewFileName.isEmpty()) SavedFileName = NewFileName;
-    if (!SavedFileName.isEmpty()) MSMediaPlayer->SetFileName(SavedFileName);
-    if (SavedPosition != 0) {
-        MSMediaPlayer->SetCurrentPosition(SavedPosition);
-        MSMediaPlayer->Play();
-    }
+    engine->RelockFile(SavedFileName, SavedPosition);
 }

@@ -6,6 +6,15 @@
 // clears ErrorOccurred after each load and start, reads ErrorDialogShowing and Busy, and sets
 // ShowErrors. Everything runs on the GUI thread.
 //
+// Each back end is an engine (platform/media/PlayerEngine.h): the file engine, chosen once, and
+// the CD engine. The player drives the engine of the item it holds; the routines below are the
+// same for every back end, and what differs is the engine's.
+//
+// Going on without a gap. The host names the items that should follow the one loaded
+// (SetUpcoming), before it plays and again whenever that answer changes. An engine that can
+// plays them on in the same sound stream: when the next one begins to sound the player holds it
+// and reports OnAdvanced, with no state change. One that cannot lets the item end as usual.
+//
 // The CD-audio half lives in PlayerCD.cpp; without a CD drive every CD query answers as for an
 // empty drive.
 
@@ -17,12 +26,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/UserHost.h"
 #include "platform/app/Classes.h"
-#include "platform/media/TMSMediaPlayer.h"
-#include "platform/media/TMediaPlayer.h"
+#include "platform/media/PlayerEngine.h"
 
+class CDTrackEngine;
+class TMediaPlayer;
+class TMSMediaPlayer;
 class QWidget;
 
 enum TPlayState : std::uint8_t { psStopped = 0, psPaused = 1, psPlaying = 2, psOther = 3 };
@@ -30,6 +42,7 @@ enum TPlayerInterface : std::uint8_t { piMCIFile = 0, piCDAudio = 1, piDirectSho
 
 using TPlayerStateChangeEvent =
     std::function<void(QObject* Sender, TPlayState State, bool Ejected)>;
+using TPlayerAdvancedEvent = std::function<void(QObject* Sender, TTAVObject* Item)>;
 
 class TPlayer : public QObject {
 public:
@@ -43,18 +56,21 @@ public:
     // (CreateMCIFilePlayer); it runs once, on the GUI thread. Without a chooser the host
     // attaches a back end itself.
     void SetFileBackEndChooser(std::function<void()> Chooser);
-    bool FileBackEndChosen() const { return FilePlayer || MSMediaPlayer || !FChooser; }
+    bool FileBackEndChosen() const { return FFileEngine || !FChooser; }
     void SetMSMediaPlayer(TMSMediaPlayer* Control);
     // Who sees the play-error and CD boxes (nullptr: the program's boxes).
     void SetUserHost(TUserHost* Host) { FUser.Set(Host); }
-    // Gapless play through the media player control: a host that names the item to go on with
-    // (SetNextItem, nullptr for none) each time an item starts to play turns this on. The next
-    // item then starts in the same sound stream as the playing one ends; the player reports the
-    // end as usual, and SetTAVObject with the next item takes it over as it plays.
-    void SetExpectNextItem(bool Value);
-    void SetNextItem(TTAVObject* Item);
     void CreateMCIFilePlayer();
+    // Puts Engine in place of the file back end (tests play through one that needs no sound).
+    void SetFileEngine(std::unique_ptr<PlayerEngine> Engine);
     bool HasDirectShow();
+
+    // How many items ahead the engine of the loaded item takes; 0 when it goes on to none.
+    int QueueDepth();
+    // The items that should follow the loaded one, in order (see above); an item the engine cannot
+    // play (a CD track after a file, a file that is gone) ends the list.
+    void SetUpcoming(const std::vector<TTAVObject*>& Items);
+    TPlayerAdvancedEvent OnAdvanced;
 
     void SetTAVObject(TTAVObject* Item);
     TTAVObject* TAVObject() const { return FTAVObject; }
@@ -96,15 +112,17 @@ public:
     void CheckForFileMediaType();
 
     // The back ends, for the host's video window and for tests.
-    TMediaPlayer* FilePlayerDevice() const { return FilePlayer.get(); }
-    TMediaPlayer* CDPlayerDevice() const { return CDPlayer.get(); }
-    TMSMediaPlayer* MediaPlayerControl() const { return MSMediaPlayer.data(); }
+    TMediaPlayer* FilePlayerDevice() const;
+    TMediaPlayer* CDPlayerDevice() const;
+    TMSMediaPlayer* MediaPlayerControl() const;
+
+    // A CD item is paused: the CD-audio device has no paused mode of its own.
+    bool CDPaused() const;
 
     bool ErrorOccurred = false;
     double SavedPosition = 0;
     QString SavedFileName;
     bool EventsLocked = false;
-    bool CDPaused = false;
     bool ErrorDialogShowing = false;
     bool Busy = false;
     bool ShowErrors = true;
@@ -118,45 +136,42 @@ public:
 
 private:
     void ChooseFileBackEnd();
+    // The engine of the loaded item (a folder plays as a file does); nullptr without an item or
+    // without a file back end.
+    PlayerEngine* Engine();
+    void BindEngine(PlayerEngine* Engine);
     void DoStateChange(TPlayState State, bool Ejected);
     void DoErrorDisplayChange();
     void DoRateChange();
     void LockEvents() { EventsLocked = true; }
     void UnlockEvents() { EventsLocked = false; }
-    TPlayState GetConvertedPlayState(int Mode);
-    static TPlayState ConvertDSPlayState(int State);
+    static TPlayState ConvertEngineState(EngineState State);
 
-    void MCINotify(QObject* Sender);
+    void MCINotify();
     void CDWatchTimer();
-    void MPlayerError(QObject* Sender);
-    void MPlayerWarning(QObject* Sender, int WarningType, int Param, const QString& Description);
-    void MPlayerPlayStateChange(QObject* Sender, int OldState, int NewState);
+    void EngineFailed(const QString& Text, int Code);
+    void EngineWarning(const QString& Text);
+    void EngineAdvanced(PlayerEngine* Sender, quint64 Key);
+    void ForgetQueue();
 
     // The CD-audio paths (PlayerCD.cpp).
     void OpenCDDrive();
     void LoadCDItem();
-    void PlayCD();
-    void PauseCD();
-    void StopCD();
-    void SetPositionCD(qint64 Ms);
-    qint64 GetPositionCD();
-    TPlayState GetPlayStateCD();
     void ShowInformation(const QString& Text);
 
     QWidget* HostForm = nullptr;
-    QPointer<TMSMediaPlayer> MSMediaPlayer;
-    std::unique_ptr<TMediaPlayer> CDPlayer;
-    std::unique_ptr<TMediaPlayer> FilePlayer;
+    std::unique_ptr<CDTrackEngine> FCD;
+    std::unique_ptr<PlayerEngine> FFileEngine;
     TTAVObject* FTAVObject = nullptr;
     std::unique_ptr<QTimer> WatchTimer;
-    bool FExpectNextItem = false;
     TUserHostLink FUser;
     std::function<void()> FChooser;
+    // The items named to follow the loaded one, as the engine last heard them, and every item
+    // named since the load, held until the next load so that Advanced can name it.
+    MediaQueue FUpcoming;
+    std::vector<TTAVObjectRef> FNamed;
 };
 
 // The CD identity L x T - L1 in wrapping signed 32-bit arithmetic (DiscLength L and
 // FirstTrackLength L1 in milliseconds, T tracks).
 int CDIdentity(qint64 DiscLength, int Tracks, qint64 FirstTrackLength);
-
-// Milliseconds from seconds, rounded to the nearest, a half to the even neighbour.
-qint64 SecondsToMs(double Seconds);

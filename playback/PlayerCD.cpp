@@ -1,6 +1,6 @@
 // The CD-audio half of the player: the drive is opened at creation when the machine has one,
-// and every query goes through the CD player's device. Without a drive (or while the CD device
-// cannot be opened) the CD player stays closed and every query answers as for an empty drive.
+// and every query goes through the CD engine's device. Without a drive (or while the CD device
+// cannot be opened) the device stays closed and every query answers as for an empty drive.
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
@@ -8,13 +8,15 @@
 #include "platform/app/SysUtils.h"
 #include "platform/media/MCICommands.h"
 #include "platform/media/TMediaPlayer.h"
+#include "playback/CDTrackEngine.h"
 #include "playback/Player.h"
 
 void TPlayer::OpenCDDrive() {
     if (!HasCDROMDrive()) return;
-    CDPlayer->SetFileName(GetFirstCDROMDrive(false));
+    TMediaPlayer* device = FCD->Device();
+    device->SetFileName(GetFirstCDROMDrive(false));
     try {
-        CDPlayer->Open();
+        device->Open();
     } catch (const EMCIDeviceError&) {
         MessageBoxRequest box;
         box.Text = WrapTextAt(
@@ -23,14 +25,14 @@ void TPlayer::OpenCDDrive() {
                            "your CD driver.\r\n\r\nIf you contact our technical support "
                            "department, please have the following information available:\r\n\r\n"
                            "Error description: ") +
-                CDPlayer->ErrorMessage() + QStringLiteral("\r\nError code: ") +
-                QString::number(CDPlayer->Error()),
+                device->ErrorMessage() + QStringLiteral("\r\nError code: ") +
+                QString::number(device->Error()),
             85);
         box.Type = mtWarning;
         box.Buttons = mbOK;
         FUser->Ask(box);
     }
-    CDPlayer->SetTimeFormat(tfMilliseconds);
+    device->SetTimeFormat(tfMilliseconds);
 }
 
 void TPlayer::ShowInformation(const QString& Text) {
@@ -42,8 +44,9 @@ void TPlayer::ShowInformation(const QString& Text) {
 }
 
 void TPlayer::LoadCDItem() {
+    FCD->SetTrack(FTAVObject->Track);
     // A pause belongs to the item that was paused; the device is stopped either way.
-    CDPaused = false;
+    FCD->EndPause();
     if (!IsCDPresent()) {
         ErrorOccurred = true;
         ShowInformation(QStringLiteral("Please insert a CD first."));
@@ -56,75 +59,32 @@ void TPlayer::LoadCDItem() {
     } else if (!IsTrackWithinRange(-1)) {
         throw ETAVError(QStringLiteral("TPlayer.SetTAVObject: FTAVObject.Track is out of bounds"));
     } else {
-        const qint64 start = CDPlayer->TrackPosition(FTAVObject->Track);
-        CDPlayer->SetStartPos(start);
-        CDPlayer->SetEndPos(start + CDPlayer->TrackLength(FTAVObject->Track));
+        FCD->Load({0, QString(), FTAVObject->Track});
     }
 }
 
-void TPlayer::PlayCD() {
-    CDPlayer->Play();
-    // Whatever starts the device ends a pause: otherwise an item loaded or sought after a pause
-    // would report paused while it plays.
-    CDPaused = false;
-    DoStateChange(psPlaying, false);
-}
-
-void TPlayer::PauseCD() {
-    CDPlayer->Pause();
-    CDPaused = true;
-}
-
-void TPlayer::StopCD() {
-    if (GetPlayState() == psPaused) Pause();
-    CDPlayer->SetNotify(true);
-    CDPlayer->Pause();
-}
-
-void TPlayer::SetPositionCD(qint64 Ms) {
-    CDPlayer->Pause();
-    CDPlayer->SetStartPos(Ms + GetPositionOfCurrentTrack());
-    CDPlayer->SetEndPos(GetPositionOfCurrentTrack() + GetLengthOfCurrentTrack());
-    CDPlayer->Play();
-    CDPaused = false;
-}
-
-qint64 TPlayer::GetPositionCD() {
-    return CDPlayer->Position() - GetPositionOfCurrentTrack();
-}
-
-TPlayState TPlayer::GetPlayStateCD() {
-    return CDPaused ? psPaused : GetConvertedPlayState(CDPlayer->Mode());
+bool TPlayer::CDPaused() const {
+    return FCD && FCD->Paused();
 }
 
 bool TPlayer::IsCDPresent() {
-    if (!CDPlayer) return false;
-    MCIStatusParms parms;
-    parms.dwItem = MCI_STATUS_MEDIA_PRESENT;
-    return mciSendCommand(CDPlayer->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms) ==
-               0 &&
-           parms.dwReturn == 1;
+    return FCD && FCD->IsCDPresent();
 }
 
 int TPlayer::GetCurrentTrack() {
-    if (!CDPlayer) return -1;
-    MCIStatusParms parms;
-    parms.dwItem = MCI_STATUS_CURRENT_TRACK;
-    if (mciSendCommand(CDPlayer->DeviceID(), MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &parms) != 0)
-        return -1;
-    return int(parms.dwReturn);
+    return FCD ? FCD->CurrentTrack() : -1;
 }
 
 int TPlayer::GetCDDeviceID() const {
-    return CDPlayer ? CDPlayer->DeviceID() : 0;
+    return FCD ? FCD->Device()->DeviceID() : 0;
 }
 
 int TPlayer::GetCurrentCDID() {
     CheckPointers(QStringLiteral("GetCurrentCDID"), true, true, true);
     if (!IsCDPresent()) return -1;
-    const qint64 length = CDPlayer->Length();
-    const int tracks = CDPlayer->Tracks();
-    return CDIdentity(length, tracks, CDPlayer->TrackLength(1));
+    const qint64 length = FCD->DiscLength();
+    const int tracks = FCD->Tracks();
+    return CDIdentity(length, tracks, FCD->Device()->TrackLength(1));
 }
 
 int CDIdentity(qint64 DiscLength, int Tracks, qint64 FirstTrackLength) {
@@ -135,32 +95,23 @@ int CDIdentity(qint64 DiscLength, int Tracks, qint64 FirstTrackLength) {
 
 int TPlayer::GetTracks() {
     CheckPointers(QStringLiteral("GetTracks"), true, true, true);
-    return IsCDPresent() ? CDPlayer->Tracks() : -1;
+    return IsCDPresent() ? FCD->Tracks() : -1;
 }
 
 bool TPlayer::IsTrackWithinRange(int Track) {
     CheckPointers(QStringLiteral("IsTrackWithinRange"), Track != -1, true, true);
     if (Track == -1) Track = FTAVObject->Track;
-    if (!IsCDPresent()) return false;
-    return Track >= 1 && Track <= CDPlayer->Tracks() && Track <= 255;
+    return FCD->IsTrackWithinRange(Track);
 }
 
 qint64 TPlayer::GetPositionOfCurrentTrack() {
     CheckPointers(QStringLiteral("GetPositionOfCurrentTrack"), false, true, true);
-    if (!IsCDPresent()) return -1;
-    if (!IsTrackWithinRange(FTAVObject->Track))
-        throw ETAVError(
-            QStringLiteral("TPlayer.GetPositionOfCurrentTrack: FTAVObject.Track is out of bounds"));
-    return CDPlayer->TrackPosition(FTAVObject->Track);
+    return FCD->TrackStart(FTAVObject->Track, "GetPositionOfCurrentTrack");
 }
 
 qint64 TPlayer::GetLengthOfCurrentTrack() {
     CheckPointers(QStringLiteral("GetLengthOfCurrentTrack"), false, true, true);
-    if (!IsCDPresent()) return -1;
-    if (!IsTrackWithinRange(FTAVObject->Track))
-        throw ETAVError(
-            QStringLiteral("TPlayer.GetLengthOfCurrentTrack: FTAVObject.Track is out of bounds"));
-    return CDPlayer->TrackLength(FTAVObject->Track);
+    return FCD->TrackLength(FTAVObject->Track, "GetLengthOfCurrentTrack");
 }
 
 qint64 TPlayer::GetTrackLength(int CDID, int Track) {
@@ -168,23 +119,22 @@ qint64 TPlayer::GetTrackLength(int CDID, int Track) {
     if (CDID != GetCurrentCDID()) return -1;
     if (!IsTrackWithinRange(Track))
         throw ETAVError(QStringLiteral("TPlayer.GetTrackLength: Track is out of bounds"));
-    return CDPlayer->TrackLength(Track);
+    return FCD->Device()->TrackLength(Track);
 }
 
 void TPlayer::Eject() {
     CheckPointers(QStringLiteral("Eject"), true, true, true);
-    mciSendCommand(CDPlayer->DeviceID(), MCI_SET,
+    mciSendCommand(GetCDDeviceID(), MCI_SET,
                    IsCDPresent() ? MCI_WAIT | MCI_SET_DOOR_OPEN : MCI_WAIT | MCI_SET_DOOR_CLOSED,
                    nullptr);
     if (FTAVObject && FTAVObject->Kind == mtCDTrack) {
         // The door ends the item, paused or not.
-        CDPaused = false;
+        FCD->EndPause();
         DoStateChange(psStopped, true);
     }
 }
 
 void TPlayer::CDWatchTimer() {
-    if (!CDPlayer || !FTAVObject || FTAVObject->Kind != mtCDTrack || CDPlayer->Mode() != mpPlaying)
-        return;
-    if (GetCurrentTrack() != FTAVObject->Track) Stop();
+    if (!FCD || !FTAVObject || FTAVObject->Kind != mtCDTrack) return;
+    FCD->WatchTrack();
 }

@@ -11,12 +11,15 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <deque>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -110,6 +113,13 @@ template <typename Handler, typename... Args> void Call(const Handler& handler, 
 }
 } // namespace
 
+// A file of the playback: the owner's key, its URI for playbin and its name.
+struct GstPlayback::QueuedEntry {
+    quint64 Key = 0;
+    QByteArray Uri;
+    QString FileName;
+};
+
 // What the streaming threads of one loaded pipeline share with the GUI thread. It lives as long as
 // any of them may still use it, which can be longer than the playback when a pipeline is stuck.
 struct GstPlayback::Shared {
@@ -119,17 +129,23 @@ struct GstPlayback::Shared {
     GstElement* Pipeline = nullptr;  // not owned; valid while the bus handler runs
     GstElement* AudioSink = nullptr; // the same
 
+    using Entry = QueuedEntry;
+    static constexpr quint64 kNoSlot = std::numeric_limits<quint64>::max();
+
     mutable std::mutex Mutex; // guards the fields below
     QImage Frame;
     std::optional<GstProblem> FirstError;
     bool Failed = false; // an error was reported while the file was loaded
-    QByteArray NextUri;  // the file to go on with when this one ends, as a URI; "" for none
-    QString NextFileName;
-    QString SwitchingTo;    // handed to playbin, waiting for its first sound at the output
-    bool Expecting = false; // the owner names the next file (or none) soon after play starts
-    bool Decided = false;   // it has, for the file now playing
-    quint64 Wakes = 0;      // a seek or unload ends a wait for the decision
-    std::condition_variable NextChanged;
+    // The files of the slots GStreamer has taken up since the load, from FirstSlot (the loaded
+    // file) on; those before the file now sounding are forgotten as it begins.
+    std::map<quint64, Entry> Slots;
+    quint64 FirstSlot = 0;
+    quint64 NextSlot = 1;          // the slot of the next file taken up
+    std::deque<Entry> Queue;       // what the owner wants in NextSlot and after
+    quint64 Unwanted = kNoSlot;    // the files of this slot and later are not to be heard
+    std::vector<guint> Groups;     // the stream group of each slot from FirstSlot, as first seen
+    std::set<guint> SoundedGroups; // groups seen at the sound output
+    bool Missed = false;           // playbin asked for the next file while none was queued
     std::atomic<bool> FramePosted{false};
 
     // Runs a callback of the owner on the GUI thread, unless the pipeline is gone by then.
@@ -137,6 +153,18 @@ struct GstPlayback::Shared {
         GstPlayback* owner = Owner;
         Gate->Post(Generation, [owner, report = std::move(report)] { report(owner); });
     }
+
+    // The slot of stream group Group; a group not seen before belongs to the next slot, since
+    // GStreamer starts the files of a playback in the order it took them up. Under Mutex.
+    quint64 SlotOfGroup(guint Group) {
+        const auto seen = std::find(Groups.begin(), Groups.end(), Group);
+        if (seen == Groups.end()) {
+            Groups.push_back(Group);
+            return FirstSlot + Groups.size() - 1;
+        }
+        return FirstSlot + quint64(seen - Groups.begin());
+    }
+    bool Sighted(quint64 Slot) const { return Slot - FirstSlot < Groups.size(); }
 
     // Reports the first error of the pipeline; those after it are its consequences (a sound
     // server that went away fails every call of the sink that follows).
@@ -190,14 +218,19 @@ struct GstPlayback::Shared {
             });
             break;
         case GST_MESSAGE_STREAM_START: {
-            // The queued file's first sound has reached the output: it is the loaded file now.
-            if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline)) break;
-            QString next;
+            // Every output has begun a file. One with sound tells its moment from the sound
+            // output (OnSinkData); this covers files without sound.
+            guint group = 0;
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(Pipeline) ||
+                !gst_message_parse_group_id(message, &group))
+                break;
+            quint64 slot;
             {
                 std::lock_guard lock(Mutex);
-                next.swap(SwitchingTo);
+                slot = SlotOfGroup(group);
+                if (slot == FirstSlot || slot >= Unwanted || SoundedGroups.count(group)) break;
             }
-            if (!next.isEmpty()) Post([next](GstPlayback* owner) { owner->NextStarted(next); });
+            Post([slot](GstPlayback* owner) { owner->ScheduleAdvance(slot, 0); });
             break;
         }
         case GST_MESSAGE_STATE_CHANGED: {
@@ -229,26 +262,140 @@ struct GstPlayback::Shared {
         }
     }
 
-    // playbin asks for the next file on a streaming thread, shortly before the data of this one
-    // runs out; the file named now follows without a gap.
+    // playbin asks for the next file on a streaming thread, about a second before the data of
+    // this one runs out; the file named now follows without a gap. What the owner queued is taken
+    // as it stands: nothing here waits for the owner.
     static void OnAboutToFinish(GstElement* playbin, gpointer data) {
         Shared* self = static_cast<std::shared_ptr<Shared>*>(data)->get();
-        std::unique_lock lock(self->Mutex);
-        // Short files are read whole at once, before the owner has heard that play began (or,
-        // in a run of short files, while the one before still sounds): the request waits for
-        // the answer. The sound already decoded plays on meanwhile.
-        if (self->Expecting && !self->Decided && !self->Failed) {
-            const quint64 wakes = self->Wakes;
-            self->NextChanged.wait_for(lock, std::chrono::milliseconds(kNextFileWaitMs),
-                                       [&] { return self->Decided || self->Wakes != wakes; });
+        QByteArray uri;
+        {
+            std::lock_guard lock(self->Mutex);
+            if (self->Failed || self->NextSlot >= self->Unwanted) return;
+            if (self->Queue.empty()) {
+                // Asked before the owner named anything (a short file is read whole while it is
+                // made ready): SetQueue asks playbin again.
+                self->Missed = true;
+                return;
+            }
+            Entry next = std::move(self->Queue.front());
+            self->Queue.pop_front();
+            // A file that went away since it was queued ends the stream here.
+            if (!QFileInfo(next.FileName).isFile()) {
+                self->Queue.clear();
+                return;
+            }
+            uri = next.Uri;
+            self->Slots[self->NextSlot++] = std::move(next);
         }
-        if (self->NextUri.isEmpty() || self->Failed) return;
-        g_object_set(playbin, "uri", self->NextUri.constData(), nullptr);
-        self->SwitchingTo = self->NextFileName;
-        self->NextUri.clear();
-        self->NextFileName.clear();
-        // The owner names the one after it once it has taken this one over.
-        self->Decided = false;
+        // Not under Mutex: playbin's own lock is taken here, and its streaming threads take
+        // Mutex in OnSinkData.
+        g_object_set(playbin, "uri", uri.constData(), nullptr);
+    }
+
+    // What one output (sound or picture) has seen of the files passing into it. Touched only by
+    // that output's streaming thread.
+    struct SinkWatch {
+        std::shared_ptr<Shared> Owner;
+        GstElement* Sink = nullptr; // not owned; the output whose pad is watched
+        bool Sound = false;
+        guint Group = 0;          // the stream group whose data passes now
+        bool Dropping = false;    // that group is not to be heard or seen
+        bool EndSent = false;     // the output has been told the stream ended there
+        bool SendingEnd = false;  // our own end of stream is on its way through the pad
+        GstClockTime LastEnd = GST_CLOCK_TIME_NONE; // the end of the last sound passed, stream time
+    };
+
+    static void EndStream(GstPad* Pad, SinkWatch* Watch) {
+        Watch->SendingEnd = true;
+        gst_pad_send_event(Pad, gst_event_new_eos());
+        Watch->SendingEnd = false;
+        Watch->EndSent = true;
+    }
+
+    // Watches the data entering an output. A file that is not to be heard is dropped there, and
+    // the output is told that the stream ends, so that the file before it is heard to its last
+    // sample and the end of the stream is reported at that moment. A file that is wanted is
+    // announced to the owner when its first sound will be heard: the file before it still has
+    // as much to play as the output holds of it.
+    static GstPadProbeReturn OnSinkData(GstPad* Pad, GstPadProbeInfo* Info, gpointer Data) {
+        auto* watch = static_cast<SinkWatch*>(Data);
+        Shared* self = watch->Owner.get();
+        if (Info->type & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
+            if (watch->Dropping) {
+                // After a flushing seek the output is running again: it is told the end anew.
+                if (!watch->EndSent) EndStream(Pad, watch);
+                return GST_PAD_PROBE_DROP;
+            }
+            if (watch->Sound && (Info->type & GST_PAD_PROBE_TYPE_BUFFER)) {
+                GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
+                if (GST_BUFFER_PTS_IS_VALID(buffer))
+                    watch->LastEnd =
+                        GST_BUFFER_PTS(buffer) +
+                        (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(Info);
+        switch (GST_EVENT_TYPE(event)) {
+        case GST_EVENT_STREAM_START: {
+            guint group = 0;
+            if (!gst_event_parse_group_id(event, &group) || group == watch->Group) break;
+            watch->Group = group;
+            quint64 slot;
+            bool unwanted;
+            {
+                std::lock_guard lock(self->Mutex);
+                slot = self->SlotOfGroup(group);
+                unwanted = slot >= self->Unwanted;
+                if (watch->Sound) self->SoundedGroups.insert(group);
+            }
+            watch->Dropping = unwanted;
+            if (unwanted) {
+                EndStream(Pad, watch);
+                return GST_PAD_PROBE_DROP;
+            }
+            if (watch->Sound && slot != self->FirstSlot) {
+                gint64 position = -1;
+                int delayMs = 0;
+                if (GST_CLOCK_TIME_IS_VALID(watch->LastEnd) &&
+                    gst_element_query_position(watch->Sink, GST_FORMAT_TIME, &position) &&
+                    position >= 0 && GstClockTime(position) < watch->LastEnd)
+                    delayMs = int((watch->LastEnd - GstClockTime(position)) / GST_MSECOND);
+                self->Post([slot, delayMs](GstPlayback* owner) {
+                    owner->ScheduleAdvance(slot, delayMs);
+                });
+            }
+            watch->LastEnd = GST_CLOCK_TIME_NONE;
+            break;
+        }
+        case GST_EVENT_EOS:
+            if (watch->SendingEnd) break;
+            return watch->Dropping ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        case GST_EVENT_FLUSH_STOP:
+            if (watch->Dropping) watch->EndSent = false;
+            break;
+        default:
+            if (watch->Dropping && GST_EVENT_IS_SERIALIZED(event)) return GST_PAD_PROBE_DROP;
+            break;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    static void Watch(const std::shared_ptr<Shared>& Self, GstElement* Sink, bool Sound) {
+        GstPad* pad = gst_element_get_static_pad(Sink, "sink");
+        if (!pad) return;
+        auto* watch = new SinkWatch;
+        watch->Owner = Self;
+        watch->Sink = Sink;
+        watch->Sound = Sound;
+        gst_pad_add_probe(pad,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER |
+                                          GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                          &OnSinkData, watch,
+                          [](gpointer data) { delete static_cast<SinkWatch*>(data); });
+        gst_object_unref(pad);
     }
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data, bool preroll) {
@@ -303,7 +450,6 @@ bool GstPlayback::Lagging() const {
 
 void GstPlayback::Unload() {
     FGate->NextGeneration();
-    WakeNextFileWait(); // the streaming thread must be free for the way down
     if (FRunner && FEndedAt.isValid() && FEndedAt.elapsed() < kEndTailMs && !FRunner->Stuck()) {
         // The end of the stream reaches the program before the sound server has played the last
         // of it: the pipeline goes to NULL once that has been heard, not now.
@@ -320,6 +466,10 @@ void GstPlayback::Unload() {
     FDurationMs = -1;
     FStuckReported = false;
     FReloadPending = false;
+    FSlot = 0;
+    FQueue.clear();
+    FStarted = false;
+    FWantPlaying = false;
 }
 
 bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) {
@@ -381,12 +531,13 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
     shared->Generation = FGate->Generation();
     shared->Owner = this;
     shared->Pipeline = playbin;
-    shared->Expecting = FOptions.ExpectNextFile;
+    shared->Slots[0] = Shared::Entry{0, QByteArray(), info.absoluteFilePath()};
     FShared = shared;
 
     if (GstElement* audio = MakeAudioOutput()) {
         shared->AudioSink = audio;
         g_object_set(playbin, "audio-sink", audio, nullptr);
+        Shared::Watch(shared, audio, true);
     }
     if (FOptions.KeepPitch && GstElementAvailable("scaletempo")) {
         if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr))
@@ -412,10 +563,12 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
                 [](gpointer d) { delete static_cast<std::shared_ptr<Shared>*>(d); });
             gst_object_unref(sink);
             g_object_set(playbin, "video-sink", bin, nullptr);
+            Shared::Watch(shared, bin, false);
         }
     } else if (GstElement* sink = gst_element_factory_make("fakesink", nullptr)) {
         g_object_set(sink, "sync", TRUE, nullptr);
         g_object_set(playbin, "video-sink", sink, nullptr);
+        Shared::Watch(shared, sink, false);
     }
     g_signal_connect_data(
         playbin, "about-to-finish", G_CALLBACK(&Shared::OnAboutToFinish),
@@ -487,10 +640,18 @@ void GstPlayback::CheckAnswering() const {
 }
 
 bool GstPlayback::Reload() {
+    return ReloadAt(FLastPositionMs, -1, FRate, false);
+}
+
+bool GstPlayback::ReloadAt(qint64 StartMs, qint64 StopMs, double Rate, bool Resume) {
     const QString fileName = FFileName;
     const qint64 position = FLastPositionMs;
     const double rate = FRate;
     const int timeoutMs = FLoadTimeoutMs;
+    // The file keeps its slot, and what the owner queued after it still follows it.
+    const quint64 slot = FSlot;
+    const MediaQueue queue = FQueue;
+    const bool started = FStarted;
     GstProblem problem;
     if (!Load(fileName, timeoutMs, &problem)) {
         // The file stays open as far as the owner knows: the next command tries again.
@@ -498,52 +659,125 @@ bool GstPlayback::Reload() {
         FLoadTimeoutMs = timeoutMs;
         FLastPositionMs = position;
         FRate = rate;
+        FSlot = slot;
+        FQueue = queue;
+        FStarted = started;
         FReloadPending = true;
         return false;
     }
-    if (position > 0 || rate != 1.0) {
-        Seek(position, -1, rate);
+    {
+        std::lock_guard lock(FShared->Mutex);
+        Shared::Entry entry = std::move(FShared->Slots[0]);
+        FShared->Slots.clear();
+        FShared->Slots[slot] = std::move(entry);
+        FShared->FirstSlot = slot;
+        FShared->NextSlot = slot + 1;
+    }
+    FSlot = slot;
+    if (StartMs > 0 || StopMs >= 0 || Rate != 1.0) {
+        Seek(StartMs, StopMs, Rate);
         WaitForState(kPipelineCommandTimeoutMs);
     }
+    // Still paused at its place: playbin may be asked again for what follows.
+    SetQueue(queue);
+    FStarted = started;
+    return !Resume || Play();
+}
+
+void GstPlayback::SetQueue(const MediaQueue& Files) {
+    FQueue = Files;
+    if (!FShared) return;
+    // A file that cannot be named (gone, or no file) ends the queue: the end comes as usual.
+    std::vector<Shared::Entry> wanted;
+    for (const MediaQueueItem& file : Files) {
+        const QFileInfo info(file.FileName);
+        if (file.FileName.isEmpty() || !info.isFile()) break;
+        gchar* uri =
+            gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
+        if (!uri) break;
+        wanted.push_back(Shared::Entry{file.Key, QByteArray(uri), info.absoluteFilePath()});
+        g_free(uri);
+    }
+    if (!QueueFollowing(std::move(wanted))) return;
+    // playbin asked while the file was made ready, before anything was queued. Nothing has been
+    // heard yet: reading the file again from its place makes it ask again.
+    Seek(FLastPositionMs, -1, FRate);
+    WaitForState(kPipelineCommandTimeoutMs);
+}
+
+bool GstPlayback::QueueFollowing(std::vector<QueuedEntry> Wanted) {
+    std::lock_guard lock(FShared->Mutex);
+    Shared& shared = *FShared;
+    // The files taken up already must be the ones wanted, in their order; from the first that is
+    // not, nothing is heard.
+    std::size_t taken = 0;
+    quint64 slot = FSlot + 1;
+    for (; slot < shared.NextSlot; ++slot, ++taken) {
+        const auto entry = shared.Slots.find(slot);
+        if (entry == shared.Slots.end() || taken >= Wanted.size() ||
+            entry->second.Key != Wanted[taken].Key)
+            break;
+    }
+    shared.Queue.clear();
+    if (slot < shared.NextSlot) {
+        shared.Unwanted = std::min(shared.Unwanted, slot);
+        return false;
+    }
+    // A change of mind taken back before the file came to be heard.
+    if (shared.Unwanted != Shared::kNoSlot && !shared.Sighted(shared.Unwanted))
+        shared.Unwanted = Shared::kNoSlot;
+    if (shared.Unwanted != Shared::kNoSlot) return false; // the stream ends where it is
+    shared.Queue.assign(std::make_move_iterator(Wanted.begin() + std::ptrdiff_t(taken)),
+                        std::make_move_iterator(Wanted.end()));
+    if (shared.Queue.empty() || !shared.Missed || FStarted) return false;
+    shared.Missed = false;
     return true;
 }
 
-void GstPlayback::SetNextFile(const QString& FileName) {
-    if (!FShared) return;
-    // A file that cannot be named (gone, or no file) is no next file: the end comes as usual.
-    QByteArray uri;
-    const QFileInfo info(FileName);
-    if (!FileName.isEmpty() && info.isFile()) {
-        gchar* converted =
-            gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
-        if (converted) uri = converted;
-        g_free(converted);
-    }
-    {
-        std::lock_guard lock(FShared->Mutex);
-        FShared->NextUri = uri;
-        FShared->NextFileName = uri.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
-        FShared->Decided = true;
-    }
-    FShared->NextChanged.notify_all();
+bool GstPlayback::TakenAhead() const {
+    if (!FShared) return false;
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->NextSlot > FSlot + 1;
 }
 
-void GstPlayback::WakeNextFileWait() {
-    if (!FShared) return;
-    {
-        std::lock_guard lock(FShared->Mutex);
-        ++FShared->Wakes;
-    }
-    FShared->NextChanged.notify_all();
+void GstPlayback::ScheduleAdvance(quint64 Slot, int DelayMs) {
+    if (Slot <= FSlot) return;
+    const quint64 generation = FGate->Generation();
+    QTimer::singleShot(std::max(0, DelayMs), this, [this, Slot, generation] {
+        if (FGate->Generation() == generation) AdvanceTo(Slot);
+    });
 }
 
-void GstPlayback::NextStarted(const QString& FileName) {
-    FFileName = FileName;
-    FLastPositionMs = 0;
-    FDurationMs = -1;
-    FEndedAt.invalidate();
-    DurationMs();
-    Call(OnNextStarted, FileName);
+void GstPlayback::AdvanceTo(quint64 Slot) {
+    // Each file in between is reported too, in its order, should two have begun at once.
+    const quint64 generation = FGate->Generation();
+    while (FSlot < Slot && FShared && FGate->Generation() == generation) {
+        Shared::Entry entry;
+        {
+            std::lock_guard lock(FShared->Mutex);
+            const auto found = FShared->Slots.find(FSlot + 1);
+            if (found == FShared->Slots.end()) return;
+            entry = found->second;
+            FShared->Slots.erase(FShared->Slots.begin(), found);
+        }
+        ++FSlot;
+        FFileName = entry.FileName;
+        FLastPositionMs = 0;
+        FDurationMs = -1;
+        FEndedAt.invalidate();
+        FHasVideo = FRunner && FRunner
+                                   ->Ask<bool>(
+                            [](GstElement* pipeline) {
+                                gint count = 0;
+                                g_object_get(pipeline, "n-video", &count, nullptr);
+                                return count > 0;
+                            },
+                            kPipelineQueryTimeoutMs)
+                        .value_or(false);
+        DurationMs();
+        if (!FQueue.empty()) FQueue.erase(FQueue.begin());
+        Call(OnAdvanced, entry.Key);
+    }
 }
 
 // Answers whether the pipeline can take a command, loading the file afresh after a failure.
@@ -559,6 +793,8 @@ bool GstPlayback::Recovered() {
 
 bool GstPlayback::Play() {
     if (!Recovered()) return false;
+    FStarted = true;
+    FWantPlaying = true;
     const bool done = FRunner->SetState(GST_STATE_PLAYING);
     WatchLagging();
     return done;
@@ -566,6 +802,7 @@ bool GstPlayback::Play() {
 
 bool GstPlayback::Pause() {
     if (!FRunner) return false;
+    FWantPlaying = false;
     const bool done = FRunner->SetState(GST_STATE_PAUSED);
     WatchLagging();
     return done;
@@ -581,7 +818,9 @@ void GstPlayback::WatchLagging() {
 
 bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
     if (!Recovered()) return false;
-    WakeNextFileWait(); // a flushing seek needs the streaming thread
+    // Once playbin has taken up the next file, a flushing seek would start that one at once:
+    // the file is read afresh at the place instead, and what follows it queued again.
+    if (TakenAhead()) return ReloadAt(StartMs, StopMs, Rate, FWantPlaying);
     const gint64 start = qMax<qint64>(0, StartMs) * GST_MSECOND;
     const gint64 stop = StopMs < 0 ? gint64(GST_CLOCK_TIME_NONE) : StopMs * GST_MSECOND;
     // A flushing seek waits for the streaming threads, which a halted sound server holds: it is

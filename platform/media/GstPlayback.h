@@ -11,6 +11,8 @@
 // a URI through GStreamer's own conversion, and redirects (as in reference movies and
 // stream-redirect files) are refused, never followed.
 
+#include "platform/media/MediaQueue.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
@@ -18,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct GstProblem {
     enum ProblemKind {
@@ -44,10 +47,6 @@ public:
     struct Options {
         bool Video = true;      // decode video into frames; off: video is decoded and dropped
         bool KeepPitch = false; // rates other than 1 keep the pitch (scaletempo) when available
-        // The owner calls SetNextFile (maybe with "") soon after each file starts to play.
-        // GStreamer may ask for the next file before that, as it does for short files that it
-        // reads whole at once; its request then waits for the answer (kNextFileWaitMs at most).
-        bool ExpectNextFile = false;
     };
 
     explicit GstPlayback(Options options, QObject* parent = nullptr);
@@ -91,18 +90,20 @@ public:
     std::function<void(bool Playing)> OnStateReached; // the pipeline reached playing or paused
     std::function<void()> OnFrame;
 
-    // The file to go on with when the loaded one ends, with no gap between them: GStreamer starts
-    // on it shortly before the loaded one runs out, in the same sound stream. "" withdraws it;
-    // once GStreamer has taken it up it cannot be withdrawn any more. When its first sound
-    // reaches the output, it is the loaded file (FileName, DurationMs and PositionMs tell of it)
-    // and OnNextStarted reports it instead of OnEndOfStream.
-    void SetNextFile(const QString& FileName);
-    std::function<void(const QString& FileName)> OnNextStarted;
-    // With Options::ExpectNextFile GStreamer's request for the next file waits up to this long
-    // for the owner's SetNextFile.
-    // Long enough for a run of short files, each of which is asked for while the one before it
-    // still plays.
-    static constexpr int kNextFileWaitMs = 5000;
+    // Going on without a gap. Each file of a playback has a slot: the loaded file slot 0, and each
+    // file GStreamer goes on with the next one. SetQueue names the files that should follow the
+    // file now playing (the loaded one, or the last that OnAdvanced reported), in order; it
+    // replaces what an earlier call named. GStreamer takes up each file, in the same sound stream,
+    // from its streaming thread about a second before the file before it runs out (a short file
+    // as soon as it starts): the queue is a value it reads then, never a question to this thread,
+    // so the owner names what follows before it plays. A file taken up that a later queue no
+    // longer names in its place is never heard: its sound is dropped and the stream ends where
+    // the file before it ends (OnEndOfStream). A file that does not exist ends the queue.
+    void SetQueue(const MediaQueue& Files);
+    quint64 Slot() const { return FSlot; }
+    // The queued file Key began to sound, the moment the one before it fell silent: it is the
+    // loaded file now (FileName, DurationMs, PositionMs and HasVideo tell of it).
+    std::function<void(quint64 Key)> OnAdvanced;
 
     // How long the pipeline lives on after the end of its stream when it is unloaded then: the
     // sound server still plays what it holds.
@@ -111,9 +112,18 @@ public:
     struct Shared;
 
 private:
-    void NextStarted(const QString& FileName);
-    void WakeNextFileWait();
+    void ScheduleAdvance(quint64 Slot, int DelayMs);
+    void AdvanceTo(quint64 Slot);
+    // Hands the files wanted after the one sounding to the streaming threads; true when playbin
+    // has to be asked again for the next file.
+    struct QueuedEntry;
+    bool QueueFollowing(std::vector<QueuedEntry> Wanted);
+    // playbin has taken up a file after the one sounding (it may not sound yet).
+    bool TakenAhead() const;
     bool Reload();
+    // Loads the file afresh at StartMs (to StopMs, at Rate), in the same slot and with the same
+    // queue; plays on when Resume.
+    bool ReloadAt(qint64 StartMs, qint64 StopMs, double Rate, bool Resume);
     bool Recovered();
     void CheckAnswering() const;
     void WatchLagging();
@@ -131,6 +141,10 @@ private:
     mutable bool FStuckReported = false;
     bool FReloadPending = false; // a reload after a failure failed; the next command tries again
     QElapsedTimer FEndedAt;      // since the end of the stream; invalid before it
+    quint64 FSlot = 0;           // the slot whose file sounds now
+    MediaQueue FQueue;           // the last queue named, kept for a reload
+    bool FStarted = false;       // played since the load
+    bool FWantPlaying = false;   // the last of Play and Pause was Play
 };
 
 // Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.

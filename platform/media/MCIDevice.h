@@ -8,6 +8,8 @@
 // Every call runs on the GUI thread. Times are milliseconds. A command answers an MCI error
 // number (0 for success) and may add a detail that the error text then carries.
 
+#include "platform/media/MediaQueue.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -100,8 +102,15 @@ public:
         return MCIResult::Fail(MCIERR_UNSUPPORTED_FUNCTION);
     }
 
+    // The files that should follow the one open, without a gap, while a play command without an
+    // end position runs (GstPlayback.h); a device that cannot go on to another file ignores it.
+    // When a queued file begins to sound it is the open file, the play command runs on into it,
+    // and OnAdvanced reports its key.
+    virtual void SetQueue(const MediaQueue& Files) { (void)Files; }
+
     // Set by TMediaPlayer; called on the GUI thread.
     std::function<void()> OnPlayCompleted;
+    std::function<void(quint64 Key)> OnAdvanced;
     std::function<void(const MCIResult&)> OnPlayFailed;
 };
 

@@ -48,6 +48,7 @@ MCIResult MCIFileDevice::Open(const QString& Element, bool) {
     if (!playback->Load(Element, kOpenTimeoutMs, &problem)) return MCIResultFromProblem(problem);
     FPlayback = std::move(playback);
     FPlayback->OnEndOfStream = [this] { EndOfStream(); };
+    FPlayback->OnAdvanced = [this](quint64 key) { Advanced(key); };
     FPlayback->OnError = [this](const GstProblem& p) { Failed(p); };
     FPlayback->OnFrame = [this] {
         if (FVideo) FVideo->SetFrame(FPlayback->LastFrame());
@@ -90,6 +91,8 @@ MCIResult MCIFileDevice::Play(qint64 FromMs, qint64 ToMs) {
         FHeldPosition = start;
     }
     FStopSet = ToMs >= 0;
+    // A play that ends at a position of its own does not run on into other files.
+    if (FStopSet) FPlayback->SetQueue({});
     FAtEnd = false;
     if (!FPlayback->Play()) return MCIResult::Fail(MCIERR_HARDWARE);
     FMode = mpPlaying;
@@ -173,6 +176,24 @@ void MCIFileDevice::EndOfStream() {
         if (FAtEnd && FMode == mpStopped && FPlayback.get() == playback) playback->Pause();
     });
     if (OnPlayCompleted) OnPlayCompleted();
+}
+
+void MCIFileDevice::SetQueue(const MediaQueue& Files) {
+    if (FPlayback && !FStopSet) FPlayback->SetQueue(Files);
+}
+
+void MCIFileDevice::Advanced(quint64 Key) {
+    FLength = qMax<qint64>(0, FPlayback->DurationMs());
+    FHeldPosition = 0;
+    FAtEnd = false;
+    if (FVideo && !FPlayback->HasVideo()) {
+        delete FVideo.data();
+    } else if (FVideo) {
+        FVideo->setWindowTitle(QFileInfo(FPlayback->FileName()).fileName());
+    } else if (FMode == mpPlaying) {
+        ShowVideo();
+    }
+    if (OnAdvanced) OnAdvanced(Key);
 }
 
 void MCIFileDevice::Failed(const GstProblem& problem) {

@@ -28,6 +28,7 @@ public:
     qint64 Position() const override;
     qint64 Length() const override;
     TMPModes Mode() const override { return FMode; }
+    void SetQueue(const MediaQueue& Files) override;
 
     // The window that shows the file's video; nullptr for a file without video or while closed.
     QWidget* VideoWindow() const;
@@ -38,6 +39,7 @@ public:
 
 private:
     void EndOfStream();
+    void Advanced(quint64 Key);
     void Failed(const GstProblem& problem);
     void ShowVideo();
 

@@ -155,8 +155,6 @@ void TMSMediaPlayer::FireError() {
 
 void TMSMediaPlayer::Unload() {
     FPlayback.reset();
-    FHandedOver.clear();
-    FAdopted = false;
     FAtEnd = false;
     FFileName.clear();
     FDurationMs = -1;
@@ -173,11 +171,6 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
         if (!Value.isEmpty()) Measure(Value);
         return;
     }
-    if (FPlayback && !FHandedOver.isEmpty() && !Value.isEmpty() &&
-        QFileInfo(Value).absoluteFilePath() == FHandedOver) {
-        AdoptHandedOver(Value);
-        return;
-    }
     Unload();
     SetPlayState(mpsStopped);
     SetOpen(false);
@@ -187,7 +180,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     if (Value.isEmpty()) return;
 
     FFileName = Value;
-    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, true, ExpectNextFile});
+    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, true});
     GstProblem problem;
     SetPlayState(mpsWaiting);
     if (!playback->Load(Value, kOpenTimeoutMs, &problem)) {
@@ -200,7 +193,7 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     FPlayback->OnFrame = [this] { RefreshPicture(); };
     FPlayback->OnStateReached = [this](bool playing) { StateReached(playing); };
     FPlayback->OnEndOfStream = [this] { EndOfStream(); };
-    FPlayback->OnNextStarted = [this](const QString& name) { NextStarted(name); };
+    FPlayback->OnAdvanced = [this](quint64 key) { Advanced(key); };
     FPlayback->OnError = [this](const GstProblem& p) { PlaybackFailed(p); };
     FPlayback->OnWarning = [this](const GstProblem& p) {
         if (SendWarningEvents && OnWarning)
@@ -339,13 +332,6 @@ void TMSMediaPlayer::Play() {
         throw Exception(QStringLiteral("A control that measures lengths does not play"));
     if (!FPlayback)
         throw Exception(FHasError ? FErrorDescription : QStringLiteral("No media is open"));
-    if (FAdopted) {
-        // The file has been playing since it took over from the one before.
-        FAdopted = false;
-        FTarget = tgPlaying;
-        SetPlayState(mpsPlaying);
-        return;
-    }
     if (FAtEnd) Rewind();
     if (!FRateApplied) {
         FPlayback->Seek(qMax<qint64>(0, FPlayback->PositionMs()), -1, FRate);
@@ -367,7 +353,7 @@ void TMSMediaPlayer::Pause() {
 void TMSMediaPlayer::Stop() {
     if (!FPlayback) return;
     FTarget = tgStopped;
-    FAdopted = false;
+    FPlayback->SetQueue({});
     if (FAtEnd)
         Rewind();
     else {
@@ -377,8 +363,8 @@ void TMSMediaPlayer::Stop() {
     SetPlayState(mpsStopped);
 }
 
-void TMSMediaPlayer::SetNextFile(const QString& FileName) {
-    if (FPlayback) FPlayback->SetNextFile(FileName);
+void TMSMediaPlayer::SetQueue(const MediaQueue& Files) {
+    if (FPlayback && !FMeasuring) FPlayback->SetQueue(Files);
 }
 
 void TMSMediaPlayer::Rewind() {
@@ -387,25 +373,15 @@ void TMSMediaPlayer::Rewind() {
     FPlayback->Seek(0, -1, FRate);
 }
 
-void TMSMediaPlayer::NextStarted(const QString& FileName) {
-    // The next file plays on in the same stream; to the host the file it asked for has ended,
-    // and setting FileName to the new one takes it over without a break.
-    if (FTarget != tgPlaying) return;
-    FHandedOver = FileName;
-    FTarget = tgStopped;
-    SetPlayState(mpsStopped);
-}
-
-void TMSMediaPlayer::AdoptHandedOver(const QString& Value) {
-    FHandedOver.clear();
-    FFileName = Value;
-    FHasError = false;
-    FErrorDescription.clear();
-    FErrorCode = 0;
+void TMSMediaPlayer::Advanced(quint64 Key) {
+    FFileName = FPlayback->FileName();
     FDurationMs = FPlayback->DurationMs();
-    FAdopted = true;
+    FAtEnd = false;
     update();
-    if (FAutoStart) Play();
+    if (OnAdvanced) {
+        const auto handler = OnAdvanced;
+        GuardHandler([&] { handler(this, Key); });
+    }
 }
 
 void TMSMediaPlayer::PlaybackFailed(const GstProblem& Problem) {
@@ -413,8 +389,6 @@ void TMSMediaPlayer::PlaybackFailed(const GstProblem& Problem) {
     // touched after them, and the error is reported first, while it is still this file's.
     SetError(Problem);
     FAtEnd = false;
-    FAdopted = false;
-    FHandedOver.clear();
     if (FPlayback) FPlayback->Pause();
     FTarget = tgStopped;
     // Whoever hears of the error (and looks at the state while its box shows) finds the control

@@ -42,6 +42,7 @@
 
 #include "platform/BuildConfig.h"
 #include "platform/app/Classes.h"
+#include "platform/media/MediaQueue.h"
 
 #include <QString>
 #include <QWidget>
@@ -95,14 +96,13 @@ public:
     void Stop();
     void Pause();
 
-    // Gapless play (off after creation): with ExpectNextFile on, the host names the file to go
-    // on with (or "" for none) through SetNextFile soon after each file starts to play. When the
-    // playing file ends, the next one starts in the same sound stream without a gap, and the
-    // control reports the stop of the old file as at its end; setting FileName to the new file
-    // then takes it over as it plays, and Play reports it playing at once. A file set otherwise
-    // ends the hand-over and opens as usual.
-    bool ExpectNextFile = false;
-    void SetNextFile(const QString& FileName);
+    // Going on without a gap: the files that should follow the one now playing, each with a key of
+    // the caller's (GstPlayback.h). When a queued file begins to sound it is the control's file
+    // (FileName, Duration, CurrentPosition and the picture tell of it), the control plays on, and
+    // OnAdvanced reports its key; no play-state change is reported for it. Setting FileName, Stop
+    // and the end of the last file forget the queue.
+    void SetQueue(const MediaQueue& Files);
+    std::function<void(QObject* Sender, quint64 Key)> OnAdvanced;
 
     bool Measuring() const { return FMeasuring; }
     void SetMeasuring(bool Value);
@@ -143,8 +143,7 @@ private:
     void FireError();
     void StateReached(bool Playing);
     void EndOfStream();
-    void NextStarted(const QString& FileName);
-    void AdoptHandedOver(const QString& Value);
+    void Advanced(quint64 Key);
     void PlaybackFailed(const GstProblem& Problem);
     void Rewind();
     void ApplyDisplaySize();
@@ -168,8 +167,6 @@ private:
     bool FOpen = false;
     Target FTarget = tgStopped;
     bool FAtEnd = false;             // ended; the rewind is still to come
-    QString FHandedOver;             // the file that took over at the end, until FileName names it
-    bool FAdopted = false;           // FileName took over a playing file; Play only reports it
     mutable qint64 FDurationMs = -1; // -1 until GStreamer knows it; some parsers learn it late
     int FSizeBeforeFullScreen = 0;
     std::unique_ptr<QWidget> FFullScreen;

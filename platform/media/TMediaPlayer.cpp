@@ -137,6 +137,9 @@ void TMediaPlayer::Open() {
     Check(opened);
     FDevice = std::move(device);
     FDevice->OnPlayCompleted = [this] { PlayCompleted(nvSuccessful); };
+    FDevice->OnAdvanced = [this](quint64 key) {
+        if (OnAdvanced) OnAdvanced(this, key);
+    };
     FDevice->OnPlayFailed = [this](const MCIResult& result) {
         FError = result.Code;
         FErrorMessage = MCIErrorText(result.Code, result.Detail);
@@ -211,6 +214,10 @@ void TMediaPlayer::SetStartPos(qint64 Value) {
 void TMediaPlayer::SetEndPos(qint64 Value) {
     FEndPos = Value;
     FEndPosSet = true;
+}
+
+void TMediaPlayer::SetQueue(const MediaQueue& Files) {
+    if (FDevice) FDevice->SetQueue(Files);
 }
 
 qint64 TMediaPlayer::Position() const {

@@ -98,6 +98,13 @@ public:
 
     std::function<void(QObject* Sender)> OnNotify;
 
+    // Going on without a gap (MCIDevice.h): the files that should follow the open one while a play
+    // command without an end position runs. When one begins to sound it is the open file, the
+    // play command runs on into it, and OnAdvanced reports its key on the GUI thread; no
+    // notification is sent for it.
+    void SetQueue(const MediaQueue& Files);
+    std::function<void(QObject* Sender, quint64 Key)> OnAdvanced;
+
     bool Measuring() const { return FMeasuring; }
     void SetMeasuring(bool Value);
     int MeasureTimeoutMs() const { return FMeasureTimeoutMs; }

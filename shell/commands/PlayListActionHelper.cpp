@@ -52,13 +52,15 @@ void TPLActionHelper::SetViewStyle(TPlayList* List, int Value) {
 
 void TPLActionHelper::TogglePlayMode(TPlayList* List, int Mode) {
     CheckInfo(List, Mode, kPlayModeMax, false);
-    List->Document()->PlayMode.flip(static_cast<std::size_t>(Mode));
+    List->Document()->SetPlayModeMember(
+        static_cast<TPlayMode>(Mode),
+        !List->Document()->PlayMode().test(static_cast<std::size_t>(Mode)));
 }
 
 void TPLActionHelper::SetLoopMode(TPlayList* List, int Mode) {
     CheckInfo(List, Mode, kLoopModeMax, false);
     const auto mode = static_cast<TLoopMode>(Mode);
-    List->Document()->LoopMode = mode == List->Document()->LoopMode ? lmStandard : mode;
+    List->Document()->SetLoopMode(mode == List->Document()->LoopMode() ? lmStandard : mode);
 }
 
 void TPLActionHelper::CheckColumnActions(const TPlayList* List, const QList<QAction*>& Actions) {
@@ -102,12 +104,12 @@ void TPLActionHelper::CheckPlayModeActions(const TPlayList* List, const QList<QA
     CheckArray(List, Actions, kPlayModeMax);
     for (int i = 0; i < Actions.size(); ++i)
         if (Actions[i])
-            Actions[i]->setChecked(List->Document()->PlayMode.test(static_cast<std::size_t>(i)));
+            Actions[i]->setChecked(List->Document()->PlayMode().test(static_cast<std::size_t>(i)));
 }
 
 void TPLActionHelper::CheckLoopModeActions(const TPlayList* List, const QList<QAction*>& Actions) {
     CheckArray(List, Actions, kLoopActionMax);
-    CheckOnly(Actions, List->Document()->LoopMode == lmOnce      ? 0
-                       : List->Document()->LoopMode == lmForever ? 1
+    CheckOnly(Actions, List->Document()->LoopMode() == lmOnce      ? 0
+                       : List->Document()->LoopMode() == lmForever ? 1
                                                                  : -1);
 }

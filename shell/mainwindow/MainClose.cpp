@@ -6,6 +6,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 
 #include <QCloseEvent>

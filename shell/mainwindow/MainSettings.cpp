@@ -139,8 +139,8 @@ void ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
         List.CDID = State.CDID;
         List.SetFilter(State.Filter);
         // Straight into the fields: setting them here must not start or stop anything.
-        List.Document()->LoopMode = State.LoopMode;
-        List.Document()->PlayMode = State.PlayMode;
+        List.Document()->SetLoopMode(State.LoopMode);
+        List.Document()->SetPlayMode(State.PlayMode);
         List.SetViewStyle(State.ViewStyle);
         List.LoadColumns(Key, Section);
     } catch (...) {
@@ -156,8 +156,8 @@ PaneState CapturePaneState(const TPlayList& List) {
     state.FileName = List.FileName();
     state.CDID = List.CDID;
     state.Filter = List.Filter();
-    state.LoopMode = List.Document()->LoopMode;
-    state.PlayMode = List.Document()->PlayMode;
+    state.LoopMode = List.Document()->LoopMode();
+    state.PlayMode = List.Document()->PlayMode();
     state.ViewStyle = List.ViewStyle();
     return state;
 }
@@ -556,7 +556,7 @@ void MainSettings::ApplyListAppearance(TPlayList* List) {
     List->SetGridLines(Prefs.GridLines);
     List->SetRowSelect(Prefs.RowSelect);
     List->SetFlatScrollBars(Prefs.FlatScrollBars);
-    List->Document()->Interval = Prefs.IntervalEnabled ? Prefs.IntervalValue : 0;
+    List->Document()->SetInterval(Prefs.IntervalEnabled ? Prefs.IntervalValue : 0);
 
     QFont font = List->font();
     font.setFamily(Prefs.FontName);

@@ -2,6 +2,7 @@
 
 #include "base/ZRTrackB.h"
 #include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 
 #include <QTimer>

@@ -14,6 +14,7 @@
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/settings/Registry.h"
 #include "playback/CDDB2.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/commands/MenuShortCuts.h"

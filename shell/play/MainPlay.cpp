@@ -43,13 +43,14 @@ MainPlay::MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, QWi
 MainPlay::~MainPlay() {
     FRetryTimer->stop();
     disconnect(FPlayingDestroyed);
+    disconnect(FPlayingUpcoming);
     if (frmError) {
         frmError->OnClosed = nullptr;
         delete frmError.data();
     }
     // The player may outlive this object for a moment: it must not call into it.
-    FPlayer.SetExpectNextItem(false);
     FPlayer.OnStateChange = nullptr;
+    FPlayer.OnAdvanced = nullptr;
     FPlayer.OnRateChange = nullptr;
     FPlayer.OnErrorDisplayChange = nullptr;
 }
@@ -70,10 +71,10 @@ void MainPlay::BindList(TPlayList* List, bool PlayItems) {
 }
 
 void MainPlay::BindPlayer() {
-    FPlayer.SetExpectNextItem(true);
     FPlayer.OnStateChange = [this](QObject* s, TPlayState st, bool e) {
         PlayerStateChange(s, st, e);
     };
+    FPlayer.OnAdvanced = [this](QObject* s, TTAVObject* item) { PlayerAdvanced(s, item); };
     FPlayer.OnRateChange = [this](QObject* s) { PlayerRateChange(s); };
     FPlayer.OnErrorDisplayChange = [this](QObject* s) { PlayerErrorDisplayChange(s); };
 }
@@ -100,7 +101,12 @@ TPlayList* MainPlay::PlayingDefaultPL() {
 void MainPlay::SetPlayingPL(TPlayList* List) {
     if (FPlayingPL == List) return;
     disconnect(FPlayingDestroyed);
+    disconnect(FPlayingUpcoming);
     FPlayingPL = List;
+    // Whatever changes what follows the playing item is told to the player at once.
+    if (List)
+        FPlayingUpcoming = connect(List->Document(), &PlayListDocument::UpcomingChanged, this,
+                                   [this] { GuardHandler([this] { SubmitUpcoming(); }); });
     // A list destroyed during its pause between items never ends the pause: the controls the
     // pause disabled come back with the list's going.
     if (List)
@@ -114,6 +120,7 @@ void MainPlay::SetPlayingPL(TPlayList* List) {
 void MainPlay::ReleasePlayingPL(TPlayList* List) {
     if (!List || FPlayingPL != List) return;
     SetPlayingPL(nullptr);
+    SubmitUpcoming();
     PlayingListDestroyed();
 }
 
@@ -197,6 +204,9 @@ void MainPlay::StartItem(QObject* Sender, TTAVObject* Item) {
         PlayerStateChange(&FPlayer, psStopped, true);
     } else {
         FPlayingPL->LogPlay();
+        // What follows is named before the item plays: a short one is read whole at once, and
+        // the player takes its successor from what it has been told by then.
+        SubmitUpcoming();
         FPlayer.Play();
         CloseErrorWindow();
     }
@@ -277,8 +287,6 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
         if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
             if (const qint64 duration = FPlayer.GetDuration(); duration > 0)
                 FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), duration);
-        // What follows without a gap, if the list knows it already.
-        FPlayer.SetNextItem(FPlayingPL ? FPlayingPL->PeekNextItem() : nullptr);
         if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();
         break;
     case psStopped: {
@@ -320,6 +328,35 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
     FHost.PaletteStateChanged(AudioStop->isEnabled());
 
     if (advanceError) std::rethrow_exception(advanceError);
+}
+
+void MainPlay::PlayerAdvanced(QObject*, TTAVObject* Item) {
+    if (FHost.Destroying()) return;
+    // The player went on to an item it was told of: the list moves to it as its own advance
+    // would have, and nothing is loaded or started again.
+    const TTAVObjectRef item(Item);
+    if (FPlayingPL) {
+        const QPointer<TPlayList> playing = FPlayingPL;
+        const TTAVObject* before = playing->GetList()->PlayingObject();
+        playing->Document()->Advanced(Item);
+        if (playing && playing->GetList()->PlayingObject() != before) playing->LogPlay();
+    }
+    CloseErrorWindow();
+    if (!FPrefs.WhenEncounteringErrors) RetryAfterPlayError(false);
+    if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
+        if (const qint64 duration = FPlayer.GetDuration(); duration > 0)
+            FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), duration);
+    if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();
+    UpdatePrevNextActions();
+    UpdateCaption();
+    FHost.PaletteStateChanged(AudioStop->isEnabled());
+    SubmitUpcoming();
+}
+
+void MainPlay::SubmitUpcoming() {
+    const int depth = FPlayingPL ? FPlayer.QueueDepth() : 0;
+    FPlayer.SetUpcoming(depth > 0 ? FPlayingPL->Document()->UpcomingItems(depth)
+                                  : std::vector<TTAVObject*>());
 }
 
 void MainPlay::PlayerErrorDisplayChange(QObject*) {

@@ -2,7 +2,15 @@
 // The main window's play coordination: between the play lists, which choose what to play, and the
 // player, which plays it. It makes a list the playing list when that list names an item, loads,
 // logs and starts the item, hears the player's state and, when an item has ended, asks the
-// playing list for the next one. It owns the transport actions (Play, Pause, Stop, Rewind, Eject,
+// playing list for the next one.
+//
+// Going on without a gap. Before an item plays, and again whenever the playing list's answer
+// changes (its items, order, modes, marks or selection), the player is told what the automatic
+// advance would play after it (PlayListDocument::UpcomingItems). When the player goes on to one
+// of those by itself, the list moves to it as its own advance would have (PlayerAdvanced): the
+// item is logged and shown, nothing is loaded or chosen again. Where the player cannot go on by
+// itself (a pause between items, a stop after this item, a CD track), the item ends and the list
+// chooses as usual. It owns the transport actions (Play, Pause, Stop, Rewind, Eject,
 // Previous Item, Next Item, Break After This Item) that the menus, tool bars, palette, command
 // line and remote commands share, the position bar with its 500 ms poll, and the rate controls.
 //
@@ -137,6 +145,8 @@ public:
 
     // --- Handlers of player events --------------------------------------------------------
     void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
+    // The player went on, without a gap, to an item the playing list named.
+    void PlayerAdvanced(QObject* Sender, TTAVObject* Item);
     void PlayerRateChange(QObject* Sender);
     void PlayerErrorDisplayChange(QObject* Sender);
 
@@ -233,6 +243,8 @@ private:
     // The body of PlayItem: one start, without the skipping of missing files.
     void StartItem(QObject* Sender, TTAVObject* Item);
     void PlayingListDestroyed();
+    // Tells the player what follows its item in the playing list (nothing without one).
+    void SubmitUpcoming();
     // The missing-file case of PlayItem: skips in a loop at the outermost start.
     void SkipMissingItem();
     void RetryTimerTimer();
@@ -246,6 +258,7 @@ private:
     MainPlayHost& FHost;
     QPointer<TPlayList> FPlayingPL;
     QMetaObject::Connection FPlayingDestroyed;
+    QMetaObject::Connection FPlayingUpcoming;
     QTimer* FRetryTimer = nullptr;
     // A start caught by the retry's action; set by PlayItem.
     bool FStartedDuringRetry = false;

@@ -147,10 +147,10 @@ void MainPlay::AudioPreviousExecute() {
 
 void MainPlay::SetPopupShowExecute() {
     if (FPlayingPL)
-        FPlayingPL->Document()->BreakAfterThisItem = !FPlayingPL->Document()->BreakAfterThisItem;
+        FPlayingPL->Document()->SetBreakAfterThisItem(!FPlayingPL->Document()->BreakAfterThisItem());
     if (AudioBreakAfterThisItem->isCheckable())
         AudioBreakAfterThisItem->setChecked(FPlayingPL &&
-                                            FPlayingPL->Document()->BreakAfterThisItem);
+                                            FPlayingPL->Document()->BreakAfterThisItem());
 }
 
 void MainPlay::AudioPlayUpdate() {
@@ -185,11 +185,11 @@ void MainPlay::UpdateAudioActions() {
             QStringLiteral("TfrmMain.UpdateAudioActions: PlayingDefaultPL is not assigned"));
     for (int mode = 0; mode < 3; ++mode)
         if (PlayModeActions[mode])
-            PlayModeActions[mode]->setChecked(list->Document()->PlayMode[mode]);
-    if (LoopModeActions[0]) LoopModeActions[0]->setChecked(list->Document()->LoopMode == lmOnce);
-    if (LoopModeActions[1]) LoopModeActions[1]->setChecked(list->Document()->LoopMode == lmForever);
+            PlayModeActions[mode]->setChecked(list->Document()->PlayMode()[mode]);
+    if (LoopModeActions[0]) LoopModeActions[0]->setChecked(list->Document()->LoopMode() == lmOnce);
+    if (LoopModeActions[1]) LoopModeActions[1]->setChecked(list->Document()->LoopMode() == lmForever);
     AudioBreakAfterThisItem->setEnabled(FPlayingPL != nullptr);
-    AudioBreakAfterThisItem->setChecked(FPlayingPL && FPlayingPL->Document()->BreakAfterThisItem);
+    AudioBreakAfterThisItem->setChecked(FPlayingPL && FPlayingPL->Document()->BreakAfterThisItem());
 }
 
 // --- Controls ----------------------------------------------------------------------------------

@@ -260,7 +260,7 @@ void TfrmPlayList::LoadStartContent() {
     // The pop-up's creator fills it.
     if (!Host() || !list || FIsPopup) return;
     const TPreferences& prefs = Host()->Preferences();
-    list->Document()->PlayMode = prefs.DefaultPlayMode;
+    list->Document()->SetPlayMode(prefs.DefaultPlayMode);
     switch (prefs.StartupOption) {
     case 0:
         list->SetLocation(prefs.DefaultLocation);

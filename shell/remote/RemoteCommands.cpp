@@ -333,12 +333,13 @@ void RemoteCommands::ExecuteCommand(HTTPAutoRequest& Request) {
 }
 
 void RemoteCommands::GetPlayMode(int Mode, HTTPAutoRequest& Request) {
-    Request.Response = BoolText(Target().Document()->PlayMode.test(Mode));
+    Request.Response = BoolText(Target().Document()->PlayMode().test(Mode));
 }
 
 void RemoteCommands::SetPlayMode(int Mode, HTTPAutoRequest& Request) {
     if (!CanParseBool(Request.ArgA, Request)) return;
-    Target().Document()->PlayMode.set(Mode, ArgumentAsBool(Request.ArgA));
+    Target().Document()->SetPlayModeMember(static_cast<TPlayMode>(Mode),
+                                           ArgumentAsBool(Request.ArgA));
     Request.Response = QStringLiteral("1");
 }
 
@@ -483,7 +484,7 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         SetPlayMode(pmAutoPlay, Request);
         break;
     case cmGetLoopMode:
-        Request.Response = QString::number(static_cast<int>(Target().Document()->LoopMode));
+        Request.Response = QString::number(static_cast<int>(Target().Document()->LoopMode()));
         break;
     case cmSetLoopMode: {
         const QString& a = Request.ArgA;
@@ -491,7 +492,7 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
             Request.Fail(kLoopModeSyntax);
             break;
         }
-        Target().Document()->LoopMode = static_cast<TLoopMode>(a[0].unicode() - u'0');
+        Target().Document()->SetLoopMode(static_cast<TLoopMode>(a[0].unicode() - u'0'));
         Request.Response = QStringLiteral("1");
         break;
     }
@@ -501,9 +502,9 @@ void RemoteCommands::Run(int Number, HTTPAutoRequest& Request) {
         if (!playing) {
             Request.Fail(kNoState);
         } else if (Number == cmGetBreakAfterThisItem) {
-            Request.Response = BoolText(playing->Document()->BreakAfterThisItem);
+            Request.Response = BoolText(playing->Document()->BreakAfterThisItem());
         } else if (CanParseBool(Request.ArgA, Request)) {
-            playing->Document()->BreakAfterThisItem = ArgumentAsBool(Request.ArgA);
+            playing->Document()->SetBreakAfterThisItem(ArgumentAsBool(Request.ArgA));
             Request.Response = QStringLiteral("1");
         }
         break;

@@ -338,7 +338,7 @@ TEST_F(PaneFixture, PropertiesAndEventsReachTheListAndTheComboBox) {
     EXPECT_TRUE(Pane->ComboBox()->OnGetCDDBData().Assigned());
 
     Pane->SetPlayMode(TPlayModes());
-    EXPECT_EQ(List().Document()->PlayMode, TPlayModes());
+    EXPECT_EQ(List().Document()->PlayMode(), TPlayModes());
     Pane->SetPlayMode(PlayModes({pmAutoPlay}));
     EXPECT_EQ(Pane->PlayMode(), PlayModes({pmAutoPlay}));
 

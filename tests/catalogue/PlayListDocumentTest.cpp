@@ -113,7 +113,7 @@ TEST_F(DocumentOrder, SequentialPlayWalksTheCandidates) {
         SCOPED_TRACE(c.What);
         Doc doc;
         Make(doc, c.Items, c.Selected);
-        doc->PlayMode = c.Loop ? PlayModes({pmAutoPlay, pmLoopPlayList}) : PlayModes({pmAutoPlay});
+        doc->SetPlayMode(c.Loop ? PlayModes({pmAutoPlay, pmLoopPlayList}) : PlayModes({pmAutoPlay}));
         Started.clear();
         doc->PlayItem(c.First, true);
         std::vector<int> seen;
@@ -138,7 +138,7 @@ TEST_F(DocumentOrder, SequentialPlayWalksTheCandidates) {
     Started.clear();
     back->PlayPrevious();
     EXPECT_TRUE(Started.empty());
-    back->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    back->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
     back->PlayPrevious();
     back->PlayPrevious();
     EXPECT_EQ(Started, (std::vector<int>{2, 0}));
@@ -146,7 +146,7 @@ TEST_F(DocumentOrder, SequentialPlayWalksTheCandidates) {
     // A list of folders only offers nothing, even looping.
     Doc folders;
     Make(folders, "FFF");
-    folders->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    folders->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
     EXPECT_FALSE(folders->PlayNext(true));
     EXPECT_FALSE(folders->CanPlay(2));
     EXPECT_FALSE(folders->CanPlay(0));
@@ -187,10 +187,10 @@ TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) 
     EXPECT_EQ(Started.size(), started);
 
     // Reset forgets the playing item and every mark; the playing object is released.
-    doc->BreakAfterThisItem = true;
+    doc->SetBreakAfterThisItem(true);
     doc->ResetPlayback();
     EXPECT_FALSE(doc->Playing);
-    EXPECT_FALSE(doc->BreakAfterThisItem);
+    EXPECT_FALSE(doc->BreakAfterThisItem());
     EXPECT_EQ(doc->List()->ItemIndex(), -1);
     EXPECT_EQ(doc->List()->PlayingObject(), nullptr);
     EXPECT_EQ(doc->PlayedList()->Count(), 0);
@@ -231,7 +231,7 @@ TEST_F(DocumentOrder, RandomPlayNeverRepeatsWithinARoundAndLoopingStartsANewOne)
         Doc doc;
         Make(doc, "ttmtttFtt");
         Seed(doc, seed);
-        doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+        doc->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay}));
         Started.clear();
         ASSERT_TRUE(doc->PlayNext(true));
         while (doc->PlayNext(false)) {
@@ -244,7 +244,7 @@ TEST_F(DocumentOrder, RandomPlayNeverRepeatsWithinARoundAndLoopingStartsANewOne)
 
         // Looping: the marks are cleared and a new round begins, not with the item that ended
         // the last one.
-        doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+        doc->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList}));
         EXPECT_TRUE(doc->CanPlay(2));
         EXPECT_EQ(doc->GetItemName(2), QStringLiteral("Randomly Selected Item"));
         const int last = Started.back();
@@ -262,7 +262,7 @@ TEST_F(DocumentOrder, RandomPlayKeepsToTheSelectionAndToASingleItem) {
     Doc doc;
     Make(doc, "tttttt", {1, 4, 5});
     Seed(doc, 5);
-    doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    doc->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList}));
     for (int step = 0; step < 12; ++step)
         ASSERT_TRUE(doc->PlayNext(true));
     for (int index : Started)
@@ -274,18 +274,18 @@ TEST_F(DocumentOrder, RandomPlayKeepsToTheSelectionAndToASingleItem) {
     Doc single;
     Make(single, "Ft");
     Seed(single, 3);
-    single->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    single->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList}));
     Started.clear();
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(single->PlayNext(false));
     EXPECT_EQ(Started, (std::vector<int>{1, 1, 1}));
-    single->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    single->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay}));
     EXPECT_FALSE(single->PlayNext(false));
 
     // Folders and missing files never start a new round.
     Doc nothing;
     Make(nothing, "FmF");
-    nothing->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList});
+    nothing->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList}));
     EXPECT_FALSE(nothing->CanPlay(2));
     EXPECT_FALSE(nothing->PlayNext(true));
 }
@@ -294,7 +294,7 @@ TEST_F(DocumentOrder, RandomPreviousWalksTheHistoryBack) {
     Doc doc;
     Make(doc, "ttttt");
     Seed(doc, 11);
-    doc->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    doc->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay}));
     EXPECT_FALSE(doc->CanPlay(1)) << "no history yet";
     EXPECT_EQ(doc->GetItemName(1), QString());
     for (int step = 0; step < 4; ++step)
@@ -326,28 +326,28 @@ TEST_F(DocumentOrder, LoopModesRepeatTheItemOnlyWhenItEnds) {
     QObject::connect(doc.D.get(), &PlayListDocument::AudioChange,
                      [&](TAudioAction action) { asked.push_back(action); });
     doc->PlayItem(0, true);
-    doc->LoopMode = lmOnce;
+    doc->SetLoopMode(lmOnce);
     EXPECT_TRUE(doc->PlayNext(false));
     EXPECT_EQ(asked, std::vector<TAudioAction>{aaPlayAgain}) << "the item plays a second time";
-    EXPECT_EQ(doc->LoopMode, lmStandard);
+    EXPECT_EQ(doc->LoopMode(), lmStandard);
     EXPECT_EQ(Started, std::vector<int>{0});
     EXPECT_TRUE(doc->PlayNext(false));
     EXPECT_EQ(Started, (std::vector<int>{0, 1})) << "and not a third";
 
-    doc->LoopMode = lmForever;
+    doc->SetLoopMode(lmForever);
     for (int round = 0; round < 3; ++round)
         EXPECT_TRUE(doc->PlayNext(false));
     EXPECT_EQ(asked.size(), 4u);
-    EXPECT_EQ(doc->LoopMode, lmForever);
+    EXPECT_EQ(doc->LoopMode(), lmForever);
     EXPECT_EQ(Started.size(), 2u);
 
     // The user's Next ignores both modes.
     for (TLoopMode mode : {lmForever, lmOnce}) {
-        doc->LoopMode = mode;
+        doc->SetLoopMode(mode);
         const std::size_t started = Started.size();
         EXPECT_TRUE(doc->PlayNext(true));
         EXPECT_EQ(Started.size(), started + 1);
-        EXPECT_EQ(doc->LoopMode, mode);
+        EXPECT_EQ(doc->LoopMode(), mode);
         doc->PlayItem(0, true);
     }
     EXPECT_EQ(asked.size(), 4u);
@@ -357,18 +357,18 @@ TEST_F(DocumentOrder, AutoPlayAndTheStopAfterThisItem) {
     Doc doc;
     Make(doc, "ttt");
     doc->PlayItem(0, true);
-    doc->PlayMode = PlayModes({});
+    doc->SetPlayMode(PlayModes({}));
     EXPECT_FALSE(doc->PlayNext(false)) << "without auto play an ended item ends the list";
     EXPECT_TRUE(doc->PlayNext(true)) << "the user's Next still goes on";
     EXPECT_EQ(Started.back(), 1);
 
-    doc->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
-    doc->BreakAfterThisItem = true;
+    doc->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
+    doc->SetBreakAfterThisItem(true);
     EXPECT_FALSE(doc->PlayNext(false));
     EXPECT_FALSE(doc->PlayNext(true));
-    doc->LoopMode = lmForever;
+    doc->SetLoopMode(lmForever);
     EXPECT_TRUE(doc->PlayNext(false)) << "looping the item comes before the stop";
-    doc->LoopMode = lmStandard;
+    doc->SetLoopMode(lmStandard);
     EXPECT_EQ(Started.size(), 2u);
     doc->ResetPlayback();
     EXPECT_TRUE(doc->PlayNext(true));
@@ -381,7 +381,7 @@ protected:
     // Four tracks, the first one playing, with a pause between items.
     void Prepare(Doc& doc) {
         Make(doc, "tttt");
-        doc->Interval = 30;
+        doc->SetInterval(30);
         PlayListDocument* d = doc.D.get();
         QObject::connect(d, &PlayListDocument::IntervalStarted, [this] { Heard << "pause"; });
         QObject::connect(d, &PlayListDocument::IntervalDone, [this] { Heard << "done"; });
@@ -441,11 +441,11 @@ TEST_F(DocumentPause, WhatEndsThePauseEarlyStartsNothingTwice) {
          {0},
          {"pause", "done"}},
         {"a stop after this item asked for meanwhile",
-         [](PlayListDocument& d) { d.BreakAfterThisItem = true; },
+         [](PlayListDocument& d) { d.SetBreakAfterThisItem(true); },
          {0},
          {"pause", "done", "nothing"}},
         {"auto play switched off meanwhile",
-         [](PlayListDocument& d) { d.PlayMode = PlayModes({}); },
+         [](PlayListDocument& d) { d.SetPlayMode(PlayModes({})); },
          {0},
          {"pause", "done", "nothing"}},
         {"the items after it removed",
@@ -457,7 +457,7 @@ TEST_F(DocumentPause, WhatEndsThePauseEarlyStartsNothingTwice) {
          {"pause", "done", "nothing"}},
         {"the user's Next that finds nothing",
          [](PlayListDocument& d) {
-             d.BreakAfterThisItem = true;
+             d.SetBreakAfterThisItem(true);
              EXPECT_FALSE(d.PlayNext(true));
          },
          {0},
@@ -514,7 +514,7 @@ TEST_F(DocumentOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
          {"T1", "", "T3"}},
         {"a track playing, looping",
          [](Doc& d) {
-             d->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+             d->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
              d->PlayItem(3, true);
              d.View.Focus = 0;
          },
@@ -522,7 +522,7 @@ TEST_F(DocumentOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
          {"", "T1", "T1"}},
         {"random play",
          [](Doc& d) {
-             d->PlayMode = PlayModes({pmRandomPlay});
+             d->SetPlayMode(PlayModes({pmRandomPlay}));
              d.View.Focus = 3;
          },
          {true, false, true},
@@ -531,7 +531,7 @@ TEST_F(DocumentOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         doc->ResetPlayback();
-        doc->PlayMode = PlayModes({pmAutoPlay});
+        doc->SetPlayMode(PlayModes({pmAutoPlay}));
         doc.View.Focus = -1;
         c.Prepare(doc);
         const std::size_t started = Started.size();
@@ -562,7 +562,7 @@ TEST_F(DocumentOrder, ABorrowingDocumentPlaysTheSourcesItemsWithItsOwnSettings) 
     EXPECT_EQ(borrower->List(), source->List());
     EXPECT_EQ(borrower->PlayedList(), source->PlayedList());
     EXPECT_EQ(borrower->LocationList(), source->LocationList());
-    borrower->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    borrower->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
     borrower->PlayItem(2, true);
     ASSERT_TRUE(borrower->PlayNext(false));
     EXPECT_EQ(Started, (std::vector<int>{2, 0})) << "the borrower's loop mode wraps";

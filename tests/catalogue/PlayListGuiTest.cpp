@@ -90,10 +90,10 @@ TEST_F(PlayListFixture, ANewListHasItsDefaults) {
     SetSortAscending(false);
     TPlayList list;
     EXPECT_TRUE(SortAscending()) << "every new list makes the shared direction ascending";
-    EXPECT_EQ(list.Document()->PlayMode, PlayModes({pmAutoPlay}));
-    EXPECT_EQ(list.Document()->LoopMode, lmStandard);
+    EXPECT_EQ(list.Document()->PlayMode(), PlayModes({pmAutoPlay}));
+    EXPECT_EQ(list.Document()->LoopMode(), lmStandard);
     EXPECT_EQ(list.Filter(), QStringLiteral("*.*;"));
-    EXPECT_EQ(list.Document()->Interval, 0);
+    EXPECT_EQ(list.Document()->Interval(), 0);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.Status(), stReady);
     EXPECT_EQ(list.WholeListCounters, 0u);
@@ -585,7 +585,7 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
     for (int track = 1; track <= 3; ++track)
         Add(*source, mtCDTrack, QString(), track);
     ShowItems(*source);
-    source->Document()->PlayMode = PlayModes({pmRandomPlay});
+    source->Document()->SetPlayMode(PlayModes({pmRandomPlay}));
     source->SetVisibleColumns(PLColumns({vcName, vcTrack}));
     source->SetItemSelected(1, true);
     source->SetItemSelected(2, true);
@@ -606,7 +606,7 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
         EXPECT_EQ(list->GetLocationList(), source->GetLocationList());
         EXPECT_EQ(list->GetLocation(), lkPlayList);
         EXPECT_EQ(Names(*list), (QStringList{"One", "Two", "Three"}));
-        EXPECT_EQ(list->Document()->PlayMode, PlayModes({pmRandomPlay}));
+        EXPECT_EQ(list->Document()->PlayMode(), PlayModes({pmRandomPlay}));
         EXPECT_EQ(list->VisibleColumns(), PLColumns({vcName, vcTrack}));
         EXPECT_EQ(list->SelCount(), 2);
         EXPECT_TRUE(list->ItemSelected(2));

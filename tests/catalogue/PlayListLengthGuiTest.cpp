@@ -69,7 +69,7 @@ TEST_F(ListPosition, APercentOfTheWholeListPlaysTheItemThatLiesThere) {
         MakeList(list, c.Items, c.Selected);
         Seed(list, 9);
         Play(list, c.History);
-        list.Document()->PlayMode = c.Modes;
+        list.Document()->SetPlayMode(c.Modes);
         list.WholeListCounters = wcPercent | wcPosition;
         Started.clear();
         EXPECT_EQ(list.FindNewPosition(c.Percent), c.Offset);
@@ -122,7 +122,7 @@ TEST_F(ListPosition, NothingToSeekInAnswersMinusOne) {
         TPlayList list;
         MakeList(list, c.Items);
         list.WholeListCounters = wcPercent;
-        if (c.Random) list.Document()->PlayMode.set(pmRandomPlay);
+        if (c.Random) list.Document()->SetPlayModeMember(pmRandomPlay, true);
         for (int percent : {0, 50, 100})
             EXPECT_EQ(list.FindNewPosition(percent), -1);
     }
@@ -144,7 +144,7 @@ TEST_F(ListPosition, TotalElapsedAndRemaining) {
     EXPECT_EQ(List.GetListLength(-1), 0);
 
     // Random play counts what was played, whatever its place.
-    List.Document()->PlayMode = PlayModes({pmAutoPlay, pmRandomPlay});
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay}));
     EXPECT_EQ(List.GetListLength(1), 60000) << "only item 0 was marked";
     EXPECT_EQ(List.GetListLength(2), 120000);
 
@@ -248,9 +248,9 @@ TEST_F(ListPosition, SeekingAnyListInAnyModeEndsAndLandsOnSomethingPlayable) {
         for (int i = 0; i < count; ++i)
             if (below(4) == 0) list.SetItemSelected(i, true);
         Seed(list, static_cast<unsigned>(round));
-        list.Document()->PlayMode = PlayModes({pmAutoPlay});
+        list.Document()->SetPlayMode(PlayModes({pmAutoPlay}));
         for (TPlayMode mode : {pmRandomPlay, pmLoopPlayList})
-            if (below(2)) list.Document()->PlayMode.set(mode);
+            if (below(2)) list.Document()->SetPlayModeMember(mode, true);
         for (int start = below(5); start > 0 && count > 0; --start)
             list.PlayItem(below(count), below(2) == 0);
         for (int i = 0; i < count; ++i)

@@ -71,7 +71,7 @@ TEST_F(PlayOrder, TheDocumentsNewsReachesTheHostWithTheListAsSender) {
         asked.push_back(action);
     });
     Start(0);
-    List.Document()->LoopMode = lmOnce;
+    List.Document()->SetLoopMode(lmOnce);
     EXPECT_TRUE(List.PlayNext(false));
     EXPECT_EQ(asked, std::vector<TAudioAction>{aaPlayAgain});
     // The host that hears ItemToPlay plays the item (the fixture checks the sender).
@@ -94,7 +94,7 @@ protected:
     // Four tracks, the first one playing, with a pause between items.
     void Prepare(TPlayList& list) {
         MakeList(list, "tttt");
-        list.Document()->Interval = 30;
+        list.Document()->SetInterval(30);
         QObject::connect(&list, &TPlayList::Interval,
                          [this](QObject*) { Heard << QStringLiteral("pause"); });
         QObject::connect(&list, &TPlayList::IntervalDone,
@@ -119,7 +119,7 @@ TEST_F(PauseBetweenItems, ThePausesNewsReachesTheHostThroughTheListsEvents) {
     Prepare(List);
     ASSERT_TRUE(List.PlayNext(false));
     EXPECT_TRUE(List.Document()->InInterval);
-    List.Document()->BreakAfterThisItem = true;
+    List.Document()->SetBreakAfterThisItem(true);
     PastThePause();
     EXPECT_EQ(Heard, (QStringList{"pause", "done", "nothing"}));
     EXPECT_EQ(Started, std::vector<int>{0});

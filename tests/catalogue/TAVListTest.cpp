@@ -153,6 +153,7 @@ public:
         Record(list, QStringLiteral("layout?"));
     }
     void LayoutChanged(TTAVList* list) override { Record(list, QStringLiteral("layout")); }
+    void UpdateEnded(TTAVList*) override {}
     void ListDestroyed(TTAVList*) override { Reports << QStringLiteral("destroyed"); }
 
 private:

@@ -5,6 +5,8 @@
 #include "base/ZRTools.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/CdDrives.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/MediaFiles.h"
@@ -145,7 +147,7 @@ TEST_F(PlayerCdTest, PauseTogglesAndStoppingAPausedTrackReportsPlayingThenStoppe
     ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 300; }, 5000));
     Player->Pause();
     EXPECT_EQ(Events.back(), (StateEvent{psPaused, false}));
-    EXPECT_TRUE(Player->CDPaused);
+    EXPECT_TRUE(Player->CDPaused());
     EXPECT_EQ(Player->GetPlayState(), psPaused);
     EXPECT_EQ(Player->CDPlayerDevice()->Mode(), mpStopped);
     const qint64 paused = Player->GetPosition();
@@ -155,7 +157,7 @@ TEST_F(PlayerCdTest, PauseTogglesAndStoppingAPausedTrackReportsPlayingThenStoppe
 
     Player->Pause();
     EXPECT_EQ(Events.back(), (StateEvent{psPlaying, false}));
-    EXPECT_FALSE(Player->CDPaused);
+    EXPECT_FALSE(Player->CDPaused());
     EXPECT_EQ(Player->CDPlayerDevice()->Mode(), mpPlaying);
     EXPECT_TRUE(WaitFor([&] { return Player->GetPosition() > paused; }, 5000));
 
@@ -184,7 +186,7 @@ TEST_F(PlayerCdTest, SeekingAPausedTrackPlaysIt) {
     Start(2);
     Player->Pause();
     Player->SetPosition(1000);
-    EXPECT_FALSE(Player->CDPaused);
+    EXPECT_FALSE(Player->CDPaused());
     EXPECT_EQ(Player->GetPlayState(), psPlaying);
 }
 
@@ -259,7 +261,7 @@ TEST_F(PlayerCdTest, ANewItemAfterAPauseIsNotPaused) {
     Start(1);
     Player->Pause();
     Start(3);
-    EXPECT_FALSE(Player->CDPaused);
+    EXPECT_FALSE(Player->CDPaused());
     EXPECT_EQ(Player->GetPlayState(), psPlaying);
 }
 

@@ -3,6 +3,8 @@
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

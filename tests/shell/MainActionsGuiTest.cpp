@@ -151,16 +151,16 @@ TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     EXPECT_EQ(list->Filter(), TfrmFilter::GetFilterPattern(11));
 
     // Loop Item Once twice switches looping off; from Forever it goes to Once.
-    list->Document()->LoopMode = lmStandard;
+    list->Document()->SetLoopMode(lmStandard);
     A("AudioLoopItemOnce")->trigger();
-    EXPECT_EQ(list->Document()->LoopMode, lmOnce);
+    EXPECT_EQ(list->Document()->LoopMode(), lmOnce);
     EXPECT_EQ(checked(f.LoopModes), QList<int>{0});
     A("AudioLoopItemOnce")->trigger();
-    EXPECT_EQ(list->Document()->LoopMode, lmStandard);
+    EXPECT_EQ(list->Document()->LoopMode(), lmStandard);
     EXPECT_EQ(checked(f.LoopModes), QList<int>{});
-    list->Document()->LoopMode = lmForever;
+    list->Document()->SetLoopMode(lmForever);
     A("AudioLoopItemOnce")->trigger();
-    EXPECT_EQ(list->Document()->LoopMode, lmOnce);
+    EXPECT_EQ(list->Document()->LoopMode(), lmOnce);
 
     // Title twice leaves the columns as they were.
     Main->CPLEnter(Main->Controls().CompoundPlayList);
@@ -181,10 +181,10 @@ TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     EXPECT_EQ(checked(f.ViewStyles), QList<int>{0});
 
     // Play modes toggle on the default play-list list while nothing plays.
-    const TPlayModes modes = list->Document()->PlayMode;
+    const TPlayModes modes = list->Document()->PlayMode();
     A("AudioRandomPlay")->trigger();
-    EXPECT_EQ(list->Document()->PlayMode.test(pmRandomPlay), !modes.test(pmRandomPlay));
-    EXPECT_EQ(A("AudioRandomPlay")->isChecked(), list->Document()->PlayMode.test(pmRandomPlay));
+    EXPECT_EQ(list->Document()->PlayMode().test(pmRandomPlay), !modes.test(pmRandomPlay));
+    EXPECT_EQ(A("AudioRandomPlay")->isChecked(), list->Document()->PlayMode().test(pmRandomPlay));
 }
 
 // --- Menus ---------------------------------------------------------------------------------

@@ -88,8 +88,8 @@ protected:
 TEST_F(MainAudioMenuTest, ThePlayModeTicksFollowTheListTheMenuActsOn) {
     TPlayList* playList = Main->GetPlayListPL();
     // The browser pane plays one item at a time; the play-list pane plays on.
-    ASSERT_FALSE(Browser->Document()->PlayMode[pmAutoPlay]);
-    ASSERT_TRUE(playList->Document()->PlayMode[pmAutoPlay]);
+    ASSERT_FALSE(Browser->Document()->PlayMode()[pmAutoPlay]);
+    ASSERT_TRUE(playList->Document()->PlayMode()[pmAutoPlay]);
     EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, true})) << "the default play list's";
 
     // An item played from the browser makes it the list the menu shows and changes.
@@ -103,8 +103,8 @@ TEST_F(MainAudioMenuTest, ThePlayModeTicksFollowTheListTheMenuActsOn) {
     EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, false})) << "the browser's";
 
     ClickAudioItem("AudioAutoPlay");
-    EXPECT_TRUE(Browser->Document()->PlayMode[pmAutoPlay]);
-    EXPECT_TRUE(playList->Document()->PlayMode[pmAutoPlay]) << "the other list is left alone";
+    EXPECT_TRUE(Browser->Document()->PlayMode()[pmAutoPlay]);
+    EXPECT_TRUE(playList->Document()->PlayMode()[pmAutoPlay]) << "the other list is left alone";
     EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, true}));
     // The browser now plays on to its second item.
     EXPECT_TRUE(WaitFor([&] { return Browser->GetItemIndex() == 1; }, 20000));

@@ -5,10 +5,13 @@
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "platform/app/ActionList.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "shell/play/ErrorWindow.h"
 #include "shell/play/MainPlay.h"
 #include "shell/preferences/Preferences.h"
+#include "tests/support/FakeEngine.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -67,6 +70,19 @@ protected:
         } else {
             Player->CreateMCIFilePlayer();
         }
+        BindPlayer();
+    }
+
+    // The player over an engine that plays nothing (FakeEngine.h).
+    void MakeFakePlayer() {
+        Player = std::make_unique<TPlayer>(&Window);
+        auto engine = std::make_unique<FakeEngine>();
+        Fake = engine.get();
+        Player->SetFileEngine(std::move(engine));
+        BindPlayer();
+    }
+
+    void BindPlayer() {
         Player->ShowErrors = Prefs.WhenEncounteringErrors;
         Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
         Play->BindPlayer();
@@ -121,6 +137,7 @@ protected:
     RecordingPlayHost Host;
     TPlayList List;
     std::unique_ptr<TMSMediaPlayer> Control;
+    FakeEngine* Fake = nullptr;
     std::unique_ptr<TPlayer> Player;
     std::unique_ptr<MainPlay> Play;
     int Starts = 0;

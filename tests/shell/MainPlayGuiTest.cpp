@@ -117,7 +117,7 @@ TEST_F(MainPlayGuiTest, PlaysHintNamesTheFocusedItemWhenThereIsOne) {
 TEST_F(MainPlayGuiTest, CommandsWithNothingToActOnDoNothing) {
     // Break After This Item without a playing list: nothing, and disabled in the Audio menu.
     ASSERT_TRUE(RunAction(*Play->AudioBreakAfterThisItem));
-    EXPECT_FALSE(List.Document()->BreakAfterThisItem);
+    EXPECT_FALSE(List.Document()->BreakAfterThisItem());
     Play->UpdateAudioActions();
     EXPECT_FALSE(Play->AudioBreakAfterThisItem->isEnabled());
     EXPECT_FALSE(Play->AudioBreakAfterThisItem->isChecked());
@@ -140,8 +140,8 @@ TEST_F(MainPlayGuiTest, UpdateAudioActionsChecksTheModesOfTheList) {
     Play->LoopModeActions[1] = &modes[4];
     for (QAction& action : modes)
         action.setCheckable(true);
-    List.Document()->PlayMode = PlayModes({pmLoopPlayList, pmAutoPlay});
-    List.Document()->LoopMode = lmForever;
+    List.Document()->SetPlayMode(PlayModes({pmLoopPlayList, pmAutoPlay}));
+    List.Document()->SetLoopMode(lmForever);
     Play->UpdateAudioActions();
     QString checked;
     for (const QAction& action : modes)
@@ -187,7 +187,7 @@ TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
     List.UpdateItems();
     DeleteAll();
     ASSERT_EQ(List.GetList()->Count(), kItems);
-    List.Document()->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
     SetErrorBoxes(false);
     MessageBoxRecorder boxes;
     List.PlayItem(0, true);
@@ -202,7 +202,7 @@ TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
 TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
     Fill(List, {Deleted(0), Deleted(1)});
     DeleteAll();
-    List.Document()->Interval = 50;
+    List.Document()->SetInterval(50);
     SetErrorBoxes(false);
     List.PlayItem(0, true);
     EXPECT_EQ(Starts, 1);

@@ -62,7 +62,7 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     ASSERT_TRUE(QFile::remove(gone));
     ErrorBoxesOff(false);
     List.Document()->LogPlayOps = true;
-    List.Document()->PlayMode = PlayModes({pmAutoPlay});
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay}));
 
     MessageBoxRecorder boxes;
     MonitorRecorder monitor;
@@ -113,7 +113,7 @@ TEST_P(MainPlayMediaTest, EveryItemOfAListIsHeardToItsLastSample) {
     ASSERT_FALSE(files.contains(QString()));
     Fill(List, files);
     ErrorBoxesOff(false);
-    List.Document()->PlayMode = PlayModes({pmAutoPlay});
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay}));
 
     MonitorRecorder monitor;
     ASSERT_TRUE(monitor.Start(Sink.Monitor()));
@@ -181,7 +181,7 @@ TEST_P(MainPlayMediaTest, KeepingOnThroughFiveUnplayableFilesShowsTheErrorWindow
     for (int i = 0; i < 5; ++i)
         files << Unplayable(QStringLiteral("text%1.wav").arg(i));
     Fill(List, files);
-    List.Document()->PlayMode = PlayModes({pmAutoPlay});
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay}));
     ErrorBoxesOff(true);
     MessageBoxRecorder boxes;
     PressPlay(0);
@@ -214,7 +214,7 @@ TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
     for (int i = 0; i < 4; ++i)
         files << Unplayable(QStringLiteral("loop%1.wav").arg(i));
     Fill(List, files);
-    List.Document()->PlayMode = PlayModes({pmAutoPlay, pmLoopPlayList});
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
     ErrorBoxesOff(true);
     Play->RetryDelay = 0;
     MessageBoxRecorder boxes;

@@ -63,7 +63,7 @@ protected:
             files << MakeWav(Dir.filePath(QString::fromLatin1(name)), 6.0, 440);
         ASSERT_FALSE(files.contains(QString()));
         Fill(List, files);
-        List.Document()->PlayMode = PlayModes({pmAutoPlay});
+        List.Document()->SetPlayMode(PlayModes({pmAutoPlay}));
     }
 
     bool Playing() { return Player->GetPlayState() == psPlaying; }

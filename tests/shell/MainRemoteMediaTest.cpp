@@ -203,8 +203,8 @@ TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
         {"/RemoveItem?a=x", kIntSyntax},
         {"/RemoveAll", QStringLiteral("1")},
     });
-    EXPECT_EQ(Target().Document()->LoopMode, lmStandard);
-    EXPECT_TRUE(Target().Document()->PlayMode.test(pmLoopPlayList));
+    EXPECT_EQ(Target().Document()->LoopMode(), lmStandard);
+    EXPECT_TRUE(Target().Document()->PlayMode().test(pmLoopPlayList));
 
     // Adding: by the full name, by a bare name within the root folder, at an index.
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + low), QStringLiteral("1"));

@@ -323,7 +323,7 @@ TEST_F(MainSettingsTest, AnEmptyStoreGivesEveryDefaultAndTheFirstRun) {
     EXPECT_TRUE(playList.GetLocation() == lkNewPlayList || playList.GetLocation() == lkPlayList);
     EXPECT_EQ(playList.FileName(), QString());
     EXPECT_EQ(playList.ViewStyle(), vsReport);
-    EXPECT_EQ(playList.Document()->PlayMode, PlayModes({pmAutoPlay}));
+    EXPECT_EQ(playList.Document()->PlayMode(), PlayModes({pmAutoPlay}));
     EXPECT_EQ(playList.Filter(), u"*.*;");
     // The browser pane: the home folder with the media filter list.
     const TPlayList& browser = *Host->Browser;
@@ -333,8 +333,8 @@ TEST_F(MainSettingsTest, AnEmptyStoreGivesEveryDefaultAndTheFirstRun) {
     EXPECT_TRUE(kMediaFilterList.startsWith(u"*.mid;*.midi;*.rmi;*.wav;"));
     EXPECT_TRUE(kMediaFilterList.endsWith(u";*.tav;*.m3u;"));
     EXPECT_EQ(browser.ViewStyle(), vsReport);
-    EXPECT_EQ(browser.Document()->PlayMode, TPlayModes());
-    EXPECT_EQ(browser.Document()->LoopMode, lmStandard);
+    EXPECT_EQ(browser.Document()->PlayMode(), TPlayModes());
+    EXPECT_EQ(browser.Document()->LoopMode(), lmStandard);
 
     // Loading applied the record: the player shows errors, no bar moved, the server stayed off.
     EXPECT_TRUE(Host->ThePlayer.ShowErrors);
@@ -596,8 +596,8 @@ TEST_F(MainSettingsTest, SavingAndLoadingAgainReproducesEveryMember) {
     Host->Browser->SetFileName(QStringLiteral("/tmp/"));
     Host->Browser->CDID = 1234;
     Host->Browser->SetFilter(QStringLiteral("*.mp3;"));
-    Host->Browser->Document()->LoopMode = lmForever;
-    Host->Browser->Document()->PlayMode = PlayModes({pmLoopPlayList});
+    Host->Browser->Document()->SetLoopMode(lmForever);
+    Host->Browser->Document()->SetPlayMode(PlayModes({pmLoopPlayList}));
     Host->Browser->SetViewStyle(vsList);
     Host->Browser->SetVisibleColumns(PLColumns({vcName, vcArtist, vcYear}));
     const PaneState browser = CapturePaneState(*Host->Browser);
@@ -940,7 +940,7 @@ TEST_F(MainSettingsTest, TheListLookReachesEveryList) {
     EXPECT_FALSE(list.GridLines());
     EXPECT_FALSE(list.RowSelect());
     EXPECT_FALSE(list.FlatScrollBars());
-    EXPECT_EQ(list.Document()->Interval, 0) << "the pause is off by default";
+    EXPECT_EQ(list.Document()->Interval(), 0) << "the pause is off by default";
     EXPECT_EQ(list.font().family(), u"Arial");
     EXPECT_EQ(list.font().pointSize(), 8);
     const QPalette desktop = QApplication::palette(&list);
@@ -963,7 +963,7 @@ TEST_F(MainSettingsTest, TheListLookReachesEveryList) {
     EXPECT_TRUE(list.GridLines());
     EXPECT_TRUE(list.RowSelect());
     EXPECT_TRUE(list.FlatScrollBars());
-    EXPECT_EQ(list.Document()->Interval, 2500);
+    EXPECT_EQ(list.Document()->Interval(), 2500);
     EXPECT_EQ(list.font().family(), u"DejaVu Sans");
     EXPECT_EQ(list.font().pointSize(), 14);
     EXPECT_EQ(FontStyles(list.font()), TFontStyles(fsBold | fsUnderline));
@@ -979,7 +979,7 @@ TEST_F(MainSettingsTest, TheListLookReachesEveryList) {
     Settings->ApplyListAppearance(&list);
     EXPECT_EQ(list.palette().color(QPalette::Active, QPalette::Text),
               desktop.color(QPalette::Active, QPalette::Text));
-    EXPECT_EQ(list.Document()->Interval, 0);
+    EXPECT_EQ(list.Document()->Interval(), 0);
     EXPECT_NO_THROW(Settings->ApplyListAppearance(nullptr));
 }
 

@@ -8,6 +8,8 @@
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/settings/Registry.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"

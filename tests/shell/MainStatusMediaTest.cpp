@@ -68,7 +68,7 @@ protected:
             ASSERT_TRUE(List.GetList()->AddObject(mtFile, kItemLength, false, file, 0, 0));
         }
         List.UpdateItems();
-        List.Document()->Interval = 1000;
+        List.Document()->SetInterval(1000);
 
         Prefs.DisplayString = QStringLiteral("%title% (%artist%)");
         Player = std::make_unique<TPlayer>(&Window);

@@ -9,6 +9,7 @@
 #include "platform/app/FileDialogs.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/settings/Registry.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"

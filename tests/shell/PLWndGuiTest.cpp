@@ -234,7 +234,7 @@ TEST_F(PLWndTest, StartContentFollowsTheSettings) {
         if (!c.Path.isEmpty()) {
             EXPECT_EQ(shown->FileName(), c.Path);
         }
-        EXPECT_EQ(shown->Document()->PlayMode, PlayModes({pmRandomPlay, pmLoopPlayList}));
+        EXPECT_EQ(shown->Document()->PlayMode(), PlayModes({pmRandomPlay, pmLoopPlayList}));
         // The caption names what the list shows.
         EXPECT_EQ(window->Caption(), GetSelectedItemText(window->Compound->ComboBox()));
         EXPECT_FALSE(window->Caption().isEmpty());
@@ -651,7 +651,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_EQ(popup->DockFrame(), nullptr);
     EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
-    EXPECT_EQ(popup->GetPlayList()->Document()->PlayMode, PlayModes({pmAutoPlay}));
+    EXPECT_EQ(popup->GetPlayList()->Document()->PlayMode(), PlayModes({pmAutoPlay}));
     EXPECT_EQ(Main->WindowList().Count(), 0);
     EXPECT_EQ(Main->PaneList().Count(), 2);
     EXPECT_NE(frmPlayList, popup.get());

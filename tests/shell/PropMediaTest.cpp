@@ -5,6 +5,8 @@
 
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayList.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"

@@ -7,6 +7,8 @@
 #include "base/TAVError.h"
 #include "platform/BuildConfig.h"
 #include "platform/app/Help.h"
+#include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "shell/dialogs/CategoryChooser.h"
 #include "tests/support/LinkClicks.h"

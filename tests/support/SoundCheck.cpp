@@ -159,16 +159,55 @@ std::vector<ToneRun> ToneRuns(const std::vector<int16_t>& samples, int rate,
     for (std::size_t start = 0; start + block <= samples.size(); start += block) {
         int kind = 0;
         if (Rms(samples.data() + start, block) > kLoudRms) {
-            // Zero crossings of the block, both ways: enough for a tone's pitch in 10 ms.
+            // Zero crossings of the block, both ways, over the span from the first to the last:
+            // enough for a tone's pitch in 10 ms, also where the tone fills only part of the
+            // block (it begins or ends inside it). Samples near zero do not count, so that the
+            // silence beside a tone adds no crossings.
+            constexpr int kNearZero = 100;
             int crossings = 0;
-            for (std::size_t i = start + 1; i < start + block; ++i)
-                crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-            const double pitch = crossings * double(rate) / double(block) / 2;
-            kind = tones.empty() ? 1 : tones.front();
-            for (int tone : tones)
-                if (std::abs(pitch - tone) < std::abs(pitch - kind)) kind = tone;
+            std::ptrdiff_t first = -1, last = -1;
+            int sign = 0;
+            for (std::size_t i = start; i < start + block; ++i) {
+                if (std::abs(samples[i]) < kNearZero) continue;
+                const int now = samples[i] < 0 ? -1 : 1;
+                if (sign != 0 && now != sign) {
+                    ++crossings;
+                    if (first < 0) first = std::ptrdiff_t(i);
+                    last = std::ptrdiff_t(i);
+                }
+                sign = now;
+            }
+            // Too little of a tone to tell its pitch: it belongs to the sound beside it (below).
+            kind = -1;
+            if (crossings >= 3 && last > first) {
+                const double pitch = (crossings - 1) * double(rate) / double(last - first) / 2;
+                kind = tones.empty() ? 1 : tones.front();
+                for (int tone : tones)
+                    if (std::abs(pitch - tone) < std::abs(pitch - kind)) kind = tone;
+            }
         }
         add(kind, 10);
+    }
+    // A sound whose pitch could not be told is the tone before it, or after a silence the tone
+    // after it (a tone that begins at the very end of a block).
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].Frequency != -1) continue;
+        if (i > 0 && runs[i - 1].Frequency > 0)
+            runs[i].Frequency = runs[i - 1].Frequency;
+        else if (i + 1 < runs.size() && runs[i + 1].Frequency > 0)
+            runs[i].Frequency = runs[i + 1].Frequency;
+        else
+            runs[i].Frequency = tones.empty() ? 1 : tones.front();
+    }
+    {
+        std::vector<ToneRun> same;
+        for (const ToneRun& run : runs) {
+            if (!same.empty() && same.back().Frequency == run.Frequency)
+                same.back().Ms += run.Ms;
+            else
+                same.push_back(run);
+        }
+        runs = std::move(same);
     }
     // A block that straddles two tones, or a click, makes a run of 10 ms: it joins its
     // neighbours' time instead of standing for a tone of its own.
@@ -225,6 +264,29 @@ ListHearing HearList(const std::vector<int16_t>& samples, int rate, int lowHz, i
             (run.Frequency == 0 ? QStringLiteral("silence") : QString::number(run.Frequency)) +
             u':' + QString::number(run.Ms) + u' ';
     return hearing;
+}
+
+ItemsHeard HearItems(const std::vector<int16_t>& samples, const std::vector<int>& tones,
+                     int blipMs) {
+    ItemsHeard heard;
+    const std::vector<ToneRun> runs = ToneRuns(samples, kMonitorRate, tones);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const ToneRun& run = runs[i];
+        heard.Runs += (run.Frequency == 0 ? QStringLiteral("_") : QString::number(run.Frequency)) +
+                      u':' + QString::number(run.Ms) + u' ';
+        if (run.Frequency == 0) {
+            if (i > 0 && i + 1 < runs.size())
+                heard.LongestGapMs = std::max(heard.LongestGapMs, run.Ms);
+            continue;
+        }
+        if (run.Ms < blipMs) {
+            ++heard.Blips;
+            continue;
+        }
+        heard.Tones.push_back(run.Frequency);
+        heard.Ms.push_back(run.Ms);
+    }
+    return heard;
 }
 
 } // namespace tavtest

@@ -75,6 +75,19 @@ struct ListHearing {
 ListHearing HearList(const std::vector<int16_t>& samples, int rate, int lowHz, int highHz,
                      int halfMs);
 
+// What was heard of a list of tones, each item a tone of its own: the tone of each run long enough
+// to be an item (at least BlipMs), in order, and its length; the longest silence between two runs;
+// and the blips, tones heard too short to be an item.
+struct ItemsHeard {
+    std::vector<int> Tones;
+    std::vector<int> Ms;
+    int LongestGapMs = 0;
+    int Blips = 0;
+    QString Runs; // "500:1990 _:20 600:2000 ...", for a failure's message
+};
+ItemsHeard HearItems(const std::vector<int16_t>& samples, const std::vector<int>& tones,
+                     int blipMs = 150);
+
 // Every other sample: the left channel of interleaved stereo.
 std::vector<int16_t> LeftChannel(const std::vector<int16_t>& stereo);
 
