@@ -6,6 +6,7 @@
 #include "platform/media/PipelineRunner.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -230,7 +231,10 @@ struct GstPlayback::Shared {
                 slot = SlotOfGroup(group);
                 if (slot == FirstSlot || slot >= Unwanted || SoundedGroups.count(group)) break;
             }
-            Post([slot](GstPlayback* owner) { owner->ScheduleAdvance(slot, 0); });
+            Post([slot](GstPlayback* owner) {
+                owner->SlotFlowing(slot);
+                owner->ScheduleAdvance(slot, 0);
+            });
             break;
         }
         case GST_MESSAGE_STATE_CHANGED: {
@@ -303,6 +307,7 @@ struct GstPlayback::Shared {
         bool EndSent = false;     // the output has been told the stream ended there
         bool SendingEnd = false;  // our own end of stream is on its way through the pad
         GstClockTime LastEnd = GST_CLOCK_TIME_NONE; // the end of the last sound passed, stream time
+        quint64 FirstSoundOf = kNoSlot; // the slot whose first sound is still to pass
     };
 
     static void EndStream(GstPad* Pad, SinkWatch* Watch) {
@@ -325,6 +330,11 @@ struct GstPlayback::Shared {
                 // After a flushing seek the output is running again: it is told the end anew.
                 if (!watch->EndSent) EndStream(Pad, watch);
                 return GST_PAD_PROBE_DROP;
+            }
+            if (watch->FirstSoundOf != Shared::kNoSlot) {
+                // The file's first sound is in the output, its segment with it.
+                const quint64 slot = std::exchange(watch->FirstSoundOf, Shared::kNoSlot);
+                self->Post([slot](GstPlayback* owner) { owner->SlotFlowing(slot); });
             }
             if (watch->Sound && (Info->type & GST_PAD_PROBE_TYPE_BUFFER)) {
                 GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
@@ -364,6 +374,7 @@ struct GstPlayback::Shared {
                 self->Post([slot, delayMs](GstPlayback* owner) {
                     owner->ScheduleAdvance(slot, delayMs);
                 });
+                watch->FirstSoundOf = slot;
             }
             watch->LastEnd = GST_CLOCK_TIME_NONE;
             break;
@@ -467,6 +478,9 @@ void GstPlayback::Unload() {
     FStuckReported = false;
     FReloadPending = false;
     FSlot = 0;
+    FDue = 0;
+    FFlowing = 0;
+    FEndsAt = QDeadlineTimer(QDeadlineTimer::Forever);
     FQueue.clear();
     FStarted = false;
     FWantPlaying = false;
@@ -740,12 +754,25 @@ bool GstPlayback::TakenAhead() const {
     return FShared->NextSlot > FSlot + 1;
 }
 
+// A file is reported once the one before it has fallen silent and its own data has reached the
+// output (on a slow machine it may come later than that), so that what the pipeline then says of
+// the position is of the new file.
 void GstPlayback::ScheduleAdvance(quint64 Slot, int DelayMs) {
     if (Slot <= FSlot) return;
+    // Until then the file sounding is the one before: the pipeline's position is the next one's
+    // already (still 0), so the end's moment tells the position instead.
+    if (FSlot + 1 == Slot) FEndsAt = QDeadlineTimer(std::max(0, DelayMs));
     const quint64 generation = FGate->Generation();
     QTimer::singleShot(std::max(0, DelayMs), this, [this, Slot, generation] {
-        if (FGate->Generation() == generation) AdvanceTo(Slot);
+        if (FGate->Generation() != generation) return;
+        FDue = std::max(FDue, Slot);
+        if (FFlowing >= Slot) AdvanceTo(Slot);
     });
+}
+
+void GstPlayback::SlotFlowing(quint64 Slot) {
+    FFlowing = std::max(FFlowing, Slot);
+    if (FDue > FSlot) AdvanceTo(std::min(FDue, FFlowing));
 }
 
 void GstPlayback::AdvanceTo(quint64 Slot) {
@@ -761,6 +788,7 @@ void GstPlayback::AdvanceTo(quint64 Slot) {
             FShared->Slots.erase(FShared->Slots.begin(), found);
         }
         ++FSlot;
+        FEndsAt = QDeadlineTimer(QDeadlineTimer::Forever);
         FFileName = entry.FileName;
         FLastPositionMs = 0;
         FDurationMs = -1;
@@ -847,6 +875,8 @@ bool GstPlayback::WaitForState(int TimeoutMs) {
 
 qint64 GstPlayback::PositionMs() const {
     if (!FRunner) return -1;
+    if (!FEndsAt.isForever() && FDurationMs > 0)
+        return std::max<qint64>(0, FDurationMs - FEndsAt.remainingTime());
     if (FRunner->Stuck()) return FLastPositionMs;
     const std::optional<gint64> position = FRunner->PositionNs(kPipelineQueryTimeoutMs);
     CheckAnswering();

@@ -13,6 +13,7 @@
 
 #include "platform/media/MediaQueue.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
@@ -113,6 +114,7 @@ public:
 
 private:
     void ScheduleAdvance(quint64 Slot, int DelayMs);
+    void SlotFlowing(quint64 Slot);
     void AdvanceTo(quint64 Slot);
     // Hands the files wanted after the one sounding to the streaming threads; true when playbin
     // has to be asked again for the next file.
@@ -142,9 +144,12 @@ private:
     bool FReloadPending = false; // a reload after a failure failed; the next command tries again
     QElapsedTimer FEndedAt;      // since the end of the stream; invalid before it
     quint64 FSlot = 0;           // the slot whose file sounds now
+    quint64 FDue = 0;            // the last slot whose file should sound by now
+    quint64 FFlowing = 0;        // the last slot whose data has reached the output
     MediaQueue FQueue;           // the last queue named, kept for a reload
     bool FStarted = false;       // played since the load
     bool FWantPlaying = false;   // the last of Play and Pause was Play
+    QDeadlineTimer FEndsAt{QDeadlineTimer::Forever}; // when the file sounding ends, while the next one is on its way
 };
 
 // Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.

@@ -42,11 +42,6 @@ protected:
     ScopedNullSink Sink;
 };
 
-std::vector<int16_t> Slice(const std::vector<int16_t>& samples, double from, double to) {
-    const auto begin = samples.begin() + qint64(from * double(samples.size()));
-    const auto end = samples.begin() + qint64(to * double(samples.size()));
-    return {begin, end};
-}
 
 TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPlayed) {
     const QString low = Tone(QStringLiteral("low.wav"), 1.0, 440);
@@ -81,16 +76,17 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     EXPECT_EQ(Play->PlayingPL(), nullptr);
     EXPECT_FALSE(Play->AudioStop->isEnabled());
     EXPECT_FALSE(Play->Timer->isActive());
+    ASSERT_FALSE(Host.TrayIcons.empty());
     EXPECT_EQ(Host.TrayIcons.back(), 0);
     EXPECT_EQ(Play->Caption(), QStringLiteral("Tavelin"));
 
-    const std::vector<int16_t> heard = AudiblePart(monitor.Samples(), kMonitorRate);
-    // Three seconds of sound, nothing of it cut; what a skip or a change of item adds is silence.
-    EXPECT_GE(double(heard.size()) / kMonitorRate, 2.9);
-    EXPECT_LE(double(heard.size()) / kMonitorRate, 3.5);
-    EXPECT_NEAR(ToneFrequency(Slice(heard, 0.05, 0.28), kMonitorRate), 440, 15);
-    EXPECT_NEAR(ToneFrequency(Slice(heard, 0.38, 0.62), kMonitorRate), 660, 15);
-    EXPECT_NEAR(ToneFrequency(Slice(heard, 0.72, 0.95), kMonitorRate), 880, 15);
+    // Each of the three items whole, in order, and nothing of the deleted one; how long the skip
+    // of the deleted entry is silent depends on the machine, and is not what is asked here.
+    const ItemsHeard heard = HearItems(monitor.Samples(), {440, 550, 660, 880});
+    EXPECT_EQ(heard.Tones, (std::vector<int>{440, 660, 880})) << heard.Runs.toStdString();
+    for (int ms : heard.Ms)
+        EXPECT_GE(ms, 950) << heard.Runs.toStdString();
+    EXPECT_EQ(heard.Blips, 0) << heard.Runs.toStdString();
 
     QFile log(PlayListLogFileName(file, false));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -291,6 +287,7 @@ TEST_P(MainPlayMediaTest, PausingSetsTheTrayIconKeepsTheTimerAndLeavesTheCaption
     PressPlay(0);
     ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 200; }, 5000));
     EXPECT_EQ(Play->Caption(), QStringLiteral("pause - Tavelin"));
+    ASSERT_FALSE(Host.TrayIcons.empty());
     EXPECT_EQ(Host.TrayIcons.back(), 1);
     // The rate controls follow the back end: only the media player control has a rate.
     EXPECT_EQ(Play->tbrRate->isEnabled(), GetParam());
