@@ -235,9 +235,13 @@ void HttpListener::Impl::ReadRequest(ConnectionIt it) {
         return;
     }
     if (!parser.is_done()) return;
-    if (!IsServedMethod(parser.get().method_string())) {
+    if (!IsAnsweredMethod(parser.get().method_string())) {
         DropWaitingInput(connection.Fd.get());
         Close(it);
+        return;
+    }
+    if (IsMethod(parser.get().method_string(), "HEAD")) {
+        RefuseWith(it, 405);
         return;
     }
     if (parser.get().count(http::field::host) > 1 || parser.get().count(http::field::origin) > 1) {
@@ -335,12 +339,18 @@ void HttpListener::Impl::Refuse(ConnectionIt it, const beast::error_code& ec) {
         Close(it); // nothing to answer, or no one to answer
         return;
     }
-    QByteArray server;
-    {
-        std::lock_guard lock(ConfigMutex);
-        server = ServerSoftware;
-    }
-    StartLinger(it, Reply(400, server, "400 Bad Request"));
+    RefuseWith(it, 400);
+}
+
+QByteArray HttpListener::Impl::ServerText() const {
+    std::lock_guard lock(ConfigMutex);
+    return ServerSoftware;
+}
+
+void HttpListener::Impl::RefuseWith(ConnectionIt it, int code) {
+    const QByteArray body =
+        code == 405 ? QByteArray() : QByteArray::number(code) + ' ' + ReasonPhrase(code);
+    StartLinger(it, Reply(code, ServerText(), body));
 }
 
 void HttpListener::Impl::StartLinger(ConnectionIt it, const QByteArray& reply) {

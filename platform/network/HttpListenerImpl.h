@@ -77,7 +77,8 @@ QByteArray Reply(int code, const QByteArray& server, const QByteArray& body);
 // byte past the end of its texts.)
 bool IsMethod(beast::string_view method, const char* name);
 
-bool IsServedMethod(beast::string_view method);
+// The methods that get an answer: GET and POST are served, HEAD is refused.
+bool IsAnsweredMethod(beast::string_view method);
 
 // A client's address: its text and whether it is this machine.
 struct Peer {
@@ -267,6 +268,12 @@ struct HttpListener::Impl {
 
     // A request that did not arrive whole or in a form the listener takes.
     void Refuse(ConnectionIt it, const beast::error_code& ec);
+
+    // The server text, for a reply the listener makes itself.
+    QByteArray ServerText() const;
+    // The listener's own reply to a client it serves no further: Code with its reason as the body
+    // (none for 405).
+    void RefuseWith(ConnectionIt it, int code);
 
     // Sends a short reply without waiting, then reads what the client still sends for a while.
     void StartLinger(ConnectionIt it, const QByteArray& reply);

@@ -5,7 +5,7 @@
 //
 // Requests. The command is the request path without its one leading "/", neither decoded nor
 // changed in case ("/" gives an empty command, "//Play" the command "/Play"). The parameters come
-// from the query of a GET or HEAD, or from the body of a POST, whose whole target is the path: "p"
+// from the query of a GET, or from the body of a POST, whose whole target is the path: "p"
 // the password, "a" and "b" the arguments, names in any case, the first of a repeated name
 // counting, a missing one reading as empty. Decoding, in this order: over the whole parameter text
 // an encoded CR ("%0D") becomes the character 27 and an encoded LF ("%0A") goes; then the text is
@@ -26,7 +26,9 @@
 // server listens on loopback alone and serves only clients on this machine. The password is
 // compared in constant time and never logged or echoed.
 //
-// Replies. Status 200 but for the refusal above. A refused password gets "Incorrect or missing
+// HEAD is answered by the listener with "405 Method Not Allowed" and runs nothing.
+//
+// Replies. Status 200 but for the refusals above. A refused password gets "Incorrect or missing
 // password." and runs nothing; an authorised request starts with "Error; please contact the
 // program vendor." as its reply, which OnAction replaces. An empty reply is sent without a body.
 // While QueryBusy answers true, an authorised request runs nothing and gets the busy failure. An

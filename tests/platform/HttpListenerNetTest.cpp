@@ -114,8 +114,8 @@ TEST_F(HttpListenerTest, RepliesOnTheWireAsTheRequestAsked) {
          Ok("GET|/Play|p=x&a=%41+b%0D%0A&b"), "GET|/Play|p=x&a=%41+b%0D%0A&b"},
         {"method in any case", "get /GetAppName HTTP/1.0\r\n\r\n", Ok("get|/GetAppName|"),
          "get|/GetAppName|"},
-        {"HEAD gets the body too", "HeAd /x?y=1 HTTP/1.1\r\n\r\n", Ok("HeAd|/x|y=1"),
-         "HeAd|/x|y=1"},
+        {"HEAD is refused: it would have to run the handler to know the headers",
+         "HeAd /x?y=1 HTTP/1.1\r\n\r\n", tavtest::HttpMethodNotAllowed(), nullptr},
         {"POST: the whole target is the path, the body the query",
          "POST /Play?x=1 HTTP/1.1\r\nContent-Length: 7\r\n\r\na=1&b=2",
          Ok("POST|/Play?x=1|a=1&b=2"), "POST|/Play?x=1|a=1&b=2"},
@@ -184,10 +184,11 @@ TEST_F(HttpListenerTest, CurlGetsItsAnswers) {
     EXPECT_EQ(out, Ok("POST|/Play?x|a=1&b=%26"));
     EXPECT_EQ(Curl({QStringLiteral("-i"), base + QStringLiteral("/empty")}, &out), 0);
     EXPECT_EQ(out, Ok(""));
-    // curl reads no body after HEAD; the headers still announce it.
+    // HEAD is refused with the methods that are served, and the handler never sees it.
+    const int seen = FRecorder->Count();
     EXPECT_EQ(Curl({QStringLiteral("-I"), base + QStringLiteral("/h")}, &out), 0);
-    EXPECT_TRUE(out.startsWith("HTTP/1.0 200 OK\r\n")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Content-Length: 8\r\n")) << out.toStdString();
+    EXPECT_EQ(out, tavtest::HttpMethodNotAllowed());
+    EXPECT_EQ(FRecorder->Count(), seen);
     // Loopback includes IPv6 where the machine has it.
     if (!QTcpServer().listen(QHostAddress::LocalHostIPv6, 0)) return;
     EXPECT_EQ(Curl({QStringLiteral("-i"), QStringLiteral("-g"),

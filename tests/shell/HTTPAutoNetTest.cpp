@@ -122,8 +122,7 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
          Ok("GetAppName|1|2")},
         {"an empty reply has no body and no length", "GET /Quit HTTP/1.0\r\n\r\n", Ok("")},
         {"text goes out as UTF-8", "GET /Name HTTP/1.0\r\n\r\n", Ok("T\xC3\xA4velin")},
-        {"HEAD runs the command and gets the body", "HEAD /Head?a=h HTTP/1.0\r\n\r\n",
-         Ok("Head|h|")},
+        {"HEAD runs nothing", "HEAD /Head?a=h HTTP/1.0\r\n\r\n", tavtest::HttpMethodNotAllowed()},
         {"the method in any case", "gEt /Any HTTP/1.0\r\n\r\n", Ok("Any||")},
         {"POST: the body holds the arguments, the target is the command",
          "POST /Play?a=9 HTTP/1.0\r\nContent-Length: 9\r\n\r\na=1&b=%26", Ok("Play?a=9|1|&")},
@@ -139,7 +138,7 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Exchange(Port(), c.request, QByteArray(c.name) == "a body cut short"), c.reply);
     }
-    EXPECT_EQ(FRan.size(), 8u);
+    EXPECT_EQ(FRan.size(), 7u);
 
     // Without a handler, what the server says when nothing set a reply.
     FServer->OnAction = nullptr;

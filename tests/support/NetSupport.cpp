@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace tavtest {
 
@@ -81,15 +83,24 @@ QHostAddress OutsideAddress() {
     return {};
 }
 
-QByteArray HttpReply(const QByteArray& status, const QByteArray& body) {
+namespace {
+
+QByteArray Reply(const QByteArray& status, const QByteArray& body, const QByteArray& allow) {
     QByteArray reply = "HTTP/1.0 " + status +
                        "\r\nServer: Tavelin 5.0\r\nContent-Type: text/html; charset=utf-8\r\n";
     if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!allow.isEmpty()) reply += "Allow: " + allow + "\r\n";
     reply += "Content-Security-Policy: default-src 'none'; sandbox\r\n"
              "X-Content-Type-Options: nosniff\r\n"
              "X-Frame-Options: DENY\r\n"
              "Cache-Control: no-store\r\n";
     return reply + "\r\n" + body;
+}
+
+} // namespace
+
+QByteArray HttpReply(const QByteArray& status, const QByteArray& body) {
+    return Reply(status, body, {});
 }
 
 QByteArray HttpOk(const QByteArray& body) {
@@ -98,6 +109,14 @@ QByteArray HttpOk(const QByteArray& body) {
 
 QByteArray HttpBadRequest() {
     return HttpReply("400 Bad Request", "400 Bad Request");
+}
+
+QByteArray HttpMethodNotAllowed() {
+    return Reply("405 Method Not Allowed", {}, "GET, POST");
+}
+
+QByteArray HttpForbidden() {
+    return HttpReply("403 Forbidden", "403 Forbidden");
 }
 
 TricklingClients::TricklingClients(int port, int count, const QByteArray& prefix)
@@ -145,6 +164,34 @@ bool TricklingClients::ClosedUnanswered(int timeoutMs) {
 int Curl(const QStringList& arguments, QByteArray* output) {
     QProcess curl;
     curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS")} + arguments);
+    if (!WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 60000)) {
+        curl.kill();
+        curl.waitForFinished(5000);
+        return -1;
+    }
+    if (output) *output = curl.readAllStandardOutput();
+    return curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1;
+}
+
+bool CanRunAsAnotherUser() {
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+QStringList CurlAsCommand(int uid, const QStringList& arguments) {
+    const QString user = QString::number(uid);
+    return QStringList{QStringLiteral("setpriv"),
+                       QStringLiteral("--reuid=") + user,
+                       QStringLiteral("--regid=") + user,
+                       QStringLiteral("--clear-groups"),
+                       QStringLiteral("curl"),
+                       QStringLiteral("-sS")} +
+           arguments;
+}
+
+int CurlAs(int uid, const QStringList& arguments, QByteArray* output) {
+    const QStringList command = CurlAsCommand(uid, arguments);
+    QProcess curl;
+    curl.start(command.first(), command.mid(1));
     if (!WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 60000)) {
         curl.kill();
         curl.waitForFinished(5000);
