@@ -62,6 +62,11 @@ bool IsAnsweredMethod(beast::string_view method) {
     return IsMethod(method, "GET") || IsMethod(method, "HEAD") || IsMethod(method, "POST");
 }
 
+bool IsOwnUser(const std::optional<unsigned>& user) {
+    static const unsigned own = ::getuid();
+    return user == own;
+}
+
 Peer DescribePeer(const sockaddr_storage& peer) {
     char text[INET6_ADDRSTRLEN] = {};
     Peer result;
@@ -238,6 +243,14 @@ void HttpListener::SetPort(int Value) {
     Impl::CheckPort(Value);
     if (FImpl->Active && Value != FImpl->Port) FImpl->Rebind(Value, FImpl->Bind);
     FImpl->Port = Value;
+}
+
+bool HttpListener::OwnUserOnly() const {
+    return FImpl->OwnUserOnly;
+}
+
+void HttpListener::SetOwnUserOnly(bool Value) {
+    FImpl->OwnUserOnly = Value;
 }
 
 HttpListener::Binding HttpListener::GetBinding() const {

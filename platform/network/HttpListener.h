@@ -23,6 +23,13 @@
 // headers must arrive within HeaderTimeoutMs of the connection being accepted and the whole
 // request within RequestTimeoutMs, so a client that trickles bytes is closed soon.
 //
+// Whose client. For a client on this machine the listener finds the user that owns the client's
+// socket (platform/network/SocketOwner.h) and tells the handler. While it serves its own user alone
+// (SetOwnUserOnly), a connection whose socket is not of the user running the program, or whose
+// owner cannot be found (a client on another machine among them), is answered "403 Forbidden"
+// as soon as it is accepted, before a byte of its request is read, and never reaches the handler;
+// one accepted before that was asked is refused alike before its handler runs.
+//
 // Requests. Only "GET" and "POST" are served, the method's case ignored. "HEAD" is answered
 // "405 Method Not Allowed" without a body and never reaches the handler: its headers would be
 // those of a GET, which only running the handler could tell. Any other method is closed without a
@@ -53,6 +60,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One request as the client sent it; nothing is decoded.
 struct HttpRequestInfo {
@@ -69,6 +77,11 @@ struct HttpRequestInfo {
     // The client's address as text ("127.0.0.1", "::1"; an IPv4 address seen through IPv6 in its
     // IPv4 form).
     QByteArray PeerAddress;
+    // The user that owns the client's socket, for a client on this machine whose socket was found;
+    // none for a client on another machine.
+    std::optional<unsigned> PeerUser;
+    // Whether that user runs this program.
+    bool PeerIsOwnUser = false;
     // The Host and Origin headers as sent, each with whether it was there.
     QByteArray Host;
     bool HasHost = false;
@@ -152,6 +165,11 @@ public:
 
     QString ServerSoftware() const;
     void SetServerSoftware(const QString& Value);
+
+    // Whether only clients of the user running the program are served (see above). Off at first;
+    // may be set at any time.
+    bool OwnUserOnly() const;
+    void SetOwnUserOnly(bool Value);
 
     // May be set at any time; a request uses the handler that was set when it arrived. Without a
     // handler every request gets an empty 200 reply.

@@ -144,8 +144,17 @@ void HttpListener::Impl::Admit(Descriptor fd, Peer client) {
     connection.Parser->header_limit(MaxHeaderBytes);
     connection.Parser->body_limit(MaxBodyBytes);
     Watch(connection.Fd.get(), EPOLLIN, id, EPOLL_CTL_ADD);
-    // A client that sent its request with the connection is served at once.
     auto it = Connections.find(id);
+    if (OwnUserOnly) {
+        Peer& peer = connection.Client;
+        peer.Owner = PeerSocketOwner(connection.Fd.get());
+        peer.OwnerLookedUp = true;
+        if (!IsOwnUser(peer.Owner)) {
+            RefuseWith(it, 403);
+            return;
+        }
+    }
+    // A client that sent its request with the connection is served at once.
     Readable(it, EPOLLIN);
 }
 
@@ -275,6 +284,9 @@ void HttpListener::Impl::Dispatch(ConnectionIt it) {
     HttpRequestInfo& request = job.Request;
     request.PeerIsLoopback = connection.Client.Loopback;
     request.PeerAddress = QByteArray::fromStdString(connection.Client.Address);
+    request.PeerUser = connection.Client.Owner;
+    request.PeerIsOwnUser = IsOwnUser(request.PeerUser);
+    job.OwnerLookedUp = connection.Client.OwnerLookedUp;
     request.Method = QByteArray(message.method_string().data(),
                                 static_cast<qsizetype>(message.method_string().size()));
     const QByteArray target(message.target().data(),

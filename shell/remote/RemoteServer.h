@@ -19,11 +19,13 @@
 // Authorisation. First, a request that a browser sent for another site is refused with status 403
 // and ForbiddenReply, and nothing runs: one with an Origin header that is not a loopback origin,
 // or, while there is no password, one whose Host header names anything but this machine
-// (shell/remote/RemoteGuard.h). With a password, a request must carry it as "p", exactly (case
-// counts; an empty "p" never matches, nor one from which decoding dropped or replaced anything,
-// such as
-// "%00"). Wrong passwords slow their address down (PasswordThrottle). Without a password, the
-// server listens on loopback alone and serves only clients on this machine. The password is
+// (shell/remote/RemoteGuard.h). Without a password, the server listens on loopback alone and
+// serves the user running the program alone: a client of another user on this machine is
+// refused with 403 and ForbiddenReply before its request is read (HttpListener::SetOwnUserOnly),
+// and so is a client that connected from elsewhere while a password was still needed.
+// With a password, a request must carry it as "p", exactly (case counts; an empty "p" never
+// matches, nor one from which decoding dropped or replaced anything, such as "%00"), from any
+// user or address. Wrong passwords slow their address down (PasswordThrottle). The password is
 // compared in constant time and never logged or echoed.
 //
 // HEAD is answered by the listener with "405 Method Not Allowed" and runs nothing.

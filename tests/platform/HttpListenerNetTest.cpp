@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -656,6 +659,65 @@ TEST_F(HttpListenerTest, LoopbackBindingListensOnLoopbackAlone) {
 
     FListener.SetActive(false);
     EXPECT_TRUE(ListeningAddresses(port).isEmpty());
+}
+
+// The handler is told whose socket a client on this machine connected from. While the listener
+// serves its own user alone, a client of another user is refused before its request is read,
+// over IPv4 and IPv6 and from any loopback address, and one of its own user is served.
+TEST_F(HttpListenerTest, ServingItsOwnUserAloneRefusesOtherUsersUnread) {
+    if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
+    FListener.SetActive(true);
+    const auto last = [&] {
+        std::lock_guard lock(FRecorder->Mutex);
+        return FRecorder->Requests.back();
+    };
+    const QString v4 = QStringLiteral("http://127.0.0.1:%1/x?a=1").arg(FListener.Port());
+    QByteArray out;
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {QStringLiteral("-i"), v4}, &out), 0);
+    EXPECT_EQ(out, Ok("GET|/x|a=1"));
+    EXPECT_EQ(last().PeerUser, std::optional<unsigned>(tavtest::kAnotherUser));
+    EXPECT_FALSE(last().PeerIsOwnUser);
+    EXPECT_EQ(Curl({QStringLiteral("-i"), v4}, &out), 0);
+    EXPECT_EQ(out, Ok("GET|/x|a=1"));
+    EXPECT_EQ(last().PeerUser, std::optional<unsigned>(::getuid()));
+    EXPECT_TRUE(last().PeerIsOwnUser);
+
+    FListener.SetOwnUserOnly(true);
+    EXPECT_TRUE(FListener.OwnUserOnly());
+    QStringList urls{v4};
+    if (QTcpServer().listen(QHostAddress::LocalHostIPv6, 0))
+        urls << QStringLiteral("http://[::1]:%1/x?a=1").arg(FListener.Port());
+    const int before = FRecorder->Count();
+    for (const QString& url : urls) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), url}, &out),
+                  0);
+        EXPECT_EQ(out, tavtest::HttpForbidden());
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), QStringLiteral("-d"),
+                                   QStringLiteral("a=2"), url},
+                                  &out),
+                  0);
+        EXPECT_EQ(out, tavtest::HttpForbidden());
+        EXPECT_EQ(Curl({QStringLiteral("-g"), url}, &out), 0);
+        EXPECT_EQ(out, "GET|/x|a=1");
+    }
+    EXPECT_EQ(FRecorder->Count(), before + urls.size());
+
+    // Listening everywhere, a client of another user from any loopback address is refused alike.
+    FListener.SetBinding(HttpListener::Binding::AllAddresses);
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                              {QStringLiteral("-i"), QStringLiteral("--interface"),
+                               QStringLiteral("127.0.3.9"), v4},
+                              &out),
+              0);
+    EXPECT_EQ(out, tavtest::HttpForbidden());
+    EXPECT_EQ(FRecorder->Count(), before + urls.size());
+
+    FListener.SetOwnUserOnly(false);
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {v4}, &out), 0);
+    EXPECT_EQ(out, "GET|/x|a=1");
 }
 
 TEST_F(HttpListenerTest, WithoutAHandlerEveryRequestGetsAnEmptyReply) {

@@ -466,7 +466,7 @@ TEST_F(HTTPAutoTest, ThePasswordDecidesWhereTheServerListens) {
     const std::size_t ran = FRan.size();
     late.write("\r\n");
     ASSERT_TRUE(WaitFor([&] { return late.state() == QAbstractSocket::UnconnectedState; }, 10000));
-    EXPECT_EQ(lateReply, Ok(kRefused));
+    EXPECT_EQ(lateReply, tavtest::HttpForbidden());
     EXPECT_EQ(FRan.size(), ran);
 
     // A rebind that cannot take every address leaves the server where it was, password and all.
@@ -540,6 +540,55 @@ TEST_F(HTTPAutoTest, RequestsForAnotherSiteRunNothing) {
              &out),
         0);
     EXPECT_EQ(out, forbidden);
+}
+
+// Without a password the server serves the user running it alone: a client of another user on
+// this machine runs nothing and learns nothing (not even whether a file exists), over IPv4 or
+// IPv6, by GET or POST. With a password, another user is served as anyone is: by the password.
+TEST_F(HTTPAutoTest, WithoutAPasswordAnotherUserRunsNothing) {
+    if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
+    FServer->SetActive(true);
+    QStringList urls{Url(QStringLiteral("/AddFile?a=%2Froot%2F.bashrc")),
+                     Url(QStringLiteral("/GetListItems")), Url(QStringLiteral("/Quit"))};
+    if (QTcpServer().listen(QHostAddress::LocalHostIPv6, 0))
+        urls << QStringLiteral("http://[::1]:%1/SetVolume?a=0").arg(Port());
+    const QByteArray forbidden = tavtest::HttpForbidden();
+    QByteArray out;
+    for (const QString& url : urls) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), url}, &out),
+                  0);
+        EXPECT_EQ(out, forbidden);
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), QStringLiteral("-d"),
+                                   QStringLiteral("a=%2Froot"), url},
+                                  &out),
+                  0);
+        EXPECT_EQ(out, forbidden);
+    }
+    EXPECT_TRUE(FRan.empty());
+    // The same requests of the user running the server are served.
+    for (const QString& url : urls) {
+        EXPECT_EQ(Curl({QStringLiteral("-g"), url}, &out), 0);
+        EXPECT_EQ(out, "1");
+    }
+    EXPECT_EQ(FRan.size(), static_cast<std::size_t>(urls.size()));
+
+    FServer->SetPassword(QStringLiteral("pw"));
+    EXPECT_EQ(
+        tavtest::CurlAs(tavtest::kAnotherUser, {Url(QStringLiteral("/GetListItems?p=pw"))}, &out),
+        0);
+    EXPECT_EQ(out, "1");
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {Url(QStringLiteral("/GetListItems"))}, &out),
+              0);
+    EXPECT_EQ(out, kRefused);
+    FServer->SetPassword(QString());
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                              {QStringLiteral("-i"), Url(QStringLiteral("/Play"))}, &out),
+              0);
+    EXPECT_EQ(out, forbidden);
+    EXPECT_EQ(FRan.size(), static_cast<std::size_t>(urls.size()) + 1);
 }
 
 // After a few wrong passwords an address waits longer and longer for its refusals, and a password
