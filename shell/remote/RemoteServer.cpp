@@ -118,6 +118,13 @@ Parameters ReadParameters(const QByteArray& Query) {
     return parameters;
 }
 
+// How the guessing throttle knows a client: by the user that owns its socket when it is on this
+// machine (any loopback address is open to every local user), else by its address.
+QByteArray ClientName(const HttpRequestInfo& Request) {
+    return Request.PeerUser ? "user " + QByteArray::number(*Request.PeerUser)
+                            : "address " + Request.PeerAddress;
+}
+
 HttpListener::Binding BindingFor(const QString& Password) {
     return Password.isEmpty() ? HttpListener::Binding::Loopback
                               : HttpListener::Binding::AllAddresses;
@@ -206,6 +213,10 @@ void THTTPAutoServer::SetPassword(const QString& Value) {
     }
 }
 
+PasswordThrottle& THTTPAutoServer::PasswordGuesses() {
+    return FGuesses;
+}
+
 void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequestInfo& RequestInfo,
                                  HttpResponseInfo& ResponseInfo) {
     const QString password = Password();
@@ -238,15 +249,14 @@ void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequest
             return;
         }
         authorised = true;
-    } else {
-        const auto now = PasswordThrottle::Clock::now();
-        const int wait = FGuesses.WaitMs(RequestInfo.PeerAddress, now);
-        if (wait > 0) {
-            ResponseInfo.DelayMs = wait;
-        } else {
-            authorised = parameters.Present[Parameters::Password] && parameters.PasswordExact &&
+    } else if (parameters.Present[Parameters::Password]) {
+        // A request without a password guesses nothing, so it takes nothing from the budget.
+        const PasswordThrottle::Attempt attempt = FGuesses.Begin(
+            ClientName(RequestInfo), RequestInfo.PeerIsOwnUser, PasswordThrottle::Clock::now());
+        if (attempt.Compare) {
+            authorised = parameters.PasswordExact &&
                          PasswordsEqual(parameters.Values[Parameters::Password], password);
-            ResponseInfo.DelayMs = FGuesses.Compared(RequestInfo.PeerAddress, authorised, now);
+            FGuesses.End(attempt, authorised);
         }
     }
 

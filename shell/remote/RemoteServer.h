@@ -25,8 +25,9 @@
 // and so is a client that connected from elsewhere while a password was still needed.
 // With a password, a request must carry it as "p", exactly (case counts; an empty "p" never
 // matches, nor one from which decoding dropped or replaced anything, such as "%00"), from any
-// user or address. Wrong passwords slow their address down (PasswordThrottle). The password is
-// compared in constant time and never logged or echoed.
+// user or address. Wrong passwords are compared at a bounded rate for the whole server; beyond
+// it, the password of a client that has not shown that it knows it is refused unread
+// (PasswordThrottle). The password is compared in constant time and never logged or echoed.
 //
 // HEAD is answered by the listener with "405 Method Not Allowed" and runs nothing.
 //
@@ -124,6 +125,9 @@ public:
     // Asked before each authorised command: while the program cannot take remote commands (it is
     // retrying a failed start), true answers the command with the busy failure.
     std::function<bool()> QueryBusy;
+
+    // The throttle of password guesses, for tests and benchmarks to count and to pace.
+    PasswordThrottle& PasswordGuesses();
 
     // The listener's handler, on a connection's thread.
     void CommandGet(HttpConnectionThread& Thread, const HttpRequestInfo& RequestInfo,
