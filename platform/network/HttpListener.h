@@ -50,9 +50,8 @@
 //   "Cache-Control: no-store" CR LF
 //   CR LF
 //   the body, with nothing added
-// and then the connection is closed. The last four
-// headers keep a browser from running or framing what a reply holds: replies carry values as they
-// are (file names, titles), not markup.
+// and then the connection is closed. The last four headers keep a browser from running or framing
+// what a reply holds: replies carry values as they are (file names, titles), not markup.
 
 #include "platform/app/SysUtils.h"
 

@@ -161,9 +161,12 @@ bool TricklingClients::ClosedUnanswered(int timeoutMs) {
                                  [](const auto& socket) { return socket->readAll().isEmpty(); });
 }
 
-int Curl(const QStringList& arguments, QByteArray* output) {
+namespace {
+
+// Runs Command, the program first, as Curl runs curl.
+int RunCurl(const QStringList& command, QByteArray* output) {
     QProcess curl;
-    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS")} + arguments);
+    curl.start(command.first(), command.mid(1));
     if (!WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 60000)) {
         curl.kill();
         curl.waitForFinished(5000);
@@ -171,6 +174,12 @@ int Curl(const QStringList& arguments, QByteArray* output) {
     }
     if (output) *output = curl.readAllStandardOutput();
     return curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1;
+}
+
+} // namespace
+
+int Curl(const QStringList& arguments, QByteArray* output) {
+    return RunCurl(QStringList{QStringLiteral("curl"), QStringLiteral("-sS")} + arguments, output);
 }
 
 bool CanRunAsAnotherUser() {
@@ -189,16 +198,7 @@ QStringList CurlAsCommand(int uid, const QStringList& arguments) {
 }
 
 int CurlAs(int uid, const QStringList& arguments, QByteArray* output) {
-    const QStringList command = CurlAsCommand(uid, arguments);
-    QProcess curl;
-    curl.start(command.first(), command.mid(1));
-    if (!WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 60000)) {
-        curl.kill();
-        curl.waitForFinished(5000);
-        return -1;
-    }
-    if (output) *output = curl.readAllStandardOutput();
-    return curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1;
+    return RunCurl(CurlAsCommand(uid, arguments), output);
 }
 
 ProcessCounts ProcessCounts::Now() {
