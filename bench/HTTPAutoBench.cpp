@@ -6,6 +6,7 @@
 #include "shell/remote/RemoteCommands.h"
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/IdleRemoteHost.h"
+#include "tests/support/NetSupport.h"
 #include "tests/support/SlowClients.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,10 +89,12 @@ BENCHMARK(BM_HTTPAutoServerUnderSlowClients)
 // figures would mean nothing otherwise). Each address runs one curl that asks for a new wrong
 // password as soon as the last was refused. compared_per_s is the wrong passwords the server
 // compared per second, which the throttle holds near its budget (10 a second after the first 10)
-// however many addresses guess; refused_per_s the guesses refused unread; no command may run.
+// however many addresses guess; refused_per_s the guesses refused unread. Meanwhile, once a second,
+// a newcomer (each time another user) sends the right password: newcomers_served counts those
+// served, which should be all of them, and commands the commands run, which should be as many.
 void BM_HTTPAutoServerGuessingFromManyAddresses(benchmark::State& state) {
-    if (::geteuid() != 0) {
-        state.SkipWithError("guessing as another user needs root");
+    if (!tavtest::CanRunAsAnotherUser()) {
+        state.SkipWithError("guessing as another user needs root and setpriv");
         return;
     }
     const int addresses = static_cast<int>(state.range(0));
@@ -102,31 +104,46 @@ void BM_HTTPAutoServerGuessingFromManyAddresses(benchmark::State& state) {
     server.SetPort(FreeLoopbackPort());
     server.SetPassword(QStringLiteral("correct horse battery staple"));
     long long commands = 0;
-    server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest&) { ++commands; };
+    long long newcomersServed = 0;
+    server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) {
+        ++commands;
+        request.Response = QStringLiteral("1");
+    };
     server.SetActive(true);
     const PasswordThrottle& guesses = server.PasswordGuesses();
-    double seconds = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> guessers;
         for (int i = 0; i < addresses; ++i) {
             guessers.push_back(std::make_unique<QProcess>());
             // curl's own numbering of the URL gives each request another password.
-            guessers.back()->start(
-                QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                 QStringLiteral("--clear-groups"), QStringLiteral("curl"), QStringLiteral("-s"),
-                 QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--interface"),
+            const QStringList command = tavtest::CurlAsCommand(
+                tavtest::kAnotherUser,
+                {QStringLiteral("--interface"),
                  QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250),
                  QStringLiteral("http://127.0.0.1:%1/GetPlayState?p=guess[1-10000000]")
                      .arg(server.Port())});
+            guessers.back()->setStandardOutputFile(QProcess::nullDevice());
+            guessers.back()->setStandardErrorFile(QProcess::nullDevice());
+            guessers.back()->start(command.first(), command.mid(1));
         }
         QElapsedTimer clock;
         clock.start();
         const long long comparedBefore = guesses.WrongCompared();
         const long long unreadBefore = guesses.RefusedUnread();
-        while (clock.elapsed() < kSeconds * 1000)
+        int newcomers = 0;
+        while (clock.elapsed() < kSeconds * 1000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        seconds = clock.elapsed() / 1000.0;
+            if (clock.elapsed() < (newcomers + 1) * 1000LL) continue;
+            QByteArray reply;
+            tavtest::CurlAs(tavtest::kAnotherUser - 1 - newcomers,
+                            {QStringLiteral("http://127.0.0.1:%1/GetPlayState?p=%2")
+                                 .arg(server.Port())
+                                 .arg(QStringLiteral("correct%20horse%20battery%20staple"))},
+                            &reply);
+            ++newcomers;
+            if (reply == "1") ++newcomersServed;
+        }
+        const double seconds = clock.elapsed() / 1000.0;
         state.counters["compared_per_s"] =
             static_cast<double>(guesses.WrongCompared() - comparedBefore) / seconds;
         state.counters["refused_per_s"] =
@@ -136,6 +153,7 @@ void BM_HTTPAutoServerGuessingFromManyAddresses(benchmark::State& state) {
             guesser->waitForFinished(5000);
         }
     }
+    state.counters["newcomers_served"] = static_cast<double>(newcomersServed);
     state.counters["commands"] = static_cast<double>(commands);
 }
 BENCHMARK(BM_HTTPAutoServerGuessingFromManyAddresses)

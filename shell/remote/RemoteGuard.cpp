@@ -24,6 +24,16 @@ bool IsLoopbackIPv6(QByteArrayView Text) {
     return Text == "::1" || Text == "0:0:0:0:0:0:0:1";
 }
 
+// Makes room for Client in a table of at most Max clients by forgetting the one whose Order is
+// oldest, unless Client is there already.
+template <typename Table, typename OrderOf>
+void MakeRoom(Table& Clients, const QByteArray& Client, std::size_t Max, OrderOf Order) {
+    if (Clients.size() < Max || Clients.contains(Client)) return;
+    Clients.erase(std::min_element(Clients.begin(), Clients.end(), [&](const auto& a, const auto& b) {
+        return Order(a.second) < Order(b.second);
+    }));
+}
+
 } // namespace
 
 bool IsLoopbackHost(QByteArrayView Host) {
@@ -69,14 +79,16 @@ void PasswordThrottle::RefillLocked(Clock::time_point Now) {
 }
 
 void PasswordThrottle::KnowLocked(const QByteArray& Client) {
-    if (FKnown.size() >= MaxKnownClients && !FKnown.contains(Client)) {
-        const auto oldest =
-            std::min_element(FKnown.begin(), FKnown.end(), [](const auto& a, const auto& b) {
-                return a.second.LastRight < b.second.LastRight;
-            });
-        FKnown.erase(oldest);
-    }
+    FGuessers.erase(Client);
+    MakeRoom(FKnown, Client, MaxKnownClients,
+             [](const KnownClient& Known) { return Known.LastRight; });
     FKnown[Client].LastRight = ++FRights;
+}
+
+void PasswordThrottle::RecordWrongLocked(const QByteArray& Client) {
+    FKnown.erase(Client);
+    MakeRoom(FGuessers, Client, MaxKnownClients, [](std::uint64_t Wrong) { return Wrong; });
+    FGuessers[Client] = ++FWrongs;
 }
 
 PasswordThrottle::Attempt PasswordThrottle::Begin(const QByteArray& Client, bool Trusted,
@@ -96,8 +108,12 @@ PasswordThrottle::Attempt PasswordThrottle::Begin(const QByteArray& Client, bool
         return attempt;
     }
     RefillLocked(Now);
-    if (FBudget >= UnitsPerGuess) {
+    // A known client gets here only with another password of its still being compared.
+    const bool guessing =
+        known != FKnown.end() || FGuessers.contains(Client) || FComparing.contains(Client);
+    if (FBudget >= UnitsPerGuess + (guessing ? ReservedGuesses * UnitsPerGuess : 0)) {
         FBudget -= UnitsPerGuess;
+        ++FComparing[Client];
         attempt.Compare = attempt.Budgeted = true;
     } else {
         ++FRefusedUnread;
@@ -111,16 +127,19 @@ void PasswordThrottle::End(const Attempt& Attempt, bool Right) {
         const auto known = FKnown.find(Attempt.Client);
         if (known != FKnown.end()) known->second.Comparing = false;
     }
+    if (Attempt.Budgeted) {
+        const auto comparing = FComparing.find(Attempt.Client);
+        if (comparing != FComparing.end() && --comparing->second <= 0) FComparing.erase(comparing);
+    }
     if (Right) {
         if (Attempt.Budgeted) FBudget = std::min(FullBudget, FBudget + UnitsPerGuess);
         if (!Attempt.Trusted) KnowLocked(Attempt.Client);
         return;
     }
     ++FWrongCompared;
-    if (Attempt.Known) {
-        FKnown.erase(Attempt.Client);
-        if (FBudget >= UnitsPerGuess) FBudget -= UnitsPerGuess;
-    }
+    if (Attempt.Trusted) return;
+    if (Attempt.Known && FBudget >= UnitsPerGuess) FBudget -= UnitsPerGuess;
+    RecordWrongLocked(Attempt.Client);
 }
 
 void PasswordThrottle::SetRefillPerSecond(int Rate) {

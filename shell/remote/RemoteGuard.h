@@ -12,8 +12,13 @@
 // addresses and connections they come from: a budget of GuessBurst comparisons, refilled at
 // GuessesPerSecond. A password is compared only with a guess of the budget in hand, which the
 // right password gives back; without one it is refused unread, so the right password among a
-// flood of guesses is found no faster than the budget allows. Two kinds of client are compared at
-// once whatever the budget, so that guessing locks neither out:
+// flood of guesses is found no faster than the budget allows. The last ReservedGuesses of the
+// budget are kept for clients that are not guessing: a client with a wrong password on record, or
+// with another password still being compared, waits until the budget holds more. So one guesser,
+// however many addresses it sends from, cannot take the guess a newcomer with the right password
+// needs; guessers from many addresses elsewhere can, each address once (a client on this machine
+// is told apart by its user, one from elsewhere only by its address). Two kinds of client are
+// compared at once whatever the budget, so that guessing locks neither out:
 // - the user running the program, on this machine: it can read the password from its own
 //   settings, so its guesses are not counted;
 // - a known client: one that sent the right password before and no wrong one since, with no other
@@ -21,8 +26,8 @@
 //   its socket, one from elsewhere by its address. A wrong password of a known client takes a
 //   guess from the budget if one is left and makes it unknown, so a guesser who shares a known
 //   client's address gains at most one guess for each right password that client sends.
-// At most MaxKnownClients are kept; the one whose right password is oldest goes first. Safe to use
-// from any thread.
+// At most MaxKnownClients known clients and as many guessers are kept; the one whose last password
+// is oldest goes first. Safe to use from any thread.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -41,6 +46,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr int GuessBurst = 10;
     static constexpr int GuessesPerSecond = 10;
+    static constexpr int ReservedGuesses = 1;
     static constexpr std::size_t MaxKnownClients = 1024;
 
     // A password that arrived: whether it may be compared, and what the comparison settles.
@@ -72,6 +78,7 @@ private:
     };
     void RefillLocked(Clock::time_point Now);
     void KnowLocked(const QByteArray& Client);
+    void RecordWrongLocked(const QByteArray& Client);
 
     // The budget in millionths of a guess, so that a microsecond at the rate is a whole number.
     static constexpr long long UnitsPerGuess = 1'000'000;
@@ -83,6 +90,11 @@ private:
     Clock::time_point FRefilled = Clock::now();
     std::map<QByteArray, KnownClient> FKnown;
     std::uint64_t FRights = 0;
+    // Clients with a wrong password on record since their last right one, by when it came.
+    std::map<QByteArray, std::uint64_t> FGuessers;
+    std::uint64_t FWrongs = 0;
+    // Passwords of the budget still being compared, by client; none stays at zero.
+    std::map<QByteArray, int> FComparing;
     long long FWrongCompared = 0;
     long long FRefusedUnread = 0;
 };

@@ -593,8 +593,9 @@ TEST_F(HTTPAutoTest, WithoutAPasswordAnotherUserRunsNothing) {
 
 // Wrong passwords are compared at a bounded rate for the whole server, however many addresses and
 // connections they come from. Once the budget is spent, the password of a client that has not
-// shown that it knows it is refused unread, even the right one. A client that sent the right
-// password before, and the user running the program, are still served at once.
+// shown that it knows it is refused unread, even the right one. A client that has not guessed, a
+// client that sent the right password before, and the user running the program, are still served
+// at once.
 TEST_F(HTTPAutoTest, GuessingIsBoundedForTheWholeServer) {
     if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
     FServer->SetPassword(QStringLiteral("s3cret"));
@@ -605,6 +606,7 @@ TEST_F(HTTPAutoTest, GuessingIsBoundedForTheWholeServer) {
     FServer->SetActive(true);
     const int guesser = tavtest::kAnotherUser;
     const int knowing = tavtest::kAnotherUser - 1;
+    const int newcomer = tavtest::kAnotherUser - 2;
     const auto as = [&](int user, const QString& from, const QString& target) {
         QByteArray out;
         EXPECT_EQ(tavtest::CurlAs(user, {QStringLiteral("--interface"), from, Url(target)}, &out),
@@ -632,31 +634,37 @@ TEST_F(HTTPAutoTest, GuessingIsBoundedForTheWholeServer) {
         ASSERT_TRUE(Finished(*client));
         EXPECT_EQ(client->readAllStandardOutput(), kRefused);
     }
-    EXPECT_EQ(guesses.WrongCompared(), PasswordThrottle::GuessBurst);
-    EXPECT_EQ(guesses.RefusedUnread(), unread);
+    // The last guess of the budget is kept for a client that is not guessing.
+    const int compared = PasswordThrottle::GuessBurst - PasswordThrottle::ReservedGuesses;
+    EXPECT_EQ(guesses.WrongCompared(), compared);
+    EXPECT_EQ(guesses.RefusedUnread(), count - compared);
 
     // The guesser's right password, from a fresh address, is not even compared.
     EXPECT_EQ(as(guesser, QStringLiteral("127.0.99.1"), QStringLiteral("/Play?p=s3cret")),
               kRefused);
-    EXPECT_EQ(guesses.RefusedUnread(), unread + 1);
+    EXPECT_EQ(guesses.RefusedUnread(), count - compared + 1);
+    // Another user that has not guessed is served at first asking, from the guesser's address.
+    EXPECT_EQ(as(newcomer, QStringLiteral("127.0.0.1"), QStringLiteral("/Newcomer?p=s3cret")),
+              "1");
     // The client that knew the password is known by its user, whatever address it uses now.
     EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.3"), QStringLiteral("/Known?p=s3cret")), "1");
     // The user running the program is served from the address the guesser used.
     QByteArray out;
     EXPECT_EQ(Curl({Url(QStringLiteral("/Own?p=s3cret"))}, &out), 0);
     EXPECT_EQ(out, "1");
-    ASSERT_EQ(FRan.size(), 3u);
-    EXPECT_EQ(FRan[1].Command, QStringLiteral("Known"));
-    EXPECT_EQ(FRan[2].Command, QStringLiteral("Own"));
-    EXPECT_EQ(guesses.WrongCompared(), PasswordThrottle::GuessBurst);
+    ASSERT_EQ(FRan.size(), 4u);
+    EXPECT_EQ(FRan[1].Command, QStringLiteral("Newcomer"));
+    EXPECT_EQ(FRan[2].Command, QStringLiteral("Known"));
+    EXPECT_EQ(FRan[3].Command, QStringLiteral("Own"));
+    EXPECT_EQ(guesses.WrongCompared(), compared);
 
     // A known client that sends a wrong password has it compared (nothing told it apart before),
     // and is known no more: its next password waits for the budget like anyone's.
     EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.2"), QStringLiteral("/Known?p=guess")), kRefused);
-    EXPECT_EQ(guesses.WrongCompared(), PasswordThrottle::GuessBurst + 1);
+    EXPECT_EQ(guesses.WrongCompared(), compared + 1);
     EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.2"), QStringLiteral("/Known?p=s3cret")),
               kRefused);
-    EXPECT_EQ(FRan.size(), 3u);
+    EXPECT_EQ(FRan.size(), 4u);
 
     // When the budget comes back, a right password is taken again.
     guesses.SetRefillPerSecond(PasswordThrottle::GuessesPerSecond);

@@ -35,8 +35,8 @@ TEST(PasswordThrottle, TheBudgetIsSharedAndComesBackAtItsRate) {
     // A long pause brings back the burst, no more.
     const Clock::time_point later = start + std::chrono::hours(1);
     for (int i = 0; i < PasswordThrottle::GuessBurst; ++i)
-        EXPECT_TRUE(Try(throttle, "address 10.0.2.1", false, later)) << i;
-    EXPECT_FALSE(Try(throttle, "address 10.0.2.1", false, later));
+        EXPECT_TRUE(Try(throttle, "address 10.0.2." + QByteArray::number(i), false, later)) << i;
+    EXPECT_FALSE(Try(throttle, "address 10.0.3.1", false, later));
     EXPECT_EQ(throttle.WrongCompared(), 2 * PasswordThrottle::GuessBurst + 2);
     EXPECT_EQ(throttle.RefusedUnread(), 6);
 }
@@ -62,6 +62,37 @@ TEST(PasswordThrottle, KnownClientsAndTheOwnUserPassWhileTheBudgetIsSpent) {
     EXPECT_FALSE(Try(throttle, "user 1001", true, now));
 }
 
+// One client guessing, however fast, leaves the last guess of the budget to a client that is not:
+// one with no wrong password on record and no other password being compared.
+TEST(PasswordThrottle, TheLastGuessIsKeptForClientsThatAreNotGuessing) {
+    PasswordThrottle throttle;
+    const Clock::time_point now = Clock::now() + milliseconds(10);
+    for (int i = 0; i < PasswordThrottle::GuessBurst; ++i)
+        Try(throttle, "user 65534", false, now);
+    EXPECT_EQ(throttle.WrongCompared(),
+              PasswordThrottle::GuessBurst - PasswordThrottle::ReservedGuesses);
+    EXPECT_FALSE(Try(throttle, "user 65534", true, now));
+
+    // A newcomer sending two passwords at once has one compared; the right one gives its guess
+    // back and makes it known.
+    const PasswordThrottle::Attempt first = throttle.Begin("user 1001", false, now);
+    EXPECT_TRUE(first.Compare);
+    EXPECT_FALSE(throttle.Begin("user 1001", false, now).Compare);
+    throttle.End(first, true);
+    EXPECT_TRUE(Try(throttle, "user 1001", true, now));
+
+    // A newcomer's wrong password takes the last guess and puts it on record as guessing.
+    EXPECT_TRUE(Try(throttle, "user 1002", false, now));
+    EXPECT_FALSE(Try(throttle, "user 1003", true, now));
+    const auto step = milliseconds(1000 / PasswordThrottle::GuessesPerSecond);
+    EXPECT_FALSE(Try(throttle, "user 1002", true, now + step));
+    EXPECT_TRUE(Try(throttle, "user 1003", true, now + step));
+    // Its right password, once the budget holds more, takes it off the record.
+    EXPECT_TRUE(Try(throttle, "user 1002", true, now + 2 * step));
+    EXPECT_TRUE(Try(throttle, "user 1004", false, now + 2 * step));
+    EXPECT_TRUE(Try(throttle, "user 1002", true, now + 2 * step));
+}
+
 // Only so many known clients are kept; the one whose right password is oldest goes first.
 TEST(PasswordThrottle, TheOldestKnownClientIsForgottenFirst) {
     PasswordThrottle throttle;
@@ -73,7 +104,7 @@ TEST(PasswordThrottle, TheOldestKnownClientIsForgottenFirst) {
     ASSERT_TRUE(Try(throttle, name(0), true, now));
     ASSERT_TRUE(Try(throttle, "address 10.2.0.1", true, now));
     for (int i = 0; i < PasswordThrottle::GuessBurst; ++i)
-        Try(throttle, "address 192.0.2.1", false, now);
+        Try(throttle, "address 192.0.2." + QByteArray::number(i), false, now);
     EXPECT_TRUE(Try(throttle, name(0), true, now));
     EXPECT_FALSE(Try(throttle, name(1), true, now));
     EXPECT_TRUE(Try(throttle, name(2), true, now));
