@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -289,6 +290,35 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
     EXPECT_TRUE(QFileInfo(IniFile()).isDir());
+}
+
+// Deleting a disc from the Compact Discs branch (File > Delete, answered Yes) writes the text
+// back as readers expect it: every line ended by CR LF, and a name an older version wrote in
+// Windows-1252 kept as the same name.
+TEST_F(MainCD, DeletingADiscWritesTheTextBackWithItsLineEndsAndNames) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(IniFile()).absolutePath()));
+    tavtest::WriteFileBytes(IniFile(), "[111]\r\nName=Gone\r\nTrack1=a\r\n\r\n"
+                                       "[222]\r\nName=Caf\xE9\r\nTrack1=b\r\nTrack2=c\r\n");
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    Browser->SetLocation(lkCompactDiscs);
+    TLocationList* discs = Browser->GetLocationList();
+    int gone = -1;
+    for (int i = 0; i < discs->Count(); ++i)
+        if (discs->GetItem(i)->Caption == QStringLiteral("Gone")) gone = i;
+    ASSERT_NE(gone, -1);
+    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    Browser->SelectNone();
+    Browser->SetItemIndex(gone);
+    Browser->SetItemSelected(gone, true);
+    {
+        tavtest::MessageBoxRecorder boxes({mrYes});
+        ASSERT_TRUE(RunAction(*Main->FindAction(QStringLiteral("FileDelete"))));
+        ASSERT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                     "Are you sure you want to delete this CD from the database?")});
+    }
+    QFile file(IniFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[222]\r\nName=Caf\xC3\xA9\r\nTrack1=b\r\nTrack2=c\r\n"));
 }
 
 // A play-list window's list asks the main window about the disc and its names as the panes do:
