@@ -7,6 +7,7 @@
 
 #include <cdio/logging.h>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -75,11 +76,9 @@ QString CdImageFileName() {
     return !image.isEmpty() && QFileInfo(image).isAbsolute() ? image : QString();
 }
 
-QStringList CdDriveDevices() {
+QStringList SearchCdDriveDevices() {
     QuietCdioLog();
     QStringList drives;
-    const QString image = CdImageFileName();
-    if (!image.isEmpty()) drives.append(image);
     if (char** devices = cdio_get_devices(DRIVER_DEVICE)) {
         for (char** device = devices; *device; ++device) {
             const QString path = QString::fromLocal8Bit(*device);
@@ -87,5 +86,40 @@ QStringList CdDriveDevices() {
         }
         cdio_free_device_list(devices);
     }
+    return drives;
+}
+
+namespace {
+
+QMutex gKeptMutex;
+const void* gKeptOwner = nullptr;
+QStringList gKeptDrives;
+
+} // namespace
+
+void KeepCdDriveDevices(const void* Owner, const QStringList& Devices) {
+    QMutexLocker lock(&gKeptMutex);
+    gKeptOwner = Owner;
+    gKeptDrives = Devices;
+}
+
+void ForgetCdDriveDevices(const void* Owner) {
+    QMutexLocker lock(&gKeptMutex);
+    if (gKeptOwner != Owner) return;
+    gKeptOwner = nullptr;
+    gKeptDrives.clear();
+}
+
+QStringList CdDriveDevices() {
+    QStringList drives;
+    const QString image = CdImageFileName();
+    if (!image.isEmpty()) drives.append(image);
+    std::optional<QStringList> kept;
+    {
+        QMutexLocker lock(&gKeptMutex);
+        if (gKeptOwner) kept = gKeptDrives;
+    }
+    for (const QString& path : kept ? *kept : SearchCdDriveDevices())
+        if (!drives.contains(path)) drives.append(path);
     return drives;
 }

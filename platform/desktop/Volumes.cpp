@@ -119,8 +119,40 @@ void SetMountTableFileName(const QString& FileName) {
     gTableFileName = FileName;
 }
 
+namespace {
+
+QMutex gKeptMutex;
+const void* gKeptOwner = nullptr;
+QString gKeptTable;
+QList<MountedVolume> gKeptVolumes;
+
+} // namespace
+
+void KeepMountedVolumes(const void* Owner, const QString& TableFileName,
+                        const QList<MountedVolume>& Volumes) {
+    QMutexLocker lock(&gKeptMutex);
+    gKeptOwner = Owner;
+    gKeptTable = TableFileName;
+    gKeptVolumes = Volumes;
+}
+
+void ForgetMountedVolumes(const void* Owner) {
+    QMutexLocker lock(&gKeptMutex);
+    if (gKeptOwner != Owner) return;
+    gKeptOwner = nullptr;
+    gKeptTable.clear();
+    gKeptVolumes.clear();
+}
+
 QList<MountedVolume> MountedVolumes() {
-    QFile table(MountTableFileName());
+    const QString tableFileName = MountTableFileName();
+    {
+        // Every list of places is rebuilt on every play-list load: the table is read on the
+        // watch's thread when it changes, not each time here.
+        QMutexLocker lock(&gKeptMutex);
+        if (gKeptOwner && gKeptTable == tableFileName) return gKeptVolumes;
+    }
+    QFile table(tableFileName);
     if (!table.open(QIODevice::ReadOnly)) return {};
     // The kernel's table is a pseudo file of unknown size: read it to its end.
     return ListedVolumes(table.readAll());
