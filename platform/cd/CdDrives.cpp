@@ -1,5 +1,6 @@
 #include "platform/cd/CdDrives.h"
 
+#include "platform/app/KeptByWatch.h"
 #include "platform/cd/CdioHandle.h"
 
 #include <QFileInfo>
@@ -91,34 +92,23 @@ QStringList SearchCdDriveDevices() {
 
 namespace {
 
-QMutex gKeptMutex;
-const void* gKeptOwner = nullptr;
-QStringList gKeptDrives;
+KeptByWatch<QStringList> gKeptDrives;
 
 } // namespace
 
 void KeepCdDriveDevices(const void* Owner, const QStringList& Devices) {
-    QMutexLocker lock(&gKeptMutex);
-    gKeptOwner = Owner;
-    gKeptDrives = Devices;
+    gKeptDrives.Keep(Owner, Devices);
 }
 
 void ForgetCdDriveDevices(const void* Owner) {
-    QMutexLocker lock(&gKeptMutex);
-    if (gKeptOwner != Owner) return;
-    gKeptOwner = nullptr;
-    gKeptDrives.clear();
+    gKeptDrives.Forget(Owner);
 }
 
 QStringList CdDriveDevices() {
     QStringList drives;
     const QString image = CdImageFileName();
     if (!image.isEmpty()) drives.append(image);
-    std::optional<QStringList> kept;
-    {
-        QMutexLocker lock(&gKeptMutex);
-        if (gKeptOwner) kept = gKeptDrives;
-    }
+    const std::optional<QStringList> kept = gKeptDrives.Get();
     for (const QString& path : kept ? *kept : SearchCdDriveDevices())
         if (!drives.contains(path)) drives.append(path);
     return drives;
