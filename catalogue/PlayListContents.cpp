@@ -428,6 +428,7 @@ void TPlayList::NewPlayList(bool KeepLocation) {
     if (!self) Abort();
     FDoc->FileName.clear();
     FDoc->LoadedFile.clear();
+    FDoc->ForgetUnreadEntries();
     WatchFolder(false);
     GetList()->Clear();
     GetList()->Modified = false;

@@ -177,13 +177,18 @@ public:
     bool AddLines(const QStringList& Lines, const QString& File, TStatus Status);
     // The entries of the loaded file that the document could not hold.
     int UnreadEntryCount() const { return static_cast<int>(FUnreadEntries.size()); }
+    // The list was emptied as a whole (Remove All, New): what it held of its file goes with it.
     void ForgetUnreadEntries();
+    // Items were removed: the kept entries of the file the document holds fill the room they
+    // left, in the file's order, so that what a save writes is what the list can show first.
+    void TakeUnreadEntries();
     // Lines := what a save writes, in the own format or M3U: a line for each item, then the kept
     // entries while the document holds their file's contents. Reports progress as AddLines does
     // (false: the document is gone). Raises EConvertError for a path no line can hold.
     bool FileLines(bool M3U, TStatus Status, QStringList& Lines);
-    // A save to File succeeded: File is the loaded file, the kept entries go with it, and the
-    // items count as unmodified.
+    // A save to File succeeded: File is the loaded file, the kept entries go with it when they
+    // were the loaded file's (else they are forgotten: they are no part of what was saved), and
+    // the items count as unmodified.
     void Saved(const QString& File);
     // The play-list file was renamed from OldName to NewName: the entries it holds past what the
     // document shows go with it.

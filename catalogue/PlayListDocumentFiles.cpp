@@ -58,6 +58,15 @@ void PlayListDocument::ForgetUnreadEntries() {
     FUnreadEntriesFile.clear();
 }
 
+void PlayListDocument::TakeUnreadEntries() {
+    if (FUnreadEntries.isEmpty() || FUnreadEntriesFile != LoadedFile) return;
+    TTAVList* list = List();
+    qsizetype taken = 0;
+    while (taken < FUnreadEntries.size() && list->Count() < kMaxCreatedItems)
+        list->AddLine(FUnreadEntries[taken++]);
+    FUnreadEntries.remove(0, taken);
+}
+
 bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
     TTAVList* list = List();
     Lines.clear();
@@ -80,7 +89,12 @@ bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
 }
 
 void PlayListDocument::Saved(const QString& File) {
-    if (FUnreadEntriesFile == LoadedFile) FUnreadEntriesFile = File;
+    // A list saved once under the name of a file it no longer holds (after New, or a folder
+    // saved over it) must not take that file's old entries up again.
+    if (FUnreadEntriesFile == LoadedFile)
+        FUnreadEntriesFile = File;
+    else
+        ForgetUnreadEntries();
     LoadedFile = File;
     List()->Modified = false;
 }

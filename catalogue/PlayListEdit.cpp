@@ -177,8 +177,12 @@ void TPlayList::RemoveItems(bool All, bool Force) {
     list->BeginUpdate();
     SetRemoving(true);
     SetFetchSuspended(true);
-    const auto finish = qScopeGuard([self, list] {
+    // Remove All empties the list for good: nothing of a long file's unshown entries is left
+    // for a save. Removing rows leaves room for them instead.
+    if (All) FDoc->ForgetUnreadEntries();
+    const auto finish = qScopeGuard([self, list, All] {
         if (!self) return;
+        if (!All) self->FDoc->TakeUnreadEntries();
         self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
         if (!self) return;
         list->EndUpdate();
@@ -239,6 +243,7 @@ void TPlayList::DeleteRows(const std::vector<int>& Rows) {
     const QPointer<TPlayList> self(this);
     const auto finish = qScopeGuard([self] {
         if (!self) return;
+        self->FDoc->TakeUnreadEntries();
         self->SetRemoving(false);
         self->UpdateItems();
     });

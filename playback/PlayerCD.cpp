@@ -57,7 +57,11 @@ void TPlayer::LoadCDItem() {
                         QStringLiteral("Please insert ") + u'"' + FTAVObject->DiscName + u'"' +
                         QStringLiteral(" instead."));
     } else if (!IsTrackWithinRange(-1)) {
-        throw ETAVError(QStringLiteral("TPlayer.SetTAVObject: FTAVObject.Track is out of bounds"));
+        // A play-list line may name any track of the disc, also one past its last: the item
+        // cannot be played, and the user is told so as for a missing disc.
+        ErrorOccurred = true;
+        ShowInformation(u'"' + FTAVObject->Name + u'"' +
+                        QStringLiteral(" could not be found on this CD."));
     } else {
         FCD->Load({0, QString(), FTAVObject->Track});
     }

@@ -1,5 +1,6 @@
 #include "platform/cd/CdDrives.h"
 
+#include "platform/app/KeptByWatch.h"
 #include "platform/cd/CdioHandle.h"
 
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 
 #include <cdio/logging.h>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -75,11 +77,9 @@ QString CdImageFileName() {
     return !image.isEmpty() && QFileInfo(image).isAbsolute() ? image : QString();
 }
 
-QStringList CdDriveDevices() {
+QStringList SearchCdDriveDevices() {
     QuietCdioLog();
     QStringList drives;
-    const QString image = CdImageFileName();
-    if (!image.isEmpty()) drives.append(image);
     if (char** devices = cdio_get_devices(DRIVER_DEVICE)) {
         for (char** device = devices; *device; ++device) {
             const QString path = QString::fromLocal8Bit(*device);
@@ -87,5 +87,29 @@ QStringList CdDriveDevices() {
         }
         cdio_free_device_list(devices);
     }
+    return drives;
+}
+
+namespace {
+
+KeptByWatch<QStringList> gKeptDrives;
+
+} // namespace
+
+void KeepCdDriveDevices(const void* Owner, const QStringList& Devices) {
+    gKeptDrives.Keep(Owner, Devices);
+}
+
+void ForgetCdDriveDevices(const void* Owner) {
+    gKeptDrives.Forget(Owner);
+}
+
+QStringList CdDriveDevices() {
+    QStringList drives;
+    const QString image = CdImageFileName();
+    if (!image.isEmpty()) drives.append(image);
+    const std::optional<QStringList> kept = gKeptDrives.Get();
+    for (const QString& path : kept ? *kept : SearchCdDriveDevices())
+        if (!drives.contains(path)) drives.append(path);
     return drives;
 }

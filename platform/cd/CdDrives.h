@@ -6,7 +6,17 @@
 
 #include <QStringList>
 
+// The drives (a disc image standing for the first one first). While a volume watch keeps the
+// drives it found (KeepCdDriveDevices), those are the answer and nothing is searched.
 QStringList CdDriveDevices();
+
+// The system's drives, searched for now: every device name a drive may have is looked at, and
+// the mount tables are read. For the volume watch's own thread; others ask CdDriveDevices.
+QStringList SearchCdDriveDevices();
+// The drives a running watch (Owner) last found, kept until it forgets them; a later watch's
+// keeping takes the place of an earlier one's.
+void KeepCdDriveDevices(const void* Owner, const QStringList& Devices);
+void ForgetCdDriveDevices(const void* Owner);
 
 // The disc image that stands for the first drive, or an empty text.
 QString CdImageFileName();

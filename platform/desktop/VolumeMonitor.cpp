@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -37,9 +39,9 @@ QString VolumeKey(const MountedVolume& volume) {
 // The listed volumes of a table, by key, with their mount points; in the table's order.
 using VolumeSet = std::vector<std::pair<QString, QString>>;
 
-VolumeSet Volumes(const QByteArray& table) {
+VolumeSet Volumes(const QList<MountedVolume>& listed) {
     VolumeSet set;
-    for (const MountedVolume& volume : ListedVolumes(table))
+    for (const MountedVolume& volume : listed)
         set.emplace_back(VolumeKey(volume), volume.Root);
     return set;
 }
@@ -63,6 +65,20 @@ std::optional<QByteArray> ReadTable(int fd) {
     return table;
 }
 
+// Whether anything happened in the watched folder since the last call (events are drained);
+// false without a watch.
+bool FolderChanged(int inotifyFd) {
+    if (inotifyFd < 0) return false;
+    bool changed = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(inotifyFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return changed;
+        changed = true;
+    }
+}
+
 } // namespace
 
 struct VolumeMonitor::Impl {
@@ -72,6 +88,8 @@ struct VolumeMonitor::Impl {
 
     std::atomic<quint64> CdRounds{0};
     std::atomic<quint64> TableReads{0};
+    // The mount table changed since the drives were last searched for.
+    std::atomic<bool> DrivesStale{false};
 
     int TableFd = -1;
     // Readable once the watches are to end; nobody reads it, so it wakes both.
@@ -163,21 +181,33 @@ void VolumeMonitor::Start() {
     std::optional<QByteArray> table;
     if (d.TableFd >= 0) table = ReadTable(d.TableFd);
     if (table) {
-        d.Mounted = Volumes(*table);
+        // What My Computer lists comes from here, so that no list of places reads the table.
+        const QList<MountedVolume> listed = ListedVolumes(*table);
+        KeepMountedVolumes(&d, d.MountTable, listed);
+        d.Mounted = Volumes(listed);
         d.MountThread = std::thread([&d, report] {
             for (;;) {
                 // The kernel marks the table with an error and priority event when it changed.
                 pollfd fds[2] = {{d.TableFd, POLLPRI, 0}, {d.StopFd, POLLIN, 0}};
                 if (::poll(fds, 2, -1) < 0) {
                     if (errno == EINTR) continue;
+                    ForgetMountedVolumes(&d);
                     return;
                 }
                 if (fds[1].revents) return;
                 if (!(fds[0].revents & (POLLPRI | POLLERR))) continue;
                 const std::optional<QByteArray> now = ReadTable(d.TableFd);
-                if (!now) return;
+                if (!now) {
+                    // Nothing follows the table any more: the lists read it themselves.
+                    ForgetMountedVolumes(&d);
+                    return;
+                }
                 ++d.TableReads;
-                VolumeSet after = Volumes(*now);
+                const QList<MountedVolume> listed = ListedVolumes(*now);
+                // Kept before the reports, so that whoever rebuilds on one sees the change.
+                KeepMountedVolumes(&d, d.MountTable, listed);
+                d.DrivesStale = true;
+                VolumeSet after = Volumes(listed);
                 ReportDifferences(d.Mounted, after, report);
                 d.Mounted = std::move(after);
             }
@@ -186,7 +216,19 @@ void VolumeMonitor::Start() {
 
     d.CdThread = std::thread([&d, report] {
         std::map<QString, DriveState> drives;
+        // Searching for drives looks at every device name a drive may have and reads the mount
+        // tables: it is done once, then again only when a device node comes or goes (a drive
+        // plugged in) or the mount table changed. Everyone else asks for the drives found here.
+        const int devFolder = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (devFolder >= 0)
+            ::inotify_add_watch(devFolder, "/dev", IN_CREATE | IN_DELETE | IN_MOVED_TO |
+                                                     IN_MOVED_FROM | IN_ONLYDIR);
+        const auto closeWatch = qScopeGuard([devFolder] {
+            if (devFolder >= 0) ::close(devFolder);
+        });
         for (bool first = true;; first = false) {
+            if (FolderChanged(devFolder) || d.DrivesStale.exchange(false) || first)
+                KeepCdDriveDevices(&d, SearchCdDriveDevices());
             for (auto& [source, state] : drives)
                 state.Seen = false;
             for (const QString& source : CdDriveDevices()) {
@@ -239,6 +281,8 @@ void VolumeMonitor::Stop() {
     (void)!::write(d.StopFd, &one, sizeof one);
     if (d.MountThread.joinable()) d.MountThread.join();
     if (d.CdThread.joinable()) d.CdThread.join();
+    ForgetMountedVolumes(&d);
+    ForgetCdDriveDevices(&d);
     if (d.TableFd >= 0) ::close(d.TableFd);
     if (d.StopFd >= 0) ::close(d.StopFd);
     d.TableFd = d.StopFd = -1;

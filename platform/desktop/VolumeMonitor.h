@@ -9,6 +9,10 @@
 //    Drives are asked about once a second (a real drive through its media-changed test, so the
 //    disc is read only when it changed); a disc image's disc leaves when its simulated door
 //    opens or its file goes away, and comes back when the door closes or the file is back.
+// While it runs, the volumes it read and the drives it found are what MountedVolumes and
+// CdDriveDevices answer (kept before each report), so that nobody else reads the table or
+// searches for drives; the drives are searched for again only when a device node comes or goes
+// or the mount table changes.
 // Every volume counts: the report says which one, and whether it is a disc, for callers that
 // care; callers that do not just react to every report.
 

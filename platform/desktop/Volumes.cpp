@@ -1,5 +1,6 @@
 #include "platform/desktop/Volumes.h"
 
+#include "platform/app/KeptByWatch.h"
 #include "platform/cd/CdDrives.h"
 #include "platform/desktop/FallbackIcons.h"
 #include "platform/desktop/IconCache.h"
@@ -119,8 +120,29 @@ void SetMountTableFileName(const QString& FileName) {
     gTableFileName = FileName;
 }
 
+namespace {
+
+// The table a watch reads and the volumes it listed from it.
+KeptByWatch<std::pair<QString, QList<MountedVolume>>> gKeptVolumes;
+
+} // namespace
+
+void KeepMountedVolumes(const void* Owner, const QString& TableFileName,
+                        const QList<MountedVolume>& Volumes) {
+    gKeptVolumes.Keep(Owner, {TableFileName, Volumes});
+}
+
+void ForgetMountedVolumes(const void* Owner) {
+    gKeptVolumes.Forget(Owner);
+}
+
 QList<MountedVolume> MountedVolumes() {
-    QFile table(MountTableFileName());
+    const QString tableFileName = MountTableFileName();
+    // Every list of places is rebuilt on every play-list load: the table is read on the watch's
+    // thread when it changes, not each time here.
+    if (const auto kept = gKeptVolumes.Get(); kept && kept->first == tableFileName)
+        return kept->second;
+    QFile table(tableFileName);
     if (!table.open(QIODevice::ReadOnly)) return {};
     // The kernel's table is a pseudo file of unknown size: read it to its end.
     return ListedVolumes(table.readAll());

@@ -26,7 +26,7 @@ struct MountedVolume {
 QList<MountedVolume> ParseMountInfo(const QByteArray& Text);
 
 // The volumes of the running system (ParseMountInfo of the mount table, local mount points that
-// are not folders left out).
+// are not folders left out): what a volume watch keeps, else read from the table now.
 QList<MountedVolume> MountedVolumes();
 
 // The volumes My Computer lists from a mount table read elsewhere (as MountedVolumes does with
@@ -36,6 +36,13 @@ QList<MountedVolume> ListedVolumes(const QByteArray& Table);
 // Reads the mount table from FileName instead of the kernel's (tests); an empty name goes back
 // to the kernel's.
 void SetMountTableFileName(const QString& FileName);
+
+// A running volume watch (Owner) that reads the table TableFileName keeps what it last listed
+// (ListedVolumes) here: while it is kept for the table in use, MountedVolumes answers from it
+// and reads nothing. A later watch's keeping takes the place of an earlier one's.
+void KeepMountedVolumes(const void* Owner, const QString& TableFileName,
+                        const QList<MountedVolume>& Volumes);
+void ForgetMountedVolumes(const void* Owner);
 
 // One place of My Computer.
 struct ComputerPlace {

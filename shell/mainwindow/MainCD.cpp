@@ -14,6 +14,7 @@
 #include "shell/mainwindow/MainCD.h"
 
 #include "base/EditImgC.h"
+#include "base/TextFile.h"
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
@@ -23,7 +24,6 @@
 #include "platform/app/Dialogs.h"
 #include "platform/app/SysUtils.h"
 #include "platform/desktop/VolumeMonitor.h"
-#include "platform/files/RegularFile.h"
 #include "playback/CDDB2.h"
 #include "playback/Player.h"
 #include "shell/commands/Commands.h"
@@ -31,12 +31,10 @@
 #include "shell/preferences/Preferences.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
 #include <utility>
@@ -98,18 +96,9 @@ void MainCDWork::LoadCDDatabase() {
                     QStringLiteral("Cannot create file \"%1\". %2")
                         .arg(QDir::toNativeSeparators(CDDBFileName), created.errorString()));
         }
-        QFile file(CDDBFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
-        QTextStream in(&file);
-        QStringList lines;
-        while (!in.atEnd())
-            lines.append(in.readLine());
-        if (file.error() != QFileDevice::NoError)
-            throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(CDDBFileName), file.errorString()));
-        CDDatabase = lines;
+        // Names an older version wrote in Windows-1252 are read as what they are, so that the
+        // next save keeps them.
+        CDDatabase = LoadTextFile(CDDBFileName);
     } catch (const Exception& e) {
         // The program runs without disc names rather than not at all; the file keeps its own.
         CDDatabase.clear();
@@ -143,13 +132,8 @@ void MainCDWork::GetCDDBData(QObject*, QStringList*& SL) {
 
 void MainCDWork::SaveCDDBData(QObject*) {
     if (CDDBFileUnreadable || !QFileInfo::exists(CDDBFileName)) return;
-    QByteArray text;
-    for (const QString& line : std::as_const(CDDatabase))
-        text += line.toUtf8() + '\n';
-    QString reason;
-    if (SaveFileAtomically(CDDBFileName, text, &reason)) return;
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(CDDBFileName), reason));
+    // Its readers expect every line ended by CR LF, whatever changed it.
+    SaveTextFile(CDDBFileName, CDDatabase);
 }
 
 void MainCDWork::GetCDInfo(QObject*, int& CDID, int& Tracks) {

@@ -37,9 +37,16 @@ void MainLength::GetLength(QObject* Sender, TLength& Length, TMediaType MediaTyp
         Length = GetMediaLength(FileName);
         break;
     }
-    case mtCDTrack:
-        Length = FHost.Player() ? FHost.Player()->GetTrackLength(CDID, Track) : -1;
+    case mtCDTrack: {
+        // A play-list line may name a disc that is not in the drive (or none) or a track past
+        // the disc's last: such an item has no length to show, which is no fault of the program.
+        TPlayer* player = FHost.Player();
+        Length = player && Track > 0 && player->IsCDPresent() &&
+                         CDID == player->GetCurrentCDID() && player->IsTrackWithinRange(Track)
+                     ? player->GetTrackLength(CDID, Track)
+                     : -1;
         break;
+    }
     default:
         throw ETAVError(QStringLiteral("TfrmMain.GetLength: An invalid MediaType was encountered"));
     }

@@ -249,11 +249,22 @@ TEST_F(PlayerCdTest, LoadingRefusesAnEmptyDriveAndAnotherDisc) {
     EXPECT_TRUE(Events.empty());
 }
 
-TEST_F(PlayerCdTest, TrackOutsideTheDiscIsAnInternalError) {
+// A play-list line may name a track the disc in the drive does not have: the item is refused as
+// one of another disc is, with a plain word to the user.
+TEST_F(PlayerCdTest, ATrackOutsideTheDiscIsRefusedWithAPlainWord) {
     for (int track : {0, 4, 256}) {
-        EXPECT_THROW(Player->SetTAVObject(CDItem(kImageCDID, track).get()), ETAVError) << track;
+        SCOPED_TRACE(track);
+        MessageBoxRecorder boxes;
+        Player->ErrorOccurred = false;
+        Player->SetTAVObject(CDItem(kImageCDID, track).get());
+        EXPECT_TRUE(Player->ErrorOccurred);
         EXPECT_FALSE(Player->EventsLocked);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0],
+                  QStringLiteral("\"Track %1\" could not be found on this CD.").arg(track));
+        EXPECT_EQ(boxes.Boxes()[0].Type, mtInformation);
     }
+    EXPECT_TRUE(Events.empty());
 }
 
 // A pause belongs to its item: the next item plays and says so.

@@ -10,6 +10,7 @@
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/CdDrives.h"
 #include "platform/desktop/VolumeMonitor.h"
+#include "platform/desktop/Volumes.h"
 #include "platform/settings/Registry.h"
 #include "playback/CDDB2.h"
 #include "playback/Player.h"
@@ -17,10 +18,13 @@
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/CddbTestServer.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -291,6 +295,35 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
     EXPECT_TRUE(QFileInfo(IniFile()).isDir());
 }
 
+// Deleting a disc from the Compact Discs branch (File > Delete, answered Yes) writes the text
+// back as readers expect it: every line ended by CR LF, and a name an older version wrote in
+// Windows-1252 kept as the same name.
+TEST_F(MainCD, DeletingADiscWritesTheTextBackWithItsLineEndsAndNames) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(IniFile()).absolutePath()));
+    tavtest::WriteFileBytes(IniFile(), "[111]\r\nName=Gone\r\nTrack1=a\r\n\r\n"
+                                       "[222]\r\nName=Caf\xE9\r\nTrack1=b\r\nTrack2=c\r\n");
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    Browser->SetLocation(lkCompactDiscs);
+    TLocationList* discs = Browser->GetLocationList();
+    int gone = -1;
+    for (int i = 0; i < discs->Count(); ++i)
+        if (discs->GetItem(i)->Caption == QStringLiteral("Gone")) gone = i;
+    ASSERT_NE(gone, -1);
+    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    Browser->SelectNone();
+    Browser->SetItemIndex(gone);
+    Browser->SetItemSelected(gone, true);
+    {
+        tavtest::MessageBoxRecorder boxes({mrYes});
+        ASSERT_TRUE(RunAction(*Main->FindAction(QStringLiteral("FileDelete"))));
+        ASSERT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                     "Are you sure you want to delete this CD from the database?")});
+    }
+    QFile file(IniFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[222]\r\nName=Caf\xC3\xA9\r\nTrack1=b\r\nTrack2=c\r\n"));
+}
+
 // A play-list window's list asks the main window about the disc and its names as the panes do:
 // it lists the names the text holds, and a rename in its combo box reaches the text and the file.
 TEST_F(MainCD, APlayListWindowsCDListSharesTheTextAndItsFile) {
@@ -455,6 +488,70 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
     }));
     ASSERT_NO_FATAL_FAILURE(
         expectOne(Kind::Removal, false, [&] { ns.Run(QStringLiteral("umount '%1'").arg(stick)); }));
+}
+
+// Every load of a play list rebuilds the location boxes, which list My Computer's volumes and the
+// CD drive: they come from what the volume watch read, not from the kernel's mount tables or a
+// search of the machine's device names on the window's thread.
+TEST_F(MainCD, LoadingPlayListsReadsNoMountTable) {
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    VolumeMonitor& monitor = *Main->CD().DeviceMonitor;
+    ASSERT_TRUE(monitor.Active());
+    ASSERT_TRUE(WaitFor([&] { return monitor.CdPollRounds() >= 2; }, 20000));
+    const QString first = Dir.filePath(QStringLiteral("first.tav"));
+    const QString second = Dir.filePath(QStringLiteral("second.m3u"));
+    tavtest::WriteFileBytes(first, "[CDID=7, T=1, L=1000, P=0]\r\n");
+    tavtest::WriteFileBytes(second, Image.Cue.toUtf8() + "\n");
+    // This process's tables only (the search for CD drives reads "mounts"): a machine-wide file
+    // such as /etc/fstab is opened by other programs too.
+    std::vector<std::unique_ptr<tavtest::OpenWatch>> watches;
+    for (const QString& table :
+         {QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/proc/self/mounts")})
+        if (QFileInfo::exists(table)) watches.push_back(std::make_unique<tavtest::OpenWatch>(table));
+    for (TPlayList* list : {Main->GetPlayListPL(), Browser, Main->GetPlayListPL()})
+        for (const QString& file : {first, second})
+            list->LoadFromFile(file);
+    ASSERT_EQ(Main->GetPlayListPL()->GetCount(), 1);
+    for (const auto& watch : watches)
+        EXPECT_FALSE(watch->Opened());
+    // The box still lists the places of My Computer.
+    TLocationList* places = Main->Controls().CompoundBrowser->ComboBox()->LocationList();
+    bool root = false;
+    for (int i = 0; i < places->Count(); ++i)
+        root = root || (places->GetItem(i)->Kind == lkFolder && places->GetItem(i)->Path == u"/");
+    EXPECT_TRUE(root);
+}
+
+// A volume mounted while the program runs shows in the location box as soon as the watch has
+// seen it, and goes when it is unmounted.
+TEST_F(MainCD, AVolumeMountedWhileTheProgramRunsComesAndGoesInTheLocationBox) {
+    tavtest::MountNamespace ns;
+    if (!ns.Ready())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here (unshare --mount): "
+                     << ns.Failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    // The program's own watch and its list of volumes, over the test's mount table.
+    VolumeMonitor& monitor = *Main->CD().DeviceMonitor;
+    monitor.Stop();
+    SetMountTableFileName(ns.MountTable());
+    const auto restore = qScopeGuard([] { SetMountTableFileName(QString()); });
+    monitor.SetMountTable(ns.MountTable());
+    monitor.Start();
+    QTemporaryDir folder;
+    const QString stick = folder.filePath(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const auto listed = [&] {
+        TLocationList* places = Main->Controls().CompoundBrowser->ComboBox()->LocationList();
+        for (int i = 0; i < places->Count(); ++i)
+            if (places->GetItem(i)->Kind == lkFolder && places->GetItem(i)->Path == stick + u'/')
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(listed());
+    ns.Run(QStringLiteral("mount -t tmpfs -o size=1m /dev/tavelin-test-volume '%1'").arg(stick));
+    EXPECT_TRUE(WaitFor(listed, 20000));
+    ns.Run(QStringLiteral("umount '%1'").arg(stick));
+    EXPECT_TRUE(WaitFor([&] { return !listed(); }, 20000));
 }
 
 } // namespace

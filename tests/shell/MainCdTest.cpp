@@ -1,5 +1,6 @@
 // "/playcd" on the command line, with a disc image standing for the CD drive: the folder browser
-// shows the disc and plays its first track; a "/next" after it moves on to the second.
+// shows the disc and plays its first track; a "/next" after it moves on to the second. CD lines
+// of a play list that name no track in the drive.
 #include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
@@ -8,9 +9,14 @@
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -54,6 +60,60 @@ TEST(MainCd, PlayCDShowsTheDiscAndPlaysItsFirstTrackThenNextMovesOn) {
         main->Player()->Stop();
     }
     CdDrive(disc.Cue).CloseDoor();
+    ResetCdImageFileName();
+}
+
+// A CD line of a play list that names no track in the drive (no disc at all, or a track past the
+// last of the disc in it) is an item that can be neither measured nor played: its length stays
+// unknown without a word, and a double click on it says why in a plain box, never in the box of
+// an internal error.
+TEST(MainCd, ACDLineWithoutItsTrackInTheDriveIsAPlainErrorOfItsItem) {
+    struct Case {
+        const char* Name;
+        bool Disc;
+        int Track;
+        QString Box;
+    };
+    const Case cases[] = {
+        {"no disc in the drive", false, 1, QStringLiteral("Please insert a CD first.")},
+        {"a track past the disc's last", true, 9,
+         QStringLiteral("\"Track 9\" could not be found on this CD.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tavtest::ScopedXdgHome home;
+        QTemporaryDir folder;
+        SetCdImageFileName(c.Disc ? tavtest::ThreeToneDisc().Cue : QString());
+        {
+            auto main = tavtest::ShowMainWindow();
+            ASSERT_NE(main, nullptr);
+            const int cdid = c.Disc ? main->Player()->GetCurrentCDID() : -1;
+            ASSERT_EQ(cdid == -1, !c.Disc);
+            const QString file = folder.filePath(QStringLiteral("cd.tav"));
+            ASSERT_TRUE(tavtest::WriteFile(
+                file, QStringLiteral("[CDID=%1, T=%2, L=-1, P=0]\r\n").arg(cdid).arg(c.Track).toUtf8()));
+            TPlayList* list = main->GetPlayListPL();
+            tavtest::MessageBoxRecorder boxes({mrOk});
+            list->LoadFromFile(file);
+            ASSERT_EQ(list->GetCount(), 1);
+            TTAVObject* item = list->GetList()->GetItem(0);
+            ASSERT_TRUE(tavtest::WaitFor([&] { return item->LengthAsked; }, 10000))
+                << "the shown row's length is measured";
+            QTest::qWait(50);
+            EXPECT_EQ(item->Length, -1);
+            EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts().join(u'|').toStdString();
+
+            QAbstractItemView* view = list->ActiveView();
+            const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+            ASSERT_TRUE(tavtest::WaitFor([&] { return !boxes.Boxes().empty(); }, 10000));
+            QTest::qWait(50);
+            EXPECT_EQ(boxes.Texts(), QStringList{c.Box});
+            EXPECT_EQ(boxes.Boxes().front().Type, mtInformation);
+            EXPECT_NE(main->Player()->GetPlayState(), psPlaying);
+        }
+        if (c.Disc) CdDrive(tavtest::ThreeToneDisc().Cue).CloseDoor();
+    }
     ResetCdImageFileName();
 }
 

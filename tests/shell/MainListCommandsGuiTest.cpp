@@ -6,6 +6,7 @@
 
 #include "base/DSAMsg.h"
 #include "catalogue/PlayList.h"
+#include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/files/FindFiles.h"
 #include "platform/settings/Registry.h"
@@ -19,15 +20,18 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,6 +124,29 @@ protected:
         List->GetList()->Modified = false;
         Main->CPLEnter(List == Main->GetBrowserPL() ? Main->Controls().CompoundBrowser
                                                     : Main->Controls().CompoundPlayList);
+    }
+
+    // Opens List's pop-up menu as a right click over its rows does and clicks Item in it.
+    void ClickPopupItem(TPlayList* List, QAction* Item) {
+        QMenu* menu = Main->Controls().PopupMenu;
+        bool clicked = false;
+        const auto connection = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+            QTimer::singleShot(0, menu, [&] {
+                if (!Item->isEnabled() || !Item->isVisible()) {
+                    menu->close();
+                    return;
+                }
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(Item).center());
+                clicked = true;
+            });
+        });
+        QWidget* viewport = List->ActiveView()->viewport();
+        const QPoint local(20, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+        QApplication::sendEvent(viewport, &event);
+        QObject::disconnect(connection);
+        EXPECT_TRUE(clicked) << Item->text().toStdString() << " was not there to click";
     }
 
     QStringList Names(TPlayList* List) {
@@ -379,6 +406,58 @@ TEST_F(MainListCommandsTest, TheSaveDialogSavesTheListThatAsked) {
         ASSERT_TRUE(RunAction(*A("FileSaveAs")));
     }
     EXPECT_EQ(Main->Preferences().DefaultSaveDir, Path(Q("saved")));
+}
+
+// A play list longer than a list can show keeps the entries past the shown ones for its saves
+// only until the list is emptied as a whole: after Remove All from the pop-up menu or File > New
+// a save writes what the list shows and nothing of the old file. Removing the shown rows one by
+// one loses nothing: the next entries of the file come in.
+TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) {
+    constexpr int kExtra = 10;
+    const QString file = Path(Q("long.m3u"));
+    QByteArray text;
+    for (int i = 0; i < kMaxCreatedItems + kExtra; ++i)
+        text += Path(QStringLiteral("long/%1.wav").arg(i)).toUtf8() + '\n';
+    const QString one = MakeFile(Q("one.wav"));
+    TPlayList* list = Main->GetPlayListPL();
+    const auto load = [&] {
+        ASSERT_TRUE(tavtest::WriteFile(file, text));
+        tavtest::MessageBoxRecorder boxes({mrOk});
+        list->LoadFromFile(file);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << "the list says that it shows only a part";
+        ASSERT_EQ(list->GetCount(), kMaxCreatedItems);
+        Main->CPLEnter(Main->Controls().CompoundPlayList);
+    };
+    const auto saved = [&] { return ReadPlayListFile(file); };
+
+    ASSERT_NO_FATAL_FAILURE(load());
+    ClickPopupItem(list, Main->Controls().pmitRemoveAll);
+    EXPECT_EQ(list->GetCount(), 0);
+    list->AddFiles({one}, -1);
+    ASSERT_TRUE(RunAction(*A("FileSave")));
+    ASSERT_EQ(saved().size(), 1);
+    EXPECT_TRUE(saved()[0].contains(one)) << saved()[0].toStdString();
+
+    // File > New, one file, saved under the old name and once more.
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_TRUE(RunAction(*A("FileNew")));
+    EXPECT_EQ(list->GetCount(), 0);
+    list->AddFiles({one}, -1);
+    list->SaveToFile(file);
+    EXPECT_EQ(saved().size(), 1);
+    ASSERT_TRUE(RunAction(*A("FileSave")));
+    EXPECT_EQ(saved().size(), 1);
+
+    // Every shown row selected and removed: the rest of the file shows and is what a save keeps.
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_TRUE(RunAction(*A("EditSelectAll")));
+    ASSERT_EQ(list->SelCount(), kMaxCreatedItems);
+    ClickPopupItem(list, Main->Controls().pmitRemove);
+    ASSERT_EQ(list->GetCount(), kExtra);
+    EXPECT_EQ(list->GetList()->GetItem(0)->FileName,
+              Path(QStringLiteral("long/%1.wav").arg(kMaxCreatedItems)));
+    ASSERT_TRUE(RunAction(*A("FileSave")));
+    EXPECT_EQ(saved().size(), kExtra);
 }
 
 // --- Drops -----------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
+#include "catalogue/PlayListFile.h"
+#include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "shell/remote/RemoteServer.h"
@@ -247,6 +249,33 @@ TEST_F(MainRemoteTest, CommandsOnTheListAndItsModes) {
     EXPECT_EQ(Ask(QStringLiteral("/RemoveAll")), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/GetListCount")), QStringLiteral("0"));
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + high), QStringLiteral("1"));
+}
+
+// A play list longer than a list can show keeps the entries past the shown ones for its saves;
+// RemoveAll empties it for good: what a save then writes is what the client added.
+TEST_F(MainRemoteTest, RemoveAllLeavesNothingOfALongListForItsSave) {
+    const QString file = Media.filePath(QStringLiteral("long.tav"));
+    QByteArray text;
+    for (int i = 0; i < kMaxCreatedItems + 5; ++i)
+        text += "[FILE=\"" + Media.filePath(QStringLiteral("%1.wav").arg(i)).toUtf8() +
+                "\", L=-1, P=0]\r\n";
+    ASSERT_TRUE(tavtest::WriteFile(file, text));
+    {
+        tavtest::MessageBoxRecorder boxes({mrOk});
+        Target().LoadFromFile(file);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    Check({
+        {"/GetListCount", QString::number(kMaxCreatedItems)},
+        {"/RemoveAll", QStringLiteral("1")},
+        {"/GetListCount", QStringLiteral("0")},
+    });
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(Low)), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetListCount")), QStringLiteral("1"));
+    ASSERT_TRUE(RunAction(*Main->FindAction(QStringLiteral("FileSave"))));
+    const QStringList saved = ReadPlayListFile(file);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].contains(Low)) << saved[0].toStdString();
 }
 
 // A name a client gives enters the list absolute and clean, whichever folder completed it: the
