@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <algorithm>
 
 namespace {
 
@@ -211,9 +212,11 @@ void TfrmPref::BuildGeneralPages() {
                                                 "you'd like to associate with Tavelin:"),
                                  gbxExtensions);
         label->setWordWrap(true);
-        label->setGeometry(8, 18, 225, 30);
+        // The text gets the lines its font needs; the list below gives up what it takes.
+        const int textHeight = std::clamp(label->heightForWidth(225), 30, 30 + 60);
+        label->setGeometry(8, 18, 225, textHeight);
         lbxExt = Named(new QListWidget(gbxExtensions), "lbxExt");
-        lbxExt->setGeometry(8, 48, 225, 185);
+        lbxExt->setGeometry(8, 18 + textHeight, 225, 185 - (textHeight - 30));
         label->setBuddy(lbxExt);
         cbxShowAllExts = Named(new QCheckBox(QStringLiteral("S&how All Extensions"), gbxExtensions),
                                "cbxShowAllExts");

@@ -43,11 +43,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -627,8 +630,56 @@ TEST_F(PrefTest, TheTreeNamesEveryPageAndOnlyThreeBranchesStartOpen) {
                                               : QString::fromUtf8(titles[page]));
     }
     EXPECT_EQ(d.width(), 401);
-    EXPECT_EQ(d.height(), 425);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Preferences"));
+}
+
+// Every page shows its whole content at the dialog's size: no page scrolls, no control is cut at
+// the page's edges, every caption fits its control and every text its label, and the shortcut
+// tree shows a dozen rows.
+TEST_F(PrefTest, EveryPageShowsItsWholeContentAtTheDialogsSize) {
+    TfrmPref& d = Open();
+    tavtest::MessageBoxRecorder boxes; // the CD-database page says the control is missing
+    for (int page = 0; page < d.PageCount(); ++page) {
+        d.TreeView->setCurrentItem(d.NodeOfPage(page));
+        QCoreApplication::processEvents();
+        const std::string caption = d.PageCaption(page).toStdString();
+        auto* area = qobject_cast<QScrollArea*>(d.Notebook->widget(page));
+        ASSERT_NE(area, nullptr) << caption;
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << caption;
+        const QRect shown = area->viewport()->rect();
+        for (const QWidget* control : area->widget()->findChildren<QWidget*>()) {
+            if (!control->isVisible()) continue;
+            const std::string name = caption + " " + control->objectName().toStdString() + " \"" +
+                                     control->property("text").toString().toStdString() + "\"";
+            EXPECT_TRUE(shown.contains(QRect(control->mapTo(area->viewport(), QPoint()),
+                                             control->size())))
+                << name;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+                if (!button->text().isEmpty()) {
+                    EXPECT_LE(button->sizeHint().width(), button->width()) << name;
+                }
+            } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+                EXPECT_LE(group->minimumSizeHint().width(), group->width()) << name;
+            } else if (const auto* label = qobject_cast<const QLabel*>(control)) {
+                if (label->wordWrap()) {
+                    EXPECT_LE(label->heightForWidth(label->contentsRect().width()),
+                              label->height())
+                        << name;
+                } else {
+                    EXPECT_LE(label->fontMetrics().boundingRect(StripAmpersands(label->text()))
+                                  .width(),
+                              label->contentsRect().width())
+                        << name;
+                }
+            } else if (const auto* text = qobject_cast<const TLinkLabel*>(control)) {
+                EXPECT_LE(text->Layout().AutoHeight(), text->height())
+                    << caption << " " << text->objectName().toStdString();
+            }
+        }
+    }
+    const QTreeWidget* tree = d.ShortCutEdit->tvShortCuts;
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    EXPECT_GE(tree->viewport()->height() / tree->sizeHintForRow(0), 12);
 }
 
 TEST_F(PrefTest, TheEnablingRulesFollowTheBoxes) {
