@@ -489,16 +489,19 @@ void TfrmPref::BuildAdvancedPages() {
     {
         Column page(AddPage(QStringLiteral("Advanced")), 0, 0, kPageWidth);
         Text(page,
-             QStringLiteral("Click the [+] box next to the Advanced heading in the box to the left "
-                            "to open this category if it is not already open."),
+             QStringLiteral("Click the arrow next to the Advanced heading in the list to the left, "
+                            "or double-click the heading, to open this category if it is not "
+                            "already open."),
              "lblAdvanced");
     }
     {
         Column page(AddPage(QStringLiteral("Advanced, Internet Control")), 0, 0, kPageWidth);
         LinkLabel13 = Text(page,
-                           QStringLiteral("You can remotely control Tavelin from any computer "
-                                          "connected to the Internet. Use a web browser or any "
-                                          "HTTP client, such as curl or a script of your own. "
+                           QStringLiteral("You can remotely control Tavelin with a web "
+                                          "browser or any HTTP client, such as curl or a script "
+                                          "of your own. Without a password only programs on "
+                                          "this computer can send commands; with a password, "
+                                          "so can any computer that reaches the port. "
                                           "<LINK>More information...</LINK>"),
                            "LinkLabel13");
         Group settings(page, "gbxSettings", QStringLiteral("&Settings"));

@@ -863,6 +863,51 @@ TEST_F(PrefTest, StartServerTakesTheTypedPasswordAndCancelPutsTheAppliedOneBack)
     server.SetActive(false);
 }
 
+// What the page and the password's What's This say about who may send commands is what the
+// server started from the page does: this computer alone without a password, any computer with one.
+TEST_F(PrefTest, TheInternetControlPageSaysWhoMaySendCommandsAsTheServerDoes) {
+    Host.Record.Port = tavtest::FreeTcpPort();
+    Host.Record.Password.clear();
+    TfrmPref& d = Open(QStringLiteral("Internet Control"));
+    const QString said = d.LinkLabel13->Caption() + u' ' + d.edtPassword->whatsThis();
+    const struct {
+        const char* Password;
+        bool Everywhere;
+        const char* Words;
+    } cases[] = {
+        {"", false, "only programs on this computer"},
+        {"pw", true, "any computer that reaches the port"},
+    };
+    for (const auto& c : cases) {
+        d.edtPassword->setText(QString::fromLatin1(c.Password));
+        SCOPED_TRACE(c.Password);
+        THTTPAutoServer server;
+        Host.Server = &server;
+        d.UpdateServerButtons();
+        // A port of its own each time: the port just left may not be free again at once.
+        Host.Record.Port = tavtest::FreeTcpPort();
+        d.spePort->setValue(Host.Record.Port);
+        QTest::mouseClick(d.btnStartServer, Qt::LeftButton);
+        ASSERT_TRUE(server.Active());
+        const QStringList addresses = tavtest::ListeningAddresses(Host.Record.Port);
+        ASSERT_FALSE(addresses.isEmpty());
+        const bool everywhere =
+            std::all_of(addresses.begin(), addresses.end(), [](const QString& Address) {
+                return Address == u"*" || Address == u"0.0.0.0" || Address == u"[::]";
+            });
+        const bool loopback =
+            std::all_of(addresses.begin(), addresses.end(), [](const QString& Address) {
+                return Address.startsWith(u"127.") || Address == u"[::1]";
+            });
+        EXPECT_EQ(everywhere, c.Everywhere) << addresses.join(u' ').toStdString();
+        EXPECT_EQ(loopback, !c.Everywhere) << addresses.join(u' ').toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.Words))) << said.toStdString();
+        QTest::mouseClick(d.btnStopServer, Qt::LeftButton);
+        ASSERT_FALSE(server.Active());
+        Host.Server = nullptr;
+    }
+}
+
 TEST_F(PrefTest, AServerThatCannotStartShowsTheErrorAndStartStaysEnabled) {
     QTcpServer busy;
     ASSERT_TRUE(busy.listen(QHostAddress::LocalHost));
