@@ -3,10 +3,12 @@
 #include "base/TAVError.h"
 #include "platform/settings/Registry.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStringList>
 #include <QTreeView>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,7 +66,26 @@ int StoredWidth(const QString& Text) {
     return ok ? static_cast<int>(std::clamp<qlonglong>(value, 0, kMaxColumnWidth)) : 0;
 }
 
+// The width of a letter of Font, on average over the letters and digits that names and dates
+// are written in.
+double LetterWidth(const QFont& Font) {
+    static const QString sample =
+        QStringLiteral("0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return QFontMetricsF(Font).horizontalAdvance(sample) / sample.size();
+}
+
+int ScaledWidth(int Width, double Factor) {
+    if (Width <= 0) return 0;
+    return std::clamp(static_cast<int>(std::lround(Width * Factor)), 1, kMaxColumnWidth);
+}
+
 } // namespace
+
+QFont DefaultListFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    return font;
+}
 
 TPLColumns PLColumns(std::initializer_list<TPLColumn> Members) {
     TPLColumns columns;
@@ -157,10 +178,16 @@ void TColumnWidth::Assign(const TColumnWidth& Source) {
     FWidths = Source.FWidths;
 }
 
+void TColumnWidth::Scale(double Factor) {
+    for (int& width : FWidths)
+        width = ScaledWidth(width, Factor);
+}
+
 // --- TColumnPlayList -----------------------------------------------------------------------------
 
 TColumnPlayList::TColumnPlayList(QWidget* parent)
-    : TZRCustomListView(parent), FColumnWidths(this), FVisibleColumns(AllPLColumns()) {
+    : TZRCustomListView(parent), FColumnWidths(this), FVisibleColumns(AllPLColumns()),
+      FWidthsFont(DefaultListFont()) {
     Header()->setVisible(true);
     // Columns keep their places: the column at position i is always column i.
     Header()->setSectionsMovable(false);
@@ -247,7 +274,20 @@ void TColumnPlayList::SaveColumns(const QString& Key, const QString& Section) {
                     SetToString(&PLColumnsTypeInfo(), ToIntegerSet(FVisibleColumns)));
 }
 
-void TColumnPlayList::LoadColumns(const QString& Key, const QString& Section) {
+void TColumnPlayList::FitWidthsToFont(const QFont& Font) {
+    const double from = LetterWidth(FWidthsFont);
+    const double to = LetterWidth(Font);
+    FWidthsFont = Font;
+    if (from <= 0 || to <= 0 || std::abs(to - from) < 0.01) return;
+    const double factor = to / from;
+    FColumnWidths.Scale(factor);
+    if (!HasColumns()) return;
+    for (int i = 0; i < kPLColumnCount; ++i)
+        if (const int shown = ColumnWidth(i); shown > 0)
+            SetShownWidth(i, ScaledWidth(shown, factor));
+}
+
+bool TColumnPlayList::LoadColumns(const QString& Key, const QString& Section) {
     // A damaged set text falls back to the columns the list showed before, the host's defaults.
     const TPLColumns before = FVisibleColumns;
     QString widths, visible;
@@ -275,4 +315,5 @@ void TColumnPlayList::LoadColumns(const QString& Key, const QString& Section) {
         }
     }
     SetVisibleColumns(FVisibleColumns);
+    return !widths.isEmpty();
 }

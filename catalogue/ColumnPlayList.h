@@ -9,6 +9,10 @@
 // as "ColumnWidths" ("200,75,0,...", the live widths in column order, 0 for a hidden column) and
 // "VisibleColumns" (set text such as "[vcName,vcPlayed,vcLength]").
 //
+// Widths are pixels for a font: the defaults suit DefaultListFont(), stored widths the font the
+// list had when they were saved. When the list takes another font (FitWidthsToFont), every
+// width grows or shrinks with the font's letters, so that a column keeps showing what it showed.
+//
 // Contents come from a ColumnListModel: a table model with the fourteen columns whose headers
 // and alignment it gives. The play list supplies its own, which serves its rows on demand and
 // reports exact row inserts and removals.
@@ -18,6 +22,7 @@
 #include "catalogue/TAVList.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <array>
 #include <bitset>
 #include <initializer_list>
@@ -56,6 +61,9 @@ public:
 
 class TColumnPlayList;
 
+// The font the default column widths are made for: the default list font of the settings.
+QFont DefaultListFont();
+
 // The stored width of every column. Writing a width also sets the shown column: 0 hides it, any
 // other width shows it at that width.
 class TColumnWidth {
@@ -69,6 +77,8 @@ public:
     int GetHighIndex() const { return kPLColumnCount - 1; }
     // Copies the stored widths only; the owner's columns stay as they are.
     void Assign(const TColumnWidth& Source);
+    // Multiplies the stored widths only; a width stays at least 1 (0 stays 0).
+    void Scale(double Factor);
 
     int coName() const { return GetWidth(vcName); }
     int coSize() const { return GetWidth(vcSize); }
@@ -126,9 +136,17 @@ public:
     // The shown width of a column, 0 when it is hidden.
     int ColumnWidth(int Index) const;
 
-    // Settings under the key Key (below the user's root), in its sub-key Section.
-    void LoadColumns(const QString& Key, const QString& Section);
+    // Settings under the key Key (below the user's root), in its sub-key Section. Loading
+    // answers whether widths were stored there.
+    bool LoadColumns(const QString& Key, const QString& Section);
     void SaveColumns(const QString& Key, const QString& Section);
+
+    // The widths, stored and shown, were made for Font (as widths saved with it).
+    void SetWidthsFont(const QFont& Font) { FWidthsFont = Font; }
+    const QFont& WidthsFont() const { return FWidthsFont; }
+    // Scales every width, stored and shown, from the font they were made for to Font, which
+    // they are then made for. The list's own font is the caller's to set.
+    void FitWidthsToFont(const QFont& Font);
 
 private:
     friend class TColumnWidth;
@@ -139,4 +157,5 @@ private:
     TColumnWidth FColumnWidths;
     TPLColumns FVisibleColumns;
     ColumnListModel* FEmptyModel;
+    QFont FWidthsFont;
 };

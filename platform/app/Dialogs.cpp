@@ -1,7 +1,9 @@
 #include "platform/app/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -249,9 +251,27 @@ void ShowMessage(const QString& text) {
     ShowMessageBox(ShowMessageRequest(text));
 }
 
+namespace {
+
+// A completer's list of offers is a window of its own. A dialog that closes on the Return typed
+// while the list shows would leave the list on the screen, taking the next click for itself.
+void HideCompleterLists(const QDialog& dialog) {
+    const QList<QCompleter*> completers = dialog.findChildren<QCompleter*>();
+    if (completers.isEmpty()) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* list = qobject_cast<QAbstractItemView*>(window);
+        if (!list || !list->isVisible()) continue;
+        for (const QCompleter* completer : completers)
+            if (list->model() == completer->completionModel()) list->hide();
+    }
+}
+
+} // namespace
+
 int ExecDialog(QDialog& dialog) {
-    if (DialogHandler()) return DialogHandler()(dialog);
-    return dialog.exec();
+    const int result = DialogHandler() ? DialogHandler()(dialog) : dialog.exec();
+    HideCompleterLists(dialog);
+    return result;
 }
 
 TDialogHandler SetDialogHandler(TDialogHandler handler) {

@@ -1,6 +1,7 @@
 #include "platform/files/FindFiles.h"
 
 #include "platform/app/Collation.h"
+#include "platform/app/FileDialogs.h"
 #include "platform/files/FileSize.h"
 
 #include <QCheckBox>
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -130,8 +130,8 @@ FindFilesWindow::FindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     connect(FPattern, &QLineEdit::returnPressed, this, &FindFilesWindow::FindNow);
     connect(FStop, &QPushButton::clicked, this, &FindFilesWindow::Stop);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, tr("Look in"), Folder());
-        if (!folder.isEmpty()) SetFolder(folder);
+        QString folder = Folder();
+        if (SelectDirectory(tr("Look in"), folder, this)) SetFolder(folder);
     });
 }
 

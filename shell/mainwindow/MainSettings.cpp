@@ -125,8 +125,9 @@ PaneState BrowserPaneDefaults() {
     return state;
 }
 
-void ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
+bool ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
                     const QString& Section) {
+    bool widthsStored = false;
     List.BeginUpdate();
     try {
         TLocationKind kind = State.Location;
@@ -142,12 +143,13 @@ void ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
         List.Document()->SetLoopMode(State.LoopMode);
         List.Document()->SetPlayMode(State.PlayMode);
         List.SetViewStyle(State.ViewStyle);
-        List.LoadColumns(Key, Section);
+        widthsStored = List.LoadColumns(Key, Section);
     } catch (...) {
         List.EndUpdate(true);
         throw;
     }
     List.EndUpdate(true);
+    return widthsStored;
 }
 
 PaneState CapturePaneState(const TPlayList& List) {
@@ -304,8 +306,9 @@ void MainSettings::TransferPreferences(Transfer& V) {
     V.Bool(P.ShowWelcomeScreen, QStringLiteral("ShowWelcomeScreen"), sGeneral, true);
     V.Integer(P.IntervalValue, QStringLiteral("Value"), sInterval, 1000, 0);
     V.Bool(P.IntervalEnabled, QStringLiteral("Enabled"), sInterval, false);
-    V.String(P.FontName, QStringLiteral("Name"), sFont, QStringLiteral("Arial"));
-    V.Integer(P.FontSize, QStringLiteral("Size"), sFont, 8, 1);
+    // The default font is the one the lists' default column widths are made for.
+    V.String(P.FontName, QStringLiteral("Name"), sFont, DefaultListFont().family());
+    V.Integer(P.FontSize, QStringLiteral("Size"), sFont, DefaultListFont().pointSize(), 1);
     V.FontStyles(P.NormalStyle, QStringLiteral("NormalStyle"), sFont, 0);
     V.Color(P.NormalColor, QStringLiteral("NormalColor"), sFont, clWindowText);
     V.FontStyles(P.PlayedStyle, QStringLiteral("PlayedStyle"), sFont, fsItalic);
@@ -418,7 +421,9 @@ void MainSettings::ProcessPaneSettings(Transfer& Values, const QString& Section,
             state.Location = Defaults.Location;
             state.FileName = Defaults.FileName;
         }
-        ApplyPaneState(*List, state, PreferencesKey(), Section);
+        // Stored widths were saved with the list font the settings hold.
+        if (ApplyPaneState(*List, state, PreferencesKey(), Section))
+            List->SetWidthsFont(ListFont(List->font()));
         return;
     }
     PaneState state = CapturePaneState(*List);
@@ -563,6 +568,13 @@ void MainSettings::ApplyBarPosition(ControlBar Bar, TPackedPoint Position) {
     if (Position.X >= 0 && Position.Y >= 0) Host.MoveBar(Bar, QPoint(Position.X, Position.Y));
 }
 
+QFont MainSettings::ListFont(QFont Base) const {
+    Base.setFamily(Prefs.FontName);
+    if (Prefs.FontSize > 0) Base.setPointSize(Prefs.FontSize);
+    SetFontStyles(Base, Prefs.NormalStyle);
+    return Base;
+}
+
 void MainSettings::ApplyListAppearance(TPlayList* List) {
     if (!List) return;
     List->SetGridLines(Prefs.GridLines);
@@ -570,10 +582,9 @@ void MainSettings::ApplyListAppearance(TPlayList* List) {
     List->SetFlatScrollBars(Prefs.FlatScrollBars);
     List->Document()->SetInterval(Prefs.IntervalEnabled ? Prefs.IntervalValue : 0);
 
-    QFont font = List->font();
-    font.setFamily(Prefs.FontName);
-    if (Prefs.FontSize > 0) font.setPointSize(Prefs.FontSize);
-    SetFontStyles(font, Prefs.NormalStyle);
+    const QFont font = ListFont(List->font());
+    // The columns grow or shrink with the letters, so that they show what they showed.
+    List->FitWidthsToFont(font);
     List->setFont(font);
 
     // Desktop colours come from the palette the list would have by itself, not from the one an

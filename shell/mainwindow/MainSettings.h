@@ -25,6 +25,7 @@
 
 #include "shell/preferences/Preferences.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QString>
 #include <exception>
@@ -70,8 +71,8 @@ PaneState BrowserPaneDefaults();
 // Gives List the stored state, with the column widths and shown columns stored in Key's sub-key
 // Section, inside one update of the list that ends with a refresh. A play-list location (a file)
 // is taken as a new play list while the list has no file yet, since the file it named may have
-// gone.
-void ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
+// gone. Answers whether column widths were stored.
+bool ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
                     const QString& Section);
 PaneState CapturePaneState(const TPlayList& List);
 
@@ -159,6 +160,8 @@ public:
     // Copies the list look into List: grid lines, row select, flat scroll bars, the pause, the
     // font and colours of ordinary, played and playing rows, the logs.
     void ApplyListAppearance(TPlayList* List);
+    // The font of the lists' rows: Base with the chosen type face, size and normal style.
+    QFont ListFont(QFont Base) const;
 
     // The stored password could not be read back, and no new one has been set since.
     bool PasswordUnreadable() const { return FPasswordUnreadable; }

@@ -1,5 +1,5 @@
-// The first showing of the main window: the settings before the window maps; the command line,
-// the welcome screen and the mixer just after it shows. Each step is guarded on its own, so a
+// The first showing of the main window: the settings and the mixer before the window maps; the
+// command line and the welcome screen just after it shows. Each step is guarded on its own, so a
 // failing one (a background picture that has gone, no sound server) is reported and the rest
 // still run. A box never shows inside the show event itself: what the early steps have to say
 // waits for the later ones.
@@ -50,6 +50,9 @@ void TfrmMain::FormShow() {
         if (QWidget* video = frmMP) video->winId();
     });
     RunStep(messages, [this] { LoadSettings(); });
+    // Bound before the window maps: the volume bar and the mute button never show values of
+    // their own, neither under the welcome screen nor for a moment before it.
+    RunStep(messages, [this] { FVolume->BindMixer(); });
     FStarting = false;
     FStartMessages = messages;
 }
@@ -68,6 +71,5 @@ void TfrmMain::FormShown() {
     // would choose it, and so start GStreamer, at every start that shows them.
     if (Prefs.ShowWelcomeScreen)
         GuardHandler([this] { ExecuteWelcome(0, Prefs.ShowWelcomeScreen, QString()); });
-    GuardHandler([this] { FVolume->BindMixer(); });
     emit FirstShowingDone();
 }

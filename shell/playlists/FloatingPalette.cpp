@@ -449,6 +449,8 @@ void TfrmFloatingPal::closeEvent(QCloseEvent* Event) {
     QWidget::closeEvent(Event);
     if (FClosing) return;
     FClosing = true;
+    // The pop-up goes with the palette; its loop then ends and hands its list back.
+    GuardHandler([this] { ClosePopupWindow(); });
     GuardHandler([this] { FormClose(); });
     // Freed once the close has run to its end; the window is gone from the screen already.
     deleteLater();

@@ -211,6 +211,8 @@ private:
     void CreatePopupWindow();
     // Frees the pop-up; the playing list leaves its list first.
     void ReleasePopupWindow();
+    // Closes the pop-up when it shows, as Esc does; its loop then ends.
+    void ClosePopupWindow();
     bool IsPopupWindow(const QObject* Object) const;
     void SetPopupQuickSelect(bool On);
     void ArrangeControls();
@@ -224,6 +226,8 @@ private:
     bool ReadWorkArea(QRect& Area) const;
     // After the pop-up closed: the list takes its state back, play and activity move to it.
     void HandBack(TPlayList* List);
+    // Ends the pop-up's loop, hides the pop-up and hands its list back to List, once.
+    void EndPopup(TPlayList* List);
 
     FloatingPaletteHost& FHost;
     int FProgressType = 0;

@@ -14,12 +14,15 @@
 #include "shell/playlists/PaletteGeometry.h"
 #include "shell/playlists/PlayListWindow.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,56 @@ TfrmPlayList* WindowOfList(TPlayList* List) {
         if (auto* window = qobject_cast<TfrmPlayList*>(parent)) return window;
     return nullptr;
 }
+
+// While the pop-up shows, the windows that were on the screen before it take no clicks or keys,
+// as under a modal window, except the palette's close button: one click there closes the palette
+// and the pop-up with it, which the toolkit's own modality would not let through. Windows that
+// open later (a message box, a menu, the error window of a retried start) are left alone.
+class PopupInputGuard : public QObject {
+public:
+    PopupInputGuard(const QWidget* Popup, const QWidget* Exempt) : FExempt(Exempt) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != Popup && top->isVisible()) FBlocked.emplace_back(top);
+        qApp->installEventFilter(this);
+    }
+    ~PopupInputGuard() override { qApp->removeEventFilter(this); }
+    PopupInputGuard(const PopupInputGuard&) = delete;
+    PopupInputGuard& operator=(const PopupInputGuard&) = delete;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (!IsInput(Event->type()) || !Watched->isWidgetType()) return false;
+        const auto* widget = static_cast<const QWidget*>(Watched);
+        if (FExempt && (widget == FExempt || FExempt->isAncestorOf(widget))) return false;
+        const QWidget* window = widget->window();
+        return std::any_of(FBlocked.begin(), FBlocked.end(),
+                           [window](const QPointer<QWidget>& Blocked) { return Blocked == window; });
+    }
+
+private:
+    static bool IsInput(QEvent::Type Type) {
+        switch (Type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QPointer<const QWidget> FExempt;
+    std::vector<QPointer<QWidget>> FBlocked;
+};
 
 } // namespace
 
@@ -54,6 +107,12 @@ void TfrmFloatingPal::ReleasePopupWindow() {
     TPlayList* popupList = PopupWindow ? PopupWindow->GetPlayList() : nullptr;
     if (popupList && FHost.PlayingPL() == popupList) FHost.SetPlayingPL(PopupSource.data());
     delete PopupWindow.data();
+}
+
+void TfrmFloatingPal::ClosePopupWindow() {
+    // The list goes back now: the palette may be freed before the pop-up's loop sees its end.
+    if (PopupShowing()) PopupWindow->CloseWindow();
+    EndPopup(PopupSource);
 }
 
 bool TfrmFloatingPal::IsPopupWindow(const QObject* Object) const {
@@ -181,19 +240,26 @@ void TfrmFloatingPal::ShowPlayListPopup(TPlayList* List, int X, int Y) {
     FPopupFrameKnown = false;
     FPlacePopup();
 
-    // Modal until it hides: Esc, its close box, or playing an item with Quick Select on.
+    // Modal until it hides: Esc, its close box, playing an item with Quick Select on, or closing
+    // the palette.
     QEventLoop loop;
     FPopupLoop = &loop;
-    PopupWindow->setWindowModality(Qt::ApplicationModal);
+    const PopupInputGuard guard(PopupWindow, sbClose);
     PopupWindow->show();
     PopupWindow->raise();
     PopupWindow->activateWindow();
     if (PopupWindow->isVisible()) loop.exec();
     if (!self) return;
+    EndPopup(list);
+}
+
+void TfrmFloatingPal::EndPopup(TPlayList* List) {
+    if (!FPopupLoop) return; // ended already
+    FPopupLoop->quit();
     FPopupLoop = nullptr;
     FPlacePopup = nullptr;
     if (PopupWindow && PopupWindow->isVisible()) PopupWindow->hide();
-    HandBack(list);
+    HandBack(List);
 }
 
 void TfrmFloatingPal::HandBack(TPlayList* List) {

@@ -12,6 +12,7 @@
 #include "platform/app/Help.h"
 #include "platform/desktop/Associations.h"
 #include "playback/CDDB2.h"
+#include "shell/preferences/ShortCutEditor.h"
 #include "shell/remote/RemoteServer.h"
 
 #include <QCheckBox>
@@ -39,6 +40,9 @@ namespace {
 
 constexpr int kClientWidth = 401;
 constexpr int kClientHeight = 425;
+// The page book's design height, and the rows the shortcut tree shows at least.
+constexpr int kPageHeight = 337;
+constexpr int kShortCutRows = 12;
 
 // The page tree: each node's text, its parent's index (-1 for a top node) and the caption of its
 // page, in the order of a walk of the tree, which is the order of the pages.
@@ -156,7 +160,7 @@ void TfrmPref::BuildForm() {
 
     Notebook = new QStackedWidget(this);
     Notebook->setObjectName(QStringLiteral("Notebook"));
-    Notebook->setGeometry(144, 40, 241, 337);
+    Notebook->setGeometry(144, 40, 241, kPageHeight);
 
     btnOK = new QPushButton(tr("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -202,6 +206,29 @@ void TfrmPref::FitPages() {
         content->resize(Notebook->width(),
                         std::max(Notebook->height(), content->childrenRect().bottom() + 1));
     }
+}
+
+void TfrmPref::FitFormToPages() {
+    // The form is drawn for its design size at its own font; the desktop's style may need more
+    // height for a page (its boxes and groups are larger than where the form comes from), and
+    // then the whole form grows downwards rather than let that page scroll and cut its right
+    // edge off under the scroll bar.
+    int needed = std::max(kPageHeight, ShortCutEdit->HeightForTreeRows(kShortCutRows));
+    for (int index = 0; index < Notebook->count(); ++index) {
+        const QWidget* content = static_cast<QScrollArea*>(Notebook->widget(index))->widget();
+        if (content != tsShortCuts)
+            needed = std::max(needed, content->childrenRect().bottom() + 1);
+    }
+    const int extra = needed - Notebook->height();
+    if (extra <= 0) return;
+    Notebook->resize(Notebook->width(), needed);
+    Bevel->resize(Bevel->width(), Bevel->height() + extra);
+    TreeView->resize(TreeView->width(), TreeView->height() + extra);
+    for (QPushButton* button : {btnOK, btnCancel, btnApply})
+        button->move(button->x(), button->y() + extra);
+    setFixedSize(width(), height() + extra);
+    ShortCutEdit->resize(Notebook->width(), needed);
+    FitPages();
 }
 
 void TfrmPref::AttachPopupMenu(QWidget* Control) {
@@ -267,6 +294,7 @@ void TfrmPref::FormCreate() {
     FitPages();
     BuildShortCutTree();
     FillExtList(false);
+    FitFormToPages();
     cbxAssociateCDs->setChecked(IsCDAssociated());
     Applied = false;
     fneMainWindowBitmap->InitialDir = FHost.Prefs().DefaultBackgrDir;

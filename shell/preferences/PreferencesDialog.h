@@ -318,6 +318,9 @@ private:
     QWidget* AddPage(const QString& Caption);
     // Makes each page as tall as its controls need.
     void FitPages();
+    // Makes the form as tall as its tallest page needs, so that no page scrolls and the
+    // shortcut tree shows a useful number of rows.
+    void FitFormToPages();
     void BuildGeneralPages();
     void BuildAppearancePages();
     void BuildPlayListPages();

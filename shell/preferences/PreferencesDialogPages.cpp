@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <algorithm>
 
 namespace {
 
@@ -211,9 +212,11 @@ void TfrmPref::BuildGeneralPages() {
                                                 "you'd like to associate with Tavelin:"),
                                  gbxExtensions);
         label->setWordWrap(true);
-        label->setGeometry(8, 18, 225, 30);
+        // The text gets the lines its font needs; the list below gives up what it takes.
+        const int textHeight = std::clamp(label->heightForWidth(225), 30, 30 + 60);
+        label->setGeometry(8, 18, 225, textHeight);
         lbxExt = Named(new QListWidget(gbxExtensions), "lbxExt");
-        lbxExt->setGeometry(8, 48, 225, 185);
+        lbxExt->setGeometry(8, 18 + textHeight, 225, 185 - (textHeight - 30));
         label->setBuddy(lbxExt);
         cbxShowAllExts = Named(new QCheckBox(QStringLiteral("S&how All Extensions"), gbxExtensions),
                                "cbxShowAllExts");
@@ -486,16 +489,19 @@ void TfrmPref::BuildAdvancedPages() {
     {
         Column page(AddPage(QStringLiteral("Advanced")), 0, 0, kPageWidth);
         Text(page,
-             QStringLiteral("Click the [+] box next to the Advanced heading in the box to the left "
-                            "to open this category if it is not already open."),
+             QStringLiteral("Click the arrow next to the Advanced heading in the list to the left, "
+                            "or double-click the heading, to open this category if it is not "
+                            "already open."),
              "lblAdvanced");
     }
     {
         Column page(AddPage(QStringLiteral("Advanced, Internet Control")), 0, 0, kPageWidth);
         LinkLabel13 = Text(page,
-                           QStringLiteral("You can remotely control Tavelin from any computer "
-                                          "connected to the Internet. Use a web browser or any "
-                                          "HTTP client, such as curl or a script of your own. "
+                           QStringLiteral("You can remotely control Tavelin with a web "
+                                          "browser or any HTTP client, such as curl or a script "
+                                          "of your own. Without a password only programs on "
+                                          "this computer can send commands; with a password, "
+                                          "so can any computer that reaches the port. "
                                           "<LINK>More information...</LINK>"),
                            "LinkLabel13");
         Group settings(page, "gbxSettings", QStringLiteral("&Settings"));

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -25,6 +26,18 @@
 namespace {
 
 constexpr int kShortCutRole = Qt::UserRole;
+
+// The editor's design size, and the parts of its column: the explanation's least height, the
+// tree's label under it, and what stands under the tree (label and box, label and list of
+// conflicts, the buttons).
+constexpr int kDesignedWidth = 241;
+constexpr int kDesignedHeight = 337;
+constexpr int kInfoHeight = 70;
+constexpr int kLabelHeight = 16;
+constexpr int kTreeTop = 26;
+constexpr int kBoxHeight = 22;
+constexpr int kGap = 5;
+constexpr int kBelowTree = 107;
 
 const QString kConflictQuestion = QStringLiteral(
     "The shortcut of this item has already been assigned to one or more items. \r\nWould you "
@@ -103,14 +116,14 @@ void ShortCutTree::currentChanged(const QModelIndex& Current, const QModelIndex&
 
 ShortCutEditor::ShortCutEditor(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("ShortCutEditor"));
-    resize(241, 337);
+    resize(kDesignedWidth, kDesignedHeight);
 
     ShortCutInfo = MakeLabel(
         QStringLiteral("ShortCutInfo"),
         QStringLiteral("If you aren't happy with the default keyboard shortcuts, you can easily "
                        "change them here. Simply click the desired menu item in the box below and "
                        "change the shortcut in the box labeled &Shortcut."),
-        this, QRect(0, 0, 241, 70));
+        this, QRect());
     ShortCutInfo->setWordWrap(true);
     ShortCutInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The text names the box by its label, with the label's underlined letter; it is no
@@ -120,36 +133,32 @@ ShortCutEditor::ShortCutEditor(QWidget* Parent) : QWidget(Parent) {
         QStringLiteral("&amp;Shortcut"), QStringLiteral("<u>S</u>hortcut")));
 
     MenuItemsLabel = MakeLabel(QStringLiteral("MenuItemsLabel"), QStringLiteral("&Menu Items:"),
-                               this, QRect(0, 80, 241, 16));
+                               this, QRect());
     tvShortCuts = new ShortCutTree(this);
     tvShortCuts->setObjectName(QStringLiteral("tvShortCuts"));
-    tvShortCuts->setGeometry(0, 96, 241, 129);
     MenuItemsLabel->setBuddy(tvShortCuts);
 
     ShortCutLabel = MakeLabel(QStringLiteral("ShortCutLabel"), QStringLiteral("&Shortcut:"), this,
-                              QRect(0, 230, 241, 16));
+                              QRect());
     HotKey = new ::HotKey(this);
     HotKey->setObjectName(QStringLiteral("HotKey"));
-    HotKey->setGeometry(0, 246, 241, 22);
     ShortCutLabel->setBuddy(HotKey);
 
     ConflictingShortCutsLabel =
         MakeLabel(QStringLiteral("ConflictingShortCutsLabel"),
-                  QStringLiteral("Co&nflicting Shortcuts:"), this, QRect(0, 272, 241, 16));
+                  QStringLiteral("Co&nflicting Shortcuts:"), this, QRect());
     cbxConflictingShortCuts = new QComboBox(this);
     cbxConflictingShortCuts->setObjectName(QStringLiteral("cbxConflictingShortCuts"));
-    cbxConflictingShortCuts->setGeometry(0, 288, 241, 22);
     cbxConflictingShortCuts->addItem(QStringLiteral("None"));
     cbxConflictingShortCuts->setEnabled(false);
     ConflictingShortCutsLabel->setBuddy(cbxConflictingShortCuts);
 
     btnRestoreThisShortCut = MakeButton(
         QStringLiteral("btnRestoreThisShortCut"), QStringLiteral("&Reset This Shortcut"),
-        QStringLiteral("Reset this shortcut to its default value"), this, QRect(0, 315, 117, 22));
+        QStringLiteral("Reset this shortcut to its default value"), this, QRect());
     btnRestoreAllShortCuts =
         MakeButton(QStringLiteral("btnRestoreAllShortCuts"), QStringLiteral("R&eset All Shortcuts"),
-                   QStringLiteral("Reset all shortcuts to their default values"), this,
-                   QRect(124, 315, 117, 22));
+                   QStringLiteral("Reset all shortcuts to their default values"), this, QRect());
 
     PlaceControls();
 
@@ -367,18 +376,47 @@ void ShortCutEditor::tvShortCutsChange(QTreeWidgetItem* Node) {
     UpdateConflicts(false);
 }
 
+int ShortCutEditor::InfoHeight() const {
+    // The explanation gets the lines its font needs.
+    return std::max(kInfoHeight, ShortCutInfo->heightForWidth(width()));
+}
+
+int ShortCutEditor::HeightForTreeRows(int Rows) const {
+    const int row = tvShortCuts->topLevelItemCount() > 0
+                        ? tvShortCuts->sizeHintForRow(0)
+                        : tvShortCuts->fontMetrics().height() + 2;
+    const int frame = 2 * tvShortCuts->frameWidth();
+    return InfoHeight() + kTreeTop + Rows * row + frame + kGap + kBelowTree;
+}
+
 void ShortCutEditor::PlaceControls() {
-    // The explanation gets the lines its font needs; the tree gives up what it takes, so that
-    // the page keeps its size.
-    const int extra = std::clamp(ShortCutInfo->heightForWidth(241) - 70, 0, 129 - 40);
-    ShortCutInfo->setGeometry(0, 0, 241, 70 + extra);
-    MenuItemsLabel->setGeometry(0, 80 + extra, 241, 16);
-    tvShortCuts->setGeometry(0, 96 + extra, 241, 129 - extra);
+    // From the top the explanation and the tree's label; from the bottom edge the box, the
+    // conflicts and the buttons; the tree takes the height between them.
+    const int width = this->width();
+    const int top = InfoHeight();
+    ShortCutInfo->setGeometry(0, 0, width, top);
+    MenuItemsLabel->setGeometry(0, top + kTreeTop - kLabelHeight, width, kLabelHeight);
+    const int bottom = height();
+    const int below = bottom - kBelowTree;
+    tvShortCuts->setGeometry(0, top + kTreeTop, width,
+                             std::max(kLabelHeight, below - kGap - top - kTreeTop));
+    ShortCutLabel->setGeometry(0, below, width, kLabelHeight);
+    HotKey->setGeometry(0, below + kLabelHeight, width, kBoxHeight);
+    ConflictingShortCutsLabel->setGeometry(0, below + 42, width, kLabelHeight);
+    cbxConflictingShortCuts->setGeometry(0, below + 42 + kLabelHeight, width, kBoxHeight);
+    const int half = (width - 7) / 2;
+    btnRestoreThisShortCut->setGeometry(0, bottom - kBoxHeight, half, kBoxHeight);
+    btnRestoreAllShortCuts->setGeometry(width - half, bottom - kBoxHeight, half, kBoxHeight);
 }
 
 void ShortCutEditor::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::FontChange) PlaceControls();
+}
+
+void ShortCutEditor::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    PlaceControls();
 }
 
 bool ShortCutEditor::eventFilter(QObject* Watched, QEvent* Event) {

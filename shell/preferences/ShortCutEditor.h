@@ -101,6 +101,9 @@ public:
     bool ConflictAnswered() const;
     // The tree matches the arrays; otherwise the page is disabled.
     bool Consistent() const { return FConsistent; }
+    // The height at which the tree shows Rows rows at the editor's width; the tree takes every
+    // height the editor has beyond its other controls.
+    int HeightForTreeRows(int Rows) const;
 
     // The handlers.
     bool tvShortCutsChanging(bool Active);
@@ -125,9 +128,11 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void PlaceControls();
+    int InfoHeight() const;
     // An answer to the clash question: for which node, shortcut and other nodes it was given.
     struct Answer {
         TShortCut ShortCut = scNone;

@@ -307,6 +307,14 @@ void WhilePopupShows(TfrmFloatingPal* Palette, std::function<void(TfrmPlayList*)
     });
 }
 
+// A left click on Control as the window system delivers it, through its window: a window that a
+// modal one blocks never sees it.
+void ClickThroughWindow(QWidget* Control) {
+    QWidget* window = Control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      Control->mapTo(window, Control->rect().center()));
+}
+
 TEST_F(FloatPalGuiTest, EachListButtonShowsItsListUnderItAndHandsItBack) {
     TPlayList* playList = Main->GetPlayListPL();
     Fill(playList, 5);
@@ -332,8 +340,11 @@ TEST_F(FloatPalGuiTest, EachListButtonShowsItsListUnderItAndHandsItBack) {
             EXPECT_EQ(shown->ExtPL(), c.List);
             EXPECT_EQ(shown->GetCount(), c.List->GetCount());
             EXPECT_EQ(popup->frameGeometry().topLeft(), corner);
-            // Modal: the palette takes no clicks meanwhile.
-            EXPECT_EQ(QApplication::activeModalWidget(), popup);
+            // Modal: the palette's other buttons take no clicks meanwhile.
+            for (SpeedButton* other : {palette->sbPlayList, palette->sbBrowser, palette->sbPlay})
+                ClickThroughWindow(other);
+            EXPECT_EQ(shown->ExtPL(), c.List);
+            EXPECT_TRUE(popup->isVisible());
             if (c.List == playList) {
                 EXPECT_EQ(shown->SelCount(), 5);
             }
@@ -437,6 +448,29 @@ TEST_F(FloatPalGuiTest, ALongListFillsTheRoomBelowAndThePopupStaysOnTheScreen) {
     });
     palette->sbPlayList->click();
     Close();
+}
+
+TEST_F(FloatPalGuiTest, OneClickOnTheCloseButtonClosesThePaletteAndItsOpenPopup) {
+    TPlayList* playList = Main->GetPlayListPL();
+    Fill(playList, 3);
+    const QPointer<TfrmFloatingPal> palette(Open());
+    const QPointer<TfrmPlayList> popup(palette->PopupWindow);
+    bool clicked = false;
+    QTimer::singleShot(0, palette, [&] {
+        ASSERT_TRUE(palette->PopupShowing());
+        ClickThroughWindow(palette->sbClose);
+        clicked = true;
+        // A click that did not get through would leave the pop-up's loop waiting: Esc ends it.
+        if (popup && popup->isVisible()) QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    ClickThroughWindow(palette->sbPlayList);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(WaitFor([&] { return !palette; }, 5000));
+    EXPECT_TRUE(!popup || popup->isHidden());
+    EXPECT_TRUE(Main->isVisible());
+    // The list the pop-up showed has its state back and is the one the user works in.
+    EXPECT_EQ(playList->GetCount(), 3);
+    EXPECT_EQ(Main->GetActivePL(), playList);
 }
 
 TEST_F(FloatPalGuiTest, ExitFromThePaletteAfterThePopupShowedAWindowsList) {

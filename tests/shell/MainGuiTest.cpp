@@ -4,6 +4,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/Tilemap.h"
+#include "base/ZRTreeVw.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
@@ -13,6 +14,8 @@
 #include "playback/cmpMidiMixer.h"
 #include "shell/dialogs/TipsWindow.h"
 #include "shell/dialogs/Welcome.h"
+#include "shell/playlists/PlayListWindow.h"
+#include "shell/preferences/PreferencesDialog.h"
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
@@ -22,9 +25,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -91,6 +101,76 @@ protected:
     tavtest::ScopedXdgHome Home;
     QTemporaryDir Folder;
 };
+
+// The columns whose contents have a fixed form (size, type, date, played, length) and their
+// captions fit in the list's columns at the list's font; names are as long as they are.
+void ExpectColumnsShowTheirContent(TPlayList* List, const char* Where) {
+    QTreeView* view = List->ReportView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(List->GetCount(), 0) << Where;
+    for (const TPLColumn column : {vcSize, vcType, vcDate, vcPlayed, vcLength}) {
+        if (view->isColumnHidden(column) || view->columnWidth(column) == 0) continue;
+        const QString caption = view->model()->headerData(column, Qt::Horizontal).toString();
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.font = view->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, column);
+            EXPECT_LE(view->itemDelegateForIndex(index)->sizeHint(option, index).width(),
+                      view->columnWidth(column))
+                << Where << ": " << caption.toStdString() << " \""
+                << index.data().toString().toStdString() << "\" at "
+                << List->font().pointSize();
+        }
+        EXPECT_LE(view->header()->fontMetrics().horizontalAdvance(caption),
+                  view->columnWidth(column))
+            << Where << ": " << caption.toStdString();
+    }
+}
+
+// Edit > Preferences, Play List, Font, at a larger size, OK: the panes' columns and those of a
+// play-list window opened afterwards grow with the letters and still show what they hold.
+TEST_F(MainWindowTest, TheColumnsShowTheirContentAtTheListFontTheUserChooses) {
+    TPlayList maker;
+    for (const char* name : {"Morning.wav", "A song with a long name.mp3"}) {
+        const QString file = Folder.filePath(QString::fromLatin1(name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(70000, 'x'));
+        out.close();
+        maker.GetList()->AddObject(mtFile, -1, false, file, 0, 0);
+    }
+    const QString list = Folder.filePath(QStringLiteral("list.tav"));
+    WritePlayListFile(list, maker.GetList()->Items());
+    auto main = Open({list});
+    TPlayList* browser = main->GetBrowserPL();
+    browser->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() >= 3; }, 5000));
+    ExpectColumnsShowTheirContent(browser, "browser at the default font");
+
+    tavtest::DialogAnswerer answers({[](QDialog& Dialog) {
+        auto& preferences = dynamic_cast<TfrmPref&>(Dialog);
+        preferences.show();
+        preferences.TreeView->setCurrentItem(preferences.TreeView->IndexOf(QStringLiteral("Font")));
+        QLineEdit* size = preferences.speFont->findChild<QLineEdit*>();
+        ASSERT_NE(size, nullptr);
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("12"));
+        QTest::mouseClick(preferences.btnOK, Qt::LeftButton);
+    }});
+    main->FindAction(QStringLiteral("EditPreferences"))->trigger();
+    EXPECT_EQ(answers.Left(), 0);
+    ASSERT_EQ(main->Preferences().FontSize, 12);
+    ASSERT_EQ(browser->font().pointSize(), 12);
+    ExpectColumnsShowTheirContent(browser, "browser");
+    ExpectColumnsShowTheirContent(main->GetPlayListPL(), "play-list pane");
+
+    TfrmPlayList* window = main->WindowNewWindowExecute();
+    ASSERT_NE(window, nullptr);
+    window->GetPlayList()->LoadFromFile(list);
+    ExpectColumnsShowTheirContent(window->GetPlayList(), "play-list window");
+}
 
 TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     TfrmMain main;

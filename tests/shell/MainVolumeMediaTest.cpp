@@ -4,12 +4,15 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRTrackB.h"
+#include "platform/settings/Registry.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/play/VideoWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDialog>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,6 +82,36 @@ TEST_F(MainVolumeTest, TheFirstShowingBindsBothWindowsToTheSinkWithoutWriting) {
     // The louder side is shown; the balance stays.
     EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{16384, 32768}));
     EXPECT_TRUE(Server.SinkMuted());
+}
+
+// A start with the welcome screen: the bar and the button the user sees beside it already tell
+// the sink's volume and mute, not the bar's own starting values.
+TEST_F(MainVolumeTest, TheWelcomeScreenShowsOverControlsThatTellTheSink) {
+    Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "32768"});
+    Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
+        .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
+                     QStringLiteral("1"));
+    auto main = std::make_unique<TfrmMain>();
+    bool welcomed = false;
+    Controls during{};
+    DialogAnswerer answers({[&](QDialog& Welcome) {
+        QTimer::singleShot(0, &Welcome, [&] {
+            welcomed = Welcome.isVisible() && main->isVisible();
+            during = {main->Controls().tbVolume->isEnabled(), main->Controls().tbVolume->value(),
+                      main->Controls().sbMute->isEnabled(), main->Controls().sbMute->isChecked()};
+            Welcome.accept();
+        });
+        Welcome.exec();
+    }});
+    bool done = false;
+    QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
+    main->show();
+    ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+    EXPECT_EQ(answers.Shown(), QStringList{QStringLiteral("frmWelcome")});
+    EXPECT_TRUE(welcomed);
+    EXPECT_EQ(during, (Controls{true, 32768, true, true}));
+    EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{32768, 32768}));
 }
 
 TEST_F(MainVolumeTest, BarsAndButtonsOfEitherWindowSetTheSink) {

@@ -21,7 +21,9 @@
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -490,6 +492,42 @@ TEST_F(PLWndTest, TheMainWindowsCloseAsksOncePerChangedListAndTheWindowsCloseSil
 
 // --- File > Open, File > Save
 // ---------------------------------------------------------------------
+
+// A path typed into File > Open while the file-name completer offers it, then Return: the list
+// opens and the completer's list goes with the dialog, leaving the next click to the program.
+TEST_F(PLWndTest, ReturnOnATypedPathClosesOpenWithItsCompleterList) {
+    const QString list = ListFile(QStringLiteral("typed"), 2);
+    Main->GetPlayListPL()->NewPlayList(false);
+    QPointer<QAbstractItemView> offered;
+    tavtest::DialogAnswerer answerer({[&](QDialog& d) {
+        QTimer::singleShot(0, &d, [&] {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(name->completer(), nullptr);
+            offered = name->completer()->popup();
+            // Up to the file's first letters, as a user types until the list offers the file.
+            QTest::keyClicks(name, list.chopped(6));
+            ASSERT_TRUE(tavtest::WaitFor([&] { return offered->isVisible(); }, 5000))
+                << "the completer offered nothing for " << name->text().toStdString();
+            QTest::keyClicks(offered, list.right(6));
+            // The list has the keyboard while it shows.
+            QTest::keyClick(offered->isVisible() ? static_cast<QWidget*>(offered) : name,
+                            Qt::Key_Return);
+        });
+        // Should the dialog still be open, the test must not wait for it.
+        QTimer::singleShot(10000, &d, [&] {
+            if (d.isVisible()) d.reject();
+        });
+        d.exec();
+    }});
+    ASSERT_TRUE(RunAction(*A("FileOpen")));
+    EXPECT_EQ(answerer.Left(), 0);
+    EXPECT_EQ(Main->GetPlayListPL()->FileName(), list);
+    // The folder's listing ends after the dialog: a list it brought back would show by now.
+    QTest::qWait(300);
+    EXPECT_TRUE(offered.isNull() || !offered->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
 
 TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
     const QString first = ListFile(QStringLiteral("first"), 2);

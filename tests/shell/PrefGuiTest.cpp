@@ -43,11 +43,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -629,8 +632,56 @@ TEST_F(PrefTest, TheTreeNamesEveryPageAndOnlyThreeBranchesStartOpen) {
                                               : QString::fromUtf8(titles[page]));
     }
     EXPECT_EQ(d.width(), 401);
-    EXPECT_EQ(d.height(), 425);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Preferences"));
+}
+
+// Every page shows its whole content at the dialog's size: no page scrolls, no control is cut at
+// the page's edges, every caption fits its control and every text its label, and the shortcut
+// tree shows a dozen rows.
+TEST_F(PrefTest, EveryPageShowsItsWholeContentAtTheDialogsSize) {
+    TfrmPref& d = Open();
+    tavtest::MessageBoxRecorder boxes; // the CD-database page says the control is missing
+    for (int page = 0; page < d.PageCount(); ++page) {
+        d.TreeView->setCurrentItem(d.NodeOfPage(page));
+        QCoreApplication::processEvents();
+        const std::string caption = d.PageCaption(page).toStdString();
+        auto* area = qobject_cast<QScrollArea*>(d.Notebook->widget(page));
+        ASSERT_NE(area, nullptr) << caption;
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << caption;
+        const QRect shown = area->viewport()->rect();
+        for (const QWidget* control : area->widget()->findChildren<QWidget*>()) {
+            if (!control->isVisible()) continue;
+            const std::string name = caption + " " + control->objectName().toStdString() + " \"" +
+                                     control->property("text").toString().toStdString() + "\"";
+            EXPECT_TRUE(shown.contains(QRect(control->mapTo(area->viewport(), QPoint()),
+                                             control->size())))
+                << name;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+                if (!button->text().isEmpty()) {
+                    EXPECT_LE(button->sizeHint().width(), button->width()) << name;
+                }
+            } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+                EXPECT_LE(group->minimumSizeHint().width(), group->width()) << name;
+            } else if (const auto* label = qobject_cast<const QLabel*>(control)) {
+                if (label->wordWrap()) {
+                    EXPECT_LE(label->heightForWidth(label->contentsRect().width()),
+                              label->height())
+                        << name;
+                } else {
+                    EXPECT_LE(label->fontMetrics().boundingRect(StripAmpersands(label->text()))
+                                  .width(),
+                              label->contentsRect().width())
+                        << name;
+                }
+            } else if (const auto* text = qobject_cast<const TLinkLabel*>(control)) {
+                EXPECT_LE(text->Layout().AutoHeight(), text->height())
+                    << caption << " " << text->objectName().toStdString();
+            }
+        }
+    }
+    const QTreeWidget* tree = d.ShortCutEdit->tvShortCuts;
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    EXPECT_GE(tree->viewport()->height() / tree->sizeHintForRow(0), 12);
 }
 
 TEST_F(PrefTest, TheEnablingRulesFollowTheBoxes) {
@@ -812,6 +863,51 @@ TEST_F(PrefTest, StartServerTakesTheTypedPasswordAndCancelPutsTheAppliedOneBack)
     EXPECT_EQ(tavtest::Curl({url + u'a'}, &out), 0);
     EXPECT_EQ(out, "1");
     server.SetActive(false);
+}
+
+// What the page and the password's What's This say about who may send commands is what the
+// server started from the page does: this computer alone without a password, any computer with one.
+TEST_F(PrefTest, TheInternetControlPageSaysWhoMaySendCommandsAsTheServerDoes) {
+    Host.Record.Port = tavtest::FreeTcpPort();
+    Host.Record.Password.clear();
+    TfrmPref& d = Open(QStringLiteral("Internet Control"));
+    const QString said = d.LinkLabel13->Caption() + u' ' + d.edtPassword->whatsThis();
+    const struct {
+        const char* Password;
+        bool Everywhere;
+        const char* Words;
+    } cases[] = {
+        {"", false, "only programs on this computer"},
+        {"pw", true, "any computer that reaches the port"},
+    };
+    for (const auto& c : cases) {
+        d.edtPassword->setText(QString::fromLatin1(c.Password));
+        SCOPED_TRACE(c.Password);
+        THTTPAutoServer server;
+        Host.Server = &server;
+        d.UpdateServerButtons();
+        // A port of its own each time: the port just left may not be free again at once.
+        Host.Record.Port = tavtest::FreeTcpPort();
+        d.spePort->setValue(Host.Record.Port);
+        QTest::mouseClick(d.btnStartServer, Qt::LeftButton);
+        ASSERT_TRUE(server.Active());
+        const QStringList addresses = tavtest::ListeningAddresses(Host.Record.Port);
+        ASSERT_FALSE(addresses.isEmpty());
+        const bool everywhere =
+            std::all_of(addresses.begin(), addresses.end(), [](const QString& Address) {
+                return Address == u"*" || Address == u"0.0.0.0" || Address == u"[::]";
+            });
+        const bool loopback =
+            std::all_of(addresses.begin(), addresses.end(), [](const QString& Address) {
+                return Address.startsWith(u"127.") || Address == u"[::1]";
+            });
+        EXPECT_EQ(everywhere, c.Everywhere) << addresses.join(u' ').toStdString();
+        EXPECT_EQ(loopback, !c.Everywhere) << addresses.join(u' ').toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.Words))) << said.toStdString();
+        QTest::mouseClick(d.btnStopServer, Qt::LeftButton);
+        ASSERT_FALSE(server.Active());
+        Host.Server = nullptr;
+    }
 }
 
 TEST_F(PrefTest, AServerThatCannotStartShowsTheErrorAndStartStaysEnabled) {

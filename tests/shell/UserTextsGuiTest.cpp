@@ -40,7 +40,7 @@
 namespace {
 
 // The leftovers, each with what finds it: "Windows" as the system's name (the program's own
-// windows are lower case), the others in any case.
+// windows are lower case) and the tree's "[+]" as written, the others in any case.
 const struct {
     const char* name;
     QRegularExpression pattern;
@@ -52,6 +52,8 @@ const struct {
      QRegularExpression(QStringLiteral("MS-DOS"), QRegularExpression::CaseInsensitiveOption)},
     {".exe",
      QRegularExpression(QStringLiteral("\\.exe\\b"), QRegularExpression::CaseInsensitiveOption)},
+    // The box with a plus that opens a branch of a tree there; the desktops here draw an arrow.
+    {"[+] box", QRegularExpression(QStringLiteral("\\[\\+\\]"))},
 };
 
 // Texts with where each was found.
