@@ -122,9 +122,16 @@ void MainTray::pmitRestoreClick() {
     FHiddenToTray = false;
     // The palette stands in for the window while it exists.
     if (FRestoreStandIn && FRestoreStandIn()) return;
-    FWindow.showNormal();
+    ShowRestored(FWindow);
     FWindow.raise();
     FWindow.activateWindow();
+}
+
+void MainTray::ShowRestored(QWidget& Window) {
+    // A window minimised while maximised or full screen keeps that state under the minimised
+    // one: it comes back as it was, as from the task bar, not at its normal size.
+    Window.setWindowState(Window.windowState() & ~Qt::WindowMinimized);
+    Window.show();
 }
 
 void MainTray::AppMinimize() {

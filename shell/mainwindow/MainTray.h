@@ -34,6 +34,8 @@ public:
     void TrayDblClick();
     void TrayTimerTimer();
     void pmitRestoreClick();
+    // Shows Window un-minimised in the state it had before (maximised, full screen or normal).
+    static void ShowRestored(QWidget& Window);
     // The window was minimised, or restored from minimised.
     void AppMinimize();
     void AppRestore();

@@ -4,6 +4,7 @@
 
 #include "catalogue/PlayList.h"
 #include "platform/app/Dialogs.h"
+#include "shell/mainwindow/MainTray.h"
 #include "shell/startup/CommandLine.h"
 
 #include <QFileInfo>
@@ -11,7 +12,7 @@
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
     // The palette stands in for this window while it exists.
     if (!RestoreFloatingPalette()) {
-        if (isMinimized()) showNormal();
+        if (isMinimized()) MainTray::ShowRestored(*this);
         raise();
         activateWindow();
     }
