@@ -4,7 +4,6 @@
 
 #include "catalogue/PlayList.h"
 #include "platform/app/Dialogs.h"
-#include "shell/mainwindow/MainTray.h"
 #include "shell/startup/CommandLine.h"
 
 #include <QFileInfo>
@@ -12,7 +11,7 @@
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
     // The palette stands in for this window while it exists.
     if (!RestoreFloatingPalette()) {
-        if (isMinimized()) MainTray::ShowRestored(*this);
+        if (isMinimized() || HiddenToTray()) ShowRestored();
         raise();
         activateWindow();
     }

@@ -18,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QMenu>
 #include <QStyle>
@@ -483,10 +484,17 @@ TEST_F(MainLayoutTest, RestoringAMinimisedMaximisedWindowKeepsItMaximised) {
         main->Preferences().MinimizeToTray = c.IntoTray;
         MainTray& tray = main->SystemTray();
         main->showMaximized();
-        ASSERT_TRUE(tavtest::WaitFor([&] { return main->isMaximized(); }, 5000));
+        // A window manager takes a while to make it so; minimised before, it was never maximised.
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] {
+                return main->isMaximized() &&
+                       main->width() > main->screen()->availableGeometry().width() * 9 / 10;
+            },
+            5000));
         main->showMinimized();
         ASSERT_TRUE(tavtest::WaitFor(
-            [&] { return c.IntoTray ? main->HiddenToTray() : main->isMinimized(); }, 5000));
+            [&] { return c.IntoTray ? main->HiddenToTray() : main->isMinimized(); }, 5000))
+            << int(main->windowState());
         switch (c.By) {
         case Road::TrayDoubleClick:
             tray.Tray->Activate(QSystemTrayIcon::DoubleClick);
