@@ -613,6 +613,8 @@ private:
     void WatchFolder(bool On);
     void FolderChanged();
     void FolderCheck();
+    // Reads the folder again, keeping the selected files, the focused one and the scrolling.
+    void RereadKeepingChoice();
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;

@@ -16,7 +16,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <vector>
 
@@ -522,7 +526,41 @@ void TPlayList::FolderCheck() {
     // Only a change the list shows (a name, a size, a time) is read; the list's own operations
     // have shown theirs.
     if (FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames) return;
+    RereadKeepingChoice();
+}
+
+void TPlayList::RereadKeepingChoice() {
+    // What the user chose is kept by file: the selected files that remain stay selected, the
+    // focus stays on its file (at its row when the file went), and the view where it was.
+    const TTAVList* list = GetList();
+    QSet<QString> selected;
+    {
+        const FetchSuspension suspension(this);
+        for (int i = 0; i < list->Count(); ++i)
+            if (ItemSelected(i)) selected.insert(list->GetItem(i)->FileName);
+    }
+    const int focusRow = GetItemIndex();
+    const QString focusFile = IsValidIndex(focusRow) ? list->GetItem(focusRow)->FileName : QString();
+    QAbstractItemView* view = ActiveView();
+    const int scrolled = view ? view->verticalScrollBar()->value() : 0;
+    const QPointer<TPlayList> self(this);
     RefreshLocation(true);
+    if (!self || !IsFolderLocation(GetLocation())) return;
+    list = GetList();
+    int focus = -1;
+    QItemSelection selection;
+    for (int i = 0; i < list->Count() && i < FModel->ItemCount(); ++i) {
+        const QString& file = list->GetItem(i)->FileName;
+        if (selected.contains(file))
+            selection.select(FModel->index(i, 0), FModel->index(i, kPLColumnCount - 1));
+        if (!focusFile.isEmpty() && file == focusFile) focus = i;
+    }
+    if (focus == -1 && focusRow >= 0) focus = std::min(focusRow, FModel->ItemCount() - 1);
+    const FetchSuspension suspension(this);
+    SelectionModel()->select(selection,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SetItemIndex(focus);
+    if (view == ActiveView()) view->verticalScrollBar()->setValue(scrolled);
 }
 
 void TPlayList::FolderChangeShown() {

@@ -837,6 +837,56 @@ TEST_F(MonitorFixture, AChangedNameInTheFolderReadsItAgain) {
     EXPECT_TRUE(Watcher->directories().isEmpty());
 }
 
+// What the user chose in the folder stays chosen while the folder changes under it: the selected
+// files that remain stay selected and the focus stays on its file, or at its row when the file
+// went.
+TEST_F(MonitorFixture, AChangeInTheFolderKeepsTheSelectionAndTheFocus) {
+    for (const char* name : {"b.wav", "c.wav", "d.wav"})
+        MakeFile(Q("Watched/") + Q(name));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).size() == 4; }, 10000));
+    const auto click = [&](const char* name, Qt::KeyboardModifiers modifiers) {
+        QAbstractItemView* view = List.ActiveView();
+        const int row = Names(List).indexOf(Q(name));
+        const QRect rect = view->visualRect(List.ListModel()->index(row, vcName));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    const auto selected = [&] {
+        QStringList names;
+        for (int row = 0; row < List.GetCount(); ++row)
+            if (List.ItemSelected(row)) names << Names(List)[row];
+        return names;
+    };
+    const auto focused = [&] {
+        const int row = List.GetItemIndex();
+        return row < 0 ? QString() : Names(List)[row];
+    };
+    click("d.wav", Qt::NoModifier);
+    click("b.wav", Qt::ControlModifier);
+    ASSERT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
+    ASSERT_EQ(focused(), Q("b.wav"));
+
+    // A file comes before them, one is written in place.
+    MakeFile(Q("Watched/0.wav"));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("0.wav")); }, 10000));
+    EXPECT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
+    EXPECT_EQ(focused(), Q("b.wav"));
+    {
+        QFile file(Path(Q("Watched/d.wav")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(300 * 1024, 'x'));
+    }
+    ASSERT_TRUE(WaitFor([&] { return List.Document()->Cells().Text(4, vcSize) == Q("300 kB"); },
+                        10000));
+    EXPECT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
+    EXPECT_EQ(focused(), Q("b.wav"));
+
+    // The focused file goes: the focus stays at its row, the other file stays selected.
+    ASSERT_TRUE(QFile::remove(Path(Q("Watched/b.wav"))));
+    ASSERT_TRUE(WaitFor([&] { return !Names(List).contains(Q("b.wav")); }, 10000));
+    EXPECT_EQ(selected(), QStringList{Q("d.wav")});
+    EXPECT_EQ(focused(), Q("c.wav"));
+}
+
 TEST_F(MonitorFixture, AFileWrittenAfterItsNameAppearedShowsItsNewSize) {
     const auto sizeOf = [&](const char* name) {
         const int row = Names(List).indexOf(Q(name));
