@@ -667,6 +667,8 @@ private:
     // The names in the shown folder with their sizes and times when it was last read, sorted;
     // the folder monitor reads the folder again only when they changed.
     QStringList FFolderNames;
+    // A change of the folder waited for a name being typed in place.
+    bool FFolderChangeWaits = false;
     // Gathers the folder monitor's notifications, and waits while a list is busy or a file
     // operation runs.
     QTimer* FFolderTimer = nullptr;

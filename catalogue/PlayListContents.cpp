@@ -518,14 +518,21 @@ void TPlayList::FolderChanged() {
 void TPlayList::FolderCheck() {
     if (!IsFolderLocation(GetLocation())) return;
     // The list's own file operations show their changes themselves, and no list may change
-    // while another one walks its items between two pumps: look again later.
-    if (FileOpRunning || FUpdating || AnyListBusy()) {
+    // while another one walks its items between two pumps: look again later. A name being
+    // typed in place waits too: the rows read again would close its editor, which would hand
+    // the name to whatever row then stands where it stood and leave the focus in the editor.
+    if (FileOpRunning || FUpdating || AnyListBusy() || IsEditing()) {
+        // The name typed in is shown by a rename, which takes the folder as it then is: what
+        // changed meanwhile is read all the same.
+        if (IsEditing()) FFolderChangeWaits = true;
         FFolderTimer->start();
         return;
     }
     // Only a change the list shows (a name, a size, a time) is read; the list's own operations
     // have shown theirs.
-    if (FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames) return;
+    if (!std::exchange(FFolderChangeWaits, false) &&
+        FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames)
+        return;
     RereadKeepingChoice();
 }
 

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -885,6 +887,45 @@ TEST_F(MonitorFixture, AChangeInTheFolderKeepsTheSelectionAndTheFocus) {
     ASSERT_TRUE(WaitFor([&] { return !Names(List).contains(Q("b.wav")); }, 10000));
     EXPECT_EQ(selected(), QStringList{Q("d.wav")});
     EXPECT_EQ(focused(), Q("c.wav"));
+}
+
+// A name being typed in place is not swept away by a change in the folder: the folder is read
+// again once the name is in, the new name goes to the file it was typed for, and the keys go
+// to the list again.
+TEST_F(MonitorFixture, AChangeInTheFolderWaitsForANameBeingTyped) {
+    MakeFile(Q("Watched/b.wav"));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).size() == 2; }, 10000));
+    QAbstractItemView* view = List.ActiveView();
+    List.activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return view->hasFocus(); }, 5000));
+    List.SetItemIndex(1);
+    List.SetItemSelected(1, true);
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_TRUE(List.IsEditing());
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "z.wav");
+
+    QSignalSpy looks(Timer, &QTimer::timeout);
+    MakeFile(Q("Watched/0.wav"));
+    ASSERT_TRUE(WaitFor([&] { return looks.count() >= 1; }, 10000));
+    EXPECT_TRUE(List.IsEditing());
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("0.wav")); }, 10000));
+    EXPECT_TRUE(QFile::exists(Path(Q("Watched/a.wav"))));
+    EXPECT_TRUE(QFile::exists(Path(Q("Watched/z.wav"))));
+    EXPECT_FALSE(QFile::exists(Path(Q("Watched/b.wav"))));
+    EXPECT_EQ(Names(List), (QStringList{Q("0.wav"), Q("a.wav"), Q("z.wav")}));
+    EXPECT_FALSE(List.IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    // The arrows move the focus again.
+    const int focused = List.GetItemIndex();
+    QTest::keyClick(view, focused > 0 ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_NE(List.GetItemIndex(), focused);
 }
 
 TEST_F(MonitorFixture, AFileWrittenAfterItsNameAppearedShowsItsNewSize) {
