@@ -3,6 +3,7 @@
 #include "base/ZRTools.h"
 #include "platform/app/Application.h"
 
+#include <QAbstractAnimation>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,8 @@ int PanelStatusBar::AddPanel(StatusPanelKind Kind, int Width, const QString& Tex
         colours.setColor(QPalette::Disabled, QPalette::Highlight,
                          colours.color(QPalette::Disabled, QPalette::Base));
         panel.Gauge->setPalette(colours);
+        // Its enabled state (set by the program) decides whether the busy style runs.
+        panel.Gauge->installEventFilter(this);
         inner->addWidget(panel.Gauge);
     } else {
         panel.Label = new QLabel(panel.Frame);
@@ -104,19 +107,40 @@ QProgressBar* PanelStatusBar::Gauge(int Panel) const {
 }
 
 void PanelStatusBar::SetGaugeIndeterminate(int Panel) {
-    if (QProgressBar* gauge = Gauge(Panel)) gauge->setRange(0, 0);
+    PanelData& panel = At(Panel);
+    if (!panel.Gauge) return;
+    panel.Indeterminate = true;
+    ShowGauge(panel);
 }
 
 void PanelStatusBar::SetGaugePercent(int Panel, int Percent) {
-    if (QProgressBar* gauge = Gauge(Panel)) {
-        gauge->setRange(0, 100);
-        gauge->setValue(std::clamp(Percent, 0, 100));
-    }
+    PanelData& panel = At(Panel);
+    if (!panel.Gauge) return;
+    panel.Indeterminate = false;
+    panel.Gauge->setRange(0, 100);
+    panel.Gauge->setValue(std::clamp(Percent, 0, 100));
 }
 
 bool PanelStatusBar::GaugeIndeterminate(int Panel) const {
-    const QProgressBar* gauge = Gauge(Panel);
-    return gauge && gauge->maximum() == 0;
+    const PanelData& panel = At(Panel);
+    return panel.Gauge && panel.Indeterminate;
+}
+
+void PanelStatusBar::ShowGauge(PanelData& P) {
+    if (!P.Indeterminate) return;
+    // The busy style animates (the style redraws it many times a second) as long as it is shown:
+    // only a gauge that is on (something is going on) shows it; one the program turned off shows
+    // empty. A window disabled during a search leaves its gauge running.
+    if (!P.Gauge->testAttribute(Qt::WA_ForceDisabled)) {
+        P.Gauge->setRange(0, 0);
+    } else {
+        P.Gauge->setRange(0, 100);
+        P.Gauge->setValue(0);
+        // The style keeps its running animation (a child of the gauge) going until it paints a
+        // filled bar, which an empty gauge never is: stop it here; the next busy spell starts one.
+        for (QAbstractAnimation* running : P.Gauge->findChildren<QAbstractAnimation*>())
+            running->stop();
+    }
 }
 
 void PanelStatusBar::PlaceAtRightEnd(int Panel, QWidget* Widget) {
@@ -183,6 +207,10 @@ void PanelStatusBar::resizeEvent(QResizeEvent* Event) {
 }
 
 bool PanelStatusBar::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::EnabledChange) {
+        for (PanelData& panel : FPanels)
+            if (panel.Gauge == Watched) ShowGauge(panel);
+    }
     if (Event->type() == QEvent::Resize) {
         for (const PanelData& panel : FPanels)
             if (panel.Frame == Watched) {

@@ -43,7 +43,9 @@ public:
 
     // A gauge panel's progress bar; nullptr for a text panel.
     QProgressBar* Gauge(int Panel) const;
-    // The gauge turns busy (no percentage), or shows Percent (0..100).
+    // The gauge turns busy (no percentage), or shows Percent (0..100). A busy gauge shows its
+    // running style only while it is on; turned off (setEnabled(false)), it shows empty and draws
+    // nothing more.
     void SetGaugeIndeterminate(int Panel);
     void SetGaugePercent(int Panel, int Percent);
     bool GaugeIndeterminate(int Panel) const;
@@ -68,11 +70,13 @@ private:
         QString Text;
         QLabel* Label = nullptr;
         QProgressBar* Gauge = nullptr;
+        bool Indeterminate = false;
     };
     const PanelData& At(int Panel) const;
     PanelData& At(int Panel);
     int PanelAt(const QPoint& Point) const;
     void ShowText(PanelData& P);
+    void ShowGauge(PanelData& P);
     void LayOutEnds();
 
     std::vector<PanelData> FPanels;

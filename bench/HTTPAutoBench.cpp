@@ -6,12 +6,16 @@
 #include "shell/remote/RemoteCommands.h"
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/IdleRemoteHost.h"
+#include "tests/support/NetSupport.h"
 #include "tests/support/SlowClients.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,23 +84,80 @@ BENCHMARK(BM_HTTPAutoServerUnderSlowClients)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// Password guessing from one address, as fast as 64 connections can ask: requests_per_s is the
-// refusals per second (before the throttle: some 45,000). The throttle holds refusals back, so
-// wrk also counts time-outs (in the label); no command may run.
-void BM_HTTPAutoServerWrongPasswords(benchmark::State& state) {
+// Password guessing from many loopback addresses at once, by another user than the one running
+// the server (when the benchmark runs as root; the server's own user is never throttled, so the
+// figures would mean nothing otherwise). Each address runs one curl that asks for a new wrong
+// password as soon as the last was refused. compared_per_s is the wrong passwords the server
+// compared per second, which the throttle holds near its budget (10 a second after the first 10)
+// however many addresses guess; refused_per_s the guesses refused unread. Meanwhile, once a second,
+// a newcomer (each time another user) sends the right password: newcomers_served counts those
+// served, which should be all of them, and commands the commands run, which should be as many.
+void BM_HTTPAutoServerGuessingFromManyAddresses(benchmark::State& state) {
+    if (!tavtest::CanRunAsAnotherUser()) {
+        state.SkipWithError("guessing as another user needs root and setpriv");
+        return;
+    }
+    const int addresses = static_cast<int>(state.range(0));
+    constexpr int kSeconds = 5;
     THTTPAutoServer server;
     server.SetServerSoftware(QStringLiteral("Tavelin 5.0"));
     server.SetPort(FreeLoopbackPort());
     server.SetPassword(QStringLiteral("correct horse battery staple"));
     long long commands = 0;
-    server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest&) { ++commands; };
+    long long newcomersServed = 0;
+    server.OnAction = [&](THTTPAutoServer*, HTTPAutoRequest& request) {
+        ++commands;
+        request.Response = QStringLiteral("1");
+    };
     server.SetActive(true);
-    RunWrk(state, QStringLiteral("http://127.0.0.1:%1/GetPlayState?p=guess").arg(server.Port()),
-           static_cast<int>(state.range(0)), 10);
+    const PasswordThrottle& guesses = server.PasswordGuesses();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QProcess>> guessers;
+        for (int i = 0; i < addresses; ++i) {
+            guessers.push_back(std::make_unique<QProcess>());
+            // curl's own numbering of the URL gives each request another password.
+            const QStringList command = tavtest::CurlAsCommand(
+                tavtest::kAnotherUser,
+                {QStringLiteral("--interface"),
+                 QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250),
+                 QStringLiteral("http://127.0.0.1:%1/GetPlayState?p=guess[1-10000000]")
+                     .arg(server.Port())});
+            guessers.back()->setStandardOutputFile(QProcess::nullDevice());
+            guessers.back()->setStandardErrorFile(QProcess::nullDevice());
+            guessers.back()->start(command.first(), command.mid(1));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const long long comparedBefore = guesses.WrongCompared();
+        const long long unreadBefore = guesses.RefusedUnread();
+        int newcomers = 0;
+        while (clock.elapsed() < kSeconds * 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (clock.elapsed() < (newcomers + 1) * 1000LL) continue;
+            QByteArray reply;
+            tavtest::CurlAs(tavtest::kAnotherUser - 1 - newcomers,
+                            {QStringLiteral("http://127.0.0.1:%1/GetPlayState?p=%2")
+                                 .arg(server.Port())
+                                 .arg(QStringLiteral("correct%20horse%20battery%20staple"))},
+                            &reply);
+            ++newcomers;
+            if (reply == "1") ++newcomersServed;
+        }
+        const double seconds = clock.elapsed() / 1000.0;
+        state.counters["compared_per_s"] =
+            static_cast<double>(guesses.WrongCompared() - comparedBefore) / seconds;
+        state.counters["refused_per_s"] =
+            static_cast<double>(guesses.RefusedUnread() - unreadBefore) / seconds;
+        for (auto& guesser : guessers) {
+            guesser->kill();
+            guesser->waitForFinished(5000);
+        }
+    }
+    state.counters["newcomers_served"] = static_cast<double>(newcomersServed);
     state.counters["commands"] = static_cast<double>(commands);
 }
-BENCHMARK(BM_HTTPAutoServerWrongPasswords)
-    ->ArgNames({"connections"})
+BENCHMARK(BM_HTTPAutoServerGuessingFromManyAddresses)
+    ->ArgNames({"addresses"})
     ->Arg(64)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

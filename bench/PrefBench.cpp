@@ -22,6 +22,7 @@ public:
     }
     TPreferences& Prefs() override { return Record; }
     void ApplySettings() override {}
+    void SavePreferences() override {}
     THTTPAutoServer* HTTPAutoServer() override { return nullptr; }
     TCDDB2* CDDB() override { return nullptr; }
     void RepaintPanes() override {}

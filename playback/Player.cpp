@@ -40,7 +40,6 @@ TPlayer::TPlayer(QWidget* Host) : HostForm(Host) {
     WatchTimer->setInterval(500);
     QObject::connect(WatchTimer.get(), &QTimer::timeout, this,
                      [this] { GuardHandler([this] { CDWatchTimer(); }); });
-    WatchTimer->start();
 
     FCD = std::make_unique<CDTrackEngine>();
     BindEngine(FCD.get());
@@ -197,6 +196,12 @@ void TPlayer::SetTAVObject(TTAVObject* Item) {
         FTAVObject = Item ? Item->AddRef() : nullptr;
         ReleaseObject(old);
         ForgetQueue();
+        // Only a CD track needs watching (the drive plays on into the next track by itself); an
+        // idle player or a file wakes nobody.
+        if (FTAVObject && FTAVObject->Kind == mtCDTrack)
+            WatchTimer->start();
+        else
+            WatchTimer->stop();
         if (!FTAVObject) return;
         if (FTAVObject->Kind == mtCDTrack) {
             LoadCDItem();

@@ -19,6 +19,8 @@ const char* ReasonPhrase(int code) {
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 405:
+        return "Method Not Allowed";
     case 500:
         return "Internal Server Error";
     case 503:
@@ -39,6 +41,7 @@ QByteArray Reply(int code, const QByteArray& server, const QByteArray& body) {
     reply += "Server: " + server + "\r\n";
     reply += "Content-Type: text/html; charset=utf-8\r\n";
     if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (code == 405) reply += "Allow: GET, POST\r\n";
     reply += "Content-Security-Policy: default-src 'none'; sandbox\r\n"
              "X-Content-Type-Options: nosniff\r\n"
              "X-Frame-Options: DENY\r\n"
@@ -55,8 +58,13 @@ bool IsMethod(beast::string_view method, const char* name) {
                .compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
 }
 
-bool IsServedMethod(beast::string_view method) {
+bool IsAnsweredMethod(beast::string_view method) {
     return IsMethod(method, "GET") || IsMethod(method, "HEAD") || IsMethod(method, "POST");
+}
+
+bool IsOwnUser(const std::optional<unsigned>& user) {
+    static const unsigned own = ::getuid();
+    return user == own;
 }
 
 Peer DescribePeer(const sockaddr_storage& peer) {
@@ -235,6 +243,14 @@ void HttpListener::SetPort(int Value) {
     Impl::CheckPort(Value);
     if (FImpl->Active && Value != FImpl->Port) FImpl->Rebind(Value, FImpl->Bind);
     FImpl->Port = Value;
+}
+
+bool HttpListener::OwnUserOnly() const {
+    return FImpl->OwnUserOnly;
+}
+
+void HttpListener::SetOwnUserOnly(bool Value) {
+    FImpl->OwnUserOnly = Value;
 }
 
 HttpListener::Binding HttpListener::GetBinding() const {

@@ -23,26 +23,35 @@
 // headers must arrive within HeaderTimeoutMs of the connection being accepted and the whole
 // request within RequestTimeoutMs, so a client that trickles bytes is closed soon.
 //
-// Requests. Only "GET", "HEAD" and "POST" are served, the method's case ignored; any other method
-// is closed without a reply. The request line and headers may take MaxHeaderBytes, a body
-// MaxBodyBytes, and a request may name its Host and its Origin once each. A request that is too
-// large or malformed is answered "400 Bad Request" and never reaches the handler; one that does
-// not arrive in time is closed. The reply must be taken within ReplyTimeoutMs.
+// Whose client. For a client on this machine the listener finds the user that owns the client's
+// socket (platform/network/SocketOwner.h) and tells the handler. While it serves its own user alone
+// (SetOwnUserOnly), a connection whose socket is not of the user running the program, or whose
+// owner cannot be found (a client on another machine among them), is answered "403 Forbidden"
+// as soon as it is accepted, before a byte of its request is read, and never reaches the handler;
+// one accepted before that was asked is refused alike before its handler runs.
+//
+// Requests. Only "GET" and "POST" are served, the method's case ignored. "HEAD" is answered
+// "405 Method Not Allowed" without a body and never reaches the handler: its headers would be
+// those of a GET, which only running the handler could tell. Any other method is closed without a
+// reply. The request line and headers may take MaxHeaderBytes, a body MaxBodyBytes, and a request
+// may name its Host and its Origin once each. A request that is too large or malformed is answered
+// "400 Bad Request" and never reaches the handler; one that does not arrive in time is closed. The
+// reply must be taken within ReplyTimeoutMs.
 //
 // Replies, exactly:
 //   "HTTP/1.0 " the status and its reason CR LF
 //   "Server: " the server text CR LF
 //   "Content-Type: text/html; charset=utf-8" CR LF
 //   "Content-Length: " the body's length in bytes CR LF      (only when there is a body)
+//   "Allow: GET, POST" CR LF                                   (only with status 405)
 //   "Content-Security-Policy: default-src 'none'; sandbox" CR LF
 //   "X-Content-Type-Options: nosniff" CR LF
 //   "X-Frame-Options: DENY" CR LF
 //   "Cache-Control: no-store" CR LF
 //   CR LF
 //   the body, with nothing added
-// and then the connection is closed. A "HEAD" request gets its body like a "GET". The last four
-// headers keep a browser from running or framing what a reply holds: replies carry values as they
-// are (file names, titles), not markup.
+// and then the connection is closed. The last four headers keep a browser from running or framing
+// what a reply holds: replies carry values as they are (file names, titles), not markup.
 
 #include "platform/app/SysUtils.h"
 
@@ -50,14 +59,15 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One request as the client sent it; nothing is decoded.
 struct HttpRequestInfo {
     QByteArray Method; // as sent: "GET", "get", "Post"
-    // GET and HEAD: the request target up to its first "?". POST: the whole request target, a
+    // GET: the request target up to its first "?". POST: the whole request target, a
     // "?" and what follows it included.
     QByteArray Document;
-    // GET and HEAD: the target after its first "?" (empty without one). POST: the body.
+    // GET: the target after its first "?" (empty without one). POST: the body.
     QByteArray Query;
     // Whether the client connected from this machine (127.0.0.0/8, ::1, or such an IPv4 address
     // seen through IPv6). A rebind keeps the connections being served, so a handler that serves
@@ -66,6 +76,11 @@ struct HttpRequestInfo {
     // The client's address as text ("127.0.0.1", "::1"; an IPv4 address seen through IPv6 in its
     // IPv4 form).
     QByteArray PeerAddress;
+    // The user that owns the client's socket, for a client on this machine whose socket was found;
+    // none for a client on another machine.
+    std::optional<unsigned> PeerUser;
+    // Whether that user runs this program.
+    bool PeerIsOwnUser = false;
     // The Host and Origin headers as sent, each with whether it was there.
     QByteArray Host;
     bool HasHost = false;
@@ -122,7 +137,7 @@ public:
         AllAddresses, // every address of the machine, IPv4 and IPv6
     };
 
-    // Runs on the connection's thread for every GET, HEAD and POST request.
+    // Runs on the connection's thread for every GET and POST request.
     using CommandHandler = std::function<void(
         HttpConnectionThread& Thread, const HttpRequestInfo& Request, HttpResponseInfo& Response)>;
 
@@ -149,6 +164,11 @@ public:
 
     QString ServerSoftware() const;
     void SetServerSoftware(const QString& Value);
+
+    // Whether only clients of the user running the program are served (see above). Off at first;
+    // may be set at any time.
+    bool OwnUserOnly() const;
+    void SetOwnUserOnly(bool Value);
 
     // May be set at any time; a request uses the handler that was set when it arrived. Without a
     // handler every request gets an empty 200 reply.

@@ -144,8 +144,17 @@ void HttpListener::Impl::Admit(Descriptor fd, Peer client) {
     connection.Parser->header_limit(MaxHeaderBytes);
     connection.Parser->body_limit(MaxBodyBytes);
     Watch(connection.Fd.get(), EPOLLIN, id, EPOLL_CTL_ADD);
-    // A client that sent its request with the connection is served at once.
     auto it = Connections.find(id);
+    if (OwnUserOnly) {
+        Peer& peer = connection.Client;
+        peer.Owner = PeerSocketOwner(connection.Fd.get());
+        peer.OwnerLookedUp = true;
+        if (!IsOwnUser(peer.Owner)) {
+            RefuseWith(it, 403);
+            return;
+        }
+    }
+    // A client that sent its request with the connection is served at once.
     Readable(it, EPOLLIN);
 }
 
@@ -235,9 +244,13 @@ void HttpListener::Impl::ReadRequest(ConnectionIt it) {
         return;
     }
     if (!parser.is_done()) return;
-    if (!IsServedMethod(parser.get().method_string())) {
+    if (!IsAnsweredMethod(parser.get().method_string())) {
         DropWaitingInput(connection.Fd.get());
         Close(it);
+        return;
+    }
+    if (IsMethod(parser.get().method_string(), "HEAD")) {
+        RefuseWith(it, 405);
         return;
     }
     if (parser.get().count(http::field::host) > 1 || parser.get().count(http::field::origin) > 1) {
@@ -271,6 +284,9 @@ void HttpListener::Impl::Dispatch(ConnectionIt it) {
     HttpRequestInfo& request = job.Request;
     request.PeerIsLoopback = connection.Client.Loopback;
     request.PeerAddress = QByteArray::fromStdString(connection.Client.Address);
+    request.PeerUser = connection.Client.Owner;
+    request.PeerIsOwnUser = IsOwnUser(request.PeerUser);
+    job.OwnerLookedUp = connection.Client.OwnerLookedUp;
     request.Method = QByteArray(message.method_string().data(),
                                 static_cast<qsizetype>(message.method_string().size()));
     const QByteArray target(message.target().data(),
@@ -335,12 +351,18 @@ void HttpListener::Impl::Refuse(ConnectionIt it, const beast::error_code& ec) {
         Close(it); // nothing to answer, or no one to answer
         return;
     }
-    QByteArray server;
-    {
-        std::lock_guard lock(ConfigMutex);
-        server = ServerSoftware;
-    }
-    StartLinger(it, Reply(400, server, "400 Bad Request"));
+    RefuseWith(it, 400);
+}
+
+QByteArray HttpListener::Impl::ServerText() const {
+    std::lock_guard lock(ConfigMutex);
+    return ServerSoftware;
+}
+
+void HttpListener::Impl::RefuseWith(ConnectionIt it, int code) {
+    const QByteArray body =
+        code == 405 ? QByteArray() : QByteArray::number(code) + ' ' + ReasonPhrase(code);
+    StartLinger(it, Reply(code, ServerText(), body));
 }
 
 void HttpListener::Impl::StartLinger(ConnectionIt it, const QByteArray& reply) {

@@ -10,6 +10,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/GuiThread.h"
 #include "platform/network/Descriptor.h"
+#include "platform/network/SocketOwner.h"
 
 #include <QObject>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +34,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -77,12 +80,19 @@ QByteArray Reply(int code, const QByteArray& server, const QByteArray& body);
 // byte past the end of its texts.)
 bool IsMethod(beast::string_view method, const char* name);
 
-bool IsServedMethod(beast::string_view method);
+// The methods that get an answer: GET and POST are served, HEAD is refused.
+bool IsAnsweredMethod(beast::string_view method);
 
-// A client's address: its text and whether it is this machine.
+// Whether User runs this program.
+bool IsOwnUser(const std::optional<unsigned>& user);
+
+// A client's address: its text and whether it is this machine; and, once looked up, the user
+// that owns its socket.
 struct Peer {
     std::string Address;
     bool Loopback = false;
+    bool OwnerLookedUp = false;
+    std::optional<unsigned> Owner;
 };
 
 Peer DescribePeer(const sockaddr_storage& peer);
@@ -148,6 +158,7 @@ struct OpenConnection {
 struct Job {
     Descriptor Fd;
     std::string Address;
+    bool OwnerLookedUp = false;
     HttpRequestInfo Request;
 };
 
@@ -177,6 +188,8 @@ struct HttpListener::Impl {
     mutable std::mutex ConfigMutex;
     QByteArray ServerSoftware;
     std::shared_ptr<const CommandHandler> Handler;
+    // Read by the listener thread and the pool.
+    std::atomic<bool> OwnUserOnly{false};
 
     // The sockets that listen, made and closed on the GUI thread; only their descriptors are
     // used by the listener thread.
@@ -267,6 +280,12 @@ struct HttpListener::Impl {
 
     // A request that did not arrive whole or in a form the listener takes.
     void Refuse(ConnectionIt it, const beast::error_code& ec);
+
+    // The server text, for a reply the listener makes itself.
+    QByteArray ServerText() const;
+    // The listener's own reply to a client it serves no further: Code with its reason as the body
+    // (none for 405).
+    void RefuseWith(ConnectionIt it, int code);
 
     // Sends a short reply without waiting, then reads what the client still sends for a while.
     void StartLinger(ConnectionIt it, const QByteArray& reply);

@@ -70,11 +70,20 @@ bool HttpListener::Impl::Serve(Job& job) {
         handler = Handler;
         server = ServerSoftware;
     }
+    HttpRequestInfo& request = job.Request;
+    // Looked up here, off the listener thread, unless the listener needed it when it accepted.
+    if (!job.OwnerLookedUp) {
+        request.PeerUser = PeerSocketOwner(fd);
+        request.PeerIsOwnUser = IsOwnUser(request.PeerUser);
+    }
     HttpResponseInfo response;
     Connection thread(*this);
-    if (handler && *handler) {
+    if (OwnUserOnly && !request.PeerIsOwnUser) {
+        // Accepted before the listener was told to serve its own user alone.
+        response = HttpResponseInfo{403, "403 Forbidden", 0};
+    } else if (handler && *handler) {
         try {
-            (*handler)(thread, job.Request, response);
+            (*handler)(thread, request, response);
         } catch (...) {
             response = HttpResponseInfo{500, {}, 0};
         }
@@ -89,10 +98,11 @@ bool HttpListener::Impl::Serve(Job& job) {
         {
             std::lock_guard lock(PoolMutex);
             if (PoolStopping) return false;
-            Handback.push_back({std::move(job.Fd),
-                                {job.Address, job.Request.PeerIsLoopback},
-                                reply,
-                                Clock::now() + std::chrono::milliseconds(delay)});
+            Handback.push_back(
+                {std::move(job.Fd),
+                 {job.Address, job.Request.PeerIsLoopback, true, job.Request.PeerUser},
+                 reply,
+                 Clock::now() + std::chrono::milliseconds(delay)});
         }
         const std::uint64_t one = 1;
         (void)!::write(ListenerWake.get(), &one, sizeof one);

@@ -77,6 +77,7 @@ public:
     explicit PrefHost(TfrmMain& Main) : FMain(Main) {}
     TPreferences& Prefs() override { return FMain.Preferences(); }
     void ApplySettings() override { FMain.ApplySettings(); }
+    void SavePreferences() override { FMain.SettingsStore().SavePreferences(); }
     THTTPAutoServer* HTTPAutoServer() override { return FMain.RemoteServer(); }
     TCDDB2* CDDB() override { return FMain.CD().CDDB.get(); }
     void RepaintPanes() override { FMain.RepaintPanes(); }
@@ -588,6 +589,9 @@ bool TfrmMain::TextEditorHasFocus() const {
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    // Any event but the update's own timer may change what the actions offer; what the update
+    // itself changes brings one more round, which changes nothing, and then the loop sleeps.
+    if (FIdleTimer && Watched != FIdleTimer && !FIdleTimer->isActive()) FIdleTimer->start();
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(Event);
         const bool shiftDel = key->key() == Qt::Key_Delete && key->modifiers() == Qt::ShiftModifier;

@@ -55,8 +55,11 @@ void TfrmMain::CreateActions() {
                 [this, menu] { GuardHandler([this, menu] { MenuOpening(menu); }); });
     connect(Play->RatePopupMenu, &QMenu::aboutToShow, this,
             [this] { GuardHandler([this] { RatePopupMenuPopup(); }); });
-    // The actions' states follow the program while no menu is open, for the tool bars.
+    // The actions' states follow the program while no menu is open, for the tool bars: a moment
+    // after anything happens (see eventFilter), and not at all while nothing does, so an idle
+    // program sleeps.
     FIdleTimer = new QTimer(this);
+    FIdleTimer->setSingleShot(true);
     FIdleTimer->setInterval(250);
     connect(FIdleTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { UpdateAllActions(); }); });

@@ -282,90 +282,102 @@ void MainSettings::LoadSaveSettings(bool Save) {
         TRegIniFile ini(PreferencesKey());
         Transfer V(ini, Save);
         P.FirstRun = !ini.SectionExists(sGeneral);
-
-        V.Bool(P.GridLines, QStringLiteral("GridLines"), sPlayList, false);
-        V.Bool(P.RowSelect, QStringLiteral("RowSelect"), sPlayList, false);
-        V.Bool(P.FlatScrollBars, QStringLiteral("FlatScrollBars"), sPlayList, false);
-        V.Bool(P.StackHorisontally, QStringLiteral("StackHorisontally"), sPlayList, false);
-        V.Bool(P.StartPlaying, QStringLiteral("StartPlaying"), sPlayList, false);
-        V.Bool(P.ShowWelcomeScreen, QStringLiteral("ShowWelcomeScreen"), sGeneral, true);
-        V.Integer(P.CurrentTip, QStringLiteral("CurrentTip"), sGeneral, 0);
-        V.Integer(P.IntervalValue, QStringLiteral("Value"), sInterval, 1000, 0);
-        V.Bool(P.IntervalEnabled, QStringLiteral("Enabled"), sInterval, false);
-        V.String(P.FontName, QStringLiteral("Name"), sFont, QStringLiteral("Arial"));
-        V.Integer(P.FontSize, QStringLiteral("Size"), sFont, 8, 1);
-        V.FontStyles(P.NormalStyle, QStringLiteral("NormalStyle"), sFont, 0);
-        V.Color(P.NormalColor, QStringLiteral("NormalColor"), sFont, clWindowText);
-        V.FontStyles(P.PlayedStyle, QStringLiteral("PlayedStyle"), sFont, fsItalic);
-        V.Color(P.PlayedColor, QStringLiteral("PlayedColor"), sFont, clWindowText);
-        V.FontStyles(P.PlayingStyle, QStringLiteral("PlayingStyle"), sFont, fsBold);
-        V.Color(P.PlayingColor, QStringLiteral("PlayingColor"), sFont, clWindowText);
-        V.String(P.MainBackground, QStringLiteral("Main"), sBackgrounds,
-                 [] { return ShippedPicture(QStringLiteral("Rainbow.jpg")); });
-        V.String(P.FloatingPaletteBackground, QStringLiteral("Floating Palette"), sBackgrounds,
-                 [] { return ShippedPicture(QStringLiteral("Clouds.jpg")); });
-        V.Integer(P.DividerRed, QStringLiteral("ColorRed"), sDivider, 80);
-        V.Integer(P.DividerGreen, QStringLiteral("ColorGreen"), sDivider, 80);
-        V.Integer(P.DividerBlue, QStringLiteral("ColorBlue"), sDivider, 80);
-        V.Bool(P.FlatButtons, QStringLiteral("FlatButtons"), sGeneral, true);
-        V.String(P.Mixer, QStringLiteral("Mixer"), sGeneral, QStringLiteral("pavucontrol"));
-        V.Bool(P.TrayEnabled, QStringLiteral("Enabled"), sTray, true);
-        V.Bool(P.MinimizeToTray, QStringLiteral("MinimizeToTray"), sTray, true);
-        V.Bool(P.LogPlayOps, QStringLiteral("LogPlayOps"), sLogs, false);
-        V.Bool(P.LogErrors, QStringLiteral("LogErrors"), sLogs, false);
-        V.String(P.DisplayString, QStringLiteral("DisplayString"), sGeneral,
-                 QStringLiteral("%title% (%artist%)"));
-        V.Bool(P.WhenEncounteringErrors, QStringLiteral("WhenEncounteringErrors"),
-               sInterruptPlayback, true);
-        V.Bool(P.AttemptToKeepPlaying, QStringLiteral("AttemptToKeepPlaying"), sInterruptPlayback,
-               true);
-        V.Bool(P.WhenOpeningPlayList, QStringLiteral("WhenOpeningPlayList"), sInterruptPlayback,
-               true);
-        V.PlayModes(P.DefaultPlayMode, QStringLiteral("PlayMode"), sDynamicDefaults, TPlayModes());
-        V.Byte(P.StartupOption, QStringLiteral("StartupOption"), sDynamicDefaults, std::uint8_t(0),
-               2);
-        V.Byte(P.DefaultLocation, QStringLiteral("Location"), sDynamicDefaults, lkRoot,
-               lkNewPlayList);
-        V.String(P.DefaultPlayList, QStringLiteral("PlayList"), sDynamicDefaults, QString());
-        V.String(P.DefaultFolder, QStringLiteral("Folder"), sDynamicDefaults, QString());
-        V.Bool(P.ShowCDIfPlayingAtStartup, QStringLiteral("ShowCDIfPlayingAtStartup"), sCDAudio,
-               true);
-        V.Bool(P.StopPlayingOnExit, QStringLiteral("StopPlayingOnExit"), sCDAudio, true);
-        V.Bool(P.StopPlayingWhenBrowsing, QStringLiteral("StopPlayingWhenBrowsing"), sCDAudio,
-               true);
-        V.String(P.DriveToUse, QStringLiteral("DriveToUse"), sCDAudio,
-                 [] { return GetFirstCDROMDrive(false); });
-        V.Bool(P.CDDBAutoConnect, QStringLiteral("CDDBAutoConnect"), sCDAudio, false);
-        V.Bool(P.CDDBQuestionAsked, QStringLiteral("CDDBQuestionAsked"), sCDAudio, false);
-        // Port 0 would ask the system for any free port, which no remote client could know.
-        V.Integer(P.Port, QStringLiteral("Port"), sInternetControl, 4800, 1, 65535);
-        ProcessPassword(V);
-        V.Bool(P.AutoStart, QStringLiteral("AutoStart"), sInternetControl, false);
-        V.String(P.RootFolder, QStringLiteral("RootFolder"), sInternetControl, QString());
-        ProcessShortcutSettings(V);
-        ProcessPaneSettings(V, sPlayListControl, Host.GetPlayListPL(), PlayListPaneDefaults());
-        ProcessPaneSettings(V, sBrowserControl, Host.GetBrowserPL(), BrowserPaneDefaults());
-        V.Byte(P.FloatingPalProgressType, QStringLiteral("FloatingPalProgressType"), sGeneral,
-               std::uint8_t(0), 3);
-        V.Bool(P.PlayListVisible, QStringLiteral("PlayListVisible"), sGeneral, true);
-        V.Bool(P.BrowserVisible, QStringLiteral("BrowserVisible"), sGeneral, true);
-        V.Bool(P.ShowTips, QStringLiteral("ShowTips"), sGeneral, true);
-        V.String(P.DefaultSaveDir, QStringLiteral("DefaultSaveDir"), sGeneral, HomeFolder);
-        V.String(P.DefaultOpenDir, QStringLiteral("DefaultOpenDir"), sGeneral, HomeFolder);
-        V.String(P.DefaultBackgrDir, QStringLiteral("DefaultBackgrDir"), sGeneral,
-                 BackgroundPicturesFolder);
-        V.String(P.DefaultSaveMediaAsDir, QStringLiteral("DefaultSaveMediaAsDir"), sGeneral,
-                 MusicFolder);
-        V.Bool(P.StandardVisible, QStringLiteral("StandardVisible"), sToolbars, true);
-        V.Bool(P.PositionVisible, QStringLiteral("PositionVisible"), sToolbars, true);
-        V.Bool(P.VolumeVisible, QStringLiteral("VolumeVisible"), sToolbars, true);
-        V.Bool(P.RateVisible, QStringLiteral("RateVisible"), sToolbars, false);
-        V.Point(P.StandardPos, QStringLiteral("StandardPos"), sToolbars);
-        V.Point(P.PositionPos, QStringLiteral("PositionPos"), sToolbars);
-        V.Point(P.VolumePos, QStringLiteral("VolumePos"), sToolbars);
-        V.Bool(P.PlayListActive, QStringLiteral("PlayListActive"), sGeneral, false);
+        TransferPreferences(V);
+        TransferWindowState(V);
     }
     if (!Save) ApplySettings();
+}
+
+void MainSettings::SavePreferences() {
+    TRegIniFile ini(PreferencesKey());
+    Transfer V(ini, true);
+    TransferPreferences(V);
+}
+
+void MainSettings::TransferPreferences(Transfer& V) {
+    TPreferences& P = Prefs;
+    V.Bool(P.GridLines, QStringLiteral("GridLines"), sPlayList, false);
+    V.Bool(P.RowSelect, QStringLiteral("RowSelect"), sPlayList, false);
+    V.Bool(P.FlatScrollBars, QStringLiteral("FlatScrollBars"), sPlayList, false);
+    V.Bool(P.StackHorisontally, QStringLiteral("StackHorisontally"), sPlayList, false);
+    V.Bool(P.StartPlaying, QStringLiteral("StartPlaying"), sPlayList, false);
+    V.Bool(P.ShowWelcomeScreen, QStringLiteral("ShowWelcomeScreen"), sGeneral, true);
+    V.Integer(P.IntervalValue, QStringLiteral("Value"), sInterval, 1000, 0);
+    V.Bool(P.IntervalEnabled, QStringLiteral("Enabled"), sInterval, false);
+    V.String(P.FontName, QStringLiteral("Name"), sFont, QStringLiteral("Arial"));
+    V.Integer(P.FontSize, QStringLiteral("Size"), sFont, 8, 1);
+    V.FontStyles(P.NormalStyle, QStringLiteral("NormalStyle"), sFont, 0);
+    V.Color(P.NormalColor, QStringLiteral("NormalColor"), sFont, clWindowText);
+    V.FontStyles(P.PlayedStyle, QStringLiteral("PlayedStyle"), sFont, fsItalic);
+    V.Color(P.PlayedColor, QStringLiteral("PlayedColor"), sFont, clWindowText);
+    V.FontStyles(P.PlayingStyle, QStringLiteral("PlayingStyle"), sFont, fsBold);
+    V.Color(P.PlayingColor, QStringLiteral("PlayingColor"), sFont, clWindowText);
+    V.String(P.MainBackground, QStringLiteral("Main"), sBackgrounds,
+             [] { return ShippedPicture(QStringLiteral("Rainbow.jpg")); });
+    V.String(P.FloatingPaletteBackground, QStringLiteral("Floating Palette"), sBackgrounds,
+             [] { return ShippedPicture(QStringLiteral("Clouds.jpg")); });
+    V.Integer(P.DividerRed, QStringLiteral("ColorRed"), sDivider, 80);
+    V.Integer(P.DividerGreen, QStringLiteral("ColorGreen"), sDivider, 80);
+    V.Integer(P.DividerBlue, QStringLiteral("ColorBlue"), sDivider, 80);
+    V.Bool(P.FlatButtons, QStringLiteral("FlatButtons"), sGeneral, true);
+    V.String(P.Mixer, QStringLiteral("Mixer"), sGeneral, QStringLiteral("pavucontrol"));
+    V.Bool(P.TrayEnabled, QStringLiteral("Enabled"), sTray, true);
+    V.Bool(P.MinimizeToTray, QStringLiteral("MinimizeToTray"), sTray, true);
+    V.Bool(P.LogPlayOps, QStringLiteral("LogPlayOps"), sLogs, false);
+    V.Bool(P.LogErrors, QStringLiteral("LogErrors"), sLogs, false);
+    V.String(P.DisplayString, QStringLiteral("DisplayString"), sGeneral,
+             QStringLiteral("%title% (%artist%)"));
+    V.Bool(P.WhenEncounteringErrors, QStringLiteral("WhenEncounteringErrors"),
+           sInterruptPlayback, true);
+    V.Bool(P.AttemptToKeepPlaying, QStringLiteral("AttemptToKeepPlaying"), sInterruptPlayback,
+           true);
+    V.Bool(P.WhenOpeningPlayList, QStringLiteral("WhenOpeningPlayList"), sInterruptPlayback,
+           true);
+    V.PlayModes(P.DefaultPlayMode, QStringLiteral("PlayMode"), sDynamicDefaults, TPlayModes());
+    V.Byte(P.StartupOption, QStringLiteral("StartupOption"), sDynamicDefaults, std::uint8_t(0), 2);
+    V.Byte(P.DefaultLocation, QStringLiteral("Location"), sDynamicDefaults, lkRoot, lkNewPlayList);
+    V.String(P.DefaultPlayList, QStringLiteral("PlayList"), sDynamicDefaults, QString());
+    V.String(P.DefaultFolder, QStringLiteral("Folder"), sDynamicDefaults, QString());
+    V.Bool(P.ShowCDIfPlayingAtStartup, QStringLiteral("ShowCDIfPlayingAtStartup"), sCDAudio,
+           true);
+    V.Bool(P.StopPlayingOnExit, QStringLiteral("StopPlayingOnExit"), sCDAudio, true);
+    V.Bool(P.StopPlayingWhenBrowsing, QStringLiteral("StopPlayingWhenBrowsing"), sCDAudio, true);
+    V.String(P.DriveToUse, QStringLiteral("DriveToUse"), sCDAudio,
+             [] { return GetFirstCDROMDrive(false); });
+    V.Bool(P.CDDBAutoConnect, QStringLiteral("CDDBAutoConnect"), sCDAudio, false);
+    // Port 0 would ask the system for any free port, which no remote client could know.
+    V.Integer(P.Port, QStringLiteral("Port"), sInternetControl, 4800, 1, 65535);
+    ProcessPassword(V);
+    V.Bool(P.AutoStart, QStringLiteral("AutoStart"), sInternetControl, false);
+    ProcessShortcutSettings(V);
+    V.Bool(P.ShowTips, QStringLiteral("ShowTips"), sGeneral, true);
+}
+
+void MainSettings::TransferWindowState(Transfer& V) {
+    TPreferences& P = Prefs;
+    V.Integer(P.CurrentTip, QStringLiteral("CurrentTip"), sGeneral, 0);
+    V.Bool(P.CDDBQuestionAsked, QStringLiteral("CDDBQuestionAsked"), sCDAudio, false);
+    V.String(P.RootFolder, QStringLiteral("RootFolder"), sInternetControl, QString());
+    ProcessPaneSettings(V, sPlayListControl, Host.GetPlayListPL(), PlayListPaneDefaults());
+    ProcessPaneSettings(V, sBrowserControl, Host.GetBrowserPL(), BrowserPaneDefaults());
+    V.Byte(P.FloatingPalProgressType, QStringLiteral("FloatingPalProgressType"), sGeneral,
+           std::uint8_t(0), 3);
+    V.Bool(P.PlayListVisible, QStringLiteral("PlayListVisible"), sGeneral, true);
+    V.Bool(P.BrowserVisible, QStringLiteral("BrowserVisible"), sGeneral, true);
+    V.String(P.DefaultSaveDir, QStringLiteral("DefaultSaveDir"), sGeneral, HomeFolder);
+    V.String(P.DefaultOpenDir, QStringLiteral("DefaultOpenDir"), sGeneral, HomeFolder);
+    V.String(P.DefaultBackgrDir, QStringLiteral("DefaultBackgrDir"), sGeneral,
+             BackgroundPicturesFolder);
+    V.String(P.DefaultSaveMediaAsDir, QStringLiteral("DefaultSaveMediaAsDir"), sGeneral,
+             MusicFolder);
+    V.Bool(P.StandardVisible, QStringLiteral("StandardVisible"), sToolbars, true);
+    V.Bool(P.PositionVisible, QStringLiteral("PositionVisible"), sToolbars, true);
+    V.Bool(P.VolumeVisible, QStringLiteral("VolumeVisible"), sToolbars, true);
+    V.Bool(P.RateVisible, QStringLiteral("RateVisible"), sToolbars, false);
+    V.Point(P.StandardPos, QStringLiteral("StandardPos"), sToolbars);
+    V.Point(P.PositionPos, QStringLiteral("PositionPos"), sToolbars);
+    V.Point(P.VolumePos, QStringLiteral("VolumePos"), sToolbars);
+    V.Bool(P.PlayListActive, QStringLiteral("PlayListActive"), sGeneral, false);
 }
 
 void MainSettings::ProcessShortcutSettings(Transfer& Values) {

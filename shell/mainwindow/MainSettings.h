@@ -147,6 +147,11 @@ public:
     // Moves every value between the record (and the panes' lists) and the store; loading ends
     // with ApplySettings, whose failure reaches the caller after everything was loaded.
     void LoadSaveSettings(bool Save);
+    // Writes the values the preferences dialog edits, and nothing of the window's own state (its
+    // panes, bars, tips and remembered folders), which only a close of the window saves. The user
+    // confirmed them with OK or Apply: an end of the program that saves nothing (File > Exit)
+    // must not lose them.
+    void SavePreferences();
 
     // Pushes the record into the program, every step in its order. A background picture that
     // is missing or cannot be read is raised to the caller once every step has run.
@@ -164,6 +169,9 @@ private:
     void ProcessPaneSettings(Transfer& Values, const QString& Section, TPlayList* List,
                              const PaneState& Defaults);
     void ProcessPassword(Transfer& Values);
+    // The two halves of LoadSaveSettings: what the preferences dialog edits, and the rest.
+    void TransferPreferences(Transfer& Values);
+    void TransferWindowState(Transfer& Values);
     void ApplyServerSettings();
     void ApplyBarPosition(ControlBar Bar, TPackedPoint Position);
 

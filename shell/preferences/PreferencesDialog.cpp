@@ -313,6 +313,8 @@ void TfrmPref::FormClose() {
         const QString rootFolder = prefs.RootFolder;
         prefs = PrefsBackup;
         prefs.RootFolder = rootFolder;
+        // What Apply wrote is taken back in the store too.
+        FHost.SavePreferences();
         FHost.ApplySettings();
     }
     // The next picture is looked for where the last one was taken from.
@@ -348,6 +350,8 @@ void TfrmPref::StoreAndApply() {
         associationFailure.emplace(error);
         RereadAssociations();
     }
+    // Confirmed: kept in the store before anything else can fail.
+    FHost.SavePreferences();
     std::exception_ptr applyFailure;
     try {
         FHost.ApplySettings();

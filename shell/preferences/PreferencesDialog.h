@@ -73,6 +73,9 @@ public:
     // Pushes the record into the running program. May raise (a background picture that cannot
     // be read) after everything else was applied.
     virtual void ApplySettings() = 0;
+    // Writes the preferences of the record to the settings store at once: what the user confirmed
+    // is kept also when the program then ends without saving its settings.
+    virtual void SavePreferences() = 0;
     // The remote-control server; nullptr when it could not be created.
     virtual THTTPAutoServer* HTTPAutoServer() = 0;
     // The CD-database client; nullptr when there is none.

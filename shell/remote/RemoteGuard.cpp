@@ -24,6 +24,16 @@ bool IsLoopbackIPv6(QByteArrayView Text) {
     return Text == "::1" || Text == "0:0:0:0:0:0:0:1";
 }
 
+// Makes room for Client in a table of at most Max clients by forgetting the one whose Order is
+// oldest, unless Client is there already.
+template <typename Table, typename OrderOf>
+void MakeRoom(Table& Clients, const QByteArray& Client, std::size_t Max, OrderOf Order) {
+    if (Clients.size() < Max || Clients.contains(Client)) return;
+    Clients.erase(std::min_element(Clients.begin(), Clients.end(), [&](const auto& a, const auto& b) {
+        return Order(a.second) < Order(b.second);
+    }));
+}
+
 } // namespace
 
 bool IsLoopbackHost(QByteArrayView Host) {
@@ -57,30 +67,93 @@ bool IsLoopbackOrigin(QByteArrayView Origin) {
     return !rest.contains('/') && !rest.contains('@') && IsLoopbackHost(rest);
 }
 
-int PasswordThrottle::WaitMs(const QByteArray& Address, Clock::time_point Now) {
-    std::lock_guard lock(FLock);
-    const auto it = FRecords.find(Address);
-    if (it == FRecords.end() || it->second.Until <= Now) return 0;
-    return static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(it->second.Until - Now).count());
+void PasswordThrottle::RefillLocked(Clock::time_point Now) {
+    // Callers read the clock before they wait for the lock, so time may seem to step back.
+    if (Now <= FRefilled) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Now - FRefilled);
+    // What is left below a microsecond counts the next time.
+    FRefilled += elapsed;
+    // An hour refills any budget, and keeps the product within range.
+    const long long micros = std::min<long long>(elapsed.count(), 3'600'000'000LL);
+    FBudget = std::min(FullBudget, FBudget + micros * FRefillPerSecond);
 }
 
-int PasswordThrottle::Compared(const QByteArray& Address, bool Right, Clock::time_point Now) {
+void PasswordThrottle::KnowLocked(const QByteArray& Client) {
+    FGuessers.erase(Client);
+    MakeRoom(FKnown, Client, MaxKnownClients,
+             [](const KnownClient& Known) { return Known.LastRight; });
+    FKnown[Client].LastRight = ++FRights;
+}
+
+void PasswordThrottle::RecordWrongLocked(const QByteArray& Client) {
+    FKnown.erase(Client);
+    MakeRoom(FGuessers, Client, MaxKnownClients, [](std::uint64_t Wrong) { return Wrong; });
+    FGuessers[Client] = ++FWrongs;
+}
+
+PasswordThrottle::Attempt PasswordThrottle::Begin(const QByteArray& Client, bool Trusted,
+                                                  Clock::time_point Now) {
+    Attempt attempt;
+    attempt.Client = Client;
+    attempt.Trusted = Trusted;
     std::lock_guard lock(FLock);
+    if (Trusted) {
+        attempt.Compare = true;
+        return attempt;
+    }
+    const auto known = FKnown.find(Client);
+    if (known != FKnown.end() && !known->second.Comparing) {
+        known->second.Comparing = true;
+        attempt.Compare = attempt.Known = true;
+        return attempt;
+    }
+    RefillLocked(Now);
+    // A known client gets here only with another password of its still being compared.
+    const bool guessing =
+        known != FKnown.end() || FGuessers.contains(Client) || FComparing.contains(Client);
+    if (FBudget >= UnitsPerGuess + (guessing ? ReservedGuesses * UnitsPerGuess : 0)) {
+        FBudget -= UnitsPerGuess;
+        ++FComparing[Client];
+        attempt.Compare = attempt.Budgeted = true;
+    } else {
+        ++FRefusedUnread;
+    }
+    return attempt;
+}
+
+void PasswordThrottle::End(const Attempt& Attempt, bool Right) {
+    std::lock_guard lock(FLock);
+    if (Attempt.Known) {
+        const auto known = FKnown.find(Attempt.Client);
+        if (known != FKnown.end()) known->second.Comparing = false;
+    }
+    if (Attempt.Budgeted) {
+        const auto comparing = FComparing.find(Attempt.Client);
+        if (comparing != FComparing.end() && --comparing->second <= 0) FComparing.erase(comparing);
+    }
     if (Right) {
-        FRecords.erase(Address);
-        return 0;
+        if (Attempt.Budgeted) FBudget = std::min(FullBudget, FBudget + UnitsPerGuess);
+        if (!Attempt.Trusted) KnowLocked(Attempt.Client);
+        return;
     }
-    if (FRecords.size() >= MaxAddresses && !FRecords.contains(Address)) {
-        std::erase_if(FRecords, [&](const auto& entry) { return entry.second.Until <= Now; });
-        // Every address waits: the newcomer is not recorded (and the oldest records stay).
-        if (FRecords.size() >= MaxAddresses) return MaxPenaltyMs;
-    }
-    Record& record = FRecords[Address];
-    ++record.Failures;
-    if (record.Failures <= FreeFailures) return 0;
-    const int doublings = std::min(record.Failures - FreeFailures - 1, 16);
-    const int penalty = std::min(FirstPenaltyMs << doublings, MaxPenaltyMs);
-    record.Until = Now + std::chrono::milliseconds(penalty);
-    return penalty;
+    ++FWrongCompared;
+    if (Attempt.Trusted) return;
+    if (Attempt.Known && FBudget >= UnitsPerGuess) FBudget -= UnitsPerGuess;
+    RecordWrongLocked(Attempt.Client);
+}
+
+void PasswordThrottle::SetRefillPerSecond(int Rate) {
+    std::lock_guard lock(FLock);
+    RefillLocked(Clock::now());
+    FRefillPerSecond = std::max(Rate, 0);
+}
+
+long long PasswordThrottle::WrongCompared() const {
+    std::lock_guard lock(FLock);
+    return FWrongCompared;
+}
+
+long long PasswordThrottle::RefusedUnread() const {
+    std::lock_guard lock(FLock);
+    return FRefusedUnread;
 }

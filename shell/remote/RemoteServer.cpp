@@ -118,6 +118,13 @@ Parameters ReadParameters(const QByteArray& Query) {
     return parameters;
 }
 
+// How the guessing throttle knows a client: by the user that owns its socket when it is on this
+// machine (any loopback address is open to every local user), else by its address.
+QByteArray ClientName(const HttpRequestInfo& Request) {
+    return Request.PeerUser ? "user " + QByteArray::number(*Request.PeerUser)
+                            : "address " + Request.PeerAddress;
+}
+
 HttpListener::Binding BindingFor(const QString& Password) {
     return Password.isEmpty() ? HttpListener::Binding::Loopback
                               : HttpListener::Binding::AllAddresses;
@@ -132,6 +139,7 @@ QString RemoteFailureReply(const QString& Text) {
 THTTPAutoServer::THTTPAutoServer() : Listener(std::make_unique<HttpListener>()) {
     Listener->SetPort(DefaultPort);
     Listener->SetBinding(BindingFor(FPassword));
+    Listener->SetOwnUserOnly(FPassword.isEmpty());
     Listener->SetOnCommandGet(
         [this](HttpConnectionThread& Thread, const HttpRequestInfo& RequestInfo,
                HttpResponseInfo& ResponseInfo) { CommandGet(Thread, RequestInfo, ResponseInfo); });
@@ -180,7 +188,8 @@ void THTTPAutoServer::SetPassword(const QString& Value) {
     if (wanted == Listener->GetBinding()) {
         store(Value);
     } else if (wanted == HttpListener::Binding::AllAddresses) {
-        // The password is in force before the first client from elsewhere can connect.
+        // The password is in force before the first client of another user or from elsewhere
+        // can connect.
         const QString previous = Password();
         store(Value);
         try {
@@ -189,12 +198,23 @@ void THTTPAutoServer::SetPassword(const QString& Value) {
             store(previous);
             throw;
         }
+        Listener->SetOwnUserOnly(false);
     } else {
-        // Clients from elsewhere still need the password until only loopback listens; those
-        // already connected are refused by their address once it is gone.
-        Listener->SetBinding(wanted);
+        // Other users and clients from elsewhere still need the password until the listener
+        // refuses them; those already connected are refused when their request is served.
+        Listener->SetOwnUserOnly(true);
+        try {
+            Listener->SetBinding(wanted);
+        } catch (...) {
+            Listener->SetOwnUserOnly(false);
+            throw;
+        }
         store(Value);
     }
+}
+
+PasswordThrottle& THTTPAutoServer::PasswordGuesses() {
+    return FGuesses;
 }
 
 void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequestInfo& RequestInfo,
@@ -218,17 +238,25 @@ void THTTPAutoServer::CommandGet(HttpConnectionThread& Thread, const HttpRequest
     request->Command = DecodeBytes(path);
 
     const Parameters parameters = ReadParameters(RequestInfo.Query);
-    bool authorised = RequestInfo.PeerIsLoopback;
-    if (!password.isEmpty()) {
-        const auto now = PasswordThrottle::Clock::now();
-        const int wait = FGuesses.WaitMs(RequestInfo.PeerAddress, now);
-        if (wait > 0) {
-            authorised = false;
-            ResponseInfo.DelayMs = wait;
-        } else {
-            authorised = parameters.Present[Parameters::Password] && parameters.PasswordExact &&
+    bool authorised = false;
+    if (password.isEmpty()) {
+        // The user running the program alone, over loopback. The listener refuses other users
+        // as it accepts them; a request that gets here all the same connected while a password
+        // was still needed.
+        if (!RequestInfo.PeerIsLoopback || !RequestInfo.PeerIsOwnUser) {
+            ResponseInfo.ResponseNo = 403;
+            ResponseInfo.ContentText = ForbiddenReply.toUtf8();
+            return;
+        }
+        authorised = true;
+    } else if (parameters.Present[Parameters::Password]) {
+        // A request without a password guesses nothing, so it takes nothing from the budget.
+        const PasswordThrottle::Attempt attempt = FGuesses.Begin(
+            ClientName(RequestInfo), RequestInfo.PeerIsOwnUser, PasswordThrottle::Clock::now());
+        if (attempt.Compare) {
+            authorised = parameters.PasswordExact &&
                          PasswordsEqual(parameters.Values[Parameters::Password], password);
-            ResponseInfo.DelayMs = FGuesses.Compared(RequestInfo.PeerAddress, authorised, now);
+            FGuesses.End(attempt, authorised);
         }
     }
 

@@ -5,7 +5,7 @@
 //
 // Requests. The command is the request path without its one leading "/", neither decoded nor
 // changed in case ("/" gives an empty command, "//Play" the command "/Play"). The parameters come
-// from the query of a GET or HEAD, or from the body of a POST, whose whole target is the path: "p"
+// from the query of a GET, or from the body of a POST, whose whole target is the path: "p"
 // the password, "a" and "b" the arguments, names in any case, the first of a repeated name
 // counting, a missing one reading as empty. Decoding, in this order: over the whole parameter text
 // an encoded CR ("%0D") becomes the character 27 and an encoded LF ("%0A") goes; then the text is
@@ -19,14 +19,19 @@
 // Authorisation. First, a request that a browser sent for another site is refused with status 403
 // and ForbiddenReply, and nothing runs: one with an Origin header that is not a loopback origin,
 // or, while there is no password, one whose Host header names anything but this machine
-// (shell/remote/RemoteGuard.h). With a password, a request must carry it as "p", exactly (case
-// counts; an empty "p" never matches, nor one from which decoding dropped or replaced anything,
-// such as
-// "%00"). Wrong passwords slow their address down (PasswordThrottle). Without a password, the
-// server listens on loopback alone and serves only clients on this machine. The password is
-// compared in constant time and never logged or echoed.
+// (shell/remote/RemoteGuard.h). Without a password, the server listens on loopback alone and
+// serves the user running the program alone: a client of another user on this machine is
+// refused with 403 and ForbiddenReply before its request is read (HttpListener::SetOwnUserOnly),
+// and so is a client that connected from elsewhere while a password was still needed.
+// With a password, a request must carry it as "p", exactly (case counts; an empty "p" never
+// matches, nor one from which decoding dropped or replaced anything, such as "%00"), from any
+// user or address. Wrong passwords are compared at a bounded rate for the whole server; beyond
+// it, the password of a client that has not shown that it knows it is refused unread
+// (PasswordThrottle). The password is compared in constant time and never logged or echoed.
 //
-// Replies. Status 200 but for the refusal above. A refused password gets "Incorrect or missing
+// HEAD is answered by the listener with "405 Method Not Allowed" and runs nothing.
+//
+// Replies. Status 200 but for the refusals above. A refused password gets "Incorrect or missing
 // password." and runs nothing; an authorised request starts with "Error; please contact the
 // program vendor." as its reply, which OnAction replaces. An empty reply is sent without a body.
 // While QueryBusy answers true, an authorised request runs nothing and gets the busy failure. An
@@ -120,6 +125,9 @@ public:
     // Asked before each authorised command: while the program cannot take remote commands (it is
     // retrying a failed start), true answers the command with the busy failure.
     std::function<bool()> QueryBusy;
+
+    // The throttle of password guesses, for tests and benchmarks to count and to pace.
+    PasswordThrottle& PasswordGuesses();
 
     // The listener's handler, on a connection's thread.
     void CommandGet(HttpConnectionThread& Thread, const HttpRequestInfo& RequestInfo,

@@ -3,10 +3,15 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
+#include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "shell/startup/CommandLine.h"
 
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <memory>
 
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
     // The palette stands in for this window while it exists.
@@ -15,9 +20,45 @@ void TfrmMain::WMOnceOnly(const QStringList& Items) {
         raise();
         activateWindow();
     }
+    // The later start waits until its items are treated, and a script or a file manager waits
+    // with it: no box may hold it. Each item is treated with its boxes noted instead of shown
+    // (a question gets the answer that does least). Once the later start has had its answer,
+    // the notices are shown, and an item that asked a question is treated again, asking the user
+    // now; what went wrong is reported then too.
+    struct Later {
+        std::vector<MessageBoxRequest> Notices;
+        QList<int> AskAgain;
+        std::exception_ptr Error;
+    };
+    auto later = std::make_shared<Later>();
     const int count = static_cast<int>(Items.size());
-    for (int i = 0; i < count; ++i)
-        ProcessCommandLineItem(Items[i], i + 1, count);
+    for (int i = 0; i < count; ++i) {
+        UnattendedBoxes boxes;
+        try {
+            ProcessCommandLineItem(Items[i], i + 1, count);
+        } catch (...) {
+            if (!later->Error) later->Error = std::current_exception();
+        }
+        const bool asked = std::any_of(boxes.Noted().begin(), boxes.Noted().end(),
+                                       [](const MessageBoxRequest& box) {
+                                           return box.Buttons != MsgDlgButtons(mbOK);
+                                       });
+        if (asked)
+            later->AskAgain << i;
+        else
+            later->Notices.insert(later->Notices.end(), boxes.Noted().begin(),
+                                  boxes.Noted().end());
+    }
+    if (later->Notices.empty() && later->AskAgain.isEmpty() && !later->Error) return;
+    QTimer::singleShot(0, this, [this, later, Items, count] {
+        GuardHandler([&] {
+            for (const MessageBoxRequest& box : later->Notices)
+                ShowMessageBox(box);
+            for (int i : later->AskAgain)
+                ProcessCommandLineItem(Items[i], i + 1, count);
+            if (later->Error) std::rethrow_exception(later->Error);
+        });
+    });
 }
 
 void TfrmMain::ProcessCommandLineItem(const QString& Text, int, int) {
@@ -46,7 +87,9 @@ void TfrmMain::OpenFileArgument(const QString& FileName) {
     const QFileInfo info(FileName);
     if (!info.exists() || info.isDir()) return;
     if (IsPlayListFileName(FileName)) {
-        GetDefaultListPL()->LoadFromFile(FileName);
+        // Leaving a modified play list asks about its changes first, as everywhere else.
+        TPlayList* list = GetDefaultListPL();
+        if (list->QuerySave()) list->LoadFromFile(FileName);
         return;
     }
     TPlayList* list = GetDefaultFolderPL();

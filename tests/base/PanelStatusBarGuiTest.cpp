@@ -96,6 +96,40 @@ TEST_F(PanelBar, TheGaugeIsBusyOrShowsAPercentage) {
     EXPECT_EQ(Bar->PanelText(2), "");
 }
 
+// Counts the paints a widget gets: a busy gauge's running style repaints it many times a second.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+TEST_F(PanelBar, ABusyGaugeRunsOnlyWhileItIsOn) {
+    QProgressBar* gauge = Bar->Gauge(2);
+    PaintCounter counter(gauge);
+    Bar->SetGaugeIndeterminate(2);
+    // On: the running style keeps repainting it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints >= 5; }, 5000)) << counter.Paints;
+    // Turned off (the program is idle), it is still a busy gauge but draws nothing more: an idle
+    // program must not wake many times a second for it.
+    gauge->setEnabled(false);
+    EXPECT_TRUE(Bar->GaugeIndeterminate(2));
+    QTest::qWait(50);
+    counter.Paints = 0;
+    QTest::qWait(400);
+    EXPECT_EQ(counter.Paints, 0);
+    // Turned on again, it runs again; a window disabled around it (a search) does not stop it.
+    gauge->setEnabled(true);
+    Window.setEnabled(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints >= 5; }, 5000)) << counter.Paints;
+    Window.setEnabled(true);
+}
+
 TEST_F(PanelBar, AClickOnAPanelNamesItAndAWidgetAtItsEndKeepsItsOwnClicks) {
     auto* button = new QToolButton;
     button->setFixedSize(15, 12);

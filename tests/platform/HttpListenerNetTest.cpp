@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -114,8 +117,8 @@ TEST_F(HttpListenerTest, RepliesOnTheWireAsTheRequestAsked) {
          Ok("GET|/Play|p=x&a=%41+b%0D%0A&b"), "GET|/Play|p=x&a=%41+b%0D%0A&b"},
         {"method in any case", "get /GetAppName HTTP/1.0\r\n\r\n", Ok("get|/GetAppName|"),
          "get|/GetAppName|"},
-        {"HEAD gets the body too", "HeAd /x?y=1 HTTP/1.1\r\n\r\n", Ok("HeAd|/x|y=1"),
-         "HeAd|/x|y=1"},
+        {"HEAD is refused: it would have to run the handler to know the headers",
+         "HeAd /x?y=1 HTTP/1.1\r\n\r\n", tavtest::HttpMethodNotAllowed(), nullptr},
         {"POST: the whole target is the path, the body the query",
          "POST /Play?x=1 HTTP/1.1\r\nContent-Length: 7\r\n\r\na=1&b=2",
          Ok("POST|/Play?x=1|a=1&b=2"), "POST|/Play?x=1|a=1&b=2"},
@@ -184,10 +187,11 @@ TEST_F(HttpListenerTest, CurlGetsItsAnswers) {
     EXPECT_EQ(out, Ok("POST|/Play?x|a=1&b=%26"));
     EXPECT_EQ(Curl({QStringLiteral("-i"), base + QStringLiteral("/empty")}, &out), 0);
     EXPECT_EQ(out, Ok(""));
-    // curl reads no body after HEAD; the headers still announce it.
+    // HEAD is refused with the methods that are served, and the handler never sees it.
+    const int seen = FRecorder->Count();
     EXPECT_EQ(Curl({QStringLiteral("-I"), base + QStringLiteral("/h")}, &out), 0);
-    EXPECT_TRUE(out.startsWith("HTTP/1.0 200 OK\r\n")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Content-Length: 8\r\n")) << out.toStdString();
+    EXPECT_EQ(out, tavtest::HttpMethodNotAllowed());
+    EXPECT_EQ(FRecorder->Count(), seen);
     // Loopback includes IPv6 where the machine has it.
     if (!QTcpServer().listen(QHostAddress::LocalHostIPv6, 0)) return;
     EXPECT_EQ(Curl({QStringLiteral("-i"), QStringLiteral("-g"),
@@ -655,6 +659,65 @@ TEST_F(HttpListenerTest, LoopbackBindingListensOnLoopbackAlone) {
 
     FListener.SetActive(false);
     EXPECT_TRUE(ListeningAddresses(port).isEmpty());
+}
+
+// The handler is told whose socket a client on this machine connected from. While the listener
+// serves its own user alone, a client of another user is refused before its request is read,
+// over IPv4 and IPv6 and from any loopback address, and one of its own user is served.
+TEST_F(HttpListenerTest, ServingItsOwnUserAloneRefusesOtherUsersUnread) {
+    if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
+    FListener.SetActive(true);
+    const auto last = [&] {
+        std::lock_guard lock(FRecorder->Mutex);
+        return FRecorder->Requests.back();
+    };
+    const QString v4 = QStringLiteral("http://127.0.0.1:%1/x?a=1").arg(FListener.Port());
+    QByteArray out;
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {QStringLiteral("-i"), v4}, &out), 0);
+    EXPECT_EQ(out, Ok("GET|/x|a=1"));
+    EXPECT_EQ(last().PeerUser, std::optional<unsigned>(tavtest::kAnotherUser));
+    EXPECT_FALSE(last().PeerIsOwnUser);
+    EXPECT_EQ(Curl({QStringLiteral("-i"), v4}, &out), 0);
+    EXPECT_EQ(out, Ok("GET|/x|a=1"));
+    EXPECT_EQ(last().PeerUser, std::optional<unsigned>(::getuid()));
+    EXPECT_TRUE(last().PeerIsOwnUser);
+
+    FListener.SetOwnUserOnly(true);
+    EXPECT_TRUE(FListener.OwnUserOnly());
+    QStringList urls{v4};
+    if (QTcpServer().listen(QHostAddress::LocalHostIPv6, 0))
+        urls << QStringLiteral("http://[::1]:%1/x?a=1").arg(FListener.Port());
+    const int before = FRecorder->Count();
+    for (const QString& url : urls) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), url}, &out),
+                  0);
+        EXPECT_EQ(out, tavtest::HttpForbidden());
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), QStringLiteral("-d"),
+                                   QStringLiteral("a=2"), url},
+                                  &out),
+                  0);
+        EXPECT_EQ(out, tavtest::HttpForbidden());
+        EXPECT_EQ(Curl({QStringLiteral("-g"), url}, &out), 0);
+        EXPECT_EQ(out, "GET|/x|a=1");
+    }
+    EXPECT_EQ(FRecorder->Count(), before + urls.size());
+
+    // Listening everywhere, a client of another user from any loopback address is refused alike.
+    FListener.SetBinding(HttpListener::Binding::AllAddresses);
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                              {QStringLiteral("-i"), QStringLiteral("--interface"),
+                               QStringLiteral("127.0.3.9"), v4},
+                              &out),
+              0);
+    EXPECT_EQ(out, tavtest::HttpForbidden());
+    EXPECT_EQ(FRecorder->Count(), before + urls.size());
+
+    FListener.SetOwnUserOnly(false);
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {v4}, &out), 0);
+    EXPECT_EQ(out, "GET|/x|a=1");
 }
 
 TEST_F(HttpListenerTest, WithoutAHandlerEveryRequestGetsAnEmptyReply) {

@@ -122,8 +122,7 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
          Ok("GetAppName|1|2")},
         {"an empty reply has no body and no length", "GET /Quit HTTP/1.0\r\n\r\n", Ok("")},
         {"text goes out as UTF-8", "GET /Name HTTP/1.0\r\n\r\n", Ok("T\xC3\xA4velin")},
-        {"HEAD runs the command and gets the body", "HEAD /Head?a=h HTTP/1.0\r\n\r\n",
-         Ok("Head|h|")},
+        {"HEAD runs nothing", "HEAD /Head?a=h HTTP/1.0\r\n\r\n", tavtest::HttpMethodNotAllowed()},
         {"the method in any case", "gEt /Any HTTP/1.0\r\n\r\n", Ok("Any||")},
         {"POST: the body holds the arguments, the target is the command",
          "POST /Play?a=9 HTTP/1.0\r\nContent-Length: 9\r\n\r\na=1&b=%26", Ok("Play?a=9|1|&")},
@@ -139,7 +138,7 @@ TEST_F(HTTPAutoTest, RepliesOnTheWire) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Exchange(Port(), c.request, QByteArray(c.name) == "a body cut short"), c.reply);
     }
-    EXPECT_EQ(FRan.size(), 8u);
+    EXPECT_EQ(FRan.size(), 7u);
 
     // Without a handler, what the server says when nothing set a reply.
     FServer->OnAction = nullptr;
@@ -467,7 +466,7 @@ TEST_F(HTTPAutoTest, ThePasswordDecidesWhereTheServerListens) {
     const std::size_t ran = FRan.size();
     late.write("\r\n");
     ASSERT_TRUE(WaitFor([&] { return late.state() == QAbstractSocket::UnconnectedState; }, 10000));
-    EXPECT_EQ(lateReply, Ok(kRefused));
+    EXPECT_EQ(lateReply, tavtest::HttpForbidden());
     EXPECT_EQ(FRan.size(), ran);
 
     // A rebind that cannot take every address leaves the server where it was, password and all.
@@ -543,37 +542,139 @@ TEST_F(HTTPAutoTest, RequestsForAnotherSiteRunNothing) {
     EXPECT_EQ(out, forbidden);
 }
 
-// After a few wrong passwords an address waits longer and longer for its refusals, and a password
-// it sends meanwhile is not even compared; other addresses go on as before.
-TEST_F(HTTPAutoTest, GuessingSlowsItsOwnAddressAlone) {
-    FServer->SetPassword(QStringLiteral("s3cret"));
+// Without a password the server serves the user running it alone: a client of another user on
+// this machine runs nothing and learns nothing (not even whether a file exists), over IPv4 or
+// IPv6, by GET or POST. With a password, another user is served as anyone is: by the password.
+TEST_F(HTTPAutoTest, WithoutAPasswordAnotherUserRunsNothing) {
+    if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
     FServer->SetActive(true);
-    for (int i = 0; i < PasswordThrottle::FreeFailures; ++i)
-        EXPECT_EQ(Get("/Play?p=guess"), Ok(kRefused));
-    // The next wrong one is held back; while it waits, the right password is refused unread.
-    QElapsedTimer clock;
-    clock.start();
-    auto held = StartCurl({Url(QStringLiteral("/Play?p=guess"))});
-    ASSERT_TRUE(WaitFor([&] { return clock.elapsed() >= 100; }, 10000));
-    FRan.clear();
-    auto meanwhile = StartCurl({Url(QStringLiteral("/Play?p=s3cret"))});
-    const QHostAddress outside = OutsideAddress();
-    if (!outside.isNull()) {
-        // Another address is served at once, the held refusal still pending.
-        EXPECT_EQ(Exchange(Port(), "GET /There?p=s3cret HTTP/1.0\r\n\r\n", false, outside),
-                  Ok("1"));
-        EXPECT_EQ(held->state(), QProcess::Running);
+    QStringList urls{Url(QStringLiteral("/AddFile?a=%2Froot%2F.bashrc")),
+                     Url(QStringLiteral("/GetListItems")), Url(QStringLiteral("/Quit"))};
+    if (QTcpServer().listen(QHostAddress::LocalHostIPv6, 0))
+        urls << QStringLiteral("http://[::1]:%1/SetVolume?a=0").arg(Port());
+    const QByteArray forbidden = tavtest::HttpForbidden();
+    QByteArray out;
+    for (const QString& url : urls) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), url}, &out),
+                  0);
+        EXPECT_EQ(out, forbidden);
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                                  {QStringLiteral("-i"), QStringLiteral("-g"), QStringLiteral("-d"),
+                                   QStringLiteral("a=%2Froot"), url},
+                                  &out),
+                  0);
+        EXPECT_EQ(out, forbidden);
     }
-    ASSERT_TRUE(Finished(*held));
-    EXPECT_EQ(held->readAllStandardOutput(), kRefused);
-    EXPECT_GE(clock.elapsed(), PasswordThrottle::FirstPenaltyMs - 50);
-    ASSERT_TRUE(Finished(*meanwhile));
-    EXPECT_EQ(meanwhile->readAllStandardOutput(), kRefused);
-    EXPECT_EQ(FRan.size(), outside.isNull() ? 0u : 1u);
-    // Once the wait is over, the right password is taken, and it forgets the guesses.
-    EXPECT_EQ(Get("/Play?p=s3cret"), Ok("1"));
-    EXPECT_EQ(Get("/Play?p=guess"), Ok(kRefused));
-    EXPECT_EQ(Get("/Play?p=s3cret"), Ok("1"));
+    EXPECT_TRUE(FRan.empty());
+    // The same requests of the user running the server are served.
+    for (const QString& url : urls) {
+        EXPECT_EQ(Curl({QStringLiteral("-g"), url}, &out), 0);
+        EXPECT_EQ(out, "1");
+    }
+    EXPECT_EQ(FRan.size(), static_cast<std::size_t>(urls.size()));
+
+    FServer->SetPassword(QStringLiteral("pw"));
+    EXPECT_EQ(
+        tavtest::CurlAs(tavtest::kAnotherUser, {Url(QStringLiteral("/GetListItems?p=pw"))}, &out),
+        0);
+    EXPECT_EQ(out, "1");
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {Url(QStringLiteral("/GetListItems"))}, &out),
+              0);
+    EXPECT_EQ(out, kRefused);
+    FServer->SetPassword(QString());
+    EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser,
+                              {QStringLiteral("-i"), Url(QStringLiteral("/Play"))}, &out),
+              0);
+    EXPECT_EQ(out, forbidden);
+    EXPECT_EQ(FRan.size(), static_cast<std::size_t>(urls.size()) + 1);
+}
+
+// Wrong passwords are compared at a bounded rate for the whole server, however many addresses and
+// connections they come from. Once the budget is spent, the password of a client that has not
+// shown that it knows it is refused unread, even the right one. A client that has not guessed, a
+// client that sent the right password before, and the user running the program, are still served
+// at once.
+TEST_F(HTTPAutoTest, GuessingIsBoundedForTheWholeServer) {
+    if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
+    FServer->SetPassword(QStringLiteral("s3cret"));
+    PasswordThrottle& guesses = FServer->PasswordGuesses();
+    // Nothing comes back to the budget while the test runs, so that what it counts does not
+    // depend on how fast the machine is.
+    guesses.SetRefillPerSecond(0);
+    FServer->SetActive(true);
+    const int guesser = tavtest::kAnotherUser;
+    const int knowing = tavtest::kAnotherUser - 1;
+    const int newcomer = tavtest::kAnotherUser - 2;
+    const auto as = [&](int user, const QString& from, const QString& target) {
+        QByteArray out;
+        EXPECT_EQ(tavtest::CurlAs(user, {QStringLiteral("--interface"), from, Url(target)}, &out),
+                  0);
+        return out;
+    };
+    // A client of another user that knows the password, before any guessing.
+    EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.2"), QStringLiteral("/Known?p=s3cret")), "1");
+
+    // Guesses from many loopback addresses, many at once, one of them the user's own 127.0.0.1.
+    const int unread = 30;
+    const int count = PasswordThrottle::GuessBurst + unread;
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int i = 0; i < count; ++i) {
+        const QString from = i == 0
+                                 ? QStringLiteral("127.0.0.1")
+                                 : QStringLiteral("127.0.%1.%2").arg(10 + i / 200).arg(1 + i % 200);
+        const QStringList command =
+            tavtest::CurlAsCommand(guesser, {QStringLiteral("--interface"), from,
+                                             Url(QStringLiteral("/Play?p=guess%1").arg(i))});
+        clients.push_back(std::make_unique<QProcess>());
+        clients.back()->start(command.first(), command.mid(1));
+    }
+    for (auto& client : clients) {
+        ASSERT_TRUE(Finished(*client));
+        EXPECT_EQ(client->readAllStandardOutput(), kRefused);
+    }
+    // The last guess of the budget is kept for a client that is not guessing.
+    const int compared = PasswordThrottle::GuessBurst - PasswordThrottle::ReservedGuesses;
+    EXPECT_EQ(guesses.WrongCompared(), compared);
+    EXPECT_EQ(guesses.RefusedUnread(), count - compared);
+
+    // The guesser's right password, from a fresh address, is not even compared.
+    EXPECT_EQ(as(guesser, QStringLiteral("127.0.99.1"), QStringLiteral("/Play?p=s3cret")),
+              kRefused);
+    EXPECT_EQ(guesses.RefusedUnread(), count - compared + 1);
+    // Another user that has not guessed is served at first asking, from the guesser's address.
+    EXPECT_EQ(as(newcomer, QStringLiteral("127.0.0.1"), QStringLiteral("/Newcomer?p=s3cret")),
+              "1");
+    // The client that knew the password is known by its user, whatever address it uses now.
+    EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.3"), QStringLiteral("/Known?p=s3cret")), "1");
+    // The user running the program is served from the address the guesser used.
+    QByteArray out;
+    EXPECT_EQ(Curl({Url(QStringLiteral("/Own?p=s3cret"))}, &out), 0);
+    EXPECT_EQ(out, "1");
+    ASSERT_EQ(FRan.size(), 4u);
+    EXPECT_EQ(FRan[1].Command, QStringLiteral("Newcomer"));
+    EXPECT_EQ(FRan[2].Command, QStringLiteral("Known"));
+    EXPECT_EQ(FRan[3].Command, QStringLiteral("Own"));
+    EXPECT_EQ(guesses.WrongCompared(), compared);
+
+    // A known client that sends a wrong password has it compared (nothing told it apart before),
+    // and is known no more: its next password waits for the budget like anyone's.
+    EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.2"), QStringLiteral("/Known?p=guess")), kRefused);
+    EXPECT_EQ(guesses.WrongCompared(), compared + 1);
+    EXPECT_EQ(as(knowing, QStringLiteral("127.0.0.2"), QStringLiteral("/Known?p=s3cret")),
+              kRefused);
+    EXPECT_EQ(FRan.size(), 4u);
+
+    // When the budget comes back, a right password is taken again.
+    guesses.SetRefillPerSecond(PasswordThrottle::GuessesPerSecond);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return as(knowing, QStringLiteral("127.0.0.2"), QStringLiteral("/Back?p=s3cret")) ==
+                   "1";
+        },
+        30000));
+    EXPECT_EQ(FRan.back().Command, QStringLiteral("Back"));
 }
 
 TEST_F(HTTPAutoTest, PortChangesAndABusyPort) {

@@ -1,7 +1,8 @@
 // A later start of the real program hands its command line to this test's main window, which is
 // the instance: play lists open in the play-list pane, a sound file is selected in the browser and
-// plays, switches run their actions, an unknown switch holds the later start until its box is
-// answered, and the later start ends with status 0 without a window of its own.
+// plays, switches run their actions, a box an item gives (the usage text of an unknown switch, the
+// save question of a list it replaces) shows once the later start has ended, and the later start
+// ends with status 0 without a window of its own.
 #include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +84,13 @@ protected:
             return -1;
         }
         return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
+    }
+
+    // While a box shows (inside its handler): whether the later start ends meanwhile, or waits
+    // for the box.
+    bool LaterEnds() {
+        return tavtest::WaitFor([&] { return !Later || Later->state() == QProcess::NotRunning; },
+                                10000);
     }
 
     QString WriteList(const QString& Name, const QStringList& Files) {
@@ -204,19 +213,74 @@ TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
         tavtest::WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
 }
 
-TEST_F(MainHandOverTest, AnUnknownSwitchHoldsTheLaterStartUntilTheUsageBoxIsAnswered) {
-    QStringList texts;
-    bool laterWaited = false;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& Request) {
-        texts.append(Request.Text);
-        laterWaited = Later && Later->state() == QProcess::Running;
-        return static_cast<int>(mrOk);
-    });
-    const int status = StartLater({QStringLiteral("/bogus")});
-    SetMessageBoxHandler(previous);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(texts, QStringList{UsageText()});
-    EXPECT_TRUE(laterWaited);
+// A box that a handed-over item gives shows once the later start has had its answer: a script
+// or a file manager that started it never waits for the user.
+TEST_F(MainHandOverTest, ABoxOfAHandedOverItemShowsOnceTheLaterStartHasEnded) {
+    const QString pipe = Media.filePath(QStringLiteral("pipe.m3u"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString item;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("/bogus"), UsageText()},
+        {QStringLiteral("pipe.m3u"), QStringLiteral("Unable to open specified file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        QStringList texts;
+        bool laterWaited = false;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&](const MessageBoxRequest& Request) {
+                texts.append(Request.Text);
+                laterWaited = laterWaited || !LaterEnds();
+                return static_cast<int>(mrOk);
+            });
+        const int status = StartLater({c.item});
+        EXPECT_EQ(status, 0) << LaterErrors.toStdString();
+        EXPECT_TRUE(tavtest::WaitFor([&] { return !texts.isEmpty(); }, 10000));
+        SetMessageBoxHandler(previous);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts.front().startsWith(c.text)) << texts.front().toStdString();
+        EXPECT_FALSE(laterWaited) << "the later start waited for the box";
+    }
+}
+
+// A play list handed over asks about the changes of the modified list it would replace, as every
+// other road that leaves a play list does, once the later start has ended.
+TEST_F(MainHandOverTest, APlayListHandedOverAsksAboutTheChangesOfTheListItReplaces) {
+    const QString other = WriteList(QStringLiteral("other.tav"), {Song, Song, Song});
+    struct Case {
+        const char* name;
+        int answer;
+        int count; // the play list's items afterwards
+    };
+    for (const Case c : {Case{"kept", mrCancel, 2}, Case{"replaced", mrNo, 3}}) {
+        SCOPED_TRACE(c.name);
+        TPlayList* list = Main->GetPlayListPL();
+        list->GetList()->Modified = false;
+        list->NewPlayList(false);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(list->GetList()->AddObject(mtFile, -1, false, Song, 0, 0));
+        list->UpdateItems();
+        list->GetList()->Modified = true;
+        QStringList questions;
+        bool laterWaited = false;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&](const MessageBoxRequest& Request) {
+                questions.append(Request.Text);
+                laterWaited = laterWaited || !LaterEnds();
+                return c.answer;
+            });
+        EXPECT_EQ(StartLater({other}), 0) << LaterErrors.toStdString();
+        EXPECT_TRUE(tavtest::WaitFor([&] { return !questions.isEmpty(); }, 10000));
+        EXPECT_TRUE(tavtest::WaitFor([&] { return list->GetCount() == c.count; }, 10000));
+        SetMessageBoxHandler(previous);
+        EXPECT_EQ(questions, QStringList{QStringLiteral(
+                                 "Would you like to save changes made to this Play List?")});
+        EXPECT_FALSE(laterWaited);
+        EXPECT_EQ(list->GetCount(), c.count);
+    }
 }
 
 TEST_F(MainHandOverTest, ANameWithALineFeedStaysOneItem) {

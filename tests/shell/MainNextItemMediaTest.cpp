@@ -422,8 +422,9 @@ TEST_P(EditWhilePlayingTest, IsHeardAsMadeAndAnItemLeftOutIsNeverHeard) {
     const ItemsHeard heard = Hear(HearToTheEnd(), tones);
     EXPECT_EQ(heard.Tones, expected) << heard.Runs.toStdString();
     EXPECT_EQ(heard.Blips, 0) << "an item left out was heard: " << heard.Runs.toStdString();
-    // An edit in the last second is heard after a short silence, one before it without a gap.
-    EXPECT_LE(heard.LongestGapMs, edit == Edit::RemoveNextLate ? 500 : kGaplessMs)
+    // An edit before the back end took the next item up is heard without a gap; one after it
+    // after the silence of loading the item that now follows.
+    EXPECT_LE(heard.LongestGapMs, edit == Edit::RemoveNextLate ? kAnswerMs : kGaplessMs)
         << heard.Runs.toStdString();
     QStringList expectedNames;
     for (int tone : expected)

@@ -448,6 +448,48 @@ TEST_F(MainRemoteTest, ThePasswordGuardsEveryCommand) {
     });
 }
 
+// HEAD asks for a reply's headers alone, and is refused without running its command: the player
+// plays on and the volume stays.
+TEST_F(MainRemoteTest, HeadRunsNothing) {
+    Main->SetActivePL(&Target());
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(Low)), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), QString());
+    ASSERT_TRUE(WaitFor([&] { return State() == psPlaying; }, 20000));
+    EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=40000")), QStringLiteral("1"));
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(Main->RemoteServer()->Port());
+    for (const QString& target : {QStringLiteral("/Stop"), QStringLiteral("/SetVolume?a=0")}) {
+        SCOPED_TRACE(target.toStdString());
+        QByteArray headers;
+        EXPECT_EQ(Curl({QStringLiteral("-I"), base + target}, &headers), 0);
+        EXPECT_EQ(headers, tavtest::HttpMethodNotAllowed());
+    }
+    EXPECT_EQ(Ask(QStringLiteral("/GetVolume")), QStringLiteral("40000"));
+    EXPECT_EQ(State(), psPlaying);
+    EXPECT_EQ(Ask(QStringLiteral("/GetPlayState")), QStringLiteral("2"));
+}
+
+// Without a password, a client of another user on this machine controls nothing and learns
+// nothing: not whether a private file exists, not what the list holds.
+TEST_F(MainRemoteTest, AnotherUserControlsNothingWithoutAPassword) {
+    if (!tavtest::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv";
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(Low)), QStringLiteral("1"));
+    EXPECT_EQ(Ask(QStringLiteral("/SetVolume?a=40000")), QStringLiteral("1"));
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(Main->RemoteServer()->Port());
+    for (const char* target :
+         {"/AddFile?a=%2Froot%2F.bashrc", "/AddFile?a=%2Froot%2Fnonexistent",
+          "/AddFile?a=" /* the low file */, "/GetListItems", "/SetVolume?a=0"}) {
+        SCOPED_TRACE(target);
+        QString url = base + QString::fromLatin1(target);
+        if (url.endsWith(u'=')) url += Encoded(Low);
+        QByteArray out;
+        EXPECT_EQ(tavtest::CurlAs(tavtest::kAnotherUser, {QStringLiteral("-i"), url}, &out), 0);
+        EXPECT_EQ(out, tavtest::HttpForbidden());
+    }
+    EXPECT_EQ(Target().GetList()->Count(), 1);
+    EXPECT_EQ(Ask(QStringLiteral("/GetVolume")), QStringLiteral("40000"));
+    EXPECT_EQ(Ask(QStringLiteral("/GetListItems")), Low + kSep);
+}
+
 // The real program starts its server from the settings and ends on "Quit" after answering it.
 TEST(MainRemoteProgram, QuitEndsTheProgramAfterItsReply) {
     QTemporaryDir runtime;

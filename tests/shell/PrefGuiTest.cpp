@@ -89,6 +89,7 @@ public:
             Server->SetPassword(Record.Password);
         }
     }
+    void SavePreferences() override { Saved.push_back(Record); }
     THTTPAutoServer* HTTPAutoServer() override { return Server; }
     TCDDB2* CDDB() override { return Cddb; }
     void RepaintPanes() override { ++Repaints; }
@@ -98,6 +99,7 @@ public:
     std::vector<TShortCut> Defaults;
     TPreferences Record;
     std::vector<TPreferences> Applications;
+    std::vector<TPreferences> Saved;
     THTTPAutoServer* Server = nullptr;
     TCDDB2* Cddb = nullptr;
     int Repaints = 0;

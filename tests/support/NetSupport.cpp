@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace tavtest {
 
@@ -81,15 +83,24 @@ QHostAddress OutsideAddress() {
     return {};
 }
 
-QByteArray HttpReply(const QByteArray& status, const QByteArray& body) {
+namespace {
+
+QByteArray Reply(const QByteArray& status, const QByteArray& body, const QByteArray& allow) {
     QByteArray reply = "HTTP/1.0 " + status +
                        "\r\nServer: Tavelin 5.0\r\nContent-Type: text/html; charset=utf-8\r\n";
     if (!body.isEmpty()) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!allow.isEmpty()) reply += "Allow: " + allow + "\r\n";
     reply += "Content-Security-Policy: default-src 'none'; sandbox\r\n"
              "X-Content-Type-Options: nosniff\r\n"
              "X-Frame-Options: DENY\r\n"
              "Cache-Control: no-store\r\n";
     return reply + "\r\n" + body;
+}
+
+} // namespace
+
+QByteArray HttpReply(const QByteArray& status, const QByteArray& body) {
+    return Reply(status, body, {});
 }
 
 QByteArray HttpOk(const QByteArray& body) {
@@ -98,6 +109,14 @@ QByteArray HttpOk(const QByteArray& body) {
 
 QByteArray HttpBadRequest() {
     return HttpReply("400 Bad Request", "400 Bad Request");
+}
+
+QByteArray HttpMethodNotAllowed() {
+    return Reply("405 Method Not Allowed", {}, "GET, POST");
+}
+
+QByteArray HttpForbidden() {
+    return HttpReply("403 Forbidden", "403 Forbidden");
 }
 
 TricklingClients::TricklingClients(int port, int count, const QByteArray& prefix)
@@ -142,9 +161,12 @@ bool TricklingClients::ClosedUnanswered(int timeoutMs) {
                                  [](const auto& socket) { return socket->readAll().isEmpty(); });
 }
 
-int Curl(const QStringList& arguments, QByteArray* output) {
+namespace {
+
+// Runs Command, the program first, as Curl runs curl.
+int RunCurl(const QStringList& command, QByteArray* output) {
     QProcess curl;
-    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS")} + arguments);
+    curl.start(command.first(), command.mid(1));
     if (!WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 60000)) {
         curl.kill();
         curl.waitForFinished(5000);
@@ -152,6 +174,31 @@ int Curl(const QStringList& arguments, QByteArray* output) {
     }
     if (output) *output = curl.readAllStandardOutput();
     return curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1;
+}
+
+} // namespace
+
+int Curl(const QStringList& arguments, QByteArray* output) {
+    return RunCurl(QStringList{QStringLiteral("curl"), QStringLiteral("-sS")} + arguments, output);
+}
+
+bool CanRunAsAnotherUser() {
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+QStringList CurlAsCommand(int uid, const QStringList& arguments) {
+    const QString user = QString::number(uid);
+    return QStringList{QStringLiteral("setpriv"),
+                       QStringLiteral("--reuid=") + user,
+                       QStringLiteral("--regid=") + user,
+                       QStringLiteral("--clear-groups"),
+                       QStringLiteral("curl"),
+                       QStringLiteral("-sS")} +
+           arguments;
+}
+
+int CurlAs(int uid, const QStringList& arguments, QByteArray* output) {
+    return RunCurl(CurlAsCommand(uid, arguments), output);
 }
 
 ProcessCounts ProcessCounts::Now() {

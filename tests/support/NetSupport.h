@@ -38,6 +38,17 @@ QHostAddress OutsideAddress();
 // within 60 s); Output gets what it wrote to standard output.
 int Curl(const QStringList& arguments, QByteArray* output = nullptr);
 
+// The user that tests run a client as when they need another user than their own: "nobody".
+inline constexpr int kAnotherUser = 65534;
+// Whether this process may run programs as another user (it runs as root and has setpriv); tests
+// that need a client of another user skip without it.
+bool CanRunAsAnotherUser();
+// The program and arguments that run curl with Arguments ("-sS" added) as the user Uid, with that
+// user's group and no other.
+QStringList CurlAsCommand(int uid, const QStringList& arguments);
+// As Curl, run as the user Uid.
+int CurlAs(int uid, const QStringList& arguments, QByteArray* output = nullptr);
+
 // The remote-control listener's reply with Status ("403 Forbidden"), the server text "Tavelin 5.0"
 // and Body, byte for byte.
 QByteArray HttpReply(const QByteArray& status, const QByteArray& body);
@@ -46,6 +57,10 @@ QByteArray HttpReply(const QByteArray& status, const QByteArray& body);
 QByteArray HttpOk(const QByteArray& body);
 // Its refusal of a request that is too large or malformed.
 QByteArray HttpBadRequest();
+// Its refusal of a HEAD request: no body, and the methods it serves.
+QByteArray HttpMethodNotAllowed();
+// Its refusal of a client it does not serve.
+QByteArray HttpForbidden();
 
 // Clients that connect to Port on loopback, send Prefix and then one byte every 200 ms, never
 // ending their request.

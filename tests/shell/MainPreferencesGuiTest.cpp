@@ -1,0 +1,99 @@
+// Preferences confirmed in the dialog are in the settings file at once, read back by another
+// process, so that an end of the program that saves nothing (File > Exit, the tray's Exit, the
+// remote Quit) loses none of them; Cancel after Apply takes them back there too. The window's own
+// state is left to the close of the window.
+#include "shell/mainwindow/MainWindow.h"
+
+#include "platform/settings/Registry.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tavtest;
+
+namespace {
+
+// What another process reads of a key of the settings file: "name=value" lines.
+// What another process reads of a key of the settings file: "name=value" lines, none for a key
+// that is not there.
+QStringList StoredValues(const QString& key) {
+    QString output;
+    const int status = RunTool(HelperProgram(QStringLiteral("RegistryWriter")),
+                               {QStringLiteral("read"), key}, &output);
+    EXPECT_TRUE(status == 0 || status == 2) << status;
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
+
+class MainPreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Main = ShowMainWindow();
+        ASSERT_NE(Main, nullptr);
+    }
+
+    // Opens the dialog with its shortcut (F10), as the user does, and lets Work fill it in and
+    // end it with the real buttons.
+    void InDialog(const std::function<void(QDialog&)>& Work) {
+        DialogAnswerer answerer({[Work](QDialog& dialog) {
+            dialog.show();
+            Work(dialog);
+        }});
+        QTest::keyClick(Main.get(), Qt::Key_F10);
+        EXPECT_EQ(answerer.Left(), 0) << "the preferences did not show";
+    }
+
+    static void Fill(QDialog& dialog, bool tips, int fontSize, int port) {
+        DialogChild<QCheckBox>(dialog, "cbxTips")->setChecked(tips);
+        DialogChild<QSpinBox>(dialog, "speFont")->setValue(fontSize);
+        DialogChild<QSpinBox>(dialog, "spePort")->setValue(port);
+    }
+    static void Click(QDialog& dialog, const char* button) {
+        QTest::mouseClick(DialogChild<QPushButton>(dialog, button), Qt::LeftButton);
+    }
+
+    ScopedXdgHome Home;
+    std::unique_ptr<TfrmMain> Main;
+};
+
+TEST_F(MainPreferencesTest, OKWritesThePreferencesAtOnceAndNothingOfTheWindow) {
+    InDialog([](QDialog& dialog) {
+        Fill(dialog, false, 12, 4812);
+        Click(dialog, "btnOK");
+    });
+    EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\General"))
+                    .contains(QStringLiteral("ShowTips=0")));
+    EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\Font"))
+                    .contains(QStringLiteral("Size=12")));
+    EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\Internet Control"))
+                    .contains(QStringLiteral("Port=4812")));
+    EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\Browser Control")).isEmpty())
+        << "the panes' state is saved when the window closes";
+}
+
+TEST_F(MainPreferencesTest, CancelAfterApplyTakesBackWhatApplyWrote) {
+    InDialog([](QDialog& dialog) {
+        Fill(dialog, true, 9, 4801);
+        Click(dialog, "btnOK");
+    });
+    InDialog([](QDialog& dialog) {
+        Fill(dialog, false, 14, 4899);
+        Click(dialog, "btnApply");
+        EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\Font"))
+                        .contains(QStringLiteral("Size=14")));
+        Click(dialog, "btnCancel");
+    });
+    const QStringList font = StoredValues(kPreferences + QStringLiteral("\\Font"));
+    EXPECT_TRUE(font.contains(QStringLiteral("Size=9"))) << font.join(u' ').toStdString();
+    EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\Internet Control"))
+                    .contains(QStringLiteral("Port=4801")));
+    EXPECT_EQ(Main->Preferences().FontSize, 9);
+}
+
+} // namespace
