@@ -164,6 +164,15 @@ TPlayList::TPlayList(QWidget* parent)
     FModelView = std::make_unique<ModelView>(*this);
     FModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
     SetModel(FModel);
+    // The pane's header names the focused row and the number of rows: it follows every road
+    // that moves the focus or changes the rows, also the list's own steps from item to item and
+    // a change of location, which no selection change reports.
+    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        DoInfoChange();
+    });
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FModel, rowsChanged, this, [this] { DoInfoChange(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
     InitContents();
 }
 

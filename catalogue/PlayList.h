@@ -613,6 +613,8 @@ private:
     void WatchFolder(bool On);
     void FolderChanged();
     void FolderCheck();
+    // Reads the folder again, keeping the selected files, the focused one and the scrolling.
+    void RereadKeepingChoice();
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;
@@ -665,6 +667,8 @@ private:
     // The names in the shown folder with their sizes and times when it was last read, sorted;
     // the folder monitor reads the folder again only when they changed.
     QStringList FFolderNames;
+    // A change of the folder waited for a name being typed in place.
+    bool FFolderChangeWaits = false;
     // Gathers the folder monitor's notifications, and waits while a list is busy or a file
     // operation runs.
     QTimer* FFolderTimer = nullptr;

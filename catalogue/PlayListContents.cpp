@@ -16,7 +16,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <vector>
 
@@ -515,15 +519,56 @@ void TPlayList::FolderChanged() {
 void TPlayList::FolderCheck() {
     if (!IsFolderLocation(GetLocation())) return;
     // The list's own file operations show their changes themselves, and no list may change
-    // while another one walks its items between two pumps: look again later.
-    if (FileOpRunning || FUpdating || AnyListBusy()) {
+    // while another one walks its items between two pumps: look again later. A name being
+    // typed in place waits too: the rows read again would close its editor, which would hand
+    // the name to whatever row then stands where it stood and leave the focus in the editor.
+    if (FileOpRunning || FUpdating || AnyListBusy() || IsEditing()) {
+        // The name typed in is shown by a rename, which takes the folder as it then is: what
+        // changed meanwhile is read all the same.
+        if (IsEditing()) FFolderChangeWaits = true;
         FFolderTimer->start();
         return;
     }
     // Only a change the list shows (a name, a size, a time) is read; the list's own operations
     // have shown theirs.
-    if (FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames) return;
+    if (!std::exchange(FFolderChangeWaits, false) &&
+        FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames)
+        return;
+    RereadKeepingChoice();
+}
+
+void TPlayList::RereadKeepingChoice() {
+    // What the user chose is kept by file: the selected files that remain stay selected, the
+    // focus stays on its file (at its row when the file went), and the view where it was.
+    const TTAVList* list = GetList();
+    QSet<QString> selected;
+    {
+        const FetchSuspension suspension(this);
+        for (int i = 0; i < list->Count(); ++i)
+            if (ItemSelected(i)) selected.insert(list->GetItem(i)->FileName);
+    }
+    const int focusRow = GetItemIndex();
+    const QString focusFile = IsValidIndex(focusRow) ? list->GetItem(focusRow)->FileName : QString();
+    QAbstractItemView* view = ActiveView();
+    const int scrolled = view ? view->verticalScrollBar()->value() : 0;
+    const QPointer<TPlayList> self(this);
     RefreshLocation(true);
+    if (!self || !IsFolderLocation(GetLocation())) return;
+    list = GetList();
+    int focus = -1;
+    QItemSelection selection;
+    for (int i = 0; i < list->Count() && i < FModel->ItemCount(); ++i) {
+        const QString& file = list->GetItem(i)->FileName;
+        if (selected.contains(file))
+            selection.select(FModel->index(i, 0), FModel->index(i, kPLColumnCount - 1));
+        if (!focusFile.isEmpty() && file == focusFile) focus = i;
+    }
+    if (focus == -1 && focusRow >= 0) focus = std::min(focusRow, FModel->ItemCount() - 1);
+    const FetchSuspension suspension(this);
+    SelectionModel()->select(selection,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SetItemIndex(focus);
+    if (view == ActiveView()) view->verticalScrollBar()->setValue(scrolled);
 }
 
 void TPlayList::FolderChangeShown() {

@@ -122,9 +122,22 @@ void MainTray::pmitRestoreClick() {
     FHiddenToTray = false;
     // The palette stands in for the window while it exists.
     if (FRestoreStandIn && FRestoreStandIn()) return;
-    FWindow.showNormal();
+    ShowRestored();
     FWindow.raise();
     FWindow.activateWindow();
+}
+
+void MainTray::ShowRestored() {
+    // A window minimised while maximised or full screen comes back so, as from the task bar,
+    // not at its normal size. The state is the one kept at the minimising: the window's own
+    // forgets it when the window is hidden into the tray.
+    if (FWindow.isMinimized() || !FWindow.isVisible()) FWindow.setWindowState(FStateBeforeMinimize);
+    FHiddenToTray = false;
+    FWindow.show();
+}
+
+void MainTray::Minimizing(Qt::WindowStates Before) {
+    FStateBeforeMinimize = Before & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
 void MainTray::AppMinimize() {
@@ -165,6 +178,10 @@ void TfrmMain::pmitRestoreClick() {
     FTray->pmitRestoreClick();
 }
 
+void TfrmMain::ShowRestored() {
+    FTray->ShowRestored();
+}
+
 bool TfrmMain::HiddenToTray() const {
     return FTray && FTray->HiddenToTray();
 }
@@ -175,11 +192,13 @@ void TfrmMain::changeEvent(QEvent* Event) {
         const bool was = change->oldState() & Qt::WindowMinimized;
         const bool is = windowState() & Qt::WindowMinimized;
         MainTray* tray = FTray;
-        if (is && !was)
+        if (is && !was) {
+            tray->Minimizing(change->oldState());
             // Hiding from inside the state change confuses some window managers: later.
             QTimer::singleShot(0, tray, [tray] { GuardHandler([tray] { tray->AppMinimize(); }); });
-        else if (was && !is)
+        } else if (was && !is) {
             GuardHandler([this] { FTray->AppRestore(); });
+        }
     }
     QMainWindow::changeEvent(Event);
 }

@@ -34,6 +34,11 @@ public:
     void TrayDblClick();
     void TrayTimerTimer();
     void pmitRestoreClick();
+    // Shows the window, un-minimised in the state it had before (maximised, full screen or
+    // normal).
+    void ShowRestored();
+    // The window is being minimised from state Before.
+    void Minimizing(Qt::WindowStates Before);
     // The window was minimised, or restored from minimised.
     void AppMinimize();
     void AppRestore();
@@ -55,4 +60,5 @@ private:
     bool FDoubleClicked = false;
     bool FHiddenToTray = false;
     bool FEnabled = true;
+    Qt::WindowStates FStateBeforeMinimize;
 };

@@ -229,6 +229,8 @@ public:
     // While the player's error window shows, the tray's clicks and menu do nothing.
     void SetTrayIconEnabled(bool Enabled) override;
     void pmitRestoreClick();
+    // Shows the window, un-minimised in the state it had before it was minimised.
+    void ShowRestored();
     // The task-bar window is hidden while the program lives in the tray.
     bool HiddenToTray() const;
     // The tray icon, its menu and its timer.

@@ -16,7 +16,7 @@
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
     // The palette stands in for this window while it exists.
     if (!RestoreFloatingPalette()) {
-        if (isMinimized()) showNormal();
+        if (isMinimized() || HiddenToTray()) ShowRestored();
         raise();
         activateWindow();
     }

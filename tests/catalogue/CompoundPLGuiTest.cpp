@@ -257,6 +257,42 @@ TEST_F(PaneFixture, TheHeaderFollowsTheFocusOfAFolderReadAndASwitchOfKind) {
     EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 0 of 0, 0 selected"));
 }
 
+// The header names the row that has the focus whichever road moved it: the list going on to
+// the next item by itself, Previous and Next, and a step into another location of fewer rows.
+TEST_F(PaneFixture, TheHeaderFollowsTheListsOwnStepsFromItemToItem) {
+    const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
+    List().LoadFromFile(file);
+    std::vector<TTAVObject*> started;
+    QObject::connect(Pane.get(), &TCompoundPL::ItemToPlay, Pane.get(),
+                     [&](QObject*, TTAVObject* Item) { started.push_back(Item); });
+    // The user starts the first item with a double click.
+    QAbstractItemView* view = List().ActiveView();
+    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 1 of 3, 1 selected"));
+
+    // The player went on to the second item without a gap and tells the list so.
+    List().Document()->Advanced(List().GetList()->GetItem(1));
+    ASSERT_EQ(List().GetItemIndex(), 1);
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 2 of 3, 1 selected"));
+    ASSERT_TRUE(List().SelectItemToPlay(false, true, true, false)); // Next
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 3 of 3, 1 selected"));
+    ASSERT_TRUE(List().SelectItemToPlay(true, true, true, false)); // Previous
+    EXPECT_EQ(Pane->Header()->Caption(), Q("Play List: 2 of 3, 1 selected"));
+
+    // From the root, with "Play Lists" focused, into "Play Lists" and its two entries.
+    List().SetLocation(lkRoot);
+    ASSERT_EQ(List().GetCount(), 3);
+    const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+    QTest::mouseDClick(List().ActiveView()->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    ASSERT_EQ(List().GetLocation(), lkPlayLists);
+    ASSERT_EQ(List().GetCount(), 2);
+    EXPECT_EQ(Pane->Header()->Caption(), QStringLiteral("Browser: %1 of 2, %2 selected")
+                                             .arg(List().GetItemIndex() + 1)
+                                             .arg(List().SelCount()));
+}
+
 // A pane given its place while hidden (as a window's stored panes are, before the window shows
 // them) reads it at its first showing: the list, its combo box and its header.
 TEST_F(PaneFixture, APlaceGivenWhileHiddenIsShownAtTheFirstShowing) {

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -835,6 +837,95 @@ TEST_F(MonitorFixture, AChangedNameInTheFolderReadsItAgain) {
     // Only a folder location is watched.
     List.SetLocation(lkRoot);
     EXPECT_TRUE(Watcher->directories().isEmpty());
+}
+
+// What the user chose in the folder stays chosen while the folder changes under it: the selected
+// files that remain stay selected and the focus stays on its file, or at its row when the file
+// went.
+TEST_F(MonitorFixture, AChangeInTheFolderKeepsTheSelectionAndTheFocus) {
+    for (const char* name : {"b.wav", "c.wav", "d.wav"})
+        MakeFile(Q("Watched/") + Q(name));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).size() == 4; }, 10000));
+    const auto click = [&](const char* name, Qt::KeyboardModifiers modifiers) {
+        QAbstractItemView* view = List.ActiveView();
+        const int row = Names(List).indexOf(Q(name));
+        const QRect rect = view->visualRect(List.ListModel()->index(row, vcName));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    const auto selected = [&] {
+        QStringList names;
+        for (int row = 0; row < List.GetCount(); ++row)
+            if (List.ItemSelected(row)) names << Names(List)[row];
+        return names;
+    };
+    const auto focused = [&] {
+        const int row = List.GetItemIndex();
+        return row < 0 ? QString() : Names(List)[row];
+    };
+    click("d.wav", Qt::NoModifier);
+    click("b.wav", Qt::ControlModifier);
+    ASSERT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
+    ASSERT_EQ(focused(), Q("b.wav"));
+
+    // A file comes before them, one is written in place.
+    MakeFile(Q("Watched/0.wav"));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("0.wav")); }, 10000));
+    EXPECT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
+    EXPECT_EQ(focused(), Q("b.wav"));
+    {
+        QFile file(Path(Q("Watched/d.wav")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(300 * 1024, 'x'));
+    }
+    ASSERT_TRUE(WaitFor([&] { return List.Document()->Cells().Text(4, vcSize) == Q("300 kB"); },
+                        10000));
+    EXPECT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
+    EXPECT_EQ(focused(), Q("b.wav"));
+
+    // The focused file goes: the focus stays at its row, the other file stays selected.
+    ASSERT_TRUE(QFile::remove(Path(Q("Watched/b.wav"))));
+    ASSERT_TRUE(WaitFor([&] { return !Names(List).contains(Q("b.wav")); }, 10000));
+    EXPECT_EQ(selected(), QStringList{Q("d.wav")});
+    EXPECT_EQ(focused(), Q("c.wav"));
+}
+
+// A name being typed in place is not swept away by a change in the folder: the folder is read
+// again once the name is in, the new name goes to the file it was typed for, and the keys go
+// to the list again.
+TEST_F(MonitorFixture, AChangeInTheFolderWaitsForANameBeingTyped) {
+    MakeFile(Q("Watched/b.wav"));
+    ASSERT_TRUE(WaitFor([&] { return Names(List).size() == 2; }, 10000));
+    QAbstractItemView* view = List.ActiveView();
+    List.activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return view->hasFocus(); }, 5000));
+    List.SetItemIndex(1);
+    List.SetItemSelected(1, true);
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_TRUE(List.IsEditing());
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "z.wav");
+
+    QSignalSpy looks(Timer, &QTimer::timeout);
+    MakeFile(Q("Watched/0.wav"));
+    ASSERT_TRUE(WaitFor([&] { return looks.count() >= 1; }, 10000));
+    EXPECT_TRUE(List.IsEditing());
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Names(List).contains(Q("0.wav")); }, 10000));
+    EXPECT_TRUE(QFile::exists(Path(Q("Watched/a.wav"))));
+    EXPECT_TRUE(QFile::exists(Path(Q("Watched/z.wav"))));
+    EXPECT_FALSE(QFile::exists(Path(Q("Watched/b.wav"))));
+    EXPECT_EQ(Names(List), (QStringList{Q("0.wav"), Q("a.wav"), Q("z.wav")}));
+    EXPECT_FALSE(List.IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    // The arrows move the focus again.
+    const int focused = List.GetItemIndex();
+    QTest::keyClick(view, focused > 0 ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_NE(List.GetItemIndex(), focused);
 }
 
 TEST_F(MonitorFixture, AFileWrittenAfterItsNameAppearedShowsItsNewSize) {

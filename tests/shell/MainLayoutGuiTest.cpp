@@ -18,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QMenu>
 #include <QStyle>
@@ -458,6 +459,62 @@ TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnl
     tray.Tray->Activate(QSystemTrayIcon::Trigger);
     ASSERT_TRUE(tavtest::WaitFor([&] { return pauses == 2; }, 5000));
     EXPECT_FALSE(tray.TrayDoubleClicked());
+}
+
+// A maximised window minimised (into the tray or not) comes back maximised, whichever road brings
+// it back: the tray icon's double click, the tray menu's Restore, a later start of the program.
+TEST_F(MainLayoutTest, RestoringAMinimisedMaximisedWindowKeepsItMaximised) {
+    enum class Road { TrayDoubleClick, TrayRestore, LaterStart };
+    struct Case {
+        const char* Name;
+        Road By;
+        bool IntoTray;
+    };
+    const Case cases[] = {
+        {"tray double click", Road::TrayDoubleClick, true},
+        {"tray menu Restore", Road::TrayRestore, true},
+        {"later start, from the tray", Road::LaterStart, true},
+        {"later start, from the task bar", Road::LaterStart, false},
+    };
+    TZRRxTrayIcon::InjectSystemTrayPresence(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto main = Open();
+        main->SetTrayIconActive(true);
+        main->Preferences().MinimizeToTray = c.IntoTray;
+        MainTray& tray = main->SystemTray();
+        main->showMaximized();
+        // A window manager takes a while to make it so; minimised before, it was never maximised.
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] {
+                return main->isMaximized() &&
+                       main->width() > main->screen()->availableGeometry().width() * 9 / 10;
+            },
+            5000));
+        main->showMinimized();
+        ASSERT_TRUE(tavtest::WaitFor(
+            [&] { return c.IntoTray ? main->HiddenToTray() : main->isMinimized(); }, 5000))
+            << int(main->windowState());
+        switch (c.By) {
+        case Road::TrayDoubleClick:
+            tray.Tray->Activate(QSystemTrayIcon::DoubleClick);
+            break;
+        case Road::TrayRestore:
+            tray.TrayPopupMenu->defaultAction()->trigger();
+            break;
+        case Road::LaterStart:
+            main->WMOnceOnly({});
+            break;
+        }
+        ASSERT_TRUE(tavtest::WaitFor([&] { return main->isVisible() && !main->isMinimized(); },
+                                     5000));
+        QApplication::processEvents();
+        EXPECT_FALSE(main->HiddenToTray());
+        EXPECT_TRUE(main->isMaximized()) << int(main->windowState());
+        // Restored as it was, the window is put back to its normal size by the user alone.
+        main->showNormal();
+        EXPECT_FALSE(main->isMaximized());
+    }
 }
 
 TEST_F(MainLayoutTest, MinimisingWithoutATrayKeepsTheWindow) {

@@ -5,6 +5,7 @@
 // without a gap, and an item left out is never heard.
 #include "shell/mainwindow/MainWindow.h"
 
+#include "base/LnkLabel.h"
 #include "catalogue/CompoundPL.h"
 #include "catalogue/PlayList.h"
 #include "platform/app/ActionList.h"
@@ -248,6 +249,22 @@ TEST_P(ShortItemsTest, NextOverTheRemoteControlEveryFewTenthsIsAnsweredAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return List->GetList()->ItemIndex() == 12; }, 10000))
         << List->GetList()->ItemIndex();
     EXPECT_EQ(Ask(QStringLiteral("GetPlayIndex")), QStringLiteral("12"));
+}
+
+// The pane's header names the row that plays on by itself, as the focus moves to it.
+TEST_P(ShortItemsTest, ThePanesHeaderNamesEachItemAsItPlaysOn) {
+    Start(GetParam());
+    Fill({500, 700, 900}, 0.6);
+    const TLinkLabel* header = Main->Controls().CompoundPlayList->Header();
+    ClickPlay();
+    EXPECT_TRUE(header->Caption().contains(QStringLiteral(" 1 of 3, ")))
+        << header->Caption().toStdString();
+    for (int row : {1, 2}) {
+        ASSERT_TRUE(WaitFor([&] { return List->GetList()->ItemIndex() == row; }, 20000));
+        EXPECT_EQ(List->GetItemIndex(), row);
+        EXPECT_TRUE(header->Caption().endsWith(QStringLiteral(" %1 of 3, 1 selected").arg(row + 1)))
+            << header->Caption().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ShortItemsTest, ::testing::Bool(),
