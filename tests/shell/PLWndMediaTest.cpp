@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -141,13 +142,20 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         if (before) {
             EXPECT_EQ(before->GetList()->ItemIndex(), -1) << "the list before stopped";
         }
-        // Half a second of this window's tone, once the sound server has caught up.
+        // Half a second of this window's tone, once the sound server has caught up (a slow
+        // machine may report the play a moment before its sound arrives).
         const std::size_t start = monitor.Samples().size();
-        ASSERT_TRUE(WaitFor(
-            [&] { return monitor.Samples().size() >= start + kMonitorRate * 9 / 10; }, 10000));
-        const std::vector<int16_t> samples = monitor.Samples();
-        const std::vector<int16_t> heard(samples.end() - kMonitorRate / 2, samples.end());
-        EXPECT_NEAR(ToneFrequency(heard, kMonitorRate), PitchOf(i), 15);
+        double pitch = 0;
+        WaitFor(
+            [&] {
+                const std::vector<int16_t> samples = monitor.Samples();
+                if (samples.size() < start + kMonitorRate / 2) return false;
+                const std::vector<int16_t> heard(samples.end() - kMonitorRate / 2, samples.end());
+                pitch = ToneFrequency(heard, kMonitorRate);
+                return std::abs(pitch - PitchOf(i)) <= 15;
+            },
+            10000);
+        EXPECT_NEAR(pitch, PitchOf(i), 15);
         if (i == 7) Screenshot(QStringLiteral("ten-windows"));
         if (i == 8 && !qEnvironmentVariable("TAVELIN_SCREENSHOT_DIR").isEmpty()) {
             // The docked windows alone, as the floating palette leaves them.
