@@ -12,14 +12,9 @@ program=${1:-$root/build/test/tavelin}
 seconds=${2:-30}
 
 work=$(mktemp -d)
-display=""
-for _ in $(seq 50); do
-  n=$((RANDOM % 850 + 120))
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "idle: no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=xvfb.sh
+source "$root/bench/xvfb.sh"
+start_xvfb idle
 wm="" program_pid=""
 # shellcheck source=../scripts/pulse-env
 source "$root/scripts/pulse-env"
@@ -31,7 +26,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xprop -display "$display" -root >/dev/null 2>&1 && break; sleep 0.05; done
+wait_for_xvfb
 export DISPLAY=$display
 openbox >/dev/null 2>&1 &
 wm=$!

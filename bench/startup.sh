@@ -28,14 +28,9 @@ runs=${2:-11}
 title=${TITLE:-Tavelin}
 
 work=$(mktemp -d)
-display=""
-for _ in $(seq 50); do
-  n=$((RANDOM % 850 + 120))
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "startup: no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=xvfb.sh
+source "$root/bench/xvfb.sh"
+start_xvfb startup
 program_pid=""
 cleanup() {
   [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null || true
@@ -43,7 +38,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xprop -display "$display" -root >/dev/null 2>&1 && break; sleep 0.05; done
+wait_for_xvfb
 
 export DISPLAY=$display
 export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
