@@ -5,7 +5,7 @@
 # how often its GUI thread woke (voluntary context switches), and the busiest threads.
 #
 # Usage: bench/idle.sh [PROGRAM [SECONDS]]      (default build/test/tavelin, 30 s)
-# Needs Xvfb, openbox, xprop (x11-utils), sox, bc.
+# Needs Xvfb, openbox, xprop (x11-utils) and sox (all in scripts/packages.txt).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/test/tavelin}
@@ -63,8 +63,9 @@ sleep "$seconds"
 t1=$(ticks) w1=$(wakes)
 thread_ticks >"$work/threads.1"
 hz=$(getconf CLK_TCK)
-echo "idle for ${seconds} s: cpu $(echo "scale=2; 100 * ($t1 - $t0) / $hz / $seconds" | bc) % of a core," \
-  "GUI thread woke $(echo "scale=1; ($w1 - $w0) / $seconds" | bc) times a second"
+awk -v s="$seconds" -v t="$((t1 - t0))" -v hz="$hz" -v w="$((w1 - w0))" 'BEGIN {
+  printf "idle for %d s: cpu %.2f %% of a core, GUI thread woke %.1f times a second\n",
+         s, 100 * t / hz / s, w / s }'
 echo "busiest threads (cpu ticks of 1/$hz s while idle):"
 join "$work/threads.0" "$work/threads.1" | awk -v main="$program_pid" '{ printf "  %s%s %d\n", $2, ($1 == main ? " (GUI)" : ""), $5 - $3 }' |
   sort -k2 -n -r | head -5
