@@ -28,15 +28,7 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& Done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
+using bench::RunUntil;
 
 void BM_ListAtTheSink(benchmark::State& state, bool mci) {
     QTemporaryDir dir;
@@ -52,10 +44,8 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
         state.SkipWithError("no sound server");
         return;
     }
-    qputenv("TAVELIN_FORCE_MCI", mci ? "1" : "0");
-    const std::unique_ptr<TfrmMain> main = bench::ShowMainWindow();
-    qunsetenv("TAVELIN_FORCE_MCI");
-    if (!main || main->Player()->HasDirectShow() == mci) {
+    const std::unique_ptr<TfrmMain> main = bench::ShowMainWindowOn(mci);
+    if (!main) {
         state.SkipWithError("the main window did not start with the wanted back end");
         return;
     }

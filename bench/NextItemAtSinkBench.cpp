@@ -38,17 +38,9 @@
 
 namespace {
 
-enum class Way { Plain, Random, LoopItem, Removed, Moved };
+using bench::RunUntil;
 
-bool RunUntil(const std::function<bool()>& Done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
+enum class Way { Plain, Random, LoopItem, Removed, Moved };
 
 // The frequency in a tone file's name ("2 700.wav").
 int ToneOf(const TTAVObject* item) {
@@ -71,10 +63,8 @@ void BM_NextItemAtTheSink(benchmark::State& state, bool mci, Way way) {
         state.SkipWithError("no sound server");
         return;
     }
-    qputenv("TAVELIN_FORCE_MCI", mci ? "1" : "0");
-    const std::unique_ptr<TfrmMain> main = bench::ShowMainWindow();
-    qunsetenv("TAVELIN_FORCE_MCI");
-    if (!main || main->Player()->HasDirectShow() == mci) {
+    const std::unique_ptr<TfrmMain> main = bench::ShowMainWindowOn(mci);
+    if (!main) {
         state.SkipWithError("the main window did not start with the wanted back end");
         return;
     }
