@@ -6,22 +6,19 @@
 //
 // Everything GStreamer reports (end of stream, errors, warnings, the pipeline reaching playing
 // or paused, new frames) is handed to the callbacks below on the GUI thread; reports of a file
-// that has since been unloaded are dropped. No call waits on GStreamer's threads without end
-// (PipelineRunner.h). Only local files are ever opened: the path becomes
+// that has since been unloaded are dropped. No call waits on GStreamer's threads without end.
+// Only local files are ever opened: the path becomes
 // a URI through GStreamer's own conversion, and redirects (as in reference movies and
 // stream-redirect files) are refused, never followed.
 
 #include "platform/media/MediaQueue.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 struct GstProblem {
     enum ProblemKind {
@@ -40,9 +37,7 @@ struct GstProblem {
     bool Output = false; // reported by the sound output (the sound server failed), not the file
 };
 
-class GuiCallGate;
-class PipelineRunner;
-
+// The engine behind this interface lives in the media module (MediaLibrary.h); Create loads it.
 class GstPlayback : public QObject {
 public:
     struct Options {
@@ -50,40 +45,42 @@ public:
         bool KeepPitch = false; // rates other than 1 keep the pitch (scaletempo) when available
     };
 
-    explicit GstPlayback(Options options, QObject* parent = nullptr);
-    ~GstPlayback() override;
+    // A playback of the media module, loaded (and GStreamer started) first if need be; nullptr
+    // when the module cannot be loaded (MediaLibrary::LoadError says why).
+    static std::unique_ptr<GstPlayback> Create(Options options, QObject* parent = nullptr);
+    ~GstPlayback() override = default;
 
     // Opens FileName and waits at most TimeoutMs for it to be ready to play (paused at its
     // start). On failure nothing stays loaded and Problem says why.
-    bool Load(const QString& FileName, int TimeoutMs, GstProblem* Problem);
+    virtual bool Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) = 0;
     // Tears the pipeline down and waits for GStreamer's threads to end.
-    void Unload();
-    bool IsLoaded() const;
-    // True once a call waited in vain for the pipeline (see PipelineRunner.h); the next Play or
+    virtual void Unload() = 0;
+    virtual bool IsLoaded() const = 0;
+    // True once a call waited in vain for the pipeline (the media module's pipeline runner); the next Play or
     // Seek loads the file afresh.
-    bool Stuck() const;
-    // A play, pause or seek is still under way (the sound server holds it); see PipelineRunner.h.
-    bool Lagging() const;
-    QString FileName() const { return FFileName; }
+    virtual bool Stuck() const = 0;
+    // A play, pause or seek is still under way (the sound server holds it); as the media module's pipeline runner tells.
+    virtual bool Lagging() const = 0;
+    virtual QString FileName() const = 0;
 
     // State changes complete asynchronously; OnStateReached tells when. After a failure of the
     // loaded file (an error report, or a pipeline that stopped answering) the next Play or Seek
     // loads the file afresh and goes on from where the failure stopped it: the sound server may
     // have been restarted meanwhile.
-    bool Play();
-    bool Pause();
+    virtual bool Play() = 0;
+    virtual bool Pause() = 0;
     // Flushing, accurate seek to StartMs; StopMs -1 plays to the end. Rate 1 is normal speed.
-    bool Seek(qint64 StartMs, qint64 StopMs, double Rate);
+    virtual bool Seek(qint64 StartMs, qint64 StopMs, double Rate) = 0;
     // Waits at most TimeoutMs for a pending state change (such as the preroll after a seek).
-    bool WaitForState(int TimeoutMs);
+    virtual bool WaitForState(int TimeoutMs) = 0;
 
     // -1 when unknown. A pipeline that does not answer in time gives the last known position
     // (and its failure is reported through OnError).
-    qint64 PositionMs() const;
-    qint64 DurationMs() const; // -1 when unknown
-    bool HasVideo() const;
-    QSize VideoSize() const;
-    QImage LastFrame() const;
+    virtual qint64 PositionMs() const = 0;
+    virtual qint64 DurationMs() const = 0; // -1 when unknown
+    virtual bool HasVideo() const = 0;
+    virtual QSize VideoSize() const = 0;
+    virtual QImage LastFrame() const = 0;
 
     std::function<void()> OnEndOfStream;
     std::function<void(const GstProblem&)> OnError;
@@ -100,8 +97,8 @@ public:
     // so the owner names what follows before it plays. A file taken up that a later queue no
     // longer names in its place is never heard: its sound is dropped and the stream ends where
     // the file before it ends (OnEndOfStream). A file that does not exist ends the queue.
-    void SetQueue(const MediaQueue& Files);
-    quint64 Slot() const { return FSlot; }
+    virtual void SetQueue(const MediaQueue& Files) = 0;
+    virtual quint64 Slot() const = 0;
     // The queued file Key began to sound, the moment the one before it fell silent: it is the
     // loaded file now (FileName, DurationMs, PositionMs and HasVideo tell of it).
     std::function<void(quint64 Key)> OnAdvanced;
@@ -110,49 +107,10 @@ public:
     // sound server still plays what it holds.
     static constexpr int kEndTailMs = 500;
 
-    struct Shared;
-
-private:
-    void ScheduleAdvance(quint64 Slot, int DelayMs);
-    void SlotFlowing(quint64 Slot);
-    void AdvanceTo(quint64 Slot);
-    // Hands the files wanted after the one sounding to the streaming threads; true when playbin
-    // has to be asked again for the next file.
-    struct QueuedEntry;
-    bool QueueFollowing(std::vector<QueuedEntry> Wanted);
-    // playbin has taken up a file after the one sounding (it may not sound yet).
-    bool TakenAhead() const;
-    bool Reload();
-    // Loads the file afresh at StartMs (to StopMs, at Rate), in the same slot and with the same
-    // queue; plays on when Resume.
-    bool ReloadAt(qint64 StartMs, qint64 StopMs, double Rate, bool Resume);
-    bool Recovered();
-    void CheckAnswering() const;
-    void WatchLagging();
-
-    Options FOptions;
-    QString FFileName;
-    int FLoadTimeoutMs = 0;
-    std::shared_ptr<GuiCallGate> FGate;
-    std::unique_ptr<PipelineRunner> FRunner;
-    std::shared_ptr<Shared> FShared; // of the loaded pipeline
-    bool FHasVideo = false;
-    double FRate = 1.0;
-    mutable qint64 FLastPositionMs = 0;
-    mutable qint64 FDurationMs = -1;
-    mutable bool FStuckReported = false;
-    bool FReloadPending = false; // a reload after a failure failed; the next command tries again
-    QElapsedTimer FEndedAt;      // since the end of the stream; invalid before it
-    quint64 FSlot = 0;           // the slot whose file sounds now
-    quint64 FDue = 0;            // the last slot whose file should sound by now
-    quint64 FFlowing = 0;        // the last slot whose data has reached the output
-    MediaQueue FQueue;           // the last queue named, kept for a reload
-    bool FStarted = false;       // played since the load
-    bool FWantPlaying = false;   // the last of Play and Pause was Play
-    QDeadlineTimer FEndsAt{QDeadlineTimer::Forever}; // when the file sounding ends, while the next one is on its way
+protected:
+    explicit GstPlayback(QObject* parent) : QObject(parent) {}
 };
 
-// Makes sure GStreamer is initialised; safe to call from anywhere, any number of times.
-void EnsureGStreamer();
-// True when GStreamer can make the element factory Name here.
+// True when GStreamer can make the element factory Name here (loads the media module and starts
+// GStreamer first if need be); false when the module cannot be loaded.
 bool GstElementAvailable(const char* Name);

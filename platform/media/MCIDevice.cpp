@@ -1,8 +1,5 @@
 #include "platform/media/MCIDevice.h"
 
-#include "platform/cd/MCICDAudioDevice.h"
-#include "platform/media/MCIFileDevice.h"
-
 QString MCIErrorText(int Code, const QString& Detail) {
     QString text;
     switch (Code) {
@@ -49,14 +46,4 @@ QString MCIErrorText(int Code, const QString& Detail) {
     }
     if (!Detail.isEmpty()) text += QStringLiteral(" (") + Detail + u')';
     return text;
-}
-
-std::unique_ptr<MCIDevice> CreateMCIDevice(TMPDeviceTypes Type) {
-    switch (Type) {
-    case dtAutoSelect:
-        return std::make_unique<MCIFileDevice>();
-    case dtCDAudio:
-        return std::make_unique<MCICDAudioDevice>();
-    }
-    return nullptr;
 }

@@ -114,5 +114,6 @@ public:
     std::function<void(const MCIResult&)> OnPlayFailed;
 };
 
-// The device for Type, or nullptr when this build has no such device.
+// The device for Type from the media module (MediaLibrary.h), loaded first if need be; nullptr
+// when the module cannot be loaded.
 std::unique_ptr<MCIDevice> CreateMCIDevice(TMPDeviceTypes Type);

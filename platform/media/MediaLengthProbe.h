@@ -23,6 +23,10 @@
 //   soon as their files are released. Destroying the probe cancels too, also from inside Wait:
 //   the waiting Measure then returns moCancelled without touching the probe.
 //
+// - The engine lives in the media module (MediaLibrary.h): a probe's first question loads it and
+//   starts GStreamer on a worker thread, calling Wait meanwhile as it does while a file is measured.
+//   A probe that never asks loads nothing.
+//
 // Used on one thread (the GUI thread); the questions' own threads never call back into it.
 
 #include "platform/BuildConfig.h"
@@ -48,6 +52,16 @@ struct MediaLengthResult {
     QString Text;         // why it was not measured, for error messages
 };
 
+// What the media module measures with; a probe forwards its questions to one.
+class MediaLengthEngine {
+public:
+    virtual ~MediaLengthEngine() = default;
+    virtual void SetTimeoutMs(int Value) = 0;
+    virtual MediaLengthResult Measure(const QString& FileName, const std::function<void()>& Wait) = 0;
+    virtual void Cancel() = 0;
+    virtual int Pending() const = 0;
+};
+
 class MediaLengthProbe {
 public:
     static constexpr int kDefaultTimeoutMs = 5000 * TAVELIN_TIMEOUT_SCALE;
@@ -67,10 +81,10 @@ public:
     // Questions of this probe under way (nested ones included).
     int Pending() const;
 
-    struct Question;
-
 private:
     int FTimeoutMs = kDefaultTimeoutMs;
-    std::vector<std::shared_ptr<Question>> FQuestions;
+    std::unique_ptr<MediaLengthEngine> FEngine; // made by the first question
+    int FWaitingForModule = 0;                  // questions waiting for the module to load
+    quint64 FCancels = 0;                       // Cancel calls so far
     std::shared_ptr<bool> FAlive;
 };

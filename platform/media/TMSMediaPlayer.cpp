@@ -4,6 +4,7 @@
 #include "platform/app/SysUtils.h"
 #include "platform/media/GstPlayback.h"
 #include "platform/media/MediaLengthProbe.h"
+#include "platform/media/MediaLibrary.h"
 #include "platform/media/VideoFrameView.h"
 
 #include <QCloseEvent>
@@ -180,10 +181,14 @@ void TMSMediaPlayer::SetFileName(const QString& Value) {
     if (Value.isEmpty()) return;
 
     FFileName = Value;
-    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, true});
+    auto playback = GstPlayback::Create(GstPlayback::Options{true, true});
     GstProblem problem;
     SetPlayState(mpsWaiting);
-    if (!playback->Load(Value, kOpenTimeoutMs, &problem)) {
+    if (!playback) {
+        problem.Kind = GstProblem::gpLibrary;
+        problem.Text = MediaLibrary::LoadError();
+    }
+    if (!playback || !playback->Load(Value, kOpenTimeoutMs, &problem)) {
         SetError(problem);
         SetPlayState(mpsStopped);
         FireError();

@@ -6,9 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
@@ -62,38 +61,54 @@ std::vector<std::string> Utf8Items(const QStringList& items) {
 // treated, keeps the sender informed meanwhile and acknowledges.
 class InstanceChannel::Reader : public QObject {
 public:
-    Reader(InstanceChannel* channel, QLocalSocket* socket)
-        : QObject(channel), FChannel(channel), FSocket(socket) {
-        socket->setParent(this);
+    // Takes over Socket, a connected socket that does not block.
+    Reader(InstanceChannel* channel, int socket)
+        : QObject(channel), FChannel(channel), FSocket(socket),
+          FReadable(socket, QSocketNotifier::Read) {
         FDeadline.setSingleShot(true);
         connect(&FDeadline, &QTimer::timeout, this, [this] { Drop(); });
         connect(&FWorking, &QTimer::timeout, this, [this] { Sign(Working); });
-        connect(socket, &QLocalSocket::readyRead, this, [this] { Take(); });
-        connect(socket, &QLocalSocket::disconnected, this, [this] {
-            if (!FTreating) deleteLater();
-        });
+        connect(&FReadable, &QSocketNotifier::activated, this, [this] { Take(); });
         FDeadline.start(MessageTimeoutMs);
         Take();
+    }
+
+    ~Reader() override {
+        FReadable.setEnabled(false);
+        ::close(FSocket);
     }
 
 private:
     void Drop() {
         FDeadline.stop();
-        FSocket->abort();
+        FReadable.setEnabled(false);
         deleteLater();
     }
 
+    // A sign is one byte; the sender reads each as it comes, so it always fits. A sender that
+    // went away meanwhile is no fault here.
     void Sign(char sign) {
-        FSocket->write(&sign, 1);
-        FSocket->flush();
+        (void)::send(FSocket, &sign, 1, MSG_NOSIGNAL);
     }
 
     void Take() {
         if (FTreating || FDone) return;
-        FBuffer += FSocket->readAll();
+        // Everything that has arrived; an end of the stream before a whole message drops it.
+        char chunk[16384];
+        bool ended = false;
+        for (;;) {
+            const ssize_t got = ::recv(FSocket, chunk, sizeof chunk, 0);
+            if (got > 0) {
+                FBuffer.append(chunk, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
         bool complete = false;
         QStringList items;
-        if (!Parse(complete, items)) {
+        if (!Parse(complete, items) || (!complete && ended)) {
             Drop();
             return;
         }
@@ -135,6 +150,8 @@ private:
 
     void Treat(const QStringList& items) {
         FTreating = true;
+        // Nothing more is read: a sender that ends now would keep the socket readable.
+        FReadable.setEnabled(false);
         Sign(Working);
         FWorking.start(WorkingSignIntervalMs);
         // The handler may run event loops (a box waiting for the user) in which anything,
@@ -147,15 +164,14 @@ private:
         FWorking.stop();
         FTreating = false;
         FDone = true;
-        if (FSocket->state() == QLocalSocket::ConnectedState) {
-            Sign(Treated);
-            FSocket->disconnectFromServer();
-        }
+        Sign(Treated);
+        ::shutdown(FSocket, SHUT_RDWR);
         deleteLater();
     }
 
     QPointer<InstanceChannel> FChannel;
-    QLocalSocket* FSocket;
+    int FSocket;
+    QSocketNotifier FReadable;
     QByteArray FBuffer;
     QTimer FDeadline;
     QTimer FWorking;
@@ -167,11 +183,8 @@ InstanceChannel::InstanceChannel(QString SocketPath, QObject* Parent)
     : QObject(Parent), FSocketPath(std::move(SocketPath)) {}
 
 InstanceChannel::~InstanceChannel() {
-    if (FServer) {
-        FServer->close();
-        delete FServer;
-        FServer = nullptr;
-    }
+    delete FAccepting;
+    FAccepting = nullptr;
     if (FListenFd >= 0) ::close(FListenFd);
     if (FLockFd >= 0) {
         // Removed while the lock is still held, so that it never takes a new instance's socket.
@@ -284,17 +297,24 @@ bool InstanceChannel::ClaimName(QString* Error) {
 }
 
 void InstanceChannel::Listen() {
-    if (FServer || FListenFd < 0) return;
-    FServer = new QLocalServer(this);
-    connect(FServer, &QLocalServer::newConnection, this, [this] { Accept(); });
-    if (FServer->listen(FListenFd)) FListenFd = -1;
+    if (FAccepting || FListenFd < 0) return;
+    const int flags = ::fcntl(FListenFd, F_GETFL);
+    if (flags < 0 || ::fcntl(FListenFd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+    FAccepting = new QSocketNotifier(FListenFd, QSocketNotifier::Read, this);
+    connect(FAccepting, &QSocketNotifier::activated, this, [this] { Accept(); });
+    // Hand-overs that waited for the instance to listen.
+    Accept();
 }
 
 void InstanceChannel::Accept() {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        if (!PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int socket = ::accept4(FListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return; // none waiting (EAGAIN), or out of descriptors until one is freed
+        }
+        if (!PeerIsSameUser(socket)) {
+            ::close(socket);
             continue;
         }
         new Reader(this, socket);

@@ -27,8 +27,7 @@
 #include <QStringList>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 struct FittedItems {
     QStringList Sent; // the leading items that fit whole
@@ -92,6 +91,6 @@ private:
 
     QString FSocketPath;
     int FLockFd = -1;
-    int FListenFd = -1; // the instance's socket until Listen hands it to FServer
-    QLocalServer* FServer = nullptr;
+    int FListenFd = -1;                     // the instance's listening socket
+    QSocketNotifier* FAccepting = nullptr; // from Listen on
 };

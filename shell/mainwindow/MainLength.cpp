@@ -7,6 +7,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/app/SysUtils.h"
+#include "platform/media/MediaLibrary.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
@@ -87,6 +88,15 @@ qint64 MainLength::GetMediaLength(const QString& FileName) {
             auto* asker = qobject_cast<TPlayList*>(FLengthAsker.data());
             if (asker && asker->CancelRequested()) CancelLengthMeasure();
         };
+        // Choosing the back end needs the media module: its first load (GStreamer building its
+        // registry on a first run) runs on a worker while the messages go on here.
+        bool cancelled = false;
+        MediaLibrary::Get([&] {
+            wait(nullptr);
+            auto* asker = qobject_cast<TPlayList*>(FLengthAsker.data());
+            cancelled = cancelled || (asker && asker->CancelRequested());
+        });
+        if (cancelled) return -1;
         if (player->HasDirectShow()) {
             // The playing file is measured by the control that plays it, not opened twice.
             TMSMediaPlayer* playing = FHost.VideoControl();

@@ -5,7 +5,7 @@
 // ends; a seek after the next file was taken up stays in the file it seeks in.
 
 #include "platform/BuildConfig.h"
-#include "platform/media/GstPlayback.h"
+#include "platform/engine/GstPipelinePlayback.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
@@ -59,7 +59,7 @@ protected:
     ScopedNullSink Sink;
     QTemporaryDir Dir;
     std::unique_ptr<MonitorRecorder> Monitor;
-    GstPlayback Playback{GstPlayback::Options{false, false}};
+    GstPipelinePlayback Playback{GstPlayback::Options{false, false}};
     std::vector<quint64> Advanced;
     int Ends = 0;
 };

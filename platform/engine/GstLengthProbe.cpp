@@ -1,8 +1,8 @@
-#include "platform/media/MediaLengthProbe.h"
+#include "platform/engine/GstLengthProbe.h"
 
 #include "platform/files/RegularFile.h"
-#include "platform/media/GstPlayback.h"
-#include "platform/media/PipelineRunner.h"
+#include "platform/engine/GstPipelinePlayback.h"
+#include "platform/engine/PipelineRunner.h"
 
 #include <QFile>
 #include <algorithm>
@@ -144,7 +144,7 @@ std::optional<MediaLengthResult> CheckRegularFile(const QByteArray& path) {
 
 } // namespace
 
-struct MediaLengthProbe::Question {
+struct GstLengthProbe::Question {
     QByteArray Path;
     Clock::time_point Deadline;
 
@@ -292,9 +292,9 @@ struct MediaLengthProbe::Question {
     }
 };
 
-MediaLengthProbe::MediaLengthProbe() : FAlive(std::make_shared<bool>(true)) {}
+GstLengthProbe::GstLengthProbe() : FAlive(std::make_shared<bool>(true)) {}
 
-MediaLengthProbe::~MediaLengthProbe() {
+GstLengthProbe::~GstLengthProbe() {
     *FAlive = false;
     Cancel();
     // Nothing of the probe holds a file once it is gone.
@@ -303,21 +303,21 @@ MediaLengthProbe::~MediaLengthProbe() {
                             std::chrono::milliseconds(kPipelineCommandTimeoutMs));
 }
 
-void MediaLengthProbe::SetTimeoutMs(int Value) {
+void GstLengthProbe::SetTimeoutMs(int Value) {
     FTimeoutMs = std::max(1, Value);
 }
 
-int MediaLengthProbe::Pending() const {
+int GstLengthProbe::Pending() const {
     return int(FQuestions.size());
 }
 
-void MediaLengthProbe::Cancel() {
+void GstLengthProbe::Cancel() {
     for (const std::shared_ptr<Question>& question : FQuestions)
         question->Cancel();
 }
 
-MediaLengthResult MediaLengthProbe::Measure(const QString& FileName,
-                                            const std::function<void()>& Wait) {
+MediaLengthResult GstLengthProbe::Measure(const QString& FileName,
+                                          const std::function<void()>& Wait) {
     if (FileName.isEmpty())
         return Failed(MediaLengthResult::moNotFound, QStringLiteral("The file does not exist"));
     auto question = std::make_shared<Question>();
@@ -333,7 +333,7 @@ MediaLengthResult MediaLengthProbe::Measure(const QString& FileName,
     // From here on the probe may go away inside Wait; it is touched only while it lives.
     const std::shared_ptr<bool> alive = FAlive;
     struct Forget {
-        MediaLengthProbe* Probe;
+        GstLengthProbe* Probe;
         const std::shared_ptr<bool>& Alive;
         const std::shared_ptr<Question>& Asked;
         ~Forget() {
@@ -350,7 +350,7 @@ MediaLengthResult MediaLengthProbe::Measure(const QString& FileName,
     try {
         for (;;) {
             const Clock::time_point slice =
-                std::min(giveUp, Clock::now() + std::chrono::milliseconds(kMeasureWaitSliceMs));
+                std::min(giveUp, Clock::now() + std::chrono::milliseconds(MediaLengthProbe::kMeasureWaitSliceMs));
             if (question->WaitUntil(slice)) break;
             if (Clock::now() >= giveUp) {
                 question->Cancel();

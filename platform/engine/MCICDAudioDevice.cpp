@@ -1,4 +1,4 @@
-#include "platform/cd/MCICDAudioDevice.h"
+#include "platform/engine/MCICDAudioDevice.h"
 
 #include <QFileInfo>
 

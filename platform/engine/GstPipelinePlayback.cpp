@@ -1,9 +1,9 @@
-#include "platform/media/GstPlayback.h"
+#include "platform/engine/GstPipelinePlayback.h"
 
 #include "platform/app/GuiThread.h"
 #include "platform/files/RegularFile.h"
-#include "platform/media/AudioOutput.h"
-#include "platform/media/PipelineRunner.h"
+#include "platform/engine/AudioOutput.h"
+#include "platform/engine/PipelineRunner.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -96,7 +96,7 @@ void EnsureGStreamer() {
     });
 }
 
-bool GstElementAvailable(const char* Name) {
+bool GstElementFactoryAvailable(const char* Name) {
     EnsureGStreamer();
     GstElementFactory* factory = gst_element_factory_find(Name);
     if (!factory) return false;
@@ -115,7 +115,7 @@ template <typename Handler, typename... Args> void Call(const Handler& handler, 
 } // namespace
 
 // A file of the playback: the owner's key, its URI for playbin and its name.
-struct GstPlayback::QueuedEntry {
+struct GstPipelinePlayback::QueuedEntry {
     quint64 Key = 0;
     QByteArray Uri;
     QString FileName;
@@ -123,10 +123,10 @@ struct GstPlayback::QueuedEntry {
 
 // What the streaming threads of one loaded pipeline share with the GUI thread. It lives as long as
 // any of them may still use it, which can be longer than the playback when a pipeline is stuck.
-struct GstPlayback::Shared {
+struct GstPipelinePlayback::Shared {
     std::shared_ptr<GuiCallGate> Gate;
     quint64 Generation = 0;
-    GstPlayback* Owner = nullptr;    // only touched by calls delivered through the gate
+    GstPipelinePlayback* Owner = nullptr;    // only touched by calls delivered through the gate
     GstElement* Pipeline = nullptr;  // not owned; valid while the bus handler runs
     GstElement* AudioSink = nullptr; // the same
 
@@ -150,8 +150,8 @@ struct GstPlayback::Shared {
     std::atomic<bool> FramePosted{false};
 
     // Runs a callback of the owner on the GUI thread, unless the pipeline is gone by then.
-    void Post(std::function<void(GstPlayback*)> report) const {
-        GstPlayback* owner = Owner;
+    void Post(std::function<void(GstPipelinePlayback*)> report) const {
+        GstPipelinePlayback* owner = Owner;
         Gate->Post(Generation, [owner, report = std::move(report)] { report(owner); });
     }
 
@@ -176,7 +176,7 @@ struct GstPlayback::Shared {
             FirstError = problem;
             Failed = true;
         }
-        Post([problem](GstPlayback* owner) { Call(owner->OnError, problem); });
+        Post([problem](GstPipelinePlayback* owner) { Call(owner->OnError, problem); });
     }
 
     bool FromAudioSink(GstMessage* message) const {
@@ -209,11 +209,11 @@ struct GstPlayback::Shared {
                 Fail(problem);
                 break;
             }
-            Post([problem](GstPlayback* owner) { Call(owner->OnWarning, problem); });
+            Post([problem](GstPipelinePlayback* owner) { Call(owner->OnWarning, problem); });
             break;
         }
         case GST_MESSAGE_EOS:
-            Post([](GstPlayback* owner) {
+            Post([](GstPipelinePlayback* owner) {
                 owner->FEndedAt.start();
                 Call(owner->OnEndOfStream);
             });
@@ -231,7 +231,7 @@ struct GstPlayback::Shared {
                 slot = SlotOfGroup(group);
                 if (slot == FirstSlot || slot >= Unwanted || SoundedGroups.count(group)) break;
             }
-            Post([slot](GstPlayback* owner) {
+            Post([slot](GstPipelinePlayback* owner) {
                 owner->SlotFlowing(slot);
                 owner->ScheduleAdvance(slot, 0);
             });
@@ -244,7 +244,7 @@ struct GstPlayback::Shared {
             if (pending != GST_STATE_VOID_PENDING) break;
             if (newState == GST_STATE_PLAYING || newState == GST_STATE_PAUSED) {
                 const bool playing = newState == GST_STATE_PLAYING;
-                Post([playing](GstPlayback* owner) { Call(owner->OnStateReached, playing); });
+                Post([playing](GstPipelinePlayback* owner) { Call(owner->OnStateReached, playing); });
             }
             break;
         }
@@ -334,7 +334,7 @@ struct GstPlayback::Shared {
             if (watch->FirstSoundOf != Shared::kNoSlot) {
                 // The file's first sound is in the output, its segment with it.
                 const quint64 slot = std::exchange(watch->FirstSoundOf, Shared::kNoSlot);
-                self->Post([slot](GstPlayback* owner) { owner->SlotFlowing(slot); });
+                self->Post([slot](GstPipelinePlayback* owner) { owner->SlotFlowing(slot); });
             }
             if (watch->Sound && (Info->type & GST_PAD_PROBE_TYPE_BUFFER)) {
                 GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
@@ -371,7 +371,7 @@ struct GstPlayback::Shared {
                     gst_element_query_position(watch->Sink, GST_FORMAT_TIME, &position) &&
                     position >= 0 && GstClockTime(position) < watch->LastEnd)
                     delayMs = int((watch->LastEnd - GstClockTime(position)) / GST_MSECOND);
-                self->Post([slot, delayMs](GstPlayback* owner) {
+                self->Post([slot, delayMs](GstPipelinePlayback* owner) {
                     owner->ScheduleAdvance(slot, delayMs);
                 });
                 watch->FirstSoundOf = slot;
@@ -428,7 +428,7 @@ struct GstPlayback::Shared {
         }
         gst_sample_unref(sample);
         if (!self->FramePosted.exchange(true)) {
-            self->Post([self](GstPlayback* owner) {
+            self->Post([self](GstPipelinePlayback* owner) {
                 self->FramePosted = false;
                 Call(owner->OnFrame);
             });
@@ -437,29 +437,29 @@ struct GstPlayback::Shared {
     }
 };
 
-GstPlayback::GstPlayback(Options options, QObject* parent)
-    : QObject(parent), FOptions(options), FGate(std::make_shared<GuiCallGate>(this)) {
+GstPipelinePlayback::GstPipelinePlayback(Options options, QObject* parent)
+    : GstPlayback(parent), FOptions(options), FGate(std::make_shared<GuiCallGate>(this)) {
     EnsureGStreamer();
 }
 
-GstPlayback::~GstPlayback() {
+GstPipelinePlayback::~GstPipelinePlayback() {
     Unload();
     FGate->Close();
 }
 
-bool GstPlayback::IsLoaded() const {
+bool GstPipelinePlayback::IsLoaded() const {
     return FRunner != nullptr || FReloadPending;
 }
 
-bool GstPlayback::Stuck() const {
+bool GstPipelinePlayback::Stuck() const {
     return FRunner && FRunner->Stuck();
 }
 
-bool GstPlayback::Lagging() const {
+bool GstPipelinePlayback::Lagging() const {
     return FRunner && FRunner->Lagging();
 }
 
-void GstPlayback::Unload() {
+void GstPipelinePlayback::Unload() {
     FGate->NextGeneration();
     if (FRunner && FEndedAt.isValid() && FEndedAt.elapsed() < kEndTailMs && !FRunner->Stuck()) {
         // The end of the stream reaches the program before the sound server has played the last
@@ -486,7 +486,7 @@ void GstPlayback::Unload() {
     FWantPlaying = false;
 }
 
-bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) {
+bool GstPipelinePlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Problem) {
     Unload();
     auto fail = [&](GstProblem::ProblemKind kind, const QString& text) {
         if (Problem) {
@@ -553,7 +553,7 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
         g_object_set(playbin, "audio-sink", audio, nullptr);
         Shared::Watch(shared, audio, true);
     }
-    if (FOptions.KeepPitch && GstElementAvailable("scaletempo")) {
+    if (FOptions.KeepPitch && GstElementFactoryAvailable("scaletempo")) {
         if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr))
             g_object_set(playbin, "audio-filter", tempo, nullptr);
     }
@@ -638,7 +638,7 @@ bool GstPlayback::Load(const QString& FileName, int TimeoutMs, GstProblem* Probl
     return true;
 }
 
-void GstPlayback::CheckAnswering() const {
+void GstPipelinePlayback::CheckAnswering() const {
     if (!FRunner || !FRunner->Stuck() || FStuckReported) return;
     FStuckReported = true;
     GstProblem problem;
@@ -650,14 +650,14 @@ void GstPlayback::CheckAnswering() const {
         FShared->FirstError = problem;
         FShared->Failed = true;
     }
-    FShared->Post([problem](GstPlayback* owner) { Call(owner->OnError, problem); });
+    FShared->Post([problem](GstPipelinePlayback* owner) { Call(owner->OnError, problem); });
 }
 
-bool GstPlayback::Reload() {
+bool GstPipelinePlayback::Reload() {
     return ReloadAt(FLastPositionMs, -1, FRate, false);
 }
 
-bool GstPlayback::ReloadAt(qint64 StartMs, qint64 StopMs, double Rate, bool Resume) {
+bool GstPipelinePlayback::ReloadAt(qint64 StartMs, qint64 StopMs, double Rate, bool Resume) {
     const QString fileName = FFileName;
     const qint64 position = FLastPositionMs;
     const double rate = FRate;
@@ -698,7 +698,7 @@ bool GstPlayback::ReloadAt(qint64 StartMs, qint64 StopMs, double Rate, bool Resu
     return !Resume || Play();
 }
 
-void GstPlayback::SetQueue(const MediaQueue& Files) {
+void GstPipelinePlayback::SetQueue(const MediaQueue& Files) {
     FQueue = Files;
     if (!FShared) return;
     // A file that cannot be named (gone, or no file) ends the queue: the end comes as usual.
@@ -719,7 +719,7 @@ void GstPlayback::SetQueue(const MediaQueue& Files) {
     WaitForState(kPipelineCommandTimeoutMs);
 }
 
-bool GstPlayback::QueueFollowing(std::vector<QueuedEntry> Wanted) {
+bool GstPipelinePlayback::QueueFollowing(std::vector<QueuedEntry> Wanted) {
     std::lock_guard lock(FShared->Mutex);
     Shared& shared = *FShared;
     // The files taken up already must be the ones wanted, in their order; from the first that is
@@ -748,7 +748,7 @@ bool GstPlayback::QueueFollowing(std::vector<QueuedEntry> Wanted) {
     return true;
 }
 
-bool GstPlayback::TakenAhead() const {
+bool GstPipelinePlayback::TakenAhead() const {
     if (!FShared) return false;
     std::lock_guard lock(FShared->Mutex);
     return FShared->NextSlot > FSlot + 1;
@@ -757,7 +757,7 @@ bool GstPlayback::TakenAhead() const {
 // A file is reported once the one before it has fallen silent and its own data has reached the
 // output (on a slow machine it may come later than that), so that what the pipeline then says of
 // the position is of the new file.
-void GstPlayback::ScheduleAdvance(quint64 Slot, int DelayMs) {
+void GstPipelinePlayback::ScheduleAdvance(quint64 Slot, int DelayMs) {
     if (Slot <= FSlot) return;
     // Until then the file sounding is the one before: the pipeline's position is the next one's
     // already (still 0), so the end's moment tells the position instead.
@@ -770,12 +770,12 @@ void GstPlayback::ScheduleAdvance(quint64 Slot, int DelayMs) {
     });
 }
 
-void GstPlayback::SlotFlowing(quint64 Slot) {
+void GstPipelinePlayback::SlotFlowing(quint64 Slot) {
     FFlowing = std::max(FFlowing, Slot);
     if (FDue > FSlot) AdvanceTo(std::min(FDue, FFlowing));
 }
 
-void GstPlayback::AdvanceTo(quint64 Slot) {
+void GstPipelinePlayback::AdvanceTo(quint64 Slot) {
     // Each file in between is reported too, in its order, should two have begun at once.
     const quint64 generation = FGate->Generation();
     while (FSlot < Slot && FShared && FGate->Generation() == generation) {
@@ -809,7 +809,7 @@ void GstPlayback::AdvanceTo(quint64 Slot) {
 }
 
 // Answers whether the pipeline can take a command, loading the file afresh after a failure.
-bool GstPlayback::Recovered() {
+bool GstPipelinePlayback::Recovered() {
     if (!FRunner) return FReloadPending && Reload();
     bool failed = FRunner->Stuck();
     {
@@ -819,7 +819,7 @@ bool GstPlayback::Recovered() {
     return !failed || Reload();
 }
 
-bool GstPlayback::Play() {
+bool GstPipelinePlayback::Play() {
     if (!Recovered()) return false;
     FStarted = true;
     FWantPlaying = true;
@@ -828,7 +828,7 @@ bool GstPlayback::Play() {
     return done;
 }
 
-bool GstPlayback::Pause() {
+bool GstPipelinePlayback::Pause() {
     if (!FRunner) return false;
     FWantPlaying = false;
     const bool done = FRunner->SetState(GST_STATE_PAUSED);
@@ -836,7 +836,7 @@ bool GstPlayback::Pause() {
     return done;
 }
 
-void GstPlayback::WatchLagging() {
+void GstPipelinePlayback::WatchLagging() {
     CheckAnswering();
     // A change still under way (a halted sound server) is looked at again once it would count
     // as stuck, so that its failure is reported even when nothing else asks the pipeline.
@@ -844,7 +844,7 @@ void GstPlayback::WatchLagging() {
         QTimer::singleShot(kPipelineCommandTimeoutMs + 100, this, [this] { CheckAnswering(); });
 }
 
-bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
+bool GstPipelinePlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
     if (!Recovered()) return false;
     // Once playbin has taken up the next file, a flushing seek would start that one at once:
     // the file is read afresh at the place instead, and what follows it queued again.
@@ -866,14 +866,14 @@ bool GstPlayback::Seek(qint64 StartMs, qint64 StopMs, double Rate) {
     return done;
 }
 
-bool GstPlayback::WaitForState(int TimeoutMs) {
+bool GstPipelinePlayback::WaitForState(int TimeoutMs) {
     if (!FRunner) return false;
     const bool done = FRunner->WaitForState(TimeoutMs) == GST_STATE_CHANGE_SUCCESS;
     CheckAnswering();
     return done;
 }
 
-qint64 GstPlayback::PositionMs() const {
+qint64 GstPipelinePlayback::PositionMs() const {
     if (!FRunner) return -1;
     if (!FEndsAt.isForever() && FDurationMs > 0)
         return std::max<qint64>(0, FDurationMs - FEndsAt.remainingTime());
@@ -885,7 +885,7 @@ qint64 GstPlayback::PositionMs() const {
     return FLastPositionMs;
 }
 
-qint64 GstPlayback::DurationMs() const {
+qint64 GstPipelinePlayback::DurationMs() const {
     if (!FRunner || FRunner->Stuck() || FDurationMs > 0) return FDurationMs;
     const std::optional<gint64> duration = FRunner->DurationNs(kPipelineQueryTimeoutMs);
     CheckAnswering();
@@ -893,17 +893,17 @@ qint64 GstPlayback::DurationMs() const {
     return FDurationMs;
 }
 
-bool GstPlayback::HasVideo() const {
+bool GstPipelinePlayback::HasVideo() const {
     return FHasVideo;
 }
 
-QSize GstPlayback::VideoSize() const {
+QSize GstPipelinePlayback::VideoSize() const {
     if (!FShared) return QSize();
     std::lock_guard lock(FShared->Mutex);
     return FShared->Frame.size();
 }
 
-QImage GstPlayback::LastFrame() const {
+QImage GstPipelinePlayback::LastFrame() const {
     if (!FShared) return QImage();
     std::lock_guard lock(FShared->Mutex);
     return FShared->Frame;

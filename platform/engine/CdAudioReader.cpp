@@ -1,4 +1,4 @@
-#include "platform/cd/CdAudioReader.h"
+#include "platform/engine/CdAudioReader.h"
 
 #include "platform/cd/CdImageSheet.h"
 #include "platform/cd/CdioHandle.h"

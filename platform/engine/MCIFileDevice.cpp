@@ -1,6 +1,6 @@
-#include "platform/media/MCIFileDevice.h"
+#include "platform/engine/MCIFileDevice.h"
 
-#include "platform/media/GstPlayback.h"
+#include "platform/engine/GstPipelinePlayback.h"
 #include "platform/media/VideoFrameView.h"
 
 #include <QFileInfo>
@@ -43,7 +43,7 @@ MCIFileDevice::~MCIFileDevice() {
 
 MCIResult MCIFileDevice::Open(const QString& Element, bool) {
     Close();
-    auto playback = std::make_unique<GstPlayback>(GstPlayback::Options{true, false});
+    auto playback = std::make_unique<GstPipelinePlayback>(GstPlayback::Options{true, false});
     GstProblem problem;
     if (!playback->Load(Element, kOpenTimeoutMs, &problem)) return MCIResultFromProblem(problem);
     FPlayback = std::move(playback);

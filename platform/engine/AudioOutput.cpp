@@ -1,4 +1,4 @@
-#include "platform/media/AudioOutput.h"
+#include "platform/engine/AudioOutput.h"
 
 #include <QElapsedTimer>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "platform/cd/CdAudioEngine.h"
+#include "platform/engine/CdAudioEngine.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/GuiThread.h"
-#include "platform/cd/CdAudioReader.h"
-#include "platform/media/AudioOutput.h"
-#include "platform/media/PipelineRunner.h"
+#include "platform/engine/CdAudioReader.h"
+#include "platform/engine/AudioOutput.h"
+#include "platform/engine/PipelineRunner.h"
 
 #include <QMutex>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/media/PipelineRunner.h"
+#include "platform/engine/PipelineRunner.h"
 
 #include <algorithm>
 #include <atomic>
