@@ -1,6 +1,6 @@
 #include "bench/FirstAudio.h"
 
-#include "platform/engine/AudioOutput.h"
+#include "platform/mediamodule/AudioOutput.h"
 
 #include <QEventLoop>
 #include <QTimer>

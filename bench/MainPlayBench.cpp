@@ -9,7 +9,7 @@
 //            build/test/bench/tavelin_bench --benchmark_filter=StopReportToNextFirstBuffer'
 
 #include "platform/app/ActionList.h"
-#include "platform/engine/AudioOutput.h"
+#include "platform/mediamodule/AudioOutput.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"

@@ -13,9 +13,13 @@
 # process costs on this machine.
 # One warm-up run, then RUNS measured runs; prints every figure, the medians and the load average.
 #
-# Usage: bench/startup.sh [PROGRAM [RUNS]]      (default build/test/tavelin, 11 runs)
-# Any other program can be measured the same way: TITLE names the window to wait for
-# (default "Tavelin"), e.g. TITLE=Foo bench/startup.sh /usr/bin/foo.
+# Usage: bench/startup.sh [PROGRAM[=TITLE]...] [RUNS]   (default build/test/tavelin, 11 runs)
+# Several programs are measured in turn within each run (interleaved, so that a change of the
+# machine's load weighs on all alike), each with its own medians: two builds of this program, or
+# this program beside a peer player, e.g.
+#   bench/startup.sh build/test/tavelin /tmp/old/build/dev/tavelin /usr/bin/audacious=Audacious
+# TITLE names the window to wait for (default "Tavelin"). A peer that reports no paint shows "-"
+# there, and its hand-over is the time its later start takes to hand the list over and end.
 #
 # Each run has its own runtime folder (so no run finds another's instance) and starts from a copy
 # of the settings the warm-up made, so that every measured run is a start with settings and no
@@ -23,9 +27,18 @@
 # /usr/bin/time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$root/build/test/tavelin}
-runs=${2:-11}
-title=${TITLE:-Tavelin}
+args=("$@")
+runs=11
+if ((${#args[@]} > 0)) && [[ ${args[-1]} =~ ^[0-9]+$ ]]; then
+  runs=${args[-1]}
+  unset 'args[-1]'
+fi
+((${#args[@]})) || args=("$root/build/test/tavelin")
+programs=() titles=()
+for a in "${args[@]}"; do
+  if [[ $a == *=* ]]; then programs+=("${a%%=*}") titles+=("${a#*=}"); else programs+=("$a") titles+=("${TITLE:-Tavelin}"); fi
+done
+program="" title=""
 
 work=$(mktemp -d)
 # shellcheck source=xvfb.sh
@@ -142,7 +155,7 @@ floor_start() {
 measure() {
   local run=$1 settings=$work/config.$1
   rm -rf "$settings"
-  cp -a "$work/config.warm" "$settings"
+  cp -a "$work/config.warm.$2" "$settings"
   start_program "$run" "$settings"
   local start=$start_ms
   sleep 3
@@ -167,23 +180,30 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# The warm-up makes the settings every run starts from.
-start_program warmup "$work/config.warm"
-sleep 1
-stop_program
+# The warm-up makes the settings every run of a program starts from.
+for k in "${!programs[@]}"; do
+  program=${programs[$k]} title=${titles[$k]}
+  mkdir -p "$work/config.warm.$k"
+  start_program "warmup.$k" "$work/config.warm.$k"
+  sleep 1
+  stop_program
+done
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 columns=(start rss pss second second_kb list list_rss floor paint paint_after)
 declare -A values
 for i in $(seq "$runs"); do
-  read -r -a figures < <(measure "$i")
-  printf 'run %s: %s ms to the main window, %s kB resident (%s kB proportional) after 3 s;' \
-    "$i" "${figures[0]}" "${figures[1]}" "${figures[2]}"
-  printf ' second start %s ms (true: %s ms), %s kB peak; 5,000-entry M3U handed over in %s ms,' \
-    "${figures[3]}" "${figures[7]}" "${figures[4]}" "${figures[5]}"
-  printf ' rows painted %s ms after exec (%s ms after the hand-over ended), %s kB resident\n' \
-    "${figures[8]}" "${figures[9]}" "${figures[6]}"
-  for c in "${!columns[@]}"; do values[${columns[$c]}]+="${figures[$c]} "; done
+  for k in "${!programs[@]}"; do
+    program=${programs[$k]} title=${titles[$k]}
+    read -r -a figures < <(measure "$i.$k" "$k")
+    printf '%s run %s: %s ms to the main window, %s kB resident (%s kB proportional) after 3 s;' \
+      "$program" "$i" "${figures[0]}" "${figures[1]}" "${figures[2]}"
+    printf ' second start %s ms (true: %s ms), %s kB peak; 5,000-entry M3U handed over in %s ms,' \
+      "${figures[3]}" "${figures[7]}" "${figures[4]}" "${figures[5]}"
+    printf ' rows painted %s ms after exec (%s ms after the hand-over ended), %s kB resident\n' \
+      "${figures[8]}" "${figures[9]}" "${figures[6]}"
+    for c in "${!columns[@]}"; do values[$k.${columns[$c]}]+="${figures[$c]} "; done
+  done
 done
 # The median of a column; "-" when no run gave it (a program that reports no paint).
 med() {
@@ -193,10 +213,13 @@ med() {
 }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 echo "median of $runs runs (load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)):"
-echo "  start-up:       $(med start) ms to the mapped main window"
-echo "  idle memory:    $(mb "$(med rss)") MB resident, $(mb "$(med pss)") MB proportional, 3 s after start"
-echo "  second start:   $(med second) ms from exec to exit, $(mb "$(med second_kb)") MB peak" \
-  "(starting /usr/bin/true alone: $(med floor) ms)"
-echo "  5,000 hand-over: $(med list) ms until the list holds 5,000, then $(mb "$(med list_rss)") MB resident"
-echo "  5,000 painted:  $(med paint) ms from exec until the list view painted its 5,000 rows" \
-  "($(med paint_after) ms after the hand-over ended; negative: before)"
+for k in "${!programs[@]}"; do
+  echo "${programs[$k]}:"
+  echo "  start-up:       $(med "$k.start") ms to the mapped main window"
+  echo "  idle memory:    $(mb "$(med "$k.rss")") MB resident, $(mb "$(med "$k.pss")") MB proportional, 3 s after start"
+  echo "  second start:   $(med "$k.second") ms from exec to exit, $(mb "$(med "$k.second_kb")") MB peak" \
+    "(starting /usr/bin/true alone: $(med "$k.floor") ms)"
+  echo "  5,000 hand-over: $(med "$k.list") ms until the list holds 5,000, then $(mb "$(med "$k.list_rss")") MB resident"
+  echo "  5,000 painted:  $(med "$k.paint") ms from exec until the list view painted its 5,000 rows" \
+    "($(med "$k.paint_after") ms after the hand-over ended; negative: before)"
+done

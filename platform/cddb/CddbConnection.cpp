@@ -1,16 +1,15 @@
 #include "platform/cddb/CddbConnection.h"
 
+#include "platform/app/Modules.h"
 #include "platform/app/SysUtils.h"
+#include "platform/cddb/CddbTransport.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
+
+#ifdef TAVELIN_NET_BUILTIN
+extern "C" NetModule* TavelinNetModule();
+#endif
 
 namespace {
 
@@ -18,13 +17,25 @@ QString Tr(const char* text, int n = -1) {
     return QCoreApplication::translate("CddbConnection", text, nullptr, n);
 }
 
-// The proxies the desktop names (on Linux the http_proxy and no_proxy variables).
-class SystemProxyFactory : public QNetworkProxyFactory {
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        return systemProxyForQuery(query);
-    }
-};
+// The network module, loaded at the first request of the run.
+NetModule* Network() {
+#ifdef TAVELIN_NET_BUILTIN
+    return TavelinNetModule();
+#else
+    static QString why;
+    static NetModule* const module = [] {
+        auto entry = reinterpret_cast<NetModuleEntry>(
+            LoadModuleEntry(QStringLiteral("libtavelin-net.so"), TAVELIN_NET_MODULE_ENTRY, &why));
+        return entry ? entry() : nullptr;
+    }();
+    if (!module)
+        throw EOleException(
+            QCoreApplication::translate("CddbConnection",
+                                        "The network part of the program cannot be loaded: %1")
+                .arg(why));
+    return module;
+#endif
+}
 
 // Words of a command or greeting, each percent-encoded, joined by "+" as the protocol's HTTP
 // form wants; nothing the user or a server wrote can add a parameter of its own.
@@ -51,14 +62,16 @@ CddbResponse Parsed(const QByteArray& body) {
 
 } // namespace
 
-CddbConnection::CddbConnection() {
+CddbConnection::CddbConnection() : FAlive(std::make_shared<bool>(true)) {
     FClientName = QCoreApplication::applicationName();
     if (FClientName.isEmpty()) FClientName = QStringLiteral("Tavelin");
     FClientVersion = QCoreApplication::applicationVersion();
     if (FClientVersion.isEmpty()) FClientVersion = QStringLiteral("1.0");
 }
 
-CddbConnection::~CddbConnection() = default;
+CddbConnection::~CddbConnection() {
+    *FAlive = false;
+}
 
 void CddbConnection::SetClient(const QString& name, const QString& version) {
     if (!name.isEmpty()) FClientName = name;
@@ -92,77 +105,46 @@ QByteArray CddbConnection::Transfer(const CddbOptions& options, const QString& a
     QUrl url(address, QUrl::StrictMode);
     url.setFragment(QString());
     if (!query.isEmpty()) url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, FClientName + u'/' + FClientVersion);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    // Made at the first request: most runs never ask the service, and the manager brings the
-    // network stack's state along.
-    if (!FManager) FManager = std::make_unique<QNetworkAccessManager>();
-    switch (options.Proxy) {
-    case TCddbProxy::None:
-        FManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        break;
-    case TCddbProxy::Manual:
-        FManager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, options.ProxyHost,
-                                         static_cast<quint16>(options.ProxyPort)));
-        break;
-    case TCddbProxy::System:
-        FManager->setProxyFactory(new SystemProxyFactory);
-        break;
-    }
+    CddbRequest request;
+    request.Url = url;
+    request.UserAgent = FClientName + u'/' + FClientVersion;
+    request.Headers = headers;
+    if (postBody) request.PostBody = *postBody;
+    request.Proxy = options.Proxy;
+    request.ProxyHost = options.ProxyHost;
+    request.ProxyPort = options.ProxyPort;
+    request.TimeoutSeconds = options.TimeoutSeconds;
+    request.MaxAnswerBytes = MaxAnswerBytes;
+    // Made at the first request: most runs never ask the service, and the transport brings the
+    // network stack along.
+    if (!FTransport) FTransport = Network()->NewCddbTransport();
 
-    QNetworkReply* reply = postBody ? FManager->post(request, *postBody) : FManager->get(request);
-    const QPointer<QNetworkAccessManager> alive(FManager.get());
-    const QPointer<QNetworkReply> replyAlive(reply);
-    bool timedOut = false;
-    bool tooLong = false;
-    {
-        FBusy = true;
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received) {
-            if (received > MaxAnswerBytes) {
-                tooLong = true;
-                loop.quit();
-            }
-        });
-        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            loop.quit();
-        });
-        deadline.start(options.TimeoutSeconds * 1000);
-        if (!reply->isFinished()) loop.exec();
-    }
+    const std::shared_ptr<bool> alive = FAlive;
+    FBusy = true;
+    const CddbReply reply = FTransport->Transfer(request);
     // The connection may have been destroyed while the events ran; then nothing of it is left.
-    if (!alive) throw EAbort();
+    if (!*alive) throw EAbort();
     FBusy = false;
-    if (!replyAlive) throw EAbort();
-    const std::unique_ptr<QNetworkReply> owned(reply);
-    if (!reply->isFinished()) {
-        reply->abort();
-        if (timedOut)
-            throw EOleException(Tr("The CD-database server did not answer within %n second(s).",
-                                   options.TimeoutSeconds));
-        if (tooLong) throw EOleException(Tr("The answer of the CD-database server is too long."));
+    switch (reply.Outcome) {
+    case CddbReply::Answered:
+        break;
+    case CddbReply::TimedOut:
+        throw EOleException(Tr("The CD-database server did not answer within %n second(s).",
+                               options.TimeoutSeconds));
+    case CddbReply::TooLong:
+        throw EOleException(Tr("The answer of the CD-database server is too long."));
+    case CddbReply::Abandoned:
         throw EAbort(); // the application is ending
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200)
+    if (reply.Status != 0 && reply.Status != 200)
+        throw EOleException(Tr("The CD-database server answered HTTP %1 %2.")
+                                .arg(reply.Status)
+                                .arg(reply.Reason)
+                                .trimmed());
+    if (!reply.NetworkError.isEmpty())
         throw EOleException(
-            Tr("The CD-database server answered HTTP %1 %2.")
-                .arg(status.toInt())
-                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                .trimmed());
-    if (reply->error() != QNetworkReply::NoError)
-        throw EOleException(
-            Tr("The CD-database server could not be reached: %1").arg(reply->errorString()));
-    QByteArray body = reply->read(MaxAnswerBytes + 1);
-    if (body.size() > MaxAnswerBytes)
+            Tr("The CD-database server could not be reached: %1").arg(reply.NetworkError));
+    if (reply.Body.size() > MaxAnswerBytes)
         throw EOleException(Tr("The answer of the CD-database server is too long."));
-    return body;
+    return reply.Body;
 }

@@ -19,7 +19,7 @@
 #include <QString>
 #include <memory>
 
-class QNetworkAccessManager;
+class CddbTransport;
 
 class CddbConnection {
 public:
@@ -48,7 +48,8 @@ private:
                         const QList<QPair<QByteArray, QByteArray>>& headers,
                         const QByteArray* postBody);
 
-    std::unique_ptr<QNetworkAccessManager> FManager;
+    std::unique_ptr<CddbTransport> FTransport; // made at the first request
+    std::shared_ptr<bool> FAlive;
     QString FClientName;
     QString FClientVersion;
     bool FBusy = false;

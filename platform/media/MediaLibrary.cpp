@@ -1,12 +1,10 @@
 #include "platform/media/MediaLibrary.h"
 
+#include "platform/app/Modules.h"
 #include "platform/media/MediaModule.h"
 
-#include <QFileInfo>
-#include <QLibrary>
 #include <chrono>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -41,17 +39,6 @@ Loader& TheLoader() {
     return loader;
 }
 
-#ifndef TAVELIN_MEDIA_BUILTIN
-// The module lies beside this library (the build's lib/ folder, or the installed one).
-QString ModuleFileName() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&ModuleFileName), &info) || !info.dli_fname)
-        return QStringLiteral("libtavelin-media.so");
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() +
-           QStringLiteral("/libtavelin-media.so");
-}
-#endif
-
 // The worker: loads the module and starts GStreamer.
 void Load() {
     pthread_setname_np(pthread_self(), "tavelin-media");
@@ -60,18 +47,12 @@ void Load() {
 #ifdef TAVELIN_MEDIA_BUILTIN
     module = TavelinMediaModule();
 #else
-    QLibrary library(ModuleFileName());
-    // Never unloaded: objects it made live until the program ends.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library.load()) {
-        error = QStringLiteral("The media engine cannot be loaded: %1").arg(library.errorString());
-    } else if (auto entry = reinterpret_cast<MediaModuleEntry>(
-                   library.resolve(TAVELIN_MEDIA_MODULE_ENTRY))) {
+    QString why;
+    if (auto entry = reinterpret_cast<MediaModuleEntry>(
+            LoadModuleEntry(QStringLiteral("libtavelin-media.so"), TAVELIN_MEDIA_MODULE_ENTRY, &why)))
         module = entry();
-    } else {
-        error = QStringLiteral("The media engine %1 is not one of this program's.")
-                    .arg(library.fileName());
-    }
+    else
+        error = QStringLiteral("The media engine cannot be loaded: %1").arg(why);
 #endif
     if (module && !module->Start(&error)) {
         if (error.isEmpty()) error = QStringLiteral("GStreamer cannot start.");

@@ -1,6 +1,6 @@
 #pragma once
 // What the media module offers the rest of the program. The module (libtavelin-media, built from
-// platform/engine/) holds everything that needs GStreamer and the CD reading libraries; the
+// platform/mediamodule/) holds everything that needs GStreamer and the CD reading libraries; the
 // program does not link it. MediaLibrary.h loads it at first need, and only through this
 // interface does anything outside the module reach it.
 

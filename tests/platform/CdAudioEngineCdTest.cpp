@@ -1,4 +1,4 @@
-#include "platform/engine/CdAudioEngine.h"
+#include "platform/mediamodule/CdAudioEngine.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/GstObjects.h"
 #include "tests/support/SoundCheck.h"

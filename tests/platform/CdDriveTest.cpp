@@ -1,5 +1,5 @@
 #include "platform/cd/CdDrive.h"
-#include "platform/engine/CdAudioReader.h"
+#include "platform/mediamodule/CdAudioReader.h"
 #include "platform/cd/CdDrives.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/SoundCheck.h"

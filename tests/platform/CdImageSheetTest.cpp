@@ -2,7 +2,7 @@
 // sheets and toc files: the table of contents, the sound of every audio track, the checks of
 // cdrdao and cuetools on the same sheets, damaged sheets and files that change under the reader.
 
-#include "platform/engine/CdAudioReader.h"
+#include "platform/mediamodule/CdAudioReader.h"
 #include "platform/cd/CdDrive.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 // ends; a seek after the next file was taken up stays in the file it seeks in.
 
 #include "platform/BuildConfig.h"
-#include "platform/engine/GstPipelinePlayback.h"
+#include "platform/mediamodule/GstPipelinePlayback.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
 // The MCI file device against real media and the test sound server's null sink.
 
 #include "platform/app/SysUtils.h"
-#include "platform/engine/MCIFileDevice.h"
+#include "platform/mediamodule/MCIFileDevice.h"
 #include "platform/media/TMediaPlayer.h"
 #include "platform/media/VideoFrameView.h"
 #include "tests/support/MediaFiles.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/MCICDAudioDevice.h"
+#include "platform/mediamodule/MCICDAudioDevice.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // from there. Opening succeeds without a disc; the commands that need one then fail with "not
 // ready" and the status commands answer for an empty drive.
 
-#include "platform/engine/CdAudioEngine.h"
+#include "platform/mediamodule/CdAudioEngine.h"
 #include "platform/media/MCIDevice.h"
 
 #include <memory>

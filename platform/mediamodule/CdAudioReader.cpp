@@ -1,4 +1,4 @@
-#include "platform/engine/CdAudioReader.h"
+#include "platform/mediamodule/CdAudioReader.h"
 
 #include "platform/cd/CdImageSheet.h"
 #include "platform/cd/CdioHandle.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/PipelineRunner.h"
+#include "platform/mediamodule/PipelineRunner.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/engine/AudioOutput.h"
+#include "platform/mediamodule/AudioOutput.h"
 
 #include <QElapsedTimer>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "platform/engine/CdAudioEngine.h"
+#include "platform/mediamodule/CdAudioEngine.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/GuiThread.h"
-#include "platform/engine/CdAudioReader.h"
-#include "platform/engine/AudioOutput.h"
-#include "platform/engine/PipelineRunner.h"
+#include "platform/mediamodule/CdAudioReader.h"
+#include "platform/mediamodule/AudioOutput.h"
+#include "platform/mediamodule/PipelineRunner.h"
 
 #include <QMutex>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "platform/engine/GstPipelinePlayback.h"
+#include "platform/mediamodule/GstPipelinePlayback.h"
 
 #include "platform/app/GuiThread.h"
 #include "platform/files/RegularFile.h"
-#include "platform/engine/AudioOutput.h"
-#include "platform/engine/PipelineRunner.h"
+#include "platform/mediamodule/AudioOutput.h"
+#include "platform/mediamodule/PipelineRunner.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
-#include "platform/engine/GstLengthProbe.h"
+#include "platform/mediamodule/GstLengthProbe.h"
 
 #include "platform/files/RegularFile.h"
-#include "platform/engine/GstPipelinePlayback.h"
-#include "platform/engine/PipelineRunner.h"
+#include "platform/mediamodule/GstPipelinePlayback.h"
+#include "platform/mediamodule/PipelineRunner.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "platform/engine/MCIFileDevice.h"
+#include "platform/mediamodule/MCIFileDevice.h"
 
-#include "platform/engine/GstPipelinePlayback.h"
+#include "platform/mediamodule/GstPipelinePlayback.h"
 #include "platform/media/VideoFrameView.h"
 
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // The media module's entry: what MediaLibrary (platform/media/MediaLibrary.h) finds when it loads
 // the module.
 
-#include "platform/engine/GstLengthProbe.h"
-#include "platform/engine/GstPipelinePlayback.h"
-#include "platform/engine/MCICDAudioDevice.h"
-#include "platform/engine/MCIFileDevice.h"
+#include "platform/mediamodule/GstLengthProbe.h"
+#include "platform/mediamodule/GstPipelinePlayback.h"
+#include "platform/mediamodule/MCICDAudioDevice.h"
+#include "platform/mediamodule/MCIFileDevice.h"
 #include "platform/media/MediaModule.h"
 
 #include <gst/gst.h>
