@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -45,12 +46,34 @@ int Sign(int Value) {
 
 constexpr char16_t kFirstFast = 0x20, kLastFast = 0x7E;
 
+// What BuildRanks finds under the default rules (tests/platform/CollationTest.cpp holds it to
+// ICU's order): every printable ASCII character is one element of its own, and "l" and "L" may
+// begin a contraction with a middle dot. Known ahead, a list of plain names sorts under the
+// default rules without opening them: ICU's collation data (2 MB of a start's memory) is read at
+// the first comparison the ranks cannot decide.
+constexpr std::array<std::uint8_t, 128> kDefaultRanks{
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  7,  11, 23, 33, 24, 22, 10, 12, 13, 19, 27,
+    4,  3,  9,  20, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 6,  5,  28, 29, 30, 8,  18, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66,
+    67, 68, 69, 14, 21, 15, 26, 2,  25, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
+    57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 16, 31, 17, 32, 0};
+
+// Locales whose rules are the default ones: the C locale, and English, which has none of its own.
+bool UsesDefaultRules(const QLocale& Locale) {
+    return Locale.language() == QLocale::C || Locale.language() == QLocale::English;
+}
+
 } // namespace
 
 // The rules, and what the cheap keys of CollationKeys may rely on: for each printable ASCII
 // character whether it is one collation element of its own and its rank among them.
 struct TextCollation::Rules {
+    // Opened at once, or for the default rules at the first comparison that needs them.
     CollatorHandle Collator;
+    QByteArray IcuId;
+    std::once_flag Opening;
+    bool Deferred = false;
     QString Name;
     // 0: the character ends the cheap key. Otherwise its rank: characters that compare equal
     // (a letter and its capital) share one.
@@ -63,6 +86,12 @@ struct TextCollation::Rules {
     bool BackwardAccents = false;
 
     void BuildRanks(const char* IcuId);
+    // The rules, opened if need be; nullptr when ICU cannot open them.
+    const UCollator* Get() {
+        if (Deferred)
+            std::call_once(Opening, [this] { Collator = OpenCollator(IcuId.constData(), UCOL_SECONDARY); });
+        return Collator.get();
+    }
 };
 
 void TextCollation::Rules::BuildRanks(const char* IcuId) {
@@ -137,17 +166,23 @@ std::shared_ptr<const TextCollation> TextCollation::ForProgramLocale() {
 
 TextCollation::TextCollation(const QLocale& Locale) : FLocale(Locale), FRules(new Rules) {
     // ICU names the default rules "root"; a locale without rules of its own gets them too.
-    QByteArray icuId = "root";
-    if (Locale.language() != QLocale::C) {
-        char id[ULOC_FULLNAME_CAPACITY] = {};
-        UErrorCode status = U_ZERO_ERROR;
-        uloc_forLanguageTag(Locale.bcp47Name().toLatin1().constData(), id, sizeof id, nullptr,
-                            &status);
-        if (U_SUCCESS(status) && id[0]) icuId = id;
+    if (UsesDefaultRules(Locale)) {
+        FRules->IcuId = "root";
+        FRules->Deferred = true;
+        FRules->Name = QStringLiteral("root");
+        FRules->Rank = kDefaultRanks;
+        FRules->NeedsFollower[u'L'] = FRules->NeedsFollower[u'l'] = true;
+        return;
     }
+    QByteArray icuId = "root";
+    char id[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_forLanguageTag(Locale.bcp47Name().toLatin1().constData(), id, sizeof id, nullptr, &status);
+    if (U_SUCCESS(status) && id[0]) icuId = id;
+    FRules->IcuId = icuId;
     FRules->Collator = OpenCollator(icuId.constData(), UCOL_SECONDARY);
     if (!FRules->Collator) return;
-    UErrorCode status = U_ZERO_ERROR;
+    status = U_ZERO_ERROR;
     const char* actual = ucol_getLocaleByType(FRules->Collator.get(), ULOC_ACTUAL_LOCALE, &status);
     FRules->Name = QString::fromLatin1(U_SUCCESS(status) && actual && *actual ? actual : "root");
     FRules->BackwardAccents =
@@ -158,16 +193,17 @@ TextCollation::TextCollation(const QLocale& Locale) : FLocale(Locale), FRules(ne
 TextCollation::~TextCollation() = default;
 
 QString TextCollation::RulesName() const {
-    return FRules->Collator ? FRules->Name : QStringLiteral("code points");
+    return FRules->Get() ? FRules->Name : QStringLiteral("code points");
 }
 
 int TextCollation::Compare(QStringView A, QStringView B) const {
     // Without the rules (ICU could not open them) the order is that of the case-folded code
     // points.
-    if (!FRules->Collator)
+    const UCollator* collator = FRules->Get();
+    if (!collator)
         return Sign(
             A.toString().toCaseFolded().toUtf8().compare(B.toString().toCaseFolded().toUtf8()));
-    return ucol_strcoll(FRules->Collator.get(), Utf16(A), static_cast<int32_t>(A.size()), Utf16(B),
+    return ucol_strcoll(collator, Utf16(A), static_cast<int32_t>(A.size()), Utf16(B),
                         static_cast<int32_t>(B.size()));
 }
 

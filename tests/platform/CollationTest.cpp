@@ -132,4 +132,32 @@ TEST(Collation, KeysOrderAsTheRulesDoUnderEveryLocale) {
     }
 }
 
+// The default rules' ranks of the printable ASCII characters are known ahead (a list of plain
+// names then sorts without opening ICU's rules): every one- and two-character text of them must
+// still sort as the rules do.
+TEST(Collation, PlainNamesSortAsTheDefaultRulesDoWithoutReadingThemFirst) {
+    std::vector<QString> texts;
+    for (char16_t a = 0x20; a <= 0x7E; ++a) {
+        texts.push_back(QString(QChar(a)));
+        for (char16_t b = 0x20; b <= 0x7E; ++b)
+            texts.push_back(QString(QChar(a)) + QChar(b));
+    }
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        const auto collation = std::make_shared<const TextCollation>(locale);
+        const CollationKeys keys(collation, texts);
+        int wrong = 0;
+        // Each text against its neighbours in a stride that reaches every pair of first letters.
+        for (size_t a = 0; a < texts.size(); ++a) {
+            for (size_t b = a % 7; b < texts.size(); b += 37) {
+                const int want = Sign(collation->Compare(texts[a], texts[b]));
+                if (Sign(keys.Compare(a, b)) != want && ++wrong < 5)
+                    ADD_FAILURE() << "\"" << texts[a].toStdString() << "\" against \""
+                                  << texts[b].toStdString() << "\": the rules say " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(collation->RulesName(), u"root");
+    }
+}
+
 } // namespace
