@@ -130,12 +130,23 @@ private:
         quint32 count = 0;
         if (!number(count)) return true;
         if (count > MaxItems) return false;
-        qsizetype joined = count > 0 ? 2 * (count - 1) : 0;
+        // A message arrives in pieces: its items are decoded once it is whole, not at every piece.
+        // Every character takes at most three bytes: more bytes than that cannot fit the bound.
+        const qsizetype itemsAt = at;
+        qsizetype bytes = 0;
         for (quint32 i = 0; i < count; ++i) {
             quint32 length = 0;
             if (!number(length)) return true;
-            if (length > MaxItemBytes) return false;
+            bytes += length;
+            if (length > MaxItemBytes || bytes > 3 * qsizetype(MaxJoinedLength)) return false;
             if (FBuffer.size() - at < length) return true;
+            at += length;
+        }
+        at = itemsAt;
+        qsizetype joined = count > 0 ? 2 * (count - 1) : 0;
+        for (quint32 i = 0; i < count; ++i) {
+            quint32 length = 0;
+            number(length);
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString item = decoder(QByteArrayView(FBuffer.constData() + at, length));
             if (decoder.hasError()) return false;
