@@ -26,6 +26,7 @@
 #include "shell/dialogs/PropertiesDialog.h"
 #include "shell/dialogs/TipsWindow.h"
 #include "shell/dialogs/Welcome.h"
+#include "shell/playlists/QuickSelect.h"
 #include "shell/preferences/PreferencesDialog.h"
 
 #include <QApplication>

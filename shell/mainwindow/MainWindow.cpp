@@ -2,7 +2,6 @@
 
 #include "base/DSAMsg.h"
 #include "base/Tilemap.h"
-#include "base/ZRCustomListView.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
@@ -23,7 +22,6 @@
 #include "shell/remote/RemoteServer.h"
 #include "shell/startup/CommandLine.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -239,16 +237,4 @@ void TfrmMain::FileExitExecute() {
 QString TfrmMain::GetLogFileName(bool ErrorLog) {
     TPlayList* list = GetDefaultListPL();
     return list ? PlayListLogFileName(list->FileName(), ErrorLog) : QString();
-}
-
-void SetQuickSelect(bool On, TZRCustomListView* ListView) {
-    if (!ListView) return;
-    ListView->SetHotTrack(On);
-    for (QAbstractItemView* view : ListView->findChildren<QAbstractItemView*>()) {
-        if (On)
-            view->viewport()->setCursor(Qt::PointingHandCursor);
-        else
-            view->viewport()->unsetCursor();
-    }
-    ListView->SetupInfoTips();
 }

@@ -614,6 +614,3 @@ extern QPointer<TfrmMain> frmMain;
 // creating anything, so that a run that only reads leaves the settings file as it was.
 QString ReadProgramSetting(const QString& Section, const QString& Name, const QString& Default);
 
-// Switches a list view's hot tracking (hand cursor, underlined row under the pointer) on or off.
-class TZRCustomListView;
-void SetQuickSelect(bool On, TZRCustomListView* ListView);
