@@ -2,6 +2,8 @@
 // themselves are PlayListFavorites'.
 #include "catalogue/PlayList.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // Makes Kind the list's location and Path its path inside the list's update bracket, so that no
