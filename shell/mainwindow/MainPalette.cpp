@@ -29,6 +29,17 @@ void TfrmMain::ViewFloatingPaletteExecute() {
     auto* palette = new TfrmFloatingPal(*this);
     frmFloatingPal = palette;
     FloatingPalette = palette;
+    // The palette follows the play state as the window's own controls do.
+    if (MainPlay* play = Play.get()) {
+        connect(play, &MainPlay::PausedChanged, palette, &TfrmFloatingPal::PauseDown);
+        connect(play, &MainPlay::StateChanged, palette, &TfrmFloatingPal::StateChanged);
+        connect(play, &MainPlay::PlayingListStopped, palette,
+                [palette] { palette->ShowControls(true); });
+        connect(play, &MainPlay::ProgressChanged, palette, &TfrmFloatingPal::ShowProgress);
+        connect(play, &MainPlay::TimesChanged, palette, &TfrmFloatingPal::ShowTimes);
+        connect(play, &MainPlay::ProgressEnabledChanged, palette, &TfrmFloatingPal::EnableProgress);
+        connect(play, &MainPlay::HintsChanged, palette, &TfrmFloatingPal::UpdateButtonHints);
+    }
     palette->show();
 }
 
@@ -46,53 +57,6 @@ bool TfrmMain::RestoreFloatingPalette() {
     palette->showNormal();
     palette->raise();
     return true;
-}
-
-// --- What the play coordination tells the palette ------------------------------------------------
-
-void TfrmMain::PaletteShowControls(bool Show) {
-    if (frmFloatingPal) frmFloatingPal->ShowControls(Show);
-}
-
-void TfrmMain::PalettePauseDown(bool Down) {
-    if (frmFloatingPal && frmFloatingPal->sbPause->isCheckable())
-        frmFloatingPal->sbPause->setChecked(Down);
-}
-
-void TfrmMain::PaletteStateChanged(bool StopEnabled) {
-    if (frmFloatingPal) frmFloatingPal->StateChanged(StopEnabled);
-}
-
-void TfrmMain::PaletteSetProgress(int Percent, const QString& PercentText) {
-    TfrmFloatingPal* palette = frmFloatingPal;
-    if (!palette) return;
-    palette->SetProgressPosition(Percent);
-    if (palette->ProgressType() == 0) palette->SetProgressText(PercentText);
-}
-
-void TfrmMain::PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) {
-    TfrmFloatingPal* palette = frmFloatingPal;
-    if (!palette) return;
-    // -1 leaves a reading as it is, as it does the status panels.
-    const qint64 times[] = {-1, Length, Position, Remaining};
-    const int type = palette->ProgressType();
-    if (type >= 1 && type <= 3 && times[type] != -1)
-        palette->SetProgressText(MSecsToHMS(times[type]));
-}
-
-void TfrmMain::PaletteEnableProgress(bool Enabled) {
-    TfrmFloatingPal* palette = frmFloatingPal;
-    if (!palette) return;
-    // Without an item every reading is unknown, whichever the label shows.
-    if (!Enabled) {
-        palette->SetProgressPosition(0);
-        palette->SetProgressText(QStringLiteral("N / A"));
-    }
-    palette->SetProgressEnabled(Enabled);
-}
-
-void TfrmMain::PaletteHintsChanged() {
-    if (frmFloatingPal) frmFloatingPal->UpdateButtonHints();
 }
 
 // --- What the palette asks of the window --------------------------------------------------------
@@ -137,7 +101,7 @@ QString TfrmMain::StatusTimeText(int Panel) {
 }
 
 QString TfrmMain::PlayingItemText() {
-    return Status ? Status->DisplayText : DisplayText;
+    return Status ? Status->DisplayText : QString();
 }
 
 QObject* TfrmMain::StatusTimeButton(int ProgressType) {

@@ -224,10 +224,8 @@ public:
     QMenu* createPopupMenu() override;
 
     // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
-    // 0 normal, 1 playing, 2 paused; other values do nothing.
-    void SetTrayIcon(int Icon) override;
-    // While the player's error window shows, the tray's clicks and menu do nothing.
-    void SetTrayIconEnabled(bool Enabled) override;
+    // The tray's picture follows the play coordination's TrayIconChanged, its clicks and menu
+    // its ErrorDisplayChanged.
     void pmitRestoreClick();
     // Shows the window, un-minimised in the state it had before it was minimised.
     void ShowRestored();
@@ -256,8 +254,6 @@ public:
     TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
-    void ShowCaption(const QString& Caption, const QString& Text) override;
-    void SetTimePanel(int Panel, const QString& Text) override;
 
     // --- Remote control -----------------------------------------------------------------------
     // What the remote commands (shell/remote/RemoteCommands.h) ask of the window; in
@@ -419,14 +415,6 @@ public:
     // Restoring the program while the palette exists restores the palette, not this window:
     // answers whether there was a palette.
     bool RestoreFloatingPalette();
-    // What the play coordination tells the palette.
-    void PaletteShowControls(bool Show) override;
-    void PalettePauseDown(bool Down) override;
-    void PaletteStateChanged(bool StopEnabled) override;
-    void PaletteSetProgress(int Percent, const QString& PercentText) override;
-    void PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) override;
-    void PaletteEnableProgress(bool Enabled) override;
-    void PaletteHintsChanged() override;
     // What the palette asks of the window it stands in for.
     QWidget* PaletteOwner() override { return this; }
     void PaletteClosed(QWidget* Palette, bool Restore) override;
@@ -499,8 +487,6 @@ private:
     QPointer<TPlayList> ActivePL;
     QPointer<TPlayList> OtherPL;
     QPointer<TPlayList> PopupPL;
-    // The display text of the playing item.
-    QString DisplayText;
     // The application's help file.
     QString HelpFile;
     // False until the tips window has advanced once in this run.
@@ -613,4 +599,3 @@ extern QPointer<TfrmMain> frmMain;
 // The text value Name of the section Section below the program's key, or Default. Reads without
 // creating anything, so that a run that only reads leaves the settings file as it was.
 QString ReadProgramSetting(const QString& Section, const QString& Name, const QString& Default);
-

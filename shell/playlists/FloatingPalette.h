@@ -139,6 +139,17 @@ public:
     // The player's state changed: the progress bar's cursor and the list buttons.
     void StateChanged(bool StopEnabled);
 
+    // --- What the play coordination tells (MainPlay's signals) --------------------------------
+    // The Pause button is down while the player pauses.
+    void PauseDown(bool Down);
+    // The bar's percentage; the percentage's text, shown when the label shows the percentage.
+    void ShowProgress(int Percent, const QString& PercentText);
+    // The time the label shows in progress types 1 (length), 2 (position) and 3 (remaining);
+    // -1 leaves a reading as it is.
+    void ShowTimes(qint64 Length, qint64 Position, qint64 Remaining);
+    // Without an item every reading is unknown, whichever the label shows.
+    void EnableProgress(bool Enabled);
+
     // --- Handlers -------------------------------------------------------------------------
     void ProgressClick();
     void mitProgressClick(int Tag);

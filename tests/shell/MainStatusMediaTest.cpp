@@ -27,15 +27,11 @@ namespace {
 
 constexpr TLength kItemLength = 2500;
 
-// The window's side of the play coordination: the time counters are the status bar's panels.
+// The window's side of the play coordination.
 class StatusBarHost : public MainPlayHost {
 public:
     QWidget* Window = nullptr;
-    MainStatus* Status = nullptr;
     QWidget* MainWindow() override { return Window; }
-    void SetTimePanel(int Panel, const QString& Text) override {
-        Status->StatusBar->SetPanelText(Panel, Text);
-    }
 };
 
 // Seconds shown in a time panel (" Position: 00:00:03" gives 3); -1 for "N / A".
@@ -75,8 +71,10 @@ protected:
         Player->CreateMCIFilePlayer();
         Status = std::make_unique<MainStatus>(&Window, *Player, Prefs);
         Host.Window = &Window;
-        Host.Status = Status.get();
         Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        // The time counters are the status bar's panels.
+        QObject::connect(Play.get(), &MainPlay::TimePanelChanged, Status.get(),
+                         &MainStatus::SetTimePanel);
         Status->SetPositionLabel(Play->lblPosition);
         auto* layout = new QVBoxLayout(&Window);
         layout->addWidget(Play->tbrPosition);
