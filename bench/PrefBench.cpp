@@ -26,6 +26,16 @@ public:
     THTTPAutoServer* HTTPAutoServer() override { return nullptr; }
     TCDDB2* CDDB() override { return nullptr; }
     void RepaintPanes() override {}
+    QString OpenPlayListFilter() override { return kPlayListFileFilter; }
+    bool PasswordUnreadable() override { return false; }
+    void GetCDDBData(QStringList*& List) override { List = nullptr; }
+    void GetCDInfo(int& CDID, int& Tracks) override {
+        CDID = -1;
+        Tracks = 0;
+    }
+    QString ProgramPath() override { return QString(); }
+    QList<QAction*> MenuItems() override { return {}; }
+    std::vector<TShortCut> DefaultShortCuts() override { return {}; }
 
     TPreferences Record;
 };

@@ -54,28 +54,28 @@ class TZRTrackBar;
 class TfrmError;
 struct TPreferences;
 
-// What play coordination asks of the main window. Every member has a harmless default, so that a
-// host without a video window overrides only what it has.
+// What play coordination asks of the main window.
 class MainPlayHost {
 public:
-    virtual ~MainPlayHost() = default;
-
     // The list of the focused pane or play-list window; nullptr when none was recorded.
-    virtual TPlayList* RecordedActivePL() { return nullptr; }
+    virtual TPlayList* RecordedActivePL() = 0;
     // The list inside the main window's play-list pane; nullptr when it has none.
-    virtual TPlayList* PlayListPanePL() { return nullptr; }
+    virtual TPlayList* PlayListPanePL() = 0;
     // The default list for play-list work; nullptr means the active list.
-    virtual TPlayList* DefaultListPL() { return nullptr; }
+    virtual TPlayList* DefaultListPL() = 0;
     // The main window is being destroyed: player events are ignored.
-    virtual bool Destroying() { return false; }
-    // The window the error window disables while it shows.
-    virtual QWidget* MainWindow() { return nullptr; }
+    virtual bool Destroying() = 0;
+    // The window the error window disables while it shows; nullptr for none.
+    virtual QWidget* MainWindow() = 0;
 
     // The video window: an item started through the media player control; its position bar.
-    virtual void MediaControlItemStarted() {}
-    virtual bool VideoPositionDragging() { return false; }
-    virtual void SetVideoPosition(int /*Percent*/) {}
-    virtual void EnableVideoPosition(bool /*Enabled*/) {}
+    virtual void MediaControlItemStarted() = 0;
+    virtual bool VideoPositionDragging() = 0;
+    virtual void SetVideoPosition(int Percent) = 0;
+    virtual void EnableVideoPosition(bool Enabled) = 0;
+
+protected:
+    ~MainPlayHost() = default;
 };
 
 // Rate mapping between the rate bar (0..200) and the player's rate: the lower half of the bar

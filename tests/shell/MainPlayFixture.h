@@ -13,6 +13,7 @@
 #include "shell/preferences/Preferences.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/NoWindowPlayHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -29,18 +30,13 @@
 
 namespace tavtest {
 
-class RecordingPlayHost : public MainPlayHost {
+class RecordingPlayHost : public NoWindowPlayHost {
 public:
-    TPlayList* Active = nullptr;
-    QWidget* Window = nullptr;
     std::vector<int> TrayIcons;
     bool TrayEnabled = true;
     QString LastCaption;
     int Captions = 0;
     QString Panels[3];
-
-    TPlayList* RecordedActivePL() override { return Active; }
-    QWidget* MainWindow() override { return Window; }
 
     // Records what Play tells the tray, the caption and the time panels.
     void Listen(MainPlay& Play) {

@@ -11,6 +11,7 @@
 #include "shell/preferences/Preferences.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/NoWindowPlayHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -26,13 +27,6 @@ using namespace tavtest;
 namespace {
 
 constexpr TLength kItemLength = 2500;
-
-// The window's side of the play coordination.
-class StatusBarHost : public MainPlayHost {
-public:
-    QWidget* Window = nullptr;
-    QWidget* MainWindow() override { return Window; }
-};
 
 // Seconds shown in a time panel (" Position: 00:00:03" gives 3); -1 for "N / A".
 int Seconds(const QString& panel) {
@@ -171,7 +165,7 @@ protected:
     QWidget Window;
     TPreferences Prefs;
     TPlayList List;
-    StatusBarHost Host;
+    NoWindowPlayHost Host;
     std::unique_ptr<TPlayer> Player;
     std::unique_ptr<MainStatus> Status;
     std::unique_ptr<MainPlay> Play;

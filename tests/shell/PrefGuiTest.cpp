@@ -97,6 +97,13 @@ public:
     TCDDB2* CDDB() override { return Cddb; }
     void RepaintPanes() override { ++Repaints; }
     QString ProgramPath() override { return kProgram; }
+    QString OpenPlayListFilter() override { return kPlayListFileFilter; }
+    bool PasswordUnreadable() override { return false; }
+    void GetCDDBData(QStringList*& List) override { List = nullptr; }
+    void GetCDInfo(int& CDID, int& Tracks) override {
+        CDID = -1;
+        Tracks = 0;
+    }
 
     QMenuBar Bar;
     std::vector<TShortCut> Defaults;
