@@ -1,57 +1,46 @@
-// The floating palette as the main window sees it: opening it in the window's place, keeping it
-// up to date from the play coordination and the status display, and giving it back the windows
-// it hid.
-#include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/MainPalette.h"
 
-#include "base/Tilemap.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
-#include "platform/app/ActionList.h"
-#include "shell/commands/ListCommands.h"
-#include "shell/playlists/FloatingPalette.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/play/MainPlay.h"
 #include "shell/playlists/PaletteGeometry.h"
 #include "shell/playlists/PlayListWindow.h"
+#include "shell/preferences/Preferences.h"
 
 #include <QLabel>
 
-void TfrmMain::BindFloatingPalette() {
-    FRoutes.ShowFloatingPalette = [this] { ViewFloatingPaletteExecute(); };
-}
+MainPalette::MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, MainPlay& Play,
+                         TPlayer& Player, MainStatus* Status, TPreferences& Prefs,
+                         CommandControl& Commands, TFormList& Windows, WindowLinks Links)
+    : FWindow(Window), FWindowHost(WindowHost), FPlay(Play), FPlayer(Player), FStatus(Status),
+      FPrefs(Prefs), FCommands(Commands), FWindows(Windows), FLinks(std::move(Links)) {}
 
-void TfrmMain::ViewFloatingPaletteExecute() {
+void MainPalette::ViewFloatingPaletteExecute() {
     if (frmFloatingPal) return;
-    if (Status && !Status->GetPalette)
-        Status->GetPalette = []() -> PaletteStatusView* { return frmFloatingPal.data(); };
+    if (FStatus && !FStatus->GetPalette)
+        FStatus->GetPalette = []() -> PaletteStatusView* { return frmFloatingPal.data(); };
     // Hidden, the window keeps its place and size for its return.
-    hide();
-    SetPlayListWindowsVisible(false);
+    FWindow.hide();
+    FLinks.SetPlayListWindowsVisible(false);
     auto* palette = new TfrmFloatingPal(*this);
     frmFloatingPal = palette;
-    FloatingPalette = palette;
+    FPalette = palette;
     // The palette follows the play state as the window's own controls do.
-    if (MainPlay* play = Play.get()) {
-        connect(play, &MainPlay::PausedChanged, palette, &TfrmFloatingPal::PauseDown);
-        connect(play, &MainPlay::StateChanged, palette, &TfrmFloatingPal::StateChanged);
-        connect(play, &MainPlay::PlayingListStopped, palette,
-                [palette] { palette->ShowControls(true); });
-        connect(play, &MainPlay::ProgressChanged, palette, &TfrmFloatingPal::ShowProgress);
-        connect(play, &MainPlay::TimesChanged, palette, &TfrmFloatingPal::ShowTimes);
-        connect(play, &MainPlay::ProgressEnabledChanged, palette, &TfrmFloatingPal::EnableProgress);
-        connect(play, &MainPlay::HintsChanged, palette, &TfrmFloatingPal::UpdateButtonHints);
-    }
+    QObject::connect(&FPlay, &MainPlay::PausedChanged, palette, &TfrmFloatingPal::PauseDown);
+    QObject::connect(&FPlay, &MainPlay::StateChanged, palette, &TfrmFloatingPal::StateChanged);
+    QObject::connect(&FPlay, &MainPlay::PlayingListStopped, palette,
+                     [palette] { palette->ShowControls(true); });
+    QObject::connect(&FPlay, &MainPlay::ProgressChanged, palette, &TfrmFloatingPal::ShowProgress);
+    QObject::connect(&FPlay, &MainPlay::TimesChanged, palette, &TfrmFloatingPal::ShowTimes);
+    QObject::connect(&FPlay, &MainPlay::ProgressEnabledChanged, palette,
+                     &TfrmFloatingPal::EnableProgress);
+    QObject::connect(&FPlay, &MainPlay::HintsChanged, palette, &TfrmFloatingPal::UpdateButtonHints);
     palette->show();
 }
 
-std::vector<TPlayList*> TfrmMain::PlayListWindowLists() {
-    std::vector<TPlayList*> lists;
-    for (int i = 0; i < FormList.Count(); ++i)
-        if (TfrmPlayList* window = FormList.GetForm(i))
-            if (TPlayList* list = window->GetPlayList()) lists.push_back(list);
-    return lists;
-}
-
-bool TfrmMain::RestoreFloatingPalette() {
+bool MainPalette::RestoreFloatingPalette() {
     TfrmFloatingPal* palette = frmFloatingPal;
     if (!palette) return false;
     palette->showNormal();
@@ -59,77 +48,120 @@ bool TfrmMain::RestoreFloatingPalette() {
     return true;
 }
 
-// --- What the palette asks of the window --------------------------------------------------------
-
-void TfrmMain::PaletteClosed(QWidget* Palette, bool Restore) {
-    if (FloatingPalette == Palette) FloatingPalette = nullptr;
-    if (!Restore || Destroying()) return;
-    show();
-    raise();
-    activateWindow();
-    SetPlayListWindowsVisible(true);
+void MainPalette::PaletteClosed(QWidget* Palette, bool Restore) {
+    if (FPalette == Palette) FPalette = nullptr;
+    if (!Restore || FLinks.Destroying()) return;
+    FWindow.show();
+    FWindow.raise();
+    FWindow.activateWindow();
+    FLinks.SetPlayListWindowsVisible(true);
 }
 
-TfrmPlayList* TfrmMain::NewPopupPlayList() {
-    return new TfrmPlayList(this, true, nullptr);
+TfrmPlayList* MainPalette::NewPopupPlayList() {
+    return new TfrmPlayList(&FWindowHost, true, nullptr);
 }
 
-void TfrmMain::SetPlayingPL(TPlayList* List) {
-    if (Play) Play->SetPlayingPL(List);
+void MainPalette::UpdateAudioActions() {
+    FPlay.UpdateAudioActions();
 }
 
-void TfrmMain::UpdateAudioActions() {
-    if (Play) Play->UpdateAudioActions();
+int MainPalette::PositionPercent() {
+    return FPlay.tbrPosition->value();
 }
 
-int TfrmMain::PositionPercent() {
-    return Play ? Play->tbrPosition->value() : -1;
+QString MainPalette::PositionPercentText() {
+    return FPlay.lblPosition ? FPlay.lblPosition->text() : QString();
 }
 
-QString TfrmMain::PositionPercentText() {
-    return Play && Play->lblPosition ? Play->lblPosition->text() : QString();
+void MainPalette::SeekToPercent(int Percent) {
+    FPlay.tbrPosition->setValue(Percent);
+    FPlay.tbrPositionEndScroll();
 }
 
-void TfrmMain::SeekToPercent(int Percent) {
-    if (!Play) return;
-    Play->tbrPosition->setValue(Percent);
-    Play->tbrPositionEndScroll();
+QString MainPalette::StatusTimeText(int Panel) {
+    return FStatus ? StatusValueText(FStatus->StatusBar->PanelText(Panel)) : QString();
 }
 
-QString TfrmMain::StatusTimeText(int Panel) {
-    return Status ? StatusValueText(Status->StatusBar->PanelText(Panel)) : QString();
+QString MainPalette::PlayingItemText() {
+    return FStatus ? FStatus->DisplayText : QString();
 }
 
-QString TfrmMain::PlayingItemText() {
-    return Status ? Status->DisplayText : QString();
-}
-
-QObject* TfrmMain::StatusTimeButton(int ProgressType) {
-    if (!Status) return nullptr;
+QObject* MainPalette::StatusTimeButton(int ProgressType) {
+    if (!FStatus) return nullptr;
     switch (ProgressType) {
     case ptLength:
-        return Status->mpcLength;
+        return FStatus->mpcLength;
     case ptPosition:
-        return Status->mpcPosition;
+        return FStatus->mpcPosition;
     case ptRemaining:
-        return Status->mpcRemaining;
+        return FStatus->mpcRemaining;
     default:
-        return Status->mpcPercent;
+        return FStatus->mpcPercent;
     }
 }
 
-void TfrmMain::GetStatusTimeChecked(QObject* Sender, bool& Checked) {
-    if (Status) Status->GetPLChecked(Sender, Checked);
+void MainPalette::GetStatusTimeChecked(QObject* Sender, bool& Checked) {
+    if (FStatus) FStatus->GetPLChecked(Sender, Checked);
 }
 
-void TfrmMain::SetStatusTimeChecked(QObject* Sender, bool Checked) {
-    if (Status) Status->SetPLChecked(Sender, Checked);
+void MainPalette::SetStatusTimeChecked(QObject* Sender, bool Checked) {
+    if (FStatus) FStatus->SetPLChecked(Sender, Checked);
 }
 
-int TfrmMain::PlayListWindowCount() {
-    return FormList.Count();
+TPlayList* MainPalette::PlayingPL() const {
+    return FPlay.PlayingPL();
 }
 
-TfrmPlayList* TfrmMain::PlayListWindow(int Index) {
-    return FormList.GetForm(Index);
+void MainPalette::SetPlayingPL(TPlayList* List) {
+    FPlay.SetPlayingPL(List);
+}
+
+std::vector<TPlayList*> MainPalette::PlayListWindowLists() {
+    std::vector<TPlayList*> lists;
+    for (int i = 0; i < FWindows.Count(); ++i)
+        if (TfrmPlayList* window = FWindows.GetForm(i))
+            if (TPlayList* list = window->GetPlayList()) lists.push_back(list);
+    return lists;
+}
+
+int MainPalette::StoredProgressType() {
+    return FPrefs.FloatingPalProgressType;
+}
+
+void MainPalette::StoreProgressType(int Type) {
+    FPrefs.FloatingPalProgressType = static_cast<quint8>(Type);
+}
+
+QString MainPalette::PaletteBackgroundFile() {
+    return FPrefs.FloatingPaletteBackground;
+}
+
+// --- The window's side -----------------------------------------------------------------------
+
+void TfrmMain::CreatePalette() {
+    MainPalette::WindowLinks links;
+    links.PlayListPL = [this] { return GetPlayListPL(); };
+    links.BrowserPL = [this] { return GetBrowserPL(); };
+    links.SetActivePL = [this](TPlayList* List) { SetActivePL(List); };
+    links.SetActiveCompound = [this](TCompoundPL* Pane) { SetActiveCompound(Pane); };
+    links.SetPlayListWindowsVisible = [this](bool Visible) { SetPlayListWindowsVisible(Visible); };
+    links.Destroying = [this] { return FDestroying; };
+    FPalette = std::make_unique<MainPalette>(*this, *this, *Play, *FPlayer, Status, Prefs,
+                                             FCommands, FormList, std::move(links));
+}
+
+void TfrmMain::BindFloatingPalette() {
+    FRoutes.ShowFloatingPalette = [this] { ViewFloatingPaletteExecute(); };
+}
+
+void TfrmMain::ViewFloatingPaletteExecute() {
+    if (FPalette) FPalette->ViewFloatingPaletteExecute();
+}
+
+bool TfrmMain::RestoreFloatingPalette() {
+    return FPalette && FPalette->RestoreFloatingPalette();
+}
+
+QWidget* TfrmMain::FloatingPaletteWindow() const {
+    return FPalette ? FPalette->FloatingPaletteWindow() : nullptr;
 }

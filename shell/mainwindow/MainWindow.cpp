@@ -11,9 +11,9 @@
 #include "platform/app/Help.h"
 #include "platform/desktop/VolumeMonitor.h"
 #include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "platform/settings/Registry.h"
 #include "playback/CDDB2.h"
-#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/commands/MenuShortCuts.h"
@@ -77,6 +77,7 @@ void TfrmMain::FormCreate() {
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
     CreateStatus();
+    CreatePalette();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);
@@ -164,7 +165,7 @@ VideoWindowLinks TfrmMain::VideoLinks() {
 }
 
 QWidget* TfrmMain::ProbeParent() {
-    if (FloatingPalette && FloatingPalette->isVisible()) return FloatingPalette;
+    if (QWidget* palette = FloatingPaletteWindow(); palette && palette->isVisible()) return palette;
     return this;
 }
 

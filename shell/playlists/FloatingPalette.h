@@ -13,8 +13,8 @@
 // of it comes back when the palette goes.
 //
 // The palette asks what it needs of the window it stands in for through a FloatingPaletteHost
-// (the commands, the play position and times, the lists, its two settings); that window keeps it
-// up to date through the palette hooks of its play coordination and status display. Code:
+// (the commands, the play position and times, the lists, its two settings); it is kept up to
+// date through the play coordination's signals and the status display's palette hooks. Code:
 // FloatingPalette.cpp the window and its controls, FloatingPalettePopup.cpp the list buttons and
 // the pop-up play list.
 
