@@ -15,6 +15,7 @@
 #include "playback/Player.h"
 #include "shell/play/MainPlay.h"
 #include "shell/preferences/Preferences.h"
+#include "tests/support/NoWindowPlayHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,15 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class ListHost : public MainPlayHost {
-public:
-    explicit ListHost(TPlayList& List) : FList(List) {}
-    TPlayList* RecordedActivePL() override { return &FList; }
-
-private:
-    TPlayList& FList;
-};
 
 // Runs the event loop until Done holds or 10 s pass; answers whether it held.
 bool RunUntil(const std::function<bool()>& Done) {
@@ -68,7 +60,8 @@ void BM_StopReportToNextFirstBuffer(benchmark::State& state, bool directShow) {
     QWidget window;
     TPreferences prefs;
     prefs.WhenEncounteringErrors = true;
-    ListHost host(list);
+    tavtest::NoWindowPlayHost host;
+    host.Active = &list;
     TPlayer player(&window);
     std::unique_ptr<TMSMediaPlayer> control;
     if (directShow) {

@@ -4,6 +4,7 @@
 #include "playback/Player.h"
 #include "shell/play/MainPlay.h"
 #include "shell/preferences/Preferences.h"
+#include "tests/support/NoWindowPlayHost.h"
 
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -26,7 +27,7 @@ void BM_PositionDisplayWholeList(benchmark::State& state) {
     list.PlayItem(kMaxCreatedItems / 2, true);
     list.WholeListCounters = wcLength | wcPosition | wcRemaining | wcPercent;
 
-    MainPlayHost host;
+    tavtest::NoWindowPlayHost host;
     MainPlay play(player, preferences, host, &window);
     play.SetPlayingPL(&list);
     qint64 position = 0;

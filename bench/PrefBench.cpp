@@ -3,6 +3,7 @@
 // and audio CDs compared with the desktop's and the record applied; the goal is under 10 ms.
 #include "shell/mainwindow/MainSettings.h"
 #include "shell/preferences/PreferencesDialog.h"
+#include "tests/support/NoDiscPreferencesHost.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -10,7 +11,7 @@
 namespace {
 
 // The record as the first run of the program has it, applied to nothing.
-class BenchHost : public PreferencesHost {
+class BenchHost : public tavtest::NoDiscPreferencesHost {
 public:
     BenchHost() {
         Record.FontName = QStringLiteral("DejaVu Sans");
@@ -26,6 +27,9 @@ public:
     THTTPAutoServer* HTTPAutoServer() override { return nullptr; }
     TCDDB2* CDDB() override { return nullptr; }
     void RepaintPanes() override {}
+    QString ProgramPath() override { return QString(); }
+    QList<QAction*> MenuItems() override { return {}; }
+    std::vector<TShortCut> DefaultShortCuts() override { return {}; }
 
     TPreferences Record;
 };

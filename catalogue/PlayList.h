@@ -9,20 +9,24 @@
 // the context (BoundEvent::Set for the questions), so a list that outlives its host never calls
 // into it.
 //
-// The class is large, so its code is split by concern: PlayList.cpp holds creation, status,
-// update brackets, borrowing, events, input and what the model asks of the view (its style, columns
-// and looks); PlayListDisplay.cpp reading every tag, failed cells and the rows' marks;
-// PlayListContents.cpp what the view counts and
-// where: locations, folders, the CD, opening entries, the folder monitor; PlayListLoadSave.cpp
-// play-list files and the save question; PlayListFavorites.cpp the favourites, the recent play
-// lists and the remembered focus; PlayListOrder.cpp the user's activation of rows;
-// PlayListLength.cpp lengths and the position in the whole list. The items, the played marks and
-// the play order belong to the list's document (PlayListDocument), which needs no window, and so
-// does what the rows show (PlayListCells); the list is the view and controller over it and keeps
-// the routine names its callers use.
+// The class is large, so its code is split by concern, each part in a file of the widget's own
+// (PlayListWidget<Concern>.cpp; the document's files are PlayListDocument<Concern>.cpp and those
+// of the widget-free helpers, PlayListEdits, PlayListFavorites, PlayListCells, ...): PlayList.cpp
+// holds creation, status, update brackets, borrowing, events, input and what the model asks of
+// the view (its style, columns and looks); PlayListWidgetDisplay.cpp reading every tag, failed
+// cells and the rows' marks; PlayListWidgetContents.cpp what the view counts and where:
+// locations, folders, the CD, opening entries, the folder monitor; PlayListWidgetLoadSave.cpp
+// play-list files and the save question; PlayListWidgetFavorites.cpp the favourites, the recent
+// play lists and the remembered focus; PlayListWidgetOrder.cpp the user's activation of rows;
+// PlayListWidgetLength.cpp lengths and the position in the whole list; PlayListWidgetLog.cpp
+// the logs as the user meets them. The items, the played marks and the play order belong to the
+// list's document (PlayListDocument), which needs no window, and so does what the rows show
+// (PlayListCells); the list is the view and controller over it and keeps the routine names its
+// callers use.
 //
-// Editing: PlayListEdit.cpp sorts, adds, moves, removes and drags items; PlayListFileOps.cpp
-// holds the clipboard, renaming, new folders and the file operations on the selected items.
+// Editing: PlayListWidgetEdits.cpp sorts, adds, moves, removes and drags items (the widget-free
+// part is PlayListEdits); PlayListWidgetFileOps.cpp holds the clipboard, renaming, new folders
+// and the file operations on the selected items.
 //
 // Display. The view never holds texts: its model (PlayListModel) reads each cell from the
 // document (PlayListCells) when it is painted, and follows the document's row signals, so focus
@@ -324,7 +328,7 @@ public:
     void DoChangeButtonStatus();
     void DoCDChange();
 
-    // --- Favourites, recent play lists and remembered focus (PlayListFavorites.cpp) ----------
+    // --- Favourites, recent play lists and remembered focus (PlayListWidgetFavorites.cpp) ----
     // The numbered lists "Favorite Folders", "Favorite Play Lists" and "Recent Play Lists" and
     // the section "PLIndexes" live below RegKey; without a RegKey there are none.
 
@@ -352,7 +356,7 @@ public:
     // now: 0 when none was remembered or it is no longer an index of the list.
     int ReadPLIndex(const QString& FileName) const;
 
-    // --- Play and error logs (PlayListLog.cpp) -----------------------------------------------
+    // --- Play and error logs (PlayListWidgetLog.cpp) -----------------------------------------
     // A saved play list keeps a play log and an error log beside its file, each a text file that
     // only grows. LogPlay and LogError add the playing item to one of them; a log that cannot be
     // written is reported once (until it can be written again) and never stops the play.
@@ -361,7 +365,7 @@ public:
     // The document writes them (PlayListDocument::WriteLog).
     void WriteLog(TTAVObject* Item, bool IsError) { FDoc->WriteLog(Item, IsError); }
 
-    // --- Editing: sorting, adding, moving and removing items (PlayListEdit.cpp) ----------------
+    // --- Editing: sorting, adding, moving and removing items (PlayListWidgetEdits.cpp) ---------
     // Each command refuses (does nothing) while any list is busy. Long ones report their status
     // and pump; loops over a list hold references to its items and check again after each pump.
 
@@ -421,7 +425,7 @@ public:
     // list at its end.
     void DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos) override;
 
-    // --- Editing: clipboard, renaming, new folders and file operations (PlayListFileOps.cpp) ----
+    // --- Editing: clipboard, renaming, new folders and file operations (PlayListWidgetFileOps.cpp)
     // The clipboard holds the selected items as play-list lines, one per item, each ending in
     // CR LF; a cut in a folder view starts with the line "%FileOp=Cut%". A paste into a folder
     // moves files only when kCutMimeType marks the text as this program's own cut, and only after
@@ -520,7 +524,7 @@ public:
     // pane): without one an item does not start.
     bool StartsItems() const;
 
-    // --- Length and position (PlayListLength.cpp) ---------------------------------------------
+    // --- Length and position (PlayListWidgetLength.cpp) ---------------------------------------
     // Milliseconds of the whole list (0; the playing item counts even after it left the list),
     // of the items played before the current one (1: the played items in random play, the items
     // above it otherwise) and the rest (2). Measures unknown lengths through the host, under

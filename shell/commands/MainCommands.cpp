@@ -26,6 +26,7 @@
 #include "shell/dialogs/PropertiesDialog.h"
 #include "shell/dialogs/TipsWindow.h"
 #include "shell/dialogs/Welcome.h"
+#include "shell/playlists/QuickSelect.h"
 #include "shell/preferences/PreferencesDialog.h"
 
 #include <QApplication>
@@ -81,6 +82,9 @@ public:
     THTTPAutoServer* HTTPAutoServer() override { return FMain.RemoteServer(); }
     TCDDB2* CDDB() override { return FMain.CD().CDDB.get(); }
     void RepaintPanes() override { FMain.RepaintPanes(); }
+    QString OpenPlayListFilter() override { return kPlayListFileFilter; }
+    // Associated files start this program.
+    QString ProgramPath() override { return QString(); }
     void GetCDDBData(QStringList*& List) override { List = &FMain.CD().CDDatabase; }
     void GetCDInfo(int& CDID, int& Tracks) override { FMain.CD().GetCDInfo(nullptr, CDID, Tracks); }
     bool PasswordUnreadable() override { return FMain.SettingsStore().PasswordUnreadable(); }

@@ -97,6 +97,8 @@ void TfrmMain::CreateStatus() {
     Status->RunPlayAction = [this] { FCommands.Run(Command::AudioPlay); };
     Status->RunPositionTimer = [this] { Play->TimerTimer(); };
     Status->SetPositionLabel(Play->lblPosition);
+    connect(Play.get(), &MainPlay::CaptionChanged, Status, &MainStatus::ShowPlayCaption);
+    connect(Play.get(), &MainPlay::TimePanelChanged, Status, &MainStatus::SetTimePanel);
     // The panels fill the bar; hints never reach QStatusBar's own message, as the status
     // display takes them from the window first.
     auto* bar = new QStatusBar(this);

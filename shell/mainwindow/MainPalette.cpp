@@ -1,46 +1,46 @@
-// The floating palette as the main window sees it: opening it in the window's place, keeping it
-// up to date from the play coordination and the status display, and giving it back the windows
-// it hid.
-#include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/MainPalette.h"
 
-#include "base/Tilemap.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
-#include "platform/app/ActionList.h"
-#include "shell/commands/ListCommands.h"
-#include "shell/playlists/FloatingPalette.h"
+#include "shell/mainwindow/MainWindow.h"
+#include "shell/play/MainPlay.h"
 #include "shell/playlists/PaletteGeometry.h"
 #include "shell/playlists/PlayListWindow.h"
+#include "shell/preferences/Preferences.h"
 
 #include <QLabel>
 
-void TfrmMain::BindFloatingPalette() {
-    FRoutes.ShowFloatingPalette = [this] { ViewFloatingPaletteExecute(); };
-}
+MainPalette::MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, MainPlay& Play,
+                         TPlayer& Player, MainStatus* Status, TPreferences& Prefs,
+                         CommandControl& Commands, TFormList& Windows, WindowLinks Links)
+    : FWindow(Window), FWindowHost(WindowHost), FPlay(Play), FPlayer(Player), FStatus(Status),
+      FPrefs(Prefs), FCommands(Commands), FWindows(Windows), FLinks(std::move(Links)) {}
 
-void TfrmMain::ViewFloatingPaletteExecute() {
+void MainPalette::ViewFloatingPaletteExecute() {
     if (frmFloatingPal) return;
-    if (Status && !Status->GetPalette)
-        Status->GetPalette = []() -> PaletteStatusView* { return frmFloatingPal.data(); };
+    if (FStatus && !FStatus->GetPalette)
+        FStatus->GetPalette = []() -> PaletteStatusView* { return frmFloatingPal.data(); };
     // Hidden, the window keeps its place and size for its return.
-    hide();
-    SetPlayListWindowsVisible(false);
+    FWindow.hide();
+    FLinks.SetPlayListWindowsVisible(false);
     auto* palette = new TfrmFloatingPal(*this);
     frmFloatingPal = palette;
-    FloatingPalette = palette;
+    FPalette = palette;
+    // The palette follows the play state as the window's own controls do.
+    QObject::connect(&FPlay, &MainPlay::PausedChanged, palette, &TfrmFloatingPal::PauseDown);
+    QObject::connect(&FPlay, &MainPlay::StateChanged, palette, &TfrmFloatingPal::StateChanged);
+    QObject::connect(&FPlay, &MainPlay::PlayingListStopped, palette,
+                     [palette] { palette->ShowControls(true); });
+    QObject::connect(&FPlay, &MainPlay::ProgressChanged, palette, &TfrmFloatingPal::ShowProgress);
+    QObject::connect(&FPlay, &MainPlay::TimesChanged, palette, &TfrmFloatingPal::ShowTimes);
+    QObject::connect(&FPlay, &MainPlay::ProgressEnabledChanged, palette,
+                     &TfrmFloatingPal::EnableProgress);
+    QObject::connect(&FPlay, &MainPlay::HintsChanged, palette, &TfrmFloatingPal::UpdateButtonHints);
     palette->show();
 }
 
-std::vector<TPlayList*> TfrmMain::PlayListWindowLists() {
-    std::vector<TPlayList*> lists;
-    for (int i = 0; i < FormList.Count(); ++i)
-        if (TfrmPlayList* window = FormList.GetForm(i))
-            if (TPlayList* list = window->GetPlayList()) lists.push_back(list);
-    return lists;
-}
-
-bool TfrmMain::RestoreFloatingPalette() {
+bool MainPalette::RestoreFloatingPalette() {
     TfrmFloatingPal* palette = frmFloatingPal;
     if (!palette) return false;
     palette->showNormal();
@@ -48,124 +48,120 @@ bool TfrmMain::RestoreFloatingPalette() {
     return true;
 }
 
-// --- What the play coordination tells the palette ------------------------------------------------
-
-void TfrmMain::PaletteShowControls(bool Show) {
-    if (frmFloatingPal) frmFloatingPal->ShowControls(Show);
+void MainPalette::PaletteClosed(QWidget* Palette, bool Restore) {
+    if (FPalette == Palette) FPalette = nullptr;
+    if (!Restore || FLinks.Destroying()) return;
+    FWindow.show();
+    FWindow.raise();
+    FWindow.activateWindow();
+    FLinks.SetPlayListWindowsVisible(true);
 }
 
-void TfrmMain::PalettePauseDown(bool Down) {
-    if (frmFloatingPal && frmFloatingPal->sbPause->isCheckable())
-        frmFloatingPal->sbPause->setChecked(Down);
+TfrmPlayList* MainPalette::NewPopupPlayList() {
+    return new TfrmPlayList(&FWindowHost, true, nullptr);
 }
 
-void TfrmMain::PaletteStateChanged(bool StopEnabled) {
-    if (frmFloatingPal) frmFloatingPal->StateChanged(StopEnabled);
+void MainPalette::UpdateAudioActions() {
+    FPlay.UpdateAudioActions();
 }
 
-void TfrmMain::PaletteSetProgress(int Percent, const QString& PercentText) {
-    TfrmFloatingPal* palette = frmFloatingPal;
-    if (!palette) return;
-    palette->SetProgressPosition(Percent);
-    if (palette->ProgressType() == 0) palette->SetProgressText(PercentText);
+int MainPalette::PositionPercent() {
+    return FPlay.tbrPosition->value();
 }
 
-void TfrmMain::PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) {
-    TfrmFloatingPal* palette = frmFloatingPal;
-    if (!palette) return;
-    // -1 leaves a reading as it is, as it does the status panels.
-    const qint64 times[] = {-1, Length, Position, Remaining};
-    const int type = palette->ProgressType();
-    if (type >= 1 && type <= 3 && times[type] != -1)
-        palette->SetProgressText(MSecsToHMS(times[type]));
+QString MainPalette::PositionPercentText() {
+    return FPlay.lblPosition ? FPlay.lblPosition->text() : QString();
 }
 
-void TfrmMain::PaletteEnableProgress(bool Enabled) {
-    TfrmFloatingPal* palette = frmFloatingPal;
-    if (!palette) return;
-    // Without an item every reading is unknown, whichever the label shows.
-    if (!Enabled) {
-        palette->SetProgressPosition(0);
-        palette->SetProgressText(QStringLiteral("N / A"));
-    }
-    palette->SetProgressEnabled(Enabled);
+void MainPalette::SeekToPercent(int Percent) {
+    FPlay.tbrPosition->setValue(Percent);
+    FPlay.tbrPositionEndScroll();
 }
 
-void TfrmMain::PaletteHintsChanged() {
-    if (frmFloatingPal) frmFloatingPal->UpdateButtonHints();
+QString MainPalette::StatusTimeText(int Panel) {
+    return FStatus ? StatusValueText(FStatus->StatusBar->PanelText(Panel)) : QString();
 }
 
-// --- What the palette asks of the window --------------------------------------------------------
-
-void TfrmMain::PaletteClosed(QWidget* Palette, bool Restore) {
-    if (FloatingPalette == Palette) FloatingPalette = nullptr;
-    if (!Restore || Destroying()) return;
-    show();
-    raise();
-    activateWindow();
-    SetPlayListWindowsVisible(true);
+QString MainPalette::PlayingItemText() {
+    return FStatus ? FStatus->DisplayText : QString();
 }
 
-TfrmPlayList* TfrmMain::NewPopupPlayList() {
-    return new TfrmPlayList(this, true, nullptr);
-}
-
-void TfrmMain::SetPlayingPL(TPlayList* List) {
-    if (Play) Play->SetPlayingPL(List);
-}
-
-void TfrmMain::UpdateAudioActions() {
-    if (Play) Play->UpdateAudioActions();
-}
-
-int TfrmMain::PositionPercent() {
-    return Play ? Play->tbrPosition->value() : -1;
-}
-
-QString TfrmMain::PositionPercentText() {
-    return Play && Play->lblPosition ? Play->lblPosition->text() : QString();
-}
-
-void TfrmMain::SeekToPercent(int Percent) {
-    if (!Play) return;
-    Play->tbrPosition->setValue(Percent);
-    Play->tbrPositionEndScroll();
-}
-
-QString TfrmMain::StatusTimeText(int Panel) {
-    return Status ? StatusValueText(Status->StatusBar->PanelText(Panel)) : QString();
-}
-
-QString TfrmMain::PlayingItemText() {
-    return Status ? Status->DisplayText : DisplayText;
-}
-
-QObject* TfrmMain::StatusTimeButton(int ProgressType) {
-    if (!Status) return nullptr;
+QObject* MainPalette::StatusTimeButton(int ProgressType) {
+    if (!FStatus) return nullptr;
     switch (ProgressType) {
     case ptLength:
-        return Status->mpcLength;
+        return FStatus->mpcLength;
     case ptPosition:
-        return Status->mpcPosition;
+        return FStatus->mpcPosition;
     case ptRemaining:
-        return Status->mpcRemaining;
+        return FStatus->mpcRemaining;
     default:
-        return Status->mpcPercent;
+        return FStatus->mpcPercent;
     }
 }
 
-void TfrmMain::GetStatusTimeChecked(QObject* Sender, bool& Checked) {
-    if (Status) Status->GetPLChecked(Sender, Checked);
+void MainPalette::GetStatusTimeChecked(QObject* Sender, bool& Checked) {
+    if (FStatus) FStatus->GetPLChecked(Sender, Checked);
 }
 
-void TfrmMain::SetStatusTimeChecked(QObject* Sender, bool Checked) {
-    if (Status) Status->SetPLChecked(Sender, Checked);
+void MainPalette::SetStatusTimeChecked(QObject* Sender, bool Checked) {
+    if (FStatus) FStatus->SetPLChecked(Sender, Checked);
 }
 
-int TfrmMain::PlayListWindowCount() {
-    return FormList.Count();
+TPlayList* MainPalette::PlayingPL() const {
+    return FPlay.PlayingPL();
 }
 
-TfrmPlayList* TfrmMain::PlayListWindow(int Index) {
-    return FormList.GetForm(Index);
+void MainPalette::SetPlayingPL(TPlayList* List) {
+    FPlay.SetPlayingPL(List);
+}
+
+std::vector<TPlayList*> MainPalette::PlayListWindowLists() {
+    std::vector<TPlayList*> lists;
+    for (int i = 0; i < FWindows.Count(); ++i)
+        if (TfrmPlayList* window = FWindows.GetForm(i))
+            if (TPlayList* list = window->GetPlayList()) lists.push_back(list);
+    return lists;
+}
+
+int MainPalette::StoredProgressType() {
+    return FPrefs.FloatingPalProgressType;
+}
+
+void MainPalette::StoreProgressType(int Type) {
+    FPrefs.FloatingPalProgressType = static_cast<quint8>(Type);
+}
+
+QString MainPalette::PaletteBackgroundFile() {
+    return FPrefs.FloatingPaletteBackground;
+}
+
+// --- The window's side -----------------------------------------------------------------------
+
+void TfrmMain::CreatePalette() {
+    MainPalette::WindowLinks links;
+    links.PlayListPL = [this] { return GetPlayListPL(); };
+    links.BrowserPL = [this] { return GetBrowserPL(); };
+    links.SetActivePL = [this](TPlayList* List) { SetActivePL(List); };
+    links.SetActiveCompound = [this](TCompoundPL* Pane) { SetActiveCompound(Pane); };
+    links.SetPlayListWindowsVisible = [this](bool Visible) { SetPlayListWindowsVisible(Visible); };
+    links.Destroying = [this] { return FDestroying; };
+    FPalette = std::make_unique<MainPalette>(*this, *this, *Play, *FPlayer, Status, Prefs,
+                                             FCommands, FormList, std::move(links));
+}
+
+void TfrmMain::BindFloatingPalette() {
+    FRoutes.ShowFloatingPalette = [this] { ViewFloatingPaletteExecute(); };
+}
+
+void TfrmMain::ViewFloatingPaletteExecute() {
+    if (FPalette) FPalette->ViewFloatingPaletteExecute();
+}
+
+bool TfrmMain::RestoreFloatingPalette() {
+    return FPalette && FPalette->RestoreFloatingPalette();
+}
+
+QWidget* TfrmMain::FloatingPaletteWindow() const {
+    return FPalette ? FPalette->FloatingPaletteWindow() : nullptr;
 }

@@ -83,21 +83,7 @@ void TfrmMain::SetServerActive(bool Active) {
 }
 
 void TfrmMain::UpdateCaption() {
-    if (!Status) return;
-    Status->UpdateCaption();
-    DisplayText = Status->DisplayText;
-}
-
-// The play coordination's caption: while something plays the display string makes the display
-// text; otherwise a text handed over (the pause between items) stands as it is.
-void TfrmMain::ShowCaption(const QString&, const QString& Text) {
-    if (!Status) return;
-    Status->UpdateCaption(FPlayer && FPlayer->IsPlaying() ? QString() : Text);
-    DisplayText = Status->DisplayText;
-}
-
-void TfrmMain::SetTimePanel(int Panel, const QString& Text) {
-    if (Status) Status->StatusBar->SetPanelText(Panel, Text);
+    if (Status) Status->UpdateCaption();
 }
 
 void TfrmMain::ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) {

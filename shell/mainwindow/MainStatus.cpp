@@ -305,6 +305,14 @@ void MainStatus::UpdateCaption(const QString& Text) {
                                         QStringLiteral(" ") + DisplayText));
 }
 
+void MainStatus::ShowPlayCaption(const QString&, const QString& Text) {
+    UpdateCaption(FPlayer.IsPlaying() ? QString() : Text);
+}
+
+void MainStatus::SetTimePanel(int Panel, const QString& Text) {
+    StatusBar->SetPanelText(Panel, Text);
+}
+
 // --- Scope buttons ------------------------------------------------------------------------------
 
 TWholeListCounters MainStatus::FlagOf(QObject* Sender, const char* Routine) const {

@@ -8,8 +8,8 @@
 // the window, the player and the preferences, and asks the window through small callables for
 // the playing and the active list and to run its Stop, Play and position-timer handlers. The
 // display text of the playing item is worked out by free functions that need no widgets. The
-// time counters' figures and the position bar are the play coordination's (MainPlay), which
-// writes them through the window.
+// time counters' figures and the position bar are the play coordination's (MainPlay), whose
+// signals the window connects to ShowPlayCaption and SetTimePanel.
 
 #include "base/PanelStatusBar.h"
 #include "base/TAVSB.h"
@@ -131,6 +131,11 @@ public:
 
     // Caption, tray hint and palette label; Text (may be empty) stands in for the display text.
     void UpdateCaption(const QString& Text = QString());
+    // The play coordination's caption: while something plays the display string makes the
+    // display text; otherwise a text handed over (the pause between items) stands as it is.
+    void ShowPlayCaption(const QString& Caption, const QString& DisplayText);
+    // Time panels 0 (length), 1 (position) and 2 (remaining) as the play coordination writes them.
+    void SetTimePanel(int Panel, const QString& Text);
 
     // The scope events of the four scope buttons.
     void GetPLChecked(QObject* Sender, bool& Checked);

@@ -160,18 +160,14 @@ void MainTray::AppRestore() {
 void TfrmMain::CreateTray() {
     FTray = new MainTray(*this, FCommands, Prefs, [this] { return RestoreFloatingPalette(); });
     if (Status) Status->SetTrayIcon(FTray->Tray);
+    // While the player's error window shows, the tray's clicks and menu do nothing.
+    connect(Play.get(), &MainPlay::TrayIconChanged, FTray, &MainTray::SetTrayIcon);
+    connect(Play.get(), &MainPlay::ErrorDisplayChanged, FTray,
+            [tray = FTray](bool Showing) { tray->SetTrayIconEnabled(!Showing); });
 }
 
 void TfrmMain::SetTrayIconActive(bool Active) {
     FTray->SetActive(Active);
-}
-
-void TfrmMain::SetTrayIcon(int Icon) {
-    FTray->SetTrayIcon(Icon);
-}
-
-void TfrmMain::SetTrayIconEnabled(bool Enabled) {
-    FTray->SetTrayIconEnabled(Enabled);
 }
 
 void TfrmMain::pmitRestoreClick() {

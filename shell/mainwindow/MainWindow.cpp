@@ -2,7 +2,6 @@
 
 #include "base/DSAMsg.h"
 #include "base/Tilemap.h"
-#include "base/ZRCustomListView.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "catalogue/PlayList.h"
@@ -12,9 +11,9 @@
 #include "platform/app/Help.h"
 #include "platform/desktop/VolumeMonitor.h"
 #include "platform/media/TMSMediaPlayer.h"
+#include "platform/media/TMediaPlayer.h"
 #include "platform/settings/Registry.h"
 #include "playback/CDDB2.h"
-#include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/commands/MenuShortCuts.h"
@@ -23,7 +22,6 @@
 #include "shell/remote/RemoteServer.h"
 #include "shell/startup/CommandLine.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -79,6 +77,7 @@ void TfrmMain::FormCreate() {
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
     CreateStatus();
+    CreatePalette();
     CreatePanes();
     CPLList.Add(CompoundPlayList);
     CPLList.Add(CompoundBrowser);
@@ -166,7 +165,7 @@ VideoWindowLinks TfrmMain::VideoLinks() {
 }
 
 QWidget* TfrmMain::ProbeParent() {
-    if (FloatingPalette && FloatingPalette->isVisible()) return FloatingPalette;
+    if (QWidget* palette = FloatingPaletteWindow(); palette && palette->isVisible()) return palette;
     return this;
 }
 
@@ -239,16 +238,4 @@ void TfrmMain::FileExitExecute() {
 QString TfrmMain::GetLogFileName(bool ErrorLog) {
     TPlayList* list = GetDefaultListPL();
     return list ? PlayListLogFileName(list->FileName(), ErrorLog) : QString();
-}
-
-void SetQuickSelect(bool On, TZRCustomListView* ListView) {
-    if (!ListView) return;
-    ListView->SetHotTrack(On);
-    for (QAbstractItemView* view : ListView->findChildren<QAbstractItemView*>()) {
-        if (On)
-            view->viewport()->setCursor(Qt::PointingHandCursor);
-        else
-            view->viewport()->unsetCursor();
-    }
-    ListView->SetupInfoTips();
 }

@@ -17,8 +17,9 @@
 // video window (MainVideo), each reaching the window through a host interface of its own.
 //
 // Other windows see it through interfaces of their own, never its members: the floating palette
-// through FloatingPaletteHost (shell/playlists/FloatingPalette.h), the play-list windows through
-// PlayListWindowHost (shell/playlists/PlayListWindow.h). Its data are private; the designed parts
+// through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
+// answers (MainPalette), the play-list windows through PlayListWindowHost
+// (shell/playlists/PlayListWindow.h). Its data are private; the designed parts
 // sit in MainControls (Controls()), the tray in a MainTray, the dock areas' arithmetic in a
 // MainDocking.
 //
@@ -33,6 +34,7 @@
 #include "shell/mainwindow/MainControls.h"
 #include "shell/mainwindow/MainDocking.h"
 #include "shell/mainwindow/MainLength.h"
+#include "shell/mainwindow/MainPalette.h"
 #include "shell/mainwindow/MainSettings.h"
 #include "shell/mainwindow/MainStatus.h"
 #include "shell/mainwindow/MainTray.h"
@@ -41,7 +43,6 @@
 #include "shell/mainwindow/PaneLayout.h"
 #include "shell/play/MainPlay.h"
 #include "shell/play/VideoWindow.h"
-#include "shell/playlists/FloatingPalette.h"
 #include "shell/playlists/PaneList.h"
 #include "shell/playlists/PlayListWindow.h"
 #include "shell/playlists/PlayListWindowList.h"
@@ -90,7 +91,6 @@ class TfrmMain : public QMainWindow,
                  public MainVolumeHost,
                  public MainVideoHost,
                  public RemoteCommandHost,
-                 public FloatingPaletteHost,
                  public PlayListWindowHost,
                  private MainControls {
     Q_OBJECT
@@ -140,8 +140,8 @@ public:
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
     TPlayList* GetDefaultCDBrowser() override;
-    void SetActivePL(TPlayList* List) override;
-    void SetActiveCompound(TCompoundPL* Pane) override;
+    void SetActivePL(TPlayList* List);
+    void SetActiveCompound(TCompoundPL* Pane);
     void HighlightActiveCompound(TCompoundPL* Pane);
     // A pane got the focus.
     void CPLEnter(TCompoundPL* Sender);
@@ -224,10 +224,8 @@ public:
     QMenu* createPopupMenu() override;
 
     // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
-    // 0 normal, 1 playing, 2 paused; other values do nothing.
-    void SetTrayIcon(int Icon) override;
-    // While the player's error window shows, the tray's clicks and menu do nothing.
-    void SetTrayIconEnabled(bool Enabled) override;
+    // The tray's picture follows the play coordination's TrayIconChanged, its clicks and menu
+    // its ErrorDisplayChanged.
     void pmitRestoreClick();
     // Shows the window, un-minimised in the state it had before it was minimised.
     void ShowRestored();
@@ -256,8 +254,6 @@ public:
     TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
-    void ShowCaption(const QString& Caption, const QString& Text) override;
-    void SetTimePanel(int Panel, const QString& Text) override;
 
     // --- Remote control -----------------------------------------------------------------------
     // What the remote commands (shell/remote/RemoteCommands.h) ask of the window; in
@@ -408,46 +404,16 @@ public:
     TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }
     QWidget* ProbeParent() override;
 
-    // --- Floating palette (MainPalette.cpp) ---------------------------------------------------
+    // --- Floating palette (shell/mainwindow/MainPalette.h) -----------------------------------
+    // The palette's part answers what the palette asks; these forward to it.
     // Fills the routing slot of View > Floating Palette.
     void BindFloatingPalette();
     // Hides this window and the floating play-list windows and opens the palette in their place;
     // nothing while it is open.
     void ViewFloatingPaletteExecute();
-    // The lists of the open play-list windows, in the Window menu's order.
-    std::vector<TPlayList*> PlayListWindowLists() override;
     // Restoring the program while the palette exists restores the palette, not this window:
     // answers whether there was a palette.
     bool RestoreFloatingPalette();
-    // What the play coordination tells the palette.
-    void PaletteShowControls(bool Show) override;
-    void PalettePauseDown(bool Down) override;
-    void PaletteStateChanged(bool StopEnabled) override;
-    void PaletteSetProgress(int Percent, const QString& PercentText) override;
-    void PaletteSetTimes(qint64 Length, qint64 Position, qint64 Remaining) override;
-    void PaletteEnableProgress(bool Enabled) override;
-    void PaletteHintsChanged() override;
-    // What the palette asks of the window it stands in for.
-    QWidget* PaletteOwner() override { return this; }
-    void PaletteClosed(QWidget* Palette, bool Restore) override;
-    TfrmPlayList* NewPopupPlayList() override;
-    void SetPlayingPL(TPlayList* List) override;
-    void UpdateAudioActions() override;
-    int PositionPercent() override;
-    QString PositionPercentText() override;
-    void SeekToPercent(int Percent) override;
-    QString StatusTimeText(int Panel) override;
-    QString PlayingItemText() override;
-    QObject* StatusTimeButton(int ProgressType) override;
-    void GetStatusTimeChecked(QObject* Sender, bool& Checked) override;
-    void SetStatusTimeChecked(QObject* Sender, bool Checked) override;
-    int PlayListWindowCount() override;
-    TfrmPlayList* PlayListWindow(int Index) override;
-    int StoredProgressType() override { return Prefs.FloatingPalProgressType; }
-    void StoreProgressType(int Type) override {
-        Prefs.FloatingPalProgressType = static_cast<quint8>(Type);
-    }
-    QString PaletteBackgroundFile() override { return Prefs.FloatingPaletteBackground; }
 
     // --- What the other windows and the tests reach ---------------------------------------------
     TPreferences& Preferences() { return Prefs; }
@@ -471,7 +437,7 @@ public:
     TPlayList* PopupList() const { return PopupPL; }
     THTTPAutoServer* RemoteServer() const { return HTTPAutoServer.get(); }
     // The floating palette while it exists.
-    QWidget* FloatingPaletteWindow() const { return FloatingPalette; }
+    QWidget* FloatingPaletteWindow() const;
     // The process id of the program the launchers started last; 0 before any.
     qint64 LastLaunched() const { return LastLaunchedPid; }
 
@@ -486,8 +452,6 @@ private:
     QPointer<TOpenPlayListDialog> dlgOpen;
     // The process id of the program the launchers started last; 0 before any.
     qint64 LastLaunchedPid = 0;
-    // The floating palette while it exists; the control probe lives in it while it shows.
-    QPointer<QWidget> FloatingPalette;
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;
     MainSettings Settings;
@@ -499,8 +463,6 @@ private:
     QPointer<TPlayList> ActivePL;
     QPointer<TPlayList> OtherPL;
     QPointer<TPlayList> PopupPL;
-    // The display text of the playing item.
-    QString DisplayText;
     // The application's help file.
     QString HelpFile;
     // False until the tips window has advanced once in this run.
@@ -518,6 +480,8 @@ private:
     std::unique_ptr<MainLength> FLength;
     std::unique_ptr<MainVolume> FVolume;
     std::unique_ptr<MainVideo> FVideo;
+    // Made after the play coordination and the status display.
+    std::unique_ptr<MainPalette> FPalette;
     // The commands the server's requests run.
     RemoteCommands Remote{*this, FCommands};
     TCPLList CPLList;
@@ -574,6 +538,7 @@ private:
     void CreateBars();
     void CreateDivider();
     void CreateTray();
+    void CreatePalette();
     // The window the user works in: the active top-level window, a docked one counting as this.
     QWidget* ActiveForm() const;
     // The open play-list window that is the active form; nullptr while the main window (or a
@@ -613,7 +578,3 @@ extern QPointer<TfrmMain> frmMain;
 // The text value Name of the section Section below the program's key, or Default. Reads without
 // creating anything, so that a run that only reads leaves the settings file as it was.
 QString ReadProgramSetting(const QString& Section, const QString& Name, const QString& Default);
-
-// Switches a list view's hot tracking (hand cursor, underlined row under the pointer) on or off.
-class TZRCustomListView;
-void SetQuickSelect(bool On, TZRCustomListView* ListView);

@@ -271,7 +271,7 @@ void MainPlay::ResumePlaybackAndLockFile(QObject*, const QString& NewFileName) {
 void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
     if (FHost.Destroying()) return;
     AudioPause->setChecked(State == psPaused);
-    FHost.PalettePauseDown(State == psPaused);
+    emit PausedChanged(State == psPaused);
 
     // An automatic advance that meets a missing file raises; the controls still follow the
     // state before the message goes on.
@@ -325,7 +325,7 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
         Timer->start();
     else
         Timer->stop();
-    FHost.PaletteStateChanged(AudioStop->isEnabled());
+    emit StateChanged(AudioStop->isEnabled());
 
     if (advanceError) std::rethrow_exception(advanceError);
 }
@@ -349,7 +349,7 @@ void MainPlay::PlayerAdvanced(QObject*, TTAVObject* Item) {
     if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();
     UpdatePrevNextActions();
     UpdateCaption();
-    FHost.PaletteStateChanged(AudioStop->isEnabled());
+    emit StateChanged(AudioStop->isEnabled());
     SubmitUpcoming();
 }
 
@@ -360,7 +360,7 @@ void MainPlay::SubmitUpcoming() {
 }
 
 void MainPlay::PlayerErrorDisplayChange(QObject*) {
-    FHost.SetTrayIconEnabled(!FPlayer.ErrorDialogShowing);
+    emit ErrorDisplayChanged(FPlayer.ErrorDialogShowing);
     if (FPlayer.ErrorDialogShowing) Timer->stop();
 }
 
@@ -381,7 +381,7 @@ void MainPlay::StopPlayingList() {
     }
     SetPlayingPL(nullptr);
     SetTrayIcon(0);
-    FHost.PaletteShowControls(true);
+    emit PlayingListStopped();
 }
 
 void MainPlay::CloseErrorWindow() {

@@ -27,11 +27,13 @@
 // the list) after as many skips in a row as the list has items, so a looping list of deleted files
 // ends after one pass instead of recursing.
 //
-// The class needs no main window: what it reaches beyond the lists, the player and its own
-// controls (the tray icon, the caption, the status bar's time panels, the video window and the
-// floating palette) it asks of a MainPlayHost, which the main window implements. Everything runs
-// on the GUI thread; exceptions raised by a handler reach the caller (the list's event, the
-// action), and the Qt entry points (actions, timers, the bars) end them in GuardHandler.
+// The class needs no main window. What the play state means for the rest of the program (the
+// tray icon's picture, the caption, the status bar's time panels, the floating palette's
+// buttons, progress and hints) it tells through its signals, which those parts connect to
+// directly; the lists' roles, the main window and the video window it asks of a MainPlayHost,
+// which the main window implements. Everything runs on the GUI thread; exceptions raised by a
+// handler reach the caller (the list's event, the action), and the Qt entry points (actions,
+// timers, the bars) end them in GuardHandler.
 
 #include "catalogue/PlayList.h"
 #include "playback/Player.h"
@@ -52,51 +54,28 @@ class TZRTrackBar;
 class TfrmError;
 struct TPreferences;
 
-// What play coordination asks of the main window. Every member has a harmless default, so that a
-// host without a palette or a video window overrides only what it has.
+// What play coordination asks of the main window.
 class MainPlayHost {
 public:
-    virtual ~MainPlayHost() = default;
-
     // The list of the focused pane or play-list window; nullptr when none was recorded.
-    virtual TPlayList* RecordedActivePL() { return nullptr; }
+    virtual TPlayList* RecordedActivePL() = 0;
     // The list inside the main window's play-list pane; nullptr when it has none.
-    virtual TPlayList* PlayListPanePL() { return nullptr; }
+    virtual TPlayList* PlayListPanePL() = 0;
     // The default list for play-list work; nullptr means the active list.
-    virtual TPlayList* DefaultListPL() { return nullptr; }
+    virtual TPlayList* DefaultListPL() = 0;
     // The main window is being destroyed: player events are ignored.
-    virtual bool Destroying() { return false; }
-    // The window the error window disables while it shows.
-    virtual QWidget* MainWindow() { return nullptr; }
-
-    // The tray icon's picture: 0 normal, 1 playing, 2 paused; and whether it reacts to the user.
-    virtual void SetTrayIcon(int /*Icon*/) {}
-    virtual void SetTrayIconEnabled(bool /*Enabled*/) {}
-    // The new caption of the main window (also the application title and the tray hint) and the
-    // display text of the playing item.
-    virtual void ShowCaption(const QString& /*Caption*/, const QString& /*DisplayText*/) {}
-    // Status panels 0 (length), 1 (position) and 2 (remaining).
-    virtual void SetTimePanel(int /*Panel*/, const QString& /*Text*/) {}
+    virtual bool Destroying() = 0;
+    // The window the error window disables while it shows; nullptr for none.
+    virtual QWidget* MainWindow() = 0;
 
     // The video window: an item started through the media player control; its position bar.
-    virtual void MediaControlItemStarted() {}
-    virtual bool VideoPositionDragging() { return false; }
-    virtual void SetVideoPosition(int /*Percent*/) {}
-    virtual void EnableVideoPosition(bool /*Enabled*/) {}
+    virtual void MediaControlItemStarted() = 0;
+    virtual bool VideoPositionDragging() = 0;
+    virtual void SetVideoPosition(int Percent) = 0;
+    virtual void EnableVideoPosition(bool Enabled) = 0;
 
-    // The floating palette, when it exists.
-    virtual void PaletteShowControls(bool /*Show*/) {}
-    virtual void PalettePauseDown(bool /*Down*/) {}
-    // After each player state change: the hand cursor on its progress bar while Stop is enabled,
-    // and its list buttons brought up to date.
-    virtual void PaletteStateChanged(bool /*StopEnabled*/) {}
-    // The bar's percentage; the label text of step one of a position change ("50 %").
-    virtual void PaletteSetProgress(int /*Percent*/, const QString& /*PercentText*/) {}
-    // The time text for progress modes 1 (length), 2 (position), 3 (remaining).
-    virtual void PaletteSetTimes(qint64 /*Length*/, qint64 /*Position*/, qint64 /*Remaining*/) {}
-    virtual void PaletteEnableProgress(bool /*Enabled*/) {}
-    // The hints of Play, Previous Item or Next Item changed: the palette's buttons copy them.
-    virtual void PaletteHintsChanged() {}
+protected:
+    ~MainPlayHost() = default;
 };
 
 // Rate mapping between the rate bar (0..200) and the player's rate: the lower half of the bar
@@ -107,6 +86,7 @@ double RateFromBar(int Bar);
 int BarFromRate(double Rate);
 
 class MainPlay : public QObject {
+    Q_OBJECT
 public:
     // Controls are made as children of ControlParent (the main window), the actions as children
     // of this object.
@@ -222,6 +202,7 @@ public:
     // playing list pauses between items, else the program's name. A non-empty Text is the
     // display text as it stands.
     void UpdateCaption(const QString& Text = QString());
+    // 0 normal, 1 playing, 2 paused; other values do nothing.
     void SetTrayIcon(int Icon);
     int TrayIcon() const { return FTrayIcon; }
     const QString& DisplayText() const { return FDisplayText; }
@@ -236,6 +217,33 @@ public:
     bool PlayErrorPending = false;
     // The wait before a retry, in milliseconds.
     int RetryDelay = 500;
+
+signals:
+    // The tray icon's picture: 0 normal, 1 playing, 2 paused.
+    void TrayIconChanged(int Icon);
+    // The player's error box shows (Showing) or went: meanwhile the tray does nothing.
+    void ErrorDisplayChanged(bool Showing);
+    // The new caption of the main window (also the application title and the tray hint) and the
+    // display text of the playing item.
+    void CaptionChanged(const QString& Caption, const QString& DisplayText);
+    // Status panels 0 (length), 1 (position) and 2 (remaining).
+    void TimePanelChanged(int Panel, const QString& Text);
+    // The player paused (Paused) or left the pause: the palette's Pause button follows.
+    void PausedChanged(bool Paused);
+    // After each player state change, and after the player went on by itself: StopEnabled while
+    // something plays or pauses.
+    void StateChanged(bool StopEnabled);
+    // The playing list stopped: the palette shows its buttons again.
+    void PlayingListStopped();
+    // The position bar's percentage and the label text of step one of a position change
+    // ("50 %").
+    void ProgressChanged(int Percent, const QString& PercentText);
+    // Length, Position and Remaining in milliseconds, -1 each for a reading left as it is.
+    void TimesChanged(qint64 Length, qint64 Position, qint64 Remaining);
+    // The position controls were enabled or disabled (then every reading is unknown).
+    void ProgressEnabledChanged(bool Enabled);
+    // The hints of Play, Previous Item or Next Item changed.
+    void HintsChanged();
 
 private:
     void CreateActions();

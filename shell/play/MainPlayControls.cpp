@@ -147,7 +147,8 @@ void MainPlay::AudioPreviousExecute() {
 
 void MainPlay::SetPopupShowExecute() {
     if (FPlayingPL)
-        FPlayingPL->Document()->SetBreakAfterThisItem(!FPlayingPL->Document()->BreakAfterThisItem());
+        FPlayingPL->Document()->SetBreakAfterThisItem(
+            !FPlayingPL->Document()->BreakAfterThisItem());
     if (AudioBreakAfterThisItem->isCheckable())
         AudioBreakAfterThisItem->setChecked(FPlayingPL &&
                                             FPlayingPL->Document()->BreakAfterThisItem());
@@ -157,8 +158,7 @@ void MainPlay::AudioPlayUpdate() {
     TPlayList* list = FHost.RecordedActivePL();
     if (!list) list = FHost.PlayListPanePL();
     AudioPlay->setEnabled(list && list->CanPlay(0));
-    if (SetActionHint(AudioPlay, list ? list->GetItemName(0) : QString()))
-        FHost.PaletteHintsChanged();
+    if (SetActionHint(AudioPlay, list ? list->GetItemName(0) : QString())) emit HintsChanged();
 }
 
 void MainPlay::UpdatePrevNextActions() {
@@ -172,7 +172,7 @@ void MainPlay::UpdatePrevNextActions() {
     const bool next = list && list->CanPlay(2);
     AudioNext->setEnabled(next);
     changed = SetActionHint(AudioNext, next ? list->Document()->NextName : QString()) || changed;
-    if (changed) FHost.PaletteHintsChanged();
+    if (changed) emit HintsChanged();
 }
 
 void MainPlay::UpdateAudioActions() {
@@ -187,7 +187,8 @@ void MainPlay::UpdateAudioActions() {
         if (PlayModeActions[mode])
             PlayModeActions[mode]->setChecked(list->Document()->PlayMode()[mode]);
     if (LoopModeActions[0]) LoopModeActions[0]->setChecked(list->Document()->LoopMode() == lmOnce);
-    if (LoopModeActions[1]) LoopModeActions[1]->setChecked(list->Document()->LoopMode() == lmForever);
+    if (LoopModeActions[1])
+        LoopModeActions[1]->setChecked(list->Document()->LoopMode() == lmForever);
     AudioBreakAfterThisItem->setEnabled(FPlayingPL != nullptr);
     AudioBreakAfterThisItem->setChecked(FPlayingPL && FPlayingPL->Document()->BreakAfterThisItem());
 }
@@ -287,25 +288,26 @@ void MainPlay::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Rema
         bar =
             FPlayer.TAVObject() ? PositionPercent(FPlayer.GetPosition(), FPlayer.GetDuration()) : 0;
     }
-    if (Length != -1) FHost.SetTimePanel(0, QStringLiteral(" Length: ") + MSecsToHMS(Length));
-    if (Position != -1) FHost.SetTimePanel(1, QStringLiteral(" Position: ") + MSecsToHMS(Position));
+    if (Length != -1) emit TimePanelChanged(0, QStringLiteral(" Length: ") + MSecsToHMS(Length));
+    if (Position != -1)
+        emit TimePanelChanged(1, QStringLiteral(" Position: ") + MSecsToHMS(Position));
     if (Remaining != -1)
-        FHost.SetTimePanel(2, QStringLiteral(" Remaining: ") + MSecsToHMS(Remaining));
+        emit TimePanelChanged(2, QStringLiteral(" Remaining: ") + MSecsToHMS(Remaining));
     tbrPosition->setValue(bar);
-    FHost.PaletteSetTimes(Length, Position, Remaining);
+    emit TimesChanged(Length, Position, Remaining);
 }
 
 void MainPlay::EnablePositionControls(bool Enable) {
     if (!Enable) {
-        FHost.SetTimePanel(0, QStringLiteral(" Length: ") + kNotAvailable);
-        FHost.SetTimePanel(1, QStringLiteral(" Position: ") + kNotAvailable);
-        FHost.SetTimePanel(2, QStringLiteral(" Remaining: ") + kNotAvailable);
+        emit TimePanelChanged(0, QStringLiteral(" Length: ") + kNotAvailable);
+        emit TimePanelChanged(1, QStringLiteral(" Position: ") + kNotAvailable);
+        emit TimePanelChanged(2, QStringLiteral(" Remaining: ") + kNotAvailable);
         tbrPosition->setValue(0);
         lblPosition->setText(kNotAvailable);
-        FHost.PaletteSetProgress(0, kNotAvailable);
+        emit ProgressChanged(0, kNotAvailable);
     }
     tbrPosition->setEnabled(Enable);
-    FHost.PaletteEnableProgress(Enable);
+    emit ProgressEnabledChanged(Enable);
     FHost.EnableVideoPosition(Enable);
 }
 
@@ -321,10 +323,10 @@ void MainPlay::tbrPositionChange() {
             base = FPlayer.GetDuration();
         const qint64 position = RoundHalfEven(double(base) * percent / 100.0);
         const qint64 remaining = RoundHalfEven(double(base) - double(base) * percent / 100.0);
-        FHost.SetTimePanel(1, QStringLiteral(" Position: ") + MSecsToHMS(position));
-        FHost.SetTimePanel(2, QStringLiteral(" Remaining: ") + MSecsToHMS(remaining));
+        emit TimePanelChanged(1, QStringLiteral(" Position: ") + MSecsToHMS(position));
+        emit TimePanelChanged(2, QStringLiteral(" Remaining: ") + MSecsToHMS(remaining));
     }
-    FHost.PaletteSetProgress(percent, text);
+    emit ProgressChanged(percent, text);
     FHost.SetVideoPosition(percent);
 }
 
@@ -381,11 +383,11 @@ void MainPlay::UpdateCaption(const QString& Text) {
     } else {
         FCaption = kProgramName;
     }
-    FHost.ShowCaption(FCaption, FDisplayText);
+    emit CaptionChanged(FCaption, FDisplayText);
 }
 
 void MainPlay::SetTrayIcon(int Icon) {
     if (Icon < 0 || Icon > 2) return;
     FTrayIcon = Icon;
-    FHost.SetTrayIcon(Icon);
+    emit TrayIconChanged(Icon);
 }

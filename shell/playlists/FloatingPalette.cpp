@@ -609,6 +609,30 @@ void TfrmFloatingPal::StateChanged(bool StopEnabled) {
     UpdatePLButtons();
 }
 
+void TfrmFloatingPal::PauseDown(bool Down) {
+    if (sbPause->isCheckable()) sbPause->setChecked(Down);
+}
+
+void TfrmFloatingPal::ShowProgress(int Percent, const QString& PercentText) {
+    SetProgressPosition(Percent);
+    if (ProgressType() == ptPercent) SetProgressText(PercentText);
+}
+
+void TfrmFloatingPal::ShowTimes(qint64 Length, qint64 Position, qint64 Remaining) {
+    const qint64 times[] = {-1, Length, Position, Remaining};
+    const int type = ProgressType();
+    if (type >= ptLength && type <= ptRemaining && times[type] != -1)
+        SetProgressText(MSecsToHMS(times[type]));
+}
+
+void TfrmFloatingPal::EnableProgress(bool Enabled) {
+    if (!Enabled) {
+        SetProgressPosition(0);
+        SetProgressText(QStringLiteral("N / A"));
+    }
+    SetProgressEnabled(Enabled);
+}
+
 // --- Handlers
 // --------------------------------------------------------------------------------------
 

@@ -13,8 +13,8 @@
 // of it comes back when the palette goes.
 //
 // The palette asks what it needs of the window it stands in for through a FloatingPaletteHost
-// (the commands, the play position and times, the lists, its two settings); that window keeps it
-// up to date through the palette hooks of its play coordination and status display. Code:
+// (the commands, the play position and times, the lists, its two settings); it is kept up to
+// date through the play coordination's signals and the status display's palette hooks. Code:
 // FloatingPalette.cpp the window and its controls, FloatingPalettePopup.cpp the list buttons and
 // the pop-up play list.
 
@@ -138,6 +138,17 @@ public:
     void SetBusy(bool Busy) override;
     // The player's state changed: the progress bar's cursor and the list buttons.
     void StateChanged(bool StopEnabled);
+
+    // --- What the play coordination tells (MainPlay's signals) --------------------------------
+    // The Pause button is down while the player pauses.
+    void PauseDown(bool Down);
+    // The bar's percentage; the percentage's text, shown when the label shows the percentage.
+    void ShowProgress(int Percent, const QString& PercentText);
+    // The time the label shows in progress types 1 (length), 2 (position) and 3 (remaining);
+    // -1 leaves a reading as it is.
+    void ShowTimes(qint64 Length, qint64 Position, qint64 Remaining);
+    // Without an item every reading is unknown, whichever the label shows.
+    void EnableProgress(bool Enabled);
 
     // --- Handlers -------------------------------------------------------------------------
     void ProgressClick();

@@ -10,9 +10,9 @@
 #include "base/ZRTools.h"
 #include "catalogue/PlayList.h"
 #include "platform/app/Application.h"
-#include "shell/mainwindow/MainWindow.h"
 #include "shell/playlists/PaletteGeometry.h"
 #include "shell/playlists/PlayListWindow.h"
+#include "shell/playlists/QuickSelect.h"
 
 #include <QApplication>
 #include <QEventLoop>

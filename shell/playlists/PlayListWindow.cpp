@@ -5,7 +5,11 @@
 #include "catalogue/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
-#include "shell/mainwindow/MainWindow.h"
+#include "shell/commands/Commands.h"
+#include "shell/mainwindow/MainSettings.h"
+#include "shell/mainwindow/MainStatus.h"
+#include "shell/playlists/QuickSelect.h"
+#include "shell/preferences/Preferences.h"
 
 #include <QApplication>
 #include <QCloseEvent>

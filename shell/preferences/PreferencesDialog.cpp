@@ -88,9 +88,8 @@ const QString kFlushCacheQuestion = QStringLiteral(
 
 } // namespace
 
-QString PreferencesHost::OpenPlayListFilter() {
-    return QStringLiteral("Tavelin And M3U Play Lists|*.tav;*.m3u|All Files|*.*");
-}
+const QString kPlayListFileFilter =
+    QStringLiteral("Tavelin And M3U Play Lists|*.tav;*.m3u|All Files|*.*");
 
 void ShowPreferences(PreferencesHost& Host, const QString& PageName) {
     auto dialog = std::make_unique<TfrmPref>(Host);

@@ -82,26 +82,28 @@ public:
     virtual TCDDB2* CDDB() = 0;
     // Repaints the main window's two panes (after Apply).
     virtual void RepaintPanes() = 0;
-    // The kinds of file the open-play-list dialog offers, as a file edit's filter.
-    virtual QString OpenPlayListFilter();
+    // The kinds of file the open-play-list dialog offers, as a file edit's filter
+    // (kPlayListFileFilter below for the program's own play lists).
+    virtual QString OpenPlayListFilter() = 0;
     // The stored remote-control password could not be read back, and no new one has been set.
-    virtual bool PasswordUnreadable() { return false; }
-    // The CD text list and the disc in the drive, for the discs among the start-up locations.
-    virtual void GetCDDBData(QStringList*& List) { List = nullptr; }
-    virtual void GetCDInfo(int& CDID, int& Tracks) {
-        CDID = -1;
-        Tracks = 0;
-    }
+    virtual bool PasswordUnreadable() = 0;
+    // The CD text list (nullptr for none) and the disc in the drive (CDID -1 and no tracks for
+    // none), for the discs among the start-up locations.
+    virtual void GetCDDBData(QStringList*& List) = 0;
+    virtual void GetCDInfo(int& CDID, int& Tracks) = 0;
     // The program the desktop is to start for associated files; "" for the running program.
-    virtual QString ProgramPath() { return QString(); }
+    virtual QString ProgramPath() = 0;
     // The main menu's items (a menu bar's actions) and the design-time shortcut of each counted
     // one, for the shortcut page.
-    virtual QList<QAction*> MenuItems() { return {}; }
-    virtual std::vector<TShortCut> DefaultShortCuts() { return {}; }
+    virtual QList<QAction*> MenuItems() = 0;
+    virtual std::vector<TShortCut> DefaultShortCuts() = 0;
 
 protected:
     ~PreferencesHost() = default;
 };
+
+// The play lists the program opens, as a file edit's filter.
+extern const QString kPlayListFileFilter;
 
 // Opens the dialog modally on the page whose tree node reads PageName ("General", "Divider"),
 // or on the first page when none does; the dialog is gone when this returns, also when it raised.

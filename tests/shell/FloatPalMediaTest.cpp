@@ -1,7 +1,8 @@
 // The floating palette while a real item plays on the test sound server: the
 // display text in place of the buttons while the pointer is elsewhere, the
-// glyph of the playing list, seeking from its progress bar, and the pop-up
-// handing play back to the list it showed.
+// glyph of the playing list, the hints and the time reading following what
+// plays, seeking from its progress bar, and the pop-up handing play back to
+// the list it showed.
 #include "shell/playlists/FloatingPalette.h"
 
 #include "base/SpeedButton.h"
@@ -105,6 +106,28 @@ TEST_F(FloatPalMediaTest, WhilePlayingTheDisplayTextTakesTheButtonsPlaceUnlessTh
     EXPECT_EQ(palette->sbPlayList->property("Glyph").toString(), "LEFT_PL");
     EXPECT_EQ(palette->Progress->text(), "N / A");
     EXPECT_EQ(palette->ProgressBar->value(), 0);
+}
+
+TEST_F(FloatPalMediaTest, TheNextButtonsHintAndThePositionReadingFollowWhatPlays) {
+    TfrmFloatingPal* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    // The label shows the position: two clicks from the percentage.
+    QTest::mouseClick(palette->Progress, Qt::LeftButton);
+    QTest::mouseClick(palette->Progress, Qt::LeftButton);
+    ASSERT_EQ(palette->ProgressType(), 2);
+    ASSERT_TRUE(PlayFirst());
+    // The Next button names the item that follows, as the main window's action does.
+    EXPECT_TRUE(
+        WaitFor([&] { return palette->sbNext->toolTip().contains(QStringLiteral("Two")); }, 5000))
+        << palette->sbNext->toolTip().toStdString();
+    // The position as the status bar's panel counts it, a second or more into the item.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const QString text = palette->Progress->text();
+            return text.startsWith(QStringLiteral("00:00:")) && text != u"00:00:00";
+        },
+        10000))
+        << palette->Progress->text().toStdString();
 }
 
 TEST_F(FloatPalMediaTest, AClickOnTheProgressBarSeeks) {

@@ -410,14 +410,14 @@ TEST_F(MainLayoutTest, TheTrayMenuHintAndPictures) {
     // Three different pictures; an unknown number keeps the last.
     QList<qint64> keys;
     for (const int icon : {0, 1, 2}) {
-        main->SetTrayIcon(icon);
+        main->PlayControl()->SetTrayIcon(icon);
         keys << tray.Tray->Icon().pixmap(33, 33).toImage().cacheKey();
         EXPECT_FALSE(tray.Tray->Icon().isNull());
     }
     const QImage paused = tray.Tray->Icon().pixmap(33, 33).toImage();
-    main->SetTrayIcon(3);
+    main->PlayControl()->SetTrayIcon(3);
     EXPECT_EQ(tray.Tray->Icon().pixmap(33, 33).toImage(), paused);
-    main->SetTrayIcon(0);
+    main->PlayControl()->SetTrayIcon(0);
     EXPECT_NE(tray.Tray->Icon().pixmap(33, 33).toImage(), paused);
 }
 

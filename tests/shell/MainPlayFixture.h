@@ -13,6 +13,7 @@
 #include "shell/preferences/Preferences.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/NoWindowPlayHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -29,25 +30,28 @@
 
 namespace tavtest {
 
-class RecordingPlayHost : public MainPlayHost {
+class RecordingPlayHost : public NoWindowPlayHost {
 public:
-    TPlayList* Active = nullptr;
-    QWidget* Window = nullptr;
     std::vector<int> TrayIcons;
     bool TrayEnabled = true;
     QString LastCaption;
     int Captions = 0;
     QString Panels[3];
 
-    TPlayList* RecordedActivePL() override { return Active; }
-    QWidget* MainWindow() override { return Window; }
-    void SetTrayIcon(int Icon) override { TrayIcons.push_back(Icon); }
-    void SetTrayIconEnabled(bool Enabled) override { TrayEnabled = Enabled; }
-    void ShowCaption(const QString& Caption, const QString&) override {
-        LastCaption = Caption;
-        ++Captions;
+    // Records what Play tells the tray, the caption and the time panels.
+    void Listen(MainPlay& Play) {
+        QObject::connect(&Play, &MainPlay::TrayIconChanged, &Play,
+                         [this](int Icon) { TrayIcons.push_back(Icon); });
+        QObject::connect(&Play, &MainPlay::ErrorDisplayChanged, &Play,
+                         [this](bool Showing) { TrayEnabled = !Showing; });
+        QObject::connect(&Play, &MainPlay::CaptionChanged, &Play,
+                         [this](const QString& Caption, const QString&) {
+                             LastCaption = Caption;
+                             ++Captions;
+                         });
+        QObject::connect(&Play, &MainPlay::TimePanelChanged, &Play,
+                         [this](int Panel, const QString& Text) { Panels[Panel] = Text; });
     }
-    void SetTimePanel(int Panel, const QString& Text) override { Panels[Panel] = Text; }
 };
 
 class MainPlayFixture : public ::testing::Test {
@@ -85,6 +89,7 @@ protected:
     void BindPlayer() {
         Player->ShowErrors = Prefs.WhenEncounteringErrors;
         Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        Host.Listen(*Play);
         Play->BindPlayer();
         Play->BindList(&List, false);
         // Every start the list asks for, counted on its way to the coordination.

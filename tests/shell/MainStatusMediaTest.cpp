@@ -11,6 +11,7 @@
 #include "shell/preferences/Preferences.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/NoWindowPlayHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -26,17 +27,6 @@ using namespace tavtest;
 namespace {
 
 constexpr TLength kItemLength = 2500;
-
-// The window's side of the play coordination: the time counters are the status bar's panels.
-class StatusBarHost : public MainPlayHost {
-public:
-    QWidget* Window = nullptr;
-    MainStatus* Status = nullptr;
-    QWidget* MainWindow() override { return Window; }
-    void SetTimePanel(int Panel, const QString& Text) override {
-        Status->StatusBar->SetPanelText(Panel, Text);
-    }
-};
 
 // Seconds shown in a time panel (" Position: 00:00:03" gives 3); -1 for "N / A".
 int Seconds(const QString& panel) {
@@ -75,8 +65,10 @@ protected:
         Player->CreateMCIFilePlayer();
         Status = std::make_unique<MainStatus>(&Window, *Player, Prefs);
         Host.Window = &Window;
-        Host.Status = Status.get();
         Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        // The time counters are the status bar's panels.
+        QObject::connect(Play.get(), &MainPlay::TimePanelChanged, Status.get(),
+                         &MainStatus::SetTimePanel);
         Status->SetPositionLabel(Play->lblPosition);
         auto* layout = new QVBoxLayout(&Window);
         layout->addWidget(Play->tbrPosition);
@@ -173,7 +165,7 @@ protected:
     QWidget Window;
     TPreferences Prefs;
     TPlayList List;
-    StatusBarHost Host;
+    NoWindowPlayHost Host;
     std::unique_ptr<TPlayer> Player;
     std::unique_ptr<MainStatus> Status;
     std::unique_ptr<MainPlay> Play;

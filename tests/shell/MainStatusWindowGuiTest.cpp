@@ -95,9 +95,10 @@ TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordination
     EXPECT_EQ(Main->StatusDisplay()->mpcPercent->GlyphName(), "ARROWRIGHT");
 
     // The time panels and the caption that the play coordination hands over.
-    Main->SetTimePanel(1, QStringLiteral(" Position: 00:00:05"));
+    emit Main->PlayControl()->TimePanelChanged(1, QStringLiteral(" Position: 00:00:05"));
     EXPECT_EQ(Panel(1), " Position: 00:00:05");
-    Main->ShowCaption(QStringLiteral("ignored - Tavelin"), QStringLiteral("ignored"));
+    emit Main->PlayControl()->CaptionChanged(QStringLiteral("ignored - Tavelin"),
+                                             QStringLiteral("ignored"));
     EXPECT_EQ(Main->windowTitle(), "Tavelin") << "nothing plays and no list pauses";
 }
 

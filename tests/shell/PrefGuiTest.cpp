@@ -24,6 +24,7 @@
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/NetSupport.h"
+#include "tests/support/NoDiscPreferencesHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -66,7 +67,7 @@ QString Picture(const char* name) {
 
 // The main window as far as the dialog reaches it: the record, and every application of it kept
 // as a copy; the server gets the applied port and password, as the settings give them.
-class PrefHost : public PreferencesHost {
+class PrefHost : public tavtest::NoDiscPreferencesHost {
 public:
     // A main menu of three counted items: File, and Open and Exit in it.
     PrefHost() {
