@@ -22,6 +22,7 @@ struct Loader {
     std::mutex Mutex;
     std::condition_variable Done;
     bool Started = false;
+    bool Held = false;
     bool Finished = false;
     MediaModule* Module = nullptr;
     QString Error;
@@ -42,6 +43,11 @@ Loader& TheLoader() {
 // The worker: loads the module and starts GStreamer.
 void Load() {
     pthread_setname_np(pthread_self(), "tavelin-media");
+    {
+        Loader& loader = TheLoader();
+        std::unique_lock lock(loader.Mutex);
+        loader.Done.wait(lock, [&] { return !loader.Held; });
+    }
     MediaModule* module = nullptr;
     QString error;
 #ifdef TAVELIN_MEDIA_BUILTIN
@@ -111,6 +117,13 @@ QString LoadError() {
     Loader& loader = TheLoader();
     std::lock_guard lock(loader.Mutex);
     return loader.Error;
+}
+
+void HoldStartForTest(bool Hold) {
+    Loader& loader = TheLoader();
+    std::lock_guard lock(loader.Mutex);
+    loader.Held = Hold;
+    loader.Done.notify_all();
 }
 
 QString Version() {

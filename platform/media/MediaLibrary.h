@@ -27,6 +27,10 @@ bool IsLoaded();
 // Why the module could not be loaded; empty while it loads or when it did.
 QString LoadError();
 
+// For tests: while held, the module's start waits before it loads anything, as a slow first start
+// (GStreamer building its registry) would.
+void HoldStartForTest(bool Hold);
+
 // The media library's name and version ("GStreamer 1.22.0"), loading the module if need be; a
 // text saying why when it cannot be loaded.
 QString Version();

@@ -6,6 +6,7 @@
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
+#include "platform/media/MediaLibrary.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "shell/remote/RemoteServer.h"
@@ -558,6 +559,45 @@ TEST(MainRemoteProgram, QuitEndsTheProgramAfterItsReply) {
     ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(MainRemoteTest, TheRemoteControlAnswersWhileTheMediaLibraryStarts) {
+    // The first file added is the first length the list measures, which needs the media module:
+    // its start (GStreamer building its registry on a first run) is held until the remote control
+    // has answered the next request. The requests are driven by events, as the waiting list runs
+    // the messages in a loop of its own.
+    ASSERT_FALSE(MediaLibrary::IsLoaded());
+    Main->SetActivePL(&Target());
+    MediaLibrary::HoldStartForTest(true);
+    struct Release {
+        ~Release() { MediaLibrary::HoldStartForTest(false); }
+    } release;
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(Main->RemoteServer()->Port());
+    QProcess add, count;
+    QByteArray added, counted;
+    bool loadedWhenAnswered = true;
+    QObject::connect(&add, &QProcess::finished, [&] {
+        added = add.readAllStandardOutput();
+        count.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                                             QStringLiteral("30"),
+                                             base + QStringLiteral("/GetListCount")});
+    });
+    QObject::connect(&count, &QProcess::finished, [&] {
+        counted = count.readAllStandardOutput();
+        loadedWhenAnswered = MediaLibrary::IsLoaded();
+        MediaLibrary::HoldStartForTest(false);
+    });
+    add.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                                       QStringLiteral("30"),
+                                       base + QStringLiteral("/AddFile?a=") + Encoded(Low)});
+    ASSERT_TRUE(WaitFor([&] { return !counted.isEmpty() && MediaLibrary::IsLoaded(); }, 60000))
+        << "added: " << added.toStdString() << ", counted: " << counted.toStdString();
+    EXPECT_EQ(added, "1");
+    EXPECT_EQ(counted, "1");
+    EXPECT_FALSE(loadedWhenAnswered);
+    // PlayItem answers with no body at all.
+    EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), QString());
+    EXPECT_TRUE(WaitFor([&] { return State() == psPlaying; }, 20000));
 }
 
 } // namespace
