@@ -8,9 +8,9 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRRxTrayIcon.h"
-#include "platform/settings/Registry.h"
 #include "shell/mainwindow/MainTray.h"
 #include "shell/preferences/Preferences.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -187,19 +187,12 @@ const char* Name(Road By) {
 
 class MainTrayWmTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TRegIniFile(QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences"))
-            .WriteString(QStringLiteral("General"), QStringLiteral("ShowWelcomeScreen"),
-                         QStringLiteral("0"));
-    }
-
-    std::unique_ptr<TfrmMain> Open() {
-        auto main = std::make_unique<TfrmMain>();
-        bool done = false;
-        QObject::connect(main.get(), &TfrmMain::FirstShowingDone, [&] { done = true; });
-        main->show();
-        EXPECT_TRUE(tavtest::WaitFor([&] { return done; }, 30000));
-        EXPECT_TRUE(WaitForWm([&] { return WmState(*main) == Qt::WindowNoState; }));
+    // The main window shown, once the window manager shows it too.
+    static std::unique_ptr<TfrmMain> Open() {
+        auto main = tavtest::ShowMainWindow();
+        if (main) {
+            EXPECT_TRUE(WaitForWm([&] { return WmState(*main) == Qt::WindowNoState; }));
+        }
         return main;
     }
 
@@ -290,6 +283,7 @@ TEST_F(MainTrayWmTest, AWindowComesBackFromTheTrayInTheStateItHad) {
     if (!Inside()) return RunInside("AWindowComesBackFromTheTrayInTheStateItHad");
     ASSERT_EQ(QApplication::platformName(), u"xcb");
     auto main = Open();
+    ASSERT_NE(main, nullptr);
     main->SetTrayIconActive(true);
     main->Preferences().MinimizeToTray = true;
     ASSERT_TRUE(tavtest::WaitFor([] { return TZRRxTrayIcon::SystemTrayPresent(); }, 10000));
@@ -338,6 +332,7 @@ TEST_F(MainTrayWmTest, AWindowComesBackFromTheTrayInTheStateItHad) {
 TEST_F(MainTrayWmTest, AMaximisedWindowComesBackMaximisedFromTheTaskBar) {
     if (!Inside()) return RunInside("AMaximisedWindowComesBackMaximisedFromTheTaskBar");
     auto main = Open();
+    ASSERT_NE(main, nullptr);
     main->SetTrayIconActive(true);
     main->Preferences().MinimizeToTray = false;
     for (const MinimisedBy by : {MinimisedBy::Program, MinimisedBy::WindowManager}) {
