@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -131,9 +132,36 @@ void MainTray::ShowRestored() {
     // A window minimised while maximised or full screen comes back so, as from the task bar,
     // not at its normal size. The state is the one kept at the minimising: the window's own
     // forgets it when the window is hidden into the tray.
-    if (FWindow.isMinimized() || !FWindow.isVisible()) FWindow.setWindowState(FStateBeforeMinimize);
     FHiddenToTray = false;
+    if (FWindow.isVisible()) {
+        if (FWindow.isMinimized()) FWindow.setWindowState(FStateBeforeMinimize);
+        return;
+    }
+    // Hidden into the tray, the window is withdrawn: the window manager takes it up afresh when
+    // it is shown, reading the state it comes back in and whether it starts minimised from the
+    // window. Qt writes both only on a change of state, so a window that Qt no longer takes for
+    // minimised (the window manager forgot its state) goes through another state first. One
+    // that Qt still takes for minimised is shown by the change itself, before both are written,
+    // and the window manager may take it up minimised: until it is on the screen, that is
+    // answered by bringing it back again (RestoreAgain), not by hiding it into the tray.
+    FRestoring = true;
+    if (QWindow* handle = FWindow.windowHandle()) handle->installEventFilter(this);
+    if (!FWindow.isMinimized()) FWindow.setWindowState(FStateBeforeMinimize ^ Qt::WindowMaximized);
+    FWindow.setWindowState(FStateBeforeMinimize);
     FWindow.show();
+}
+
+void MainTray::RestoreAgain() {
+    if (FWindow.isMinimized()) FWindow.setWindowState(FStateBeforeMinimize);
+}
+
+bool MainTray::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Expose && Watched == FWindow.windowHandle() &&
+        FWindow.windowHandle()->isExposed()) {
+        FRestoring = false;
+        Watched->removeEventFilter(this);
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 void MainTray::Minimizing(Qt::WindowStates Before) {
@@ -148,11 +176,10 @@ void MainTray::AppMinimize() {
 }
 
 void MainTray::AppRestore() {
-    if (!Tray->Active()) return;
-    if (FHiddenToTray) {
-        FHiddenToTray = false;
-        FWindow.show();
-    }
+    // Withdrawn into the tray, the window is forgotten by the window manager, which drops its
+    // minimised state, and Qt reports that as a restore: it brings nothing back. Only the user
+    // does, through the tray or a later start (ShowRestored).
+    if (FWindow.isVisible()) FHiddenToTray = false;
 }
 
 // --- The main window's side ----------------------------------------------------------------------
@@ -188,7 +215,9 @@ void TfrmMain::changeEvent(QEvent* Event) {
         const bool was = change->oldState() & Qt::WindowMinimized;
         const bool is = windowState() & Qt::WindowMinimized;
         MainTray* tray = FTray;
-        if (is && !was) {
+        if (is && !was && tray->Restoring()) {
+            QTimer::singleShot(0, tray, [tray] { GuardHandler([tray] { tray->RestoreAgain(); }); });
+        } else if (is && !was) {
             tray->Minimizing(change->oldState());
             // Hiding from inside the state change confuses some window managers: later.
             QTimer::singleShot(0, tray, [tray] { GuardHandler([tray] { tray->AppMinimize(); }); });

@@ -42,6 +42,11 @@ public:
     // The window was minimised, or restored from minimised.
     void AppMinimize();
     void AppRestore();
+    // The window hidden into the tray is being shown again and is not yet on the screen: the
+    // window manager may take it up minimised, which is no minimising by the user.
+    bool Restoring() const { return FRestoring; }
+    // The window manager took the window up minimised while it was being brought back.
+    void RestoreAgain();
     // The task-bar window is hidden while the program lives in the tray.
     bool HiddenToTray() const { return FHiddenToTray; }
     // A double click came before the single-click delay ran out.
@@ -52,6 +57,9 @@ public:
     QMenu* TrayPopupMenu = nullptr;
     QTimer* TrayTimer = nullptr;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     QWidget& FWindow;
     CommandControl& FCommands;
@@ -60,5 +68,6 @@ private:
     bool FDoubleClicked = false;
     bool FHiddenToTray = false;
     bool FEnabled = true;
+    bool FRestoring = false;
     Qt::WindowStates FStateBeforeMinimize;
 };
