@@ -33,6 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace InstanceWire;
 
+// How long the instance waits before it accepts again after running out of descriptors.
+constexpr int kAcceptRetryMs = 200;
+
 QString ErrnoText() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -322,7 +325,15 @@ void InstanceChannel::Accept() {
         const int socket = ::accept4(FListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return; // none waiting (EAGAIN), or out of descriptors until one is freed
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: the waiting connection keeps the socket readable, so look
+                // again a moment later rather than at once.
+                FAccepting->setEnabled(false);
+                QTimer::singleShot(kAcceptRetryMs, this, [this] {
+                    if (FAccepting) FAccepting->setEnabled(true);
+                });
+            }
+            return; // none waiting (EAGAIN)
         }
         if (!PeerIsSameUser(socket)) {
             ::close(socket);
