@@ -89,7 +89,8 @@ struct TextCollation::Rules {
     // The rules, opened if need be; nullptr when ICU cannot open them.
     const UCollator* Get() {
         if (Deferred)
-            std::call_once(Opening, [this] { Collator = OpenCollator(IcuId.constData(), UCOL_SECONDARY); });
+            std::call_once(Opening,
+                           [this] { Collator = OpenCollator(IcuId.constData(), UCOL_SECONDARY); });
         return Collator.get();
     }
 };

@@ -34,8 +34,8 @@ struct CddbReply {
         Abandoned // the application is ending, or the transport went away during the wait
     };
     OutcomeKind Outcome = Abandoned;
-    int Status = 0; // the HTTP status; 0 when none came
-    QString Reason; // its reason phrase
+    int Status = 0;       // the HTTP status; 0 when none came
+    QString Reason;       // its reason phrase
     QString NetworkError; // empty when the exchange itself succeeded
     QByteArray Body;      // at most MaxAnswerBytes + 1 bytes
 };

@@ -56,10 +56,11 @@ public:
     // Tears the pipeline down and waits for GStreamer's threads to end.
     virtual void Unload() = 0;
     virtual bool IsLoaded() const = 0;
-    // True once a call waited in vain for the pipeline (the media module's pipeline runner); the next Play or
-    // Seek loads the file afresh.
+    // True once a call waited in vain for the pipeline (the media module's pipeline runner); the
+    // next Play or Seek loads the file afresh.
     virtual bool Stuck() const = 0;
-    // A play, pause or seek is still under way (the sound server holds it); as the media module's pipeline runner tells.
+    // A play, pause or seek is still under way (the sound server holds it); as the media module's
+    // pipeline runner tells.
     virtual bool Lagging() const = 0;
     virtual QString FileName() const = 0;
 

@@ -24,8 +24,8 @@
 //   the waiting Measure then returns moCancelled without touching the probe.
 //
 // - The engine lives in the media module (MediaLibrary.h): a probe's first question loads it and
-//   starts GStreamer on a worker thread, calling Wait meanwhile as it does while a file is measured.
-//   A probe that never asks loads nothing.
+//   starts GStreamer on a worker thread, calling Wait meanwhile as it does while a file is
+//   measured. A probe that never asks loads nothing.
 //
 // Used on one thread (the GUI thread); the questions' own threads never call back into it.
 
@@ -57,7 +57,8 @@ class MediaLengthEngine {
 public:
     virtual ~MediaLengthEngine() = default;
     virtual void SetTimeoutMs(int Value) = 0;
-    virtual MediaLengthResult Measure(const QString& FileName, const std::function<void()>& Wait) = 0;
+    virtual MediaLengthResult Measure(const QString& FileName,
+                                      const std::function<void()>& Wait) = 0;
     virtual void Cancel() = 0;
     virtual int Pending() const = 0;
 };

@@ -54,8 +54,8 @@ void Load() {
     module = TavelinMediaModule();
 #else
     QString why;
-    if (auto entry = reinterpret_cast<MediaModuleEntry>(
-            LoadModuleEntry(QStringLiteral("libtavelin-media.so"), TAVELIN_MEDIA_MODULE_ENTRY, &why)))
+    if (auto entry = reinterpret_cast<MediaModuleEntry>(LoadModuleEntry(
+            QStringLiteral("libtavelin-media.so"), TAVELIN_MEDIA_MODULE_ENTRY, &why)))
         module = entry();
     else
         error = QStringLiteral("The media engine cannot be loaded: %1").arg(why);

@@ -2,8 +2,8 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/GuiThread.h"
-#include "platform/mediamodule/CdAudioReader.h"
 #include "platform/mediamodule/AudioOutput.h"
+#include "platform/mediamodule/CdAudioReader.h"
 #include "platform/mediamodule/PipelineRunner.h"
 
 #include <QMutex>

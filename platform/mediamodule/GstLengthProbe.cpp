@@ -349,8 +349,9 @@ MediaLengthResult GstLengthProbe::Measure(const QString& FileName,
         question->Deadline + std::chrono::milliseconds(kPipelineCommandTimeoutMs);
     try {
         for (;;) {
-            const Clock::time_point slice =
-                std::min(giveUp, Clock::now() + std::chrono::milliseconds(MediaLengthProbe::kMeasureWaitSliceMs));
+            const Clock::time_point slice = std::min(
+                giveUp,
+                Clock::now() + std::chrono::milliseconds(MediaLengthProbe::kMeasureWaitSliceMs));
             if (question->WaitUntil(slice)) break;
             if (Clock::now() >= giveUp) {
                 question->Cancel();

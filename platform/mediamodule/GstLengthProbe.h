@@ -1,6 +1,7 @@
 #pragma once
-// The media module's measuring of lengths: what MediaLengthProbe (platform/media/MediaLengthProbe.h)
-// promises, done with GStreamer's parsers. Each question runs on a thread of its own.
+// The media module's measuring of lengths: what MediaLengthProbe
+// (platform/media/MediaLengthProbe.h) promises, done with GStreamer's parsers. Each question runs
+// on a thread of its own.
 
 #include "platform/media/MediaLengthProbe.h"
 

@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
-#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -126,9 +126,9 @@ struct GstPipelinePlayback::QueuedEntry {
 struct GstPipelinePlayback::Shared {
     std::shared_ptr<GuiCallGate> Gate;
     quint64 Generation = 0;
-    GstPipelinePlayback* Owner = nullptr;    // only touched by calls delivered through the gate
-    GstElement* Pipeline = nullptr;  // not owned; valid while the bus handler runs
-    GstElement* AudioSink = nullptr; // the same
+    GstPipelinePlayback* Owner = nullptr; // only touched by calls delivered through the gate
+    GstElement* Pipeline = nullptr;       // not owned; valid while the bus handler runs
+    GstElement* AudioSink = nullptr;      // the same
 
     using Entry = QueuedEntry;
     static constexpr quint64 kNoSlot = std::numeric_limits<quint64>::max();
@@ -244,7 +244,9 @@ struct GstPipelinePlayback::Shared {
             if (pending != GST_STATE_VOID_PENDING) break;
             if (newState == GST_STATE_PLAYING || newState == GST_STATE_PAUSED) {
                 const bool playing = newState == GST_STATE_PLAYING;
-                Post([playing](GstPipelinePlayback* owner) { Call(owner->OnStateReached, playing); });
+                Post([playing](GstPipelinePlayback* owner) {
+                    Call(owner->OnStateReached, playing);
+                });
             }
             break;
         }
@@ -302,12 +304,12 @@ struct GstPipelinePlayback::Shared {
         std::shared_ptr<Shared> Owner;
         GstElement* Sink = nullptr; // not owned; the output whose pad is watched
         bool Sound = false;
-        guint Group = 0;          // the stream group whose data passes now
-        bool Dropping = false;    // that group is not to be heard or seen
-        bool EndSent = false;     // the output has been told the stream ended there
-        bool SendingEnd = false;  // our own end of stream is on its way through the pad
+        guint Group = 0;         // the stream group whose data passes now
+        bool Dropping = false;   // that group is not to be heard or seen
+        bool EndSent = false;    // the output has been told the stream ended there
+        bool SendingEnd = false; // our own end of stream is on its way through the pad
         GstClockTime LastEnd = GST_CLOCK_TIME_NONE; // the end of the last sound passed, stream time
-        quint64 FirstSoundOf = kNoSlot; // the slot whose first sound is still to pass
+        quint64 FirstSoundOf = kNoSlot;             // the slot whose first sound is still to pass
     };
 
     static void EndStream(GstPad* Pad, SinkWatch* Watch) {
@@ -399,13 +401,11 @@ struct GstPipelinePlayback::Shared {
         watch->Owner = Self;
         watch->Sink = Sink;
         watch->Sound = Sound;
-        gst_pad_add_probe(pad,
-                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER |
-                                          GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                          &OnSinkData, watch,
-                          [](gpointer data) { delete static_cast<SinkWatch*>(data); });
+        gst_pad_add_probe(
+            pad,
+            GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                            GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            &OnSinkData, watch, [](gpointer data) { delete static_cast<SinkWatch*>(data); });
         gst_object_unref(pad);
     }
 
@@ -795,13 +795,13 @@ void GstPipelinePlayback::AdvanceTo(quint64 Slot) {
         FEndedAt.invalidate();
         FHasVideo = FRunner && FRunner
                                    ->Ask<bool>(
-                            [](GstElement* pipeline) {
-                                gint count = 0;
-                                g_object_get(pipeline, "n-video", &count, nullptr);
-                                return count > 0;
-                            },
-                            kPipelineQueryTimeoutMs)
-                        .value_or(false);
+                                       [](GstElement* pipeline) {
+                                           gint count = 0;
+                                           g_object_get(pipeline, "n-video", &count, nullptr);
+                                           return count > 0;
+                                       },
+                                       kPipelineQueryTimeoutMs)
+                                   .value_or(false);
         DurationMs();
         if (!FQueue.empty()) FQueue.erase(FQueue.begin());
         Call(OnAdvanced, entry.Key);

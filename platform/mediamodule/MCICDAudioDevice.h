@@ -5,8 +5,8 @@
 // from there. Opening succeeds without a disc; the commands that need one then fail with "not
 // ready" and the status commands answer for an empty drive.
 
-#include "platform/mediamodule/CdAudioEngine.h"
 #include "platform/media/MCIDevice.h"
+#include "platform/mediamodule/CdAudioEngine.h"
 
 #include <memory>
 

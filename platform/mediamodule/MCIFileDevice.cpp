@@ -1,7 +1,7 @@
 #include "platform/mediamodule/MCIFileDevice.h"
 
-#include "platform/mediamodule/GstPipelinePlayback.h"
 #include "platform/media/VideoFrameView.h"
+#include "platform/mediamodule/GstPipelinePlayback.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,11 +1,11 @@
 // The media module's entry: what MediaLibrary (platform/media/MediaLibrary.h) finds when it loads
 // the module.
 
+#include "platform/media/MediaModule.h"
 #include "platform/mediamodule/GstLengthProbe.h"
 #include "platform/mediamodule/GstPipelinePlayback.h"
 #include "platform/mediamodule/MCICDAudioDevice.h"
 #include "platform/mediamodule/MCIFileDevice.h"
-#include "platform/media/MediaModule.h"
 
 #include <gst/gst.h>
 

@@ -43,8 +43,8 @@ public:
             break;
         }
 
-        QNetworkReply* reply = Request.PostBody ? FManager.post(request, *Request.PostBody)
-                                                : FManager.get(request);
+        QNetworkReply* reply =
+            Request.PostBody ? FManager.post(request, *Request.PostBody) : FManager.get(request);
         const QPointer<QNetworkAccessManager> alive(&FManager);
         const QPointer<QNetworkReply> replyAlive(reply);
         CddbReply result;
@@ -55,13 +55,12 @@ public:
             QTimer deadline;
             deadline.setSingleShot(true);
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
-                             [&](qint64 received) {
-                                 if (received > Request.MaxAnswerBytes) {
-                                     tooLong = true;
-                                     loop.quit();
-                                 }
-                             });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received) {
+                if (received > Request.MaxAnswerBytes) {
+                    tooLong = true;
+                    loop.quit();
+                }
+            });
             QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
                 timedOut = true;
                 loop.quit();

@@ -67,18 +67,13 @@ public:
     // Takes over Socket, a connected socket that does not block.
     Reader(InstanceChannel* channel, int socket)
         : QObject(channel), FChannel(channel), FSocket(socket),
-          FReadable(socket, QSocketNotifier::Read) {
+          FReadable(FSocket.get(), QSocketNotifier::Read) {
         FDeadline.setSingleShot(true);
         connect(&FDeadline, &QTimer::timeout, this, [this] { Drop(); });
         connect(&FWorking, &QTimer::timeout, this, [this] { Sign(Working); });
         connect(&FReadable, &QSocketNotifier::activated, this, [this] { Take(); });
         FDeadline.start(MessageTimeoutMs);
         Take();
-    }
-
-    ~Reader() override {
-        FReadable.setEnabled(false);
-        ::close(FSocket);
     }
 
 private:
@@ -90,9 +85,7 @@ private:
 
     // A sign is one byte; the sender reads each as it comes, so it always fits. A sender that
     // went away meanwhile is no fault here.
-    void Sign(char sign) {
-        (void)::send(FSocket, &sign, 1, MSG_NOSIGNAL);
-    }
+    void Sign(char sign) { (void)::send(FSocket.get(), &sign, 1, MSG_NOSIGNAL); }
 
     void Take() {
         if (FTreating || FDone) return;
@@ -100,7 +93,7 @@ private:
         char chunk[16384];
         bool ended = false;
         for (;;) {
-            const ssize_t got = ::recv(FSocket, chunk, sizeof chunk, 0);
+            const ssize_t got = ::recv(FSocket.get(), chunk, sizeof chunk, 0);
             if (got > 0) {
                 FBuffer.append(chunk, got);
                 continue;
@@ -179,12 +172,12 @@ private:
         FTreating = false;
         FDone = true;
         Sign(Treated);
-        ::shutdown(FSocket, SHUT_RDWR);
+        ::shutdown(FSocket.get(), SHUT_RDWR);
         deleteLater();
     }
 
     QPointer<InstanceChannel> FChannel;
-    int FSocket;
+    Descriptor FSocket;        // closed after the notifier on it is gone
     QSocketNotifier FReadable;
     QByteArray FBuffer;
     QTimer FDeadline;

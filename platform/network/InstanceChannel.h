@@ -91,6 +91,6 @@ private:
 
     QString FSocketPath;
     int FLockFd = -1;
-    int FListenFd = -1;                     // the instance's listening socket
+    int FListenFd = -1;                    // the instance's listening socket
     QSocketNotifier* FAccepting = nullptr; // from Listen on
 };

@@ -142,7 +142,8 @@ TEST(Collation, PlainNamesSortAsTheDefaultRulesDoWithoutReadingThemFirst) {
         for (char16_t b = 0x20; b <= 0x7E; ++b)
             texts.push_back(QString(QChar(a)) + QChar(b));
     }
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
         const auto collation = std::make_shared<const TextCollation>(locale);
         const CollationKeys keys(collation, texts);
         int wrong = 0;

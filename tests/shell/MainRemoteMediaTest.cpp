@@ -574,22 +574,22 @@ TEST_F(MainRemoteTest, TheRemoteControlAnswersWhileTheMediaLibraryStarts) {
     } release;
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(Main->RemoteServer()->Port());
     QProcess add, count;
+    const auto ask = [&](QProcess& curl, const QString& target) {
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                                            QStringLiteral("30"), base + target});
+    };
     QByteArray added, counted;
     bool loadedWhenAnswered = true;
     QObject::connect(&add, &QProcess::finished, [&] {
         added = add.readAllStandardOutput();
-        count.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
-                                             QStringLiteral("30"),
-                                             base + QStringLiteral("/GetListCount")});
+        ask(count, QStringLiteral("/GetListCount"));
     });
     QObject::connect(&count, &QProcess::finished, [&] {
         counted = count.readAllStandardOutput();
         loadedWhenAnswered = MediaLibrary::IsLoaded();
         MediaLibrary::HoldStartForTest(false);
     });
-    add.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
-                                       QStringLiteral("30"),
-                                       base + QStringLiteral("/AddFile?a=") + Encoded(Low)});
+    ask(add, QStringLiteral("/AddFile?a=") + Encoded(Low));
     ASSERT_TRUE(WaitFor([&] { return !counted.isEmpty() && MediaLibrary::IsLoaded(); }, 60000))
         << "added: " << added.toStdString() << ", counted: " << counted.toStdString();
     EXPECT_EQ(added, "1");
