@@ -136,6 +136,25 @@ TEST_F(MainVolumeTest, BarsAndButtonsOfEitherWindowSetTheSink) {
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
 }
 
+// The bar dragged with the mouse, as a user sets the volume: the sink and the video window's bar
+// follow each drag. A pixel of the bar holds several hundred values, so the drag lands near its
+// goal and the sink takes whatever the bar shows.
+TEST_F(MainVolumeTest, DraggingTheVolumeBarSetsTheSink) {
+    Open();
+    const int perPixel = 65535 / Drive(*Main).VolumeSlider()->width() + 1;
+    for (const int goal : {16384, 49152, 0}) {
+        SCOPED_TRACE(goal);
+        const int reached = Drive(*Main).DragVolume(goal);
+        EXPECT_NEAR(reached, goal, 2 * perPixel);
+        // The sink keeps its own scale, a unit finer than the bar's at the top.
+        const std::vector<int> sink = Server.SinkVolumes();
+        ASSERT_EQ(sink.size(), 2U);
+        for (const int channel : sink)
+            EXPECT_NEAR(channel, reached, 1);
+        EXPECT_EQ(Video->tbrVolume->value(), reached);
+    }
+}
+
 TEST_F(MainVolumeTest, ChangesElsewhereMoveBothWindowsAndAreNeverWrittenBack) {
     Open();
     // A balance set elsewhere: the bars show the louder side, the sink keeps both.
