@@ -1,5 +1,7 @@
 #include "MainWindowDriver.h"
 
+#include "SliderParts.h"
+
 #include "base/GrapChg.h"
 #include "base/MenuBar.h"
 #include "base/ZRTrackB.h"
@@ -9,8 +11,6 @@
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -198,28 +198,8 @@ void MainWindowDriver::SetVolume(int Value) const {
 int MainWindowDriver::DragVolume(int Value) const {
     TZRTrackBar* slider = VolumeSlider();
     if (!slider) return -1;
-    // The slider's own geometry, as it paints itself.
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.upsideDown = slider->invertedAppearance();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    QStyle* style = slider->style();
-    const QRect handle =
-        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    const QRect groove =
-        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-    const bool across = slider->orientation() == Qt::Horizontal;
-    const int span = across ? groove.width() - handle.width() : groove.height() - handle.height();
-    const int place = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), Value,
-                                                      span, option.upsideDown);
-    const QPoint grip = handle.center();
-    const QPoint target = across ? QPoint(groove.x() + place + handle.width() / 2, grip.y())
-                                 : QPoint(grip.x(), groove.y() + place + handle.height() / 2);
+    const QPoint grip = SliderPart(*slider, QStyle::SC_SliderHandle).center();
+    const QPoint target = SliderPlaceOf(*slider, Value);
     QTest::mousePress(slider, Qt::LeftButton, {}, grip);
     // In steps, as a hand moves, so that the slider tracks the way there.
     const QPoint way = target - grip;
