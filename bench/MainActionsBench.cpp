@@ -3,7 +3,9 @@
 // browser. Goal: under 1 ms. Run as build/test/bench/tavelin_bench --benchmark_filter=UpdatePass
 
 #include "catalogue/PlayList.h"
+#include "platform/app/ActionList.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,11 +29,10 @@ void BM_UpdatePassOverEveryAction(benchmark::State& state) {
         }
         main.GetBrowserPL()->SelectAll();
         main.GetBrowserPL()->SetItemIndex(10);
-        main.CPLEnter(main.Controls().CompoundBrowser);
+        main.CPLEnter(tavtest::MainWindowDriver(main).Browser());
         for (auto _ : state)
             main.UpdateAllActions();
-        state.counters["Actions"] = static_cast<double>(main.Controls().MainActionList.size() +
-                                                        main.Controls().PopupActionList.size());
+        state.counters["Actions"] = static_cast<double>(main.findChildren<TAction*>().size());
     }
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("XDG_CONFIG_HOME", oldConfig);

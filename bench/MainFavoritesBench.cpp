@@ -7,6 +7,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 
 #include <QDir>
 #include <QMenu>
@@ -42,9 +43,10 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
             QDir().mkpath(folder);
             main.PaneList().GetItem(i)->PlayList()->OpenFolder(folder);
         }
+        QMenu* favorites = tavtest::MainWindowDriver(main).Menu({"Favorites"});
         for (auto _ : state) {
             if (state.range(0) == 0) {
-                main.MenuOpening(main.Controls().mitFavorites);
+                main.MenuOpening(favorites);
             } else {
                 TLocationList locations;
                 locations.RegKey = QStringLiteral("Software\\Orsvik\\Tavelin");
@@ -52,8 +54,7 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
                 locations.Fill(lkFavoriteFolders);
             }
         }
-        state.counters["Items"] =
-            static_cast<double>(main.Controls().mitFavorites->actions().size());
+        state.counters["Items"] = static_cast<double>(favorites->actions().size());
     }
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("XDG_CONFIG_HOME", oldConfig);

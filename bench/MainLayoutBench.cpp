@@ -3,6 +3,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/PlayList.h"
+#include "tests/support/MainWindowDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,10 @@ static void BM_ContainerResizeWith5000ItemsAPane(benchmark::State& State) {
         list->GetList()->EndUpdate();
     }
     main.show();
+    QWidget* clientArea = tavtest::MainWindowDriver(main).ClientArea();
     int step = 0;
     for (auto _ : State) {
-        main.Controls().Container->resize(step++ % 2 ? 900 : 700, 500);
+        clientArea->resize(step++ % 2 ? 900 : 700, 500);
         main.ContainerResize();
     }
 }

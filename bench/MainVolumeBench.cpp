@@ -8,6 +8,7 @@
 #include "platform/settings/Registry.h"
 #include "playback/cmpMidiMixer.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,7 +35,8 @@ void BM_VolumeBarStep(benchmark::State& state) {
         clock.start();
         while (!shown && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        if (!shown || !main.Controls().tbVolume->isEnabled()) {
+        TZRTrackBar* slider = tavtest::MainWindowDriver(main).VolumeSlider();
+        if (!shown || !slider || !slider->isEnabled()) {
             state.SkipWithError("no mixer: is the sound server running?");
         } else {
             const int left = main.MasterVolume().Mixer->GetValue(mcMasterVolume, 0);
@@ -42,7 +44,7 @@ void BM_VolumeBarStep(benchmark::State& state) {
             int step = 0;
             for (auto _ : state) {
                 // Quiet steps that differ each time, so that each one is written.
-                main.Controls().tbVolume->setValue(1000 + step % 500);
+                slider->setValue(1000 + step % 500);
                 ++step;
             }
             main.MasterVolume().Mixer->SetValues(mcMasterVolume, left, right);

@@ -221,14 +221,14 @@ void TfrmMain::ViewToolBarsItemExecute(int Tag) {
 
 namespace {
 
-QToolBar* StoredBar(const TfrmMain& Window, ControlBar Bar) {
+QToolBar* StoredBar(const MainControls& Controls, ControlBar Bar) {
     switch (Bar) {
     case ControlBar::Standard:
-        return Window.Controls().StandardBar;
+        return Controls.StandardBar;
     case ControlBar::Position:
-        return Window.Controls().PositionBar;
+        return Controls.PositionBar;
     case ControlBar::Volume:
-        return Window.Controls().VolumeBar;
+        return Controls.VolumeBar;
     }
     return nullptr;
 }

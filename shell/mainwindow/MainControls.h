@@ -2,7 +2,8 @@
 // The main window's designed parts: its menus, the pop-up menu's items, the tool bars and their
 // panels, the panes and the container around them, the action lists and the transport actions.
 // A plain record, as a generated form class is: the main window builds and owns what it points
-// to and reads it as its own; everyone else reaches it through TfrmMain::Controls().
+// to and reads it as its own. No one else reaches it: tests find the controls as a user does,
+// by their captions, titles and names.
 
 #include <QList>
 #include <vector>

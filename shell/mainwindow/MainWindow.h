@@ -20,7 +20,7 @@
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
 // answers (MainPalette), the play-list windows through PlayListWindowHost
 // (shell/playlists/PlayListWindow.h). Its data are private; the designed parts
-// sit in MainControls (Controls()), the tray in a MainTray, the dock areas' arithmetic in a
+// sit in MainControls, the tray in a MainTray, the dock areas' arithmetic in a
 // MainDocking.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
@@ -417,9 +417,6 @@ public:
 
     // --- What the other windows and the tests reach ---------------------------------------------
     TPreferences& Preferences() { return Prefs; }
-    // The designed menus, actions, bars and panes.
-    MainControls& Controls() { return *this; }
-    const MainControls& Controls() const { return *this; }
     MainPlay* PlayControl() const { return Play.get(); }
     // The panes of the main window and of the play-list windows.
     TCPLList& PaneList() { return CPLList; }

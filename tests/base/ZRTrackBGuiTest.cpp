@@ -2,10 +2,11 @@
 // does to a real slider with the mouse, the keys and the wheel.
 #include "base/ZRTrackB.h"
 
+#include "tests/support/SliderParts.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,20 +106,7 @@ protected:
         bar->setFocus();
     }
 
-    QRect HandleRect() const {
-        QStyleOptionSlider option;
-        option.initFrom(bar.get());
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.subControls = QStyle::SC_All;
-        return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                            bar.get());
-    }
+    QRect HandleRect() const { return tavtest::SliderPart(*bar, QStyle::SC_SliderHandle); }
     // A point on the groove well to the right of the thumb.
     QPoint RightOfHandle() const { return QPoint(bar->width() - 4, HandleRect().center().y()); }
 

@@ -14,6 +14,7 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -31,6 +32,8 @@
 using namespace tavtest;
 
 namespace {
+
+using tavtest::Drive;
 
 class FloatPalMediaTest : public ::testing::Test {
 protected:
@@ -51,7 +54,7 @@ protected:
     void TearDown() override {
         // Stopped as the user stops, so that no list is left playing while the panes go.
         if (Main && Main->PlayingPL()) {
-            RunAction(*Main->Controls().AudioStop);
+            RunAction(*Drive(*Main).Command("AudioStop"));
             WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000);
         }
         if (Main && Main->Player() && Main->Player()->TAVObject()) Main->Player()->Stop();
@@ -99,7 +102,7 @@ TEST_F(FloatPalMediaTest, WhilePlayingTheDisplayTextTakesTheButtonsPlaceUnlessTh
     QCursor::setPos(palette->mapToGlobal(QPoint(palette->width() + 50, 100)));
     palette->ShowControls(false);
     ASSERT_FALSE(palette->Info->isHidden());
-    RunAction(*Main->Controls().AudioStop);
+    RunAction(*Drive(*Main).Command("AudioStop"));
     ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000));
     EXPECT_TRUE(palette->Info->isHidden());
     EXPECT_FALSE(palette->sbPlay->isHidden());
@@ -173,7 +176,7 @@ TEST_F(FloatPalMediaTest, PlayingFromThePopupClosesItAndTheListShownBecomesThePl
 TEST_F(FloatPalMediaTest, APausedListShownInThePopupGetsItsPlayBack) {
     TPlayList* playList = Main->GetPlayListPL();
     ASSERT_TRUE(PlayFirst());
-    RunAction(*Main->Controls().AudioPause);
+    RunAction(*Drive(*Main).Command("AudioPause"));
     ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psPaused; }, 20000));
     TfrmFloatingPal* palette = Open();
     ASSERT_NE(palette, nullptr);
@@ -190,7 +193,7 @@ TEST_F(FloatPalMediaTest, APausedListShownInThePopupGetsItsPlayBack) {
     EXPECT_EQ(Main->PlayingPL(), playList);
     EXPECT_EQ(Main->Player()->GetPlayState(), psPaused);
     // Play goes on from the list itself.
-    RunAction(*Main->Controls().AudioPause);
+    RunAction(*Drive(*Main).Command("AudioPause"));
     ASSERT_TRUE(WaitFor([&] { return Main->Player()->GetPlayState() == psPlaying; }, 20000));
     EXPECT_EQ(Main->PlayingPL(), playList);
     // The palette goes while its pop-up's list plays: play returns to the list shown last.

@@ -16,6 +16,7 @@
 #include "shell/dialogs/Welcome.h"
 #include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -35,6 +36,9 @@
 #include <set>
 
 namespace {
+
+using tavtest::Drive;
+using tavtest::MainWindowDriver;
 
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 
@@ -79,12 +83,18 @@ protected:
         return Folder.path();
     }
 
+    // The Audio menu's two loop-mode items, in their order.
+    QList<QAction*> LoopModes() {
+        return {Drive(*Main).MenuItem({"Audio", "Loop Item Once"}),
+                Drive(*Main).MenuItem({"Audio", "Loop Item Forever"})};
+    }
+
     // The browser shows the media folder and is the active list.
     TPlayList* BrowseFolder() {
         TPlayList* browser = Main->GetBrowserPL();
         browser->OpenFolder(MediaFolder());
         EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
-        Main->CPLEnter(Main->Controls().CompoundBrowser);
+        Main->CPLEnter(Drive(*Main).Browser());
         return browser;
     }
 
@@ -111,20 +121,25 @@ TEST_F(MainActionsTest, HelperChecksItsArgumentsAndChangesNothingOnBadData) {
     EXPECT_TRUE(raises([&] { TPLActionHelper::ToggleColumn(list, 14); }));
     EXPECT_TRUE(raises([&] { TPLActionHelper::SetViewStyle(list, 3); }));
     EXPECT_TRUE(raises([&] { TPLActionHelper::SetLoopMode(list, 3); }));
-    EXPECT_TRUE(raises(
-        [&] { TPLActionHelper::CheckColumnActions(list, Main->Controls().MainFamilies.Sort); }));
+    // The main menu's sort family: Sort By's items and Shuffle after it.
+    QList<QAction*> sort = MainWindowDriver::Choices(Drive(*Main).Menu({"Organize", "Sort By"}));
+    sort << Drive(*Main).MenuItem({"Organize", "Shuffle"});
+    EXPECT_TRUE(raises([&] { TPLActionHelper::CheckColumnActions(list, sort); }));
     EXPECT_EQ(list->VisibleColumns(), before);
     // Each family's own array passes, the two loop actions included.
-    EXPECT_NO_THROW(
-        TPLActionHelper::CheckLoopModeActions(list, Main->Controls().MainFamilies.LoopModes));
-    EXPECT_NO_THROW(
-        TPLActionHelper::CheckFilterActions(list, Main->Controls().MainFamilies.Filters));
-    EXPECT_NO_THROW(TPLActionHelper::CheckSortActions(list, Main->Controls().PopupFamilies.Sort));
+    EXPECT_NO_THROW(TPLActionHelper::CheckLoopModeActions(list, LoopModes()));
+    EXPECT_NO_THROW(TPLActionHelper::CheckFilterActions(
+        list, MainWindowDriver::Choices(Drive(*Main).Menu({"View", "Files of Type"}))));
+    EXPECT_NO_THROW(TPLActionHelper::CheckSortActions(
+        list, MainWindowDriver::Choices(Drive(*Main).PopupItem({"Sort By"})->menu())));
 }
 
 TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     TPlayList* list = Main->GetPlayListPL();
-    const auto& f = Main->Controls().MainFamilies;
+    const struct {
+        QList<QAction*> Filters, LoopModes, ViewStyles;
+    } f{MainWindowDriver::Choices(Drive(*Main).Menu({"View", "Files of Type"})), LoopModes(),
+        MainWindowDriver::Choices(Drive(*Main).Menu({"View", "View Style"}))};
     const auto checked = [](const QList<QAction*>& Family) {
         QList<int> out;
         for (int i = 0; i < Family.size(); ++i)
@@ -163,7 +178,7 @@ TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     EXPECT_EQ(list->Document()->LoopMode(), lmOnce);
 
     // Title twice leaves the columns as they were.
-    Main->CPLEnter(Main->Controls().CompoundPlayList);
+    Main->CPLEnter(Drive(*Main).PlayList());
     const TPLColumns before = list->VisibleColumns();
     A("ViewColumnsTitle")->trigger();
     EXPECT_TRUE(list->VisibleColumns().test(vcTitle));
@@ -200,36 +215,36 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
         QMenu* Menu;
         QStringList Expected;
     } cases[] = {
-        {Main->Controls().mitFile,
+        {Drive(*Main).Menu({"File"}),
          {"&New", "&Open...", "&Save", "Save &As...", "-", "&Delete", "&Rename", "R&efresh",
           "Searc&h...", "&Properties", "-", "Cop&y To Folder...", "&Move To Folder...", "-",
           "E&xit", "&Close"}},
-        {Main->Controls().mitEdit,
+        {Drive(*Main).Menu({"Edit"}),
          {"Cu&t", "&Copy", "&Paste", "-", "&Select All", "&Invert Selection",
           "S&elect Playing Item", "-", "&Preferences"}},
-        {Main->Controls().mitView,
+        {Drive(*Main).Menu({"View"}),
          {"&Left Window", "&Right Window", "T&ips", "-", "&Floating Palette", "&Mixer",
           "M&ultimedia Properties", "&Log Files", "-", "&Compact Disc", "Internet C&DDB", "-",
           "Fil&es of Type", "C&olumns", "&View Style", "-", "&Quick Select", "-", "&Toolbars"}},
-        {Main->Controls().mitCDDB,
+        {Drive(*Main).Menu({"View", "Internet CDDB"}),
          {"&Get CD Info From CDDB", "&Submit CD Info To CDDB", "-", "&View CD Info"}},
-        {Main->Controls().mitShowFilesofType,
+        {Drive(*Main).Menu({"View", "Files of Type"}),
          {"&All Media Items", "All &Items", "-", "Only &Music Items", "Only &Video Items", "-",
           "Only MI&DI Files", "Only &Wave Files", "Only M&PEG Files", "Only AVI &Files",
           "Only WMA Fi&les", "Only &QuickTime Files", "Only &RealMedia Files",
           "Only P&lay List Files", "-", "&Custom Filter..."}},
-        {Main->Controls().mitColumns,
+        {Drive(*Main).Menu({"View", "Columns"}),
          {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "&Miscellaneous", "T&rack",
           "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment"}},
-        {Main->Controls().mitViewStyle, {"&Icon", "&List", "&Report"}},
-        {Main->Controls().mitOrganize,
+        {Drive(*Main).Menu({"View", "View Style"}), {"&Icon", "&List", "&Report"}},
+        {Drive(*Main).Menu({"Organize"}),
          {"Move &Up", "Move &Down", "-", "Remove &Duplicate Items", "Remove &Non-Existent Items",
           "-", "Sort &By", "S&huffle", "-", "&Calculate Total Length", "&Fill Out Empty Tags...",
           "-", "Show &Folder Of This File"}},
-        {Sub(Main->Controls().mitOrganize, "Sort &By"),
+        {Sub(Drive(*Main).Menu({"Organize"}), "Sort &By"),
          {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "M&iscellaneous", "T&rack",
           "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment"}},
-        {Main->Controls().mitAudio,
+        {Drive(*Main).Menu({"Audio"}),
          {"Open Loca&tion...",
           "Save Media As...",
           "-",
@@ -250,13 +265,13 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
           "Loop Item &Forever",
           "-",
           "&Break After This Item"}},
-        {Main->Controls().mitWindow, {"&New", "&Close All"}},
-        {Main->Controls().mitHelp,
+        {Drive(*Main).Menu({"Window"}), {"&New", "&Close All"}},
+        {Drive(*Main).Menu({"Help"}),
          {"&Contents", "&Tutorials", "-", "&Tavelin on the Web", "CDDB - the #1 CD Info Source",
           "&E-mail Us", "-", "&About..."}},
-        {Main->Controls().CDDBPopupMenu,
+        {Drive(*Main).Button("Internet CDDB")->menu(),
          {"&Get CD Info From CDDB", "&Submit CD Info To CDDB", "-", "&View CD Info"}},
-        {Main->Controls().PopupMenu,
+        {Drive(*Main).PopupMenu(),
          {"&Play*",
           "Op&en(hidden)",
           "Add To &Favorites",
@@ -283,17 +298,17 @@ TEST_F(MainActionsTest, EveryMenuListsItsItemsInOrder) {
           "&Hide Window",
           "-",
           "Propert&ies"}},
-        {Sub(Main->Controls().PopupMenu, "Sort &By"),
+        {Sub(Drive(*Main).PopupMenu(), "Sort &By"),
          {"&Name", "&Size", "&Type", "&Modified", "&Played", "&Length", "M&iscellaneous", "T&rack",
           "-", "Titl&e", "&Artist", "Al&bum", "&Year", "&Genre", "&Comment", "-", "S&huffle"}},
-        {Sub(Main->Controls().PopupMenu, "Selec&tion"), {"&Select All", "&Invert Selection"}},
+        {Sub(Drive(*Main).PopupMenu(), "Selec&tion"), {"&Select All", "&Invert Selection"}},
     };
     for (const MenuCase& c : cases) {
         ASSERT_NE(c.Menu, nullptr);
         EXPECT_EQ(Items(c.Menu), c.Expected) << c.Menu->objectName().toStdString();
     }
     // The pop-up Columns menu's separator cannot be chosen.
-    EXPECT_FALSE(Main->Controls().pmitColumns->actions().at(8)->isEnabled());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Columns"})->menu()->actions().at(8)->isEnabled());
 }
 
 TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
@@ -302,25 +317,26 @@ TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
     // active one.
     Main->GetPlayListPL()->NewPlayList(false);
     Main->GetBrowserPL()->NewPlayList(false);
-    Main->MenuOpening(Main->Controls().mitFavorites);
-    EXPECT_EQ(Items(Main->Controls().mitFavorites),
+    Main->MenuOpening(Drive(*Main).Menu({"Favorites"}));
+    EXPECT_EQ(Items(Drive(*Main).Menu({"Favorites"})),
               (QStringList{"(hidden)", "(hidden)", "No Options Available"}));
-    Main->MenuOpening(Main->Controls().mitFavorites);
-    EXPECT_EQ(Items(Main->Controls().mitFavorites).size(), 3);
-    Main->Controls().mitFile->popup(QPoint(10, 10));
-    ASSERT_TRUE(tavtest::WaitFor([&] { return Main->Controls().mitFile->isVisible(); }, 5000));
+    Main->MenuOpening(Drive(*Main).Menu({"Favorites"}));
+    EXPECT_EQ(Items(Drive(*Main).Menu({"Favorites"})).size(), 3);
+    Drive(*Main).Menu({"File"})->popup(QPoint(10, 10));
+    ASSERT_TRUE(tavtest::WaitFor([&] { return Drive(*Main).Menu({"File"})->isVisible(); }, 5000));
     EXPECT_FALSE(A("FileClose")->isVisible() && QApplication::activeWindow() == Main.get());
-    Main->Controls().mitFile->close();
+    Drive(*Main).Menu({"File"})->close();
     // View: Files of Type only over a folder.
     Main->GetBrowserPL()->NewPlayList(false);
     Main->GetPlayListPL()->NewPlayList(false);
-    Main->MenuOpening(Main->Controls().mitView);
-    EXPECT_FALSE(Main->Controls().mitShowFilesofType->menuAction()->isVisible());
+    Main->MenuOpening(Drive(*Main).Menu({"View"}));
+    EXPECT_FALSE(Drive(*Main).Menu({"View", "Files of Type"})->menuAction()->isVisible());
     BrowseFolder();
-    Main->MenuOpening(Main->Controls().mitView);
-    EXPECT_TRUE(Main->Controls().mitShowFilesofType->menuAction()->isVisible());
-    Main->MenuOpening(Main->Controls().mitShowFilesofType);
-    EXPECT_TRUE(Main->Controls().MainFamilies.Filters[0]->isChecked());
+    Main->MenuOpening(Drive(*Main).Menu({"View"}));
+    EXPECT_TRUE(Drive(*Main).Menu({"View", "Files of Type"})->menuAction()->isVisible());
+    Main->MenuOpening(Drive(*Main).Menu({"View", "Files of Type"}));
+    EXPECT_TRUE(
+        MainWindowDriver::Choices(Drive(*Main).Menu({"View", "Files of Type"}))[0]->isChecked());
 }
 
 TEST_F(MainActionsTest, TheRateMenuNeedsTheMediaPlayerControl) {
@@ -391,7 +407,7 @@ TEST_F(MainActionsTest, DefaultShortcutsAndTheStoredNamesOfTheMenuWalk) {
     EXPECT_TRUE(names.contains(QStringLiteral("mitOpen")));
     EXPECT_FALSE(names.contains(QString()));
     // Items built at run time are not counted.
-    Main->MenuOpening(Main->Controls().mitFavorites);
+    Main->MenuOpening(Drive(*Main).Menu({"Favorites"}));
     EXPECT_EQ(ForEachMenuItem(Main->menuBar()->actions(), {}), count);
 
     // A changed shortcut goes to the settings store and back into a new window.
@@ -579,14 +595,14 @@ TEST_F(MainActionsTest, TheDividerButtonsAddFromOnePaneToTheOther) {
     };
 
     // Nothing selected: Add stays off with its action, Add All adds every item.
-    EXPECT_TRUE(
-        tavtest::WaitFor([&] { return !Main->Controls().btnAddToPlayList->isEnabled(); }, 5000));
-    click(Main->Controls().btnAddAllToPlayList, "EditAddAllToLeftWindow");
+    EXPECT_TRUE(tavtest::WaitFor(
+        [&] { return !Drive(*Main).Button("btnAddToPlayList")->isEnabled(); }, 5000));
+    click(Drive(*Main).Button("btnAddAllToPlayList"), "EditAddAllToLeftWindow");
     EXPECT_TRUE(waitCount(playList, 3));
     // One item selected: Add adds just that one.
     browser->SetItemIndex(1);
     browser->SetItemSelected(1, true);
-    click(Main->Controls().btnAddToPlayList, "EditAddToLeftWindow");
+    click(Drive(*Main).Button("btnAddToPlayList"), "EditAddToLeftWindow");
     ASSERT_TRUE(waitCount(playList, 4));
     EXPECT_EQ(playList->GetList()->GetItem(3)->FileName, browser->GetList()->GetItem(1)->FileName);
 
@@ -596,9 +612,9 @@ TEST_F(MainActionsTest, TheDividerButtonsAddFromOnePaneToTheOther) {
     playList->SelectNone();
     playList->SetItemIndex(0);
     playList->SetItemSelected(0, true);
-    click(Main->Controls().btnAddToBrowser, "EditAddToRightWindow");
+    click(Drive(*Main).Button("btnAddToBrowser"), "EditAddToRightWindow");
     EXPECT_TRUE(waitCount(browser, 1));
-    click(Main->Controls().btnAddAllToBrowser, "EditAddAllToRightWindow");
+    click(Drive(*Main).Button("btnAddAllToBrowser"), "EditAddAllToRightWindow");
     EXPECT_TRUE(waitCount(browser, 5));
 }
 
@@ -616,36 +632,40 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
 
     browser->SelectNone();
     browser->SetItemIndex(-1);
-    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
+    Main->PopupMenuPopup(Drive(*Main).Browser());
     EXPECT_EQ(Main->PopupList(), browser);
-    EXPECT_FALSE(Main->Controls().pmitPlay->isVisible());
-    EXPECT_FALSE(Main->Controls().pmitOpen->isVisible());
-    EXPECT_TRUE(Main->Controls().pmitShow->menuAction()->isVisible());
-    EXPECT_TRUE(Main->Controls().pmitHideWindow->isEnabled());
-    EXPECT_TRUE(Main->Controls().pmitSep1->isVisible()); // the favourites item stands over a folder
-    EXPECT_FALSE(Main->Controls().pmitProperties->isEnabled());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Play"})->isVisible());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Open"})->isVisible());
+    EXPECT_TRUE(Drive(*Main).PopupItem({"Show"})->isVisible());
+    EXPECT_TRUE(Drive(*Main).PopupItem({"Hide Window"})->isEnabled());
+    // The favourites item stands over a folder, and the separator under it shows.
+    const QList<QAction*> popup = Drive(*Main).PopupMenu()->actions();
+    const qsizetype favorites = popup.indexOf(Drive(*Main).PopupItem({"Add To Favorites"}));
+    ASSERT_GE(favorites, 0);
+    EXPECT_TRUE(popup.at(favorites + 1)->isSeparator() && popup.at(favorites + 1)->isVisible());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Properties"})->isEnabled());
 
     browser->SetItemIndex(folderRow);
     browser->SetItemSelected(folderRow, true);
-    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
-    EXPECT_TRUE(Main->Controls().pmitOpen->isVisible());
-    EXPECT_FALSE(Main->Controls().pmitPlay->isVisible());
-    EXPECT_EQ(Main->Controls().PopupMenu->defaultAction(), Main->Controls().pmitOpen);
+    Main->PopupMenuPopup(Drive(*Main).Browser());
+    EXPECT_TRUE(Drive(*Main).PopupItem({"Open"})->isVisible());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Play"})->isVisible());
+    EXPECT_EQ(Drive(*Main).PopupMenu()->defaultAction(), Drive(*Main).PopupItem({"Open"}));
 
     const int fileRow = folderRow == 0 ? 1 : 0;
     browser->SelectNone();
     browser->SetItemIndex(fileRow);
     browser->SetItemSelected(fileRow, true);
-    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
-    EXPECT_TRUE(Main->Controls().pmitPlay->isVisible());
-    EXPECT_FALSE(Main->Controls().pmitOpen->isVisible());
-    EXPECT_EQ(Main->Controls().PopupMenu->defaultAction(), Main->Controls().pmitPlay);
-    EXPECT_TRUE(Main->Controls().pmitProperties->isEnabled());
+    Main->PopupMenuPopup(Drive(*Main).Browser());
+    EXPECT_TRUE(Drive(*Main).PopupItem({"Play"})->isVisible());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Open"})->isVisible());
+    EXPECT_EQ(Drive(*Main).PopupMenu()->defaultAction(), Drive(*Main).PopupItem({"Play"}));
+    EXPECT_TRUE(Drive(*Main).PopupItem({"Properties"})->isEnabled());
 
     // Columns only in the report style; pop-up families act on the pop-up list.
     browser->SetViewStyle(vsList);
-    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
-    EXPECT_FALSE(Main->Controls().pmitColumns->menuAction()->isVisible());
+    Main->PopupMenuPopup(Drive(*Main).Browser());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Columns"})->isVisible());
     Main->FindAction(QStringLiteral("ViewStylesReport"))->trigger();
     EXPECT_EQ(browser->ViewStyle(), vsReport);
     Main->FindAction(QStringLiteral("ShowOnlyMusicItems"))->trigger();
@@ -653,19 +673,19 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
 
     // The play-list pane shows an empty play list: Remove All is off, Show hidden.
     Main->GetPlayListPL()->NewPlayList(false);
-    Main->PopupMenuPopup(Main->Controls().CompoundPlayList);
-    EXPECT_FALSE(Main->Controls().pmitRemoveAll->isEnabled());
-    EXPECT_FALSE(Main->Controls().pmitShow->menuAction()->isVisible());
+    Main->PopupMenuPopup(Drive(*Main).PlayList());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Remove All"})->isEnabled());
+    EXPECT_FALSE(Drive(*Main).PopupItem({"Show"})->isVisible());
 }
 
 TEST_F(MainActionsTest, APopupListFreedWhileItsMenuIsOpenMakesItsItemsDoNothing) {
-    auto* pane = new TCompoundPL(Main->Controls().Container);
+    auto* pane = new TCompoundPL(Drive(*Main).ClientArea());
     Main->PaneList().Add(pane);
     Main->PopupMenuPopup(pane);
     ASSERT_EQ(Main->PopupList(), pane->PlayList());
     Main->PaneList().Remove(pane);
     EXPECT_EQ(Main->PopupList(), nullptr);
-    Main->Controls().pmitSelectAll->trigger();
+    Drive(*Main).PopupItem({"Selection", "Select All"})->trigger();
     Main->FindAction(QStringLiteral("ViewStylesIcon"))->trigger();
     Main->FindAction(QStringLiteral("PopupAudioAutoPlay"))->trigger();
     SUCCEED();
@@ -676,18 +696,18 @@ TEST_F(MainActionsTest, AWindowItemClickedAfterItsWindowClosedDoesNothing) {
     first->SetCaption(QStringLiteral("First List"));
     QPointer<TfrmPlayList> second = Main->WindowNewWindowExecute();
     second->SetCaption(QStringLiteral("Second List"));
-    Main->MenuOpening(Main->Controls().mitWindow);
-    EXPECT_EQ(Items(Main->Controls().mitWindow),
+    Main->MenuOpening(Drive(*Main).Menu({"Window"}));
+    EXPECT_EQ(Items(Drive(*Main).Menu({"Window"})),
               (QStringList{"&New", "&Close All", "-", "First List", "Second List"}));
-    QAction* secondItem = Main->Controls().mitWindow->actions().last();
+    QAction* secondItem = Drive(*Main).Menu({"Window"})->actions().last();
     second->CloseWindow();
     // Its frame goes once the event loop runs; the test's own calls run outside it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(second.isNull());
     secondItem->trigger();
     // Rebuilt, the menu lists the window that is left.
-    Main->MenuOpening(Main->Controls().mitWindow);
-    EXPECT_EQ(Items(Main->Controls().mitWindow),
+    Main->MenuOpening(Drive(*Main).Menu({"Window"}));
+    EXPECT_EQ(Items(Drive(*Main).Menu({"Window"})),
               (QStringList{"&New", "&Close All", "-", "First List"}));
 }
 
@@ -737,7 +757,7 @@ TEST_F(MainActionsTest, MenuCommandsOnRealFiles) {
     EXPECT_TRUE(IsPlayListLocation(browser->GetLocation()));
 
     // Files of Type on the default folder list: only the MP3 is left.
-    Main->CPLEnter(Main->Controls().CompoundPlayList);
+    Main->CPLEnter(Drive(*Main).PlayList());
     ASSERT_TRUE(RunAction(*A("ViewShowFilesOfTypeOnlyMPEGFiles")));
     EXPECT_TRUE(tavtest::WaitFor([&] { return playList->GetCount() == 1; }, 10000));
     EXPECT_TRUE(A("ViewShowFilesOfTypeOnlyMPEGFiles")->isChecked());

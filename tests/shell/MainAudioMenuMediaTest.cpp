@@ -8,6 +8,7 @@
 #include "platform/app/ActionList.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,6 +27,8 @@ using namespace tavtest;
 
 namespace {
 
+using tavtest::Drive;
+
 class MainAudioMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +44,7 @@ protected:
     }
     void TearDown() override {
         if (Main && Main->PlayingPL()) {
-            RunAction(*Main->Controls().AudioStop);
+            RunAction(*Drive(*Main).Command("AudioStop"));
             WaitFor([&] { return Main->Player()->GetPlayState() == psStopped; }, 20000);
         }
         Main.reset();
@@ -50,8 +53,8 @@ protected:
     // Drops Menu down from its button on the menu bar and runs Work while it is open; a menu
     // that Work left open is closed.
     void WithMenuOpen(QMenu* Menu, const std::function<void()>& Work) {
-        const int index = Main->menuBar()->actions().indexOf(Menu->menuAction());
-        ASSERT_GE(index, 0);
+        QToolButton* button = Drive(*Main).MenuButton(Menu->title());
+        ASSERT_NE(button, nullptr);
         bool done = false;
         QTimer::singleShot(0, Main.get(), [&] {
             EXPECT_TRUE(WaitFor([&] { return Menu->isVisible(); }, 5000));
@@ -59,23 +62,23 @@ protected:
             if (Menu->isVisible()) Menu->close();
             done = true;
         });
-        QTest::mouseClick(Main->Controls().MenuBar->Button(index), Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return done; }, 10000));
     }
     // The ticks of the Audio menu's three play modes, read with the menu open.
     QList<bool> PlayModeTicks() {
         QList<bool> ticks;
-        WithMenuOpen(Main->Controls().mitAudio, [&] {
+        WithMenuOpen(Drive(*Main).Menu({"Audio"}), [&] {
             for (const char* name : {"AudioLoopPlayList", "AudioRandomPlay", "AudioAutoPlay"})
                 ticks << Main->FindAction(QString::fromLatin1(name))->isChecked();
         });
         return ticks;
     }
     void ClickAudioItem(const char* Name) {
-        WithMenuOpen(Main->Controls().mitAudio, [&] {
+        WithMenuOpen(Drive(*Main).Menu({"Audio"}), [&] {
             QAction* item = Main->FindAction(QString::fromLatin1(Name));
-            QTest::mouseClick(Main->Controls().mitAudio, Qt::LeftButton, {},
-                              Main->Controls().mitAudio->actionGeometry(item).center());
+            QTest::mouseClick(Drive(*Main).Menu({"Audio"}), Qt::LeftButton, {},
+                              Drive(*Main).Menu({"Audio"})->actionGeometry(item).center());
         });
     }
 
@@ -93,7 +96,7 @@ TEST_F(MainAudioMenuTest, ThePlayModeTicksFollowTheListTheMenuActsOn) {
     EXPECT_EQ(PlayModeTicks(), (QList<bool>{false, false, true})) << "the default play list's";
 
     // An item played from the browser makes it the list the menu shows and changes.
-    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    Main->CPLEnter(Drive(*Main).Browser());
     QAbstractItemView* view = Browser->ActiveView();
     view->setFocus();
     Browser->SetItemIndex(0);

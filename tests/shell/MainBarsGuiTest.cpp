@@ -9,6 +9,7 @@
 #include "platform/app/ActionList.h"
 #include "shell/commands/ToolbarImages.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -23,6 +24,9 @@
 
 namespace {
 
+using tavtest::Drive;
+using tavtest::MainWindowDriver;
+
 class MainBarsTest : public ::testing::Test {
 protected:
     static QImage Picture(const QIcon& Icon) {
@@ -36,12 +40,12 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     auto main = tavtest::ShowMainWindow();
     ASSERT_TRUE(main);
     QStringList names;
-    for (QAction* action : main->Controls().StandardBar->actions()) {
+    for (QAction* action : Drive(*main).ToolBar("Standard")->actions()) {
         if (action->isSeparator()) {
             names << QStringLiteral("-");
             continue;
         }
-        QWidget* widget = main->Controls().StandardBar->widgetForAction(action);
+        QWidget* widget = Drive(*main).ToolBar("Standard")->widgetForAction(action);
         names << (widget == main->CD().tbCDDB ? QStringLiteral("CDDB") : action->objectName());
         auto* button = qobject_cast<QToolButton*>(widget);
         ASSERT_TRUE(button) << names.back().toStdString();
@@ -78,19 +82,20 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     // At the window's first size every bar is in sight: the menu and the position bar on the
     // first line, the standard buttons and the volume bar on the second.
     EXPECT_EQ(main->size(), QSize(706, 477));
-    for (QToolBar* bar :
-         {static_cast<QToolBar*>(main->Controls().MenuBar), main->Controls().PositionBar,
-          main->Controls().StandardBar, main->Controls().VolumeBar}) {
+    for (QToolBar* bar : {Drive(*main).ToolBar("Menu"), Drive(*main).ToolBar("Position"),
+                          Drive(*main).ToolBar("Standard"), Drive(*main).ToolBar("Volume")}) {
         EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
         EXPECT_LE(bar->geometry().right(), main->width()) << bar->objectName().toStdString();
     }
-    EXPECT_EQ(main->Controls().PositionBar->y(), main->Controls().MenuBar->y());
-    EXPECT_EQ(main->Controls().VolumeBar->y(), main->Controls().StandardBar->y());
-    EXPECT_GT(main->Controls().StandardBar->y(), main->Controls().MenuBar->y());
+    EXPECT_EQ(Drive(*main).ToolBar("Position")->y(), Drive(*main).ToolBar("Menu")->y());
+    EXPECT_EQ(Drive(*main).ToolBar("Volume")->y(), Drive(*main).ToolBar("Standard")->y());
+    EXPECT_GT(Drive(*main).ToolBar("Standard")->y(), Drive(*main).ToolBar("Menu")->y());
     // Pause and Quick Select are check-style buttons.
     for (const char* name : {"AudioPause", "ViewQuickSelect"})
-        EXPECT_TRUE(qobject_cast<QToolButton*>(main->Controls().StandardBar->widgetForAction(
-                                                   main->FindAction(QString::fromLatin1(name))))
+        EXPECT_TRUE(qobject_cast<QToolButton*>(
+                        Drive(*main)
+                            .ToolBar("Standard")
+                            ->widgetForAction(main->FindAction(QString::fromLatin1(name))))
                         ->isCheckable())
             << name;
     // The CD-database button drops its three commands down, each with its picture.
@@ -101,7 +106,7 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     // The menus show the same pictures; the lists' pop-up menu gives Remove its own.
     EXPECT_EQ(Picture(main->FindAction(QStringLiteral("ViewQuickSelect"))->icon()),
               Picture(ToolbarImage(tiQuickSelect)));
-    EXPECT_EQ(Picture(main->Controls().pmitRemove->icon()), Picture(ToolbarImage(tiRemove)));
+    EXPECT_EQ(Picture(Drive(*main).PopupItem({"Remove"})->icon()), Picture(ToolbarImage(tiRemove)));
     // Compact Disc turns into Folder while the CD shows, with the folder's picture, and back.
     TAction* viewCD = main->FindAction(QStringLiteral("ViewCD"));
     EXPECT_EQ(Picture(viewCD->icon()), Picture(ToolbarImage(tiCompactDisc)));
@@ -114,26 +119,28 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     // The lists' pop-up menu hides its own Play item over nothing selected, never the tool
     // bar's button or the Audio menu's item; its item runs the Play action and shows its picture.
     main->GetBrowserPL()->SelectNone();
-    main->PopupMenuPopup(main->Controls().CompoundBrowser);
-    EXPECT_FALSE(main->Controls().pmitPlay->isVisible());
-    EXPECT_TRUE(main->Controls().AudioPlay->isVisible());
-    EXPECT_FALSE(
-        main->Controls().StandardBar->widgetForAction(main->Controls().AudioPlay)->isHidden());
-    EXPECT_EQ(Picture(main->Controls().pmitPlay->icon()), Picture(ToolbarImage(tiPlay)));
+    main->PopupMenuPopup(Drive(*main).Browser());
+    EXPECT_FALSE(Drive(*main).PopupItem({"Play"})->isVisible());
+    EXPECT_TRUE(Drive(*main).Command("AudioPlay")->isVisible());
+    EXPECT_FALSE(Drive(*main)
+                     .ToolBar("Standard")
+                     ->widgetForAction(Drive(*main).Command("AudioPlay"))
+                     ->isHidden());
+    EXPECT_EQ(Picture(Drive(*main).PopupItem({"Play"})->icon()), Picture(ToolbarImage(tiPlay)));
     int plays = 0;
-    main->Controls().AudioPlay->OnUpdate = nullptr;
-    main->Controls().AudioPlay->OnExecute = [&](TAction*) { ++plays; };
-    main->Controls().pmitPlay->setVisible(true);
-    main->Controls().AudioPlay->setEnabled(true);
-    EXPECT_TRUE(main->Controls().pmitPlay->isEnabled());
-    main->Controls().pmitPlay->trigger();
+    Drive(*main).Command("AudioPlay")->OnUpdate = nullptr;
+    Drive(*main).Command("AudioPlay")->OnExecute = [&](TAction*) { ++plays; };
+    Drive(*main).PopupItem({"Play"})->setVisible(true);
+    Drive(*main).Command("AudioPlay")->setEnabled(true);
+    EXPECT_TRUE(Drive(*main).PopupItem({"Play"})->isEnabled());
+    Drive(*main).PopupItem({"Play"})->trigger();
     EXPECT_EQ(plays, 1);
     // The add buttons carry the arrows of their layout.
     for (const bool stacked : {false, true}) {
         main->LayoutChange(stacked);
-        EXPECT_EQ(Picture(main->Controls().btnAddToPlayList->icon()),
+        EXPECT_EQ(Picture(Drive(*main).Button("btnAddToPlayList")->icon()),
                   Picture(ToolbarImage(stacked ? tiAddUp : tiAddLeft)));
-        EXPECT_EQ(Picture(main->Controls().btnAddAllToBrowser->icon()),
+        EXPECT_EQ(Picture(Drive(*main).Button("btnAddAllToBrowser")->icon()),
                   Picture(ToolbarImage(stacked ? tiAddDown : tiAddRight)));
     }
 }
@@ -146,7 +153,7 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     main->PaneList().Add(windowPane);
     TAction* action = main->FindAction(QStringLiteral("ViewQuickSelect"));
     auto* button =
-        qobject_cast<QToolButton*>(main->Controls().StandardBar->widgetForAction(action));
+        qobject_cast<QToolButton*>(Drive(*main).ToolBar("Standard")->widgetForAction(action));
     ASSERT_TRUE(button);
     const auto expectQuickSelect = [&](bool On) {
         EXPECT_EQ(action->isChecked(), On);
@@ -178,26 +185,29 @@ TEST_F(MainBarsTest, TheToolbarsMenuShowsAndHidesTheBarsAndKeepsTheirPreferences
     main->activateWindow();
     ASSERT_TRUE(tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
     QStringList items;
-    for (QAction* item : main->Controls().mitToolbars->actions())
+    for (QAction* item : Drive(*main).Menu({"View", "Toolbars"})->actions())
         items << item->text();
     EXPECT_EQ(items, QStringList({"&Standard", "&Position", "&Volume", "&Rate"}));
     // Opening the menu checks the bars that show.
-    emit main->Controls().mitToolbars->aboutToShow();
+    emit Drive(*main).Menu({"View", "Toolbars"})->aboutToShow();
     const std::vector<bool> shown = {true, true, true, false};
     for (int tag = 0; tag < 4; ++tag)
-        EXPECT_EQ(main->Controls().ViewToolBarsActions[tag]->isChecked(), shown[tag]) << tag;
+        EXPECT_EQ(
+            MainWindowDriver::Choices(Drive(*main).Menu({"View", "Toolbars"}))[tag]->isChecked(),
+            shown[tag])
+            << tag;
     // Choosing an item toggles its bar and the preference that brings it back next time.
-    main->Controls().ViewToolBarsActions[1]->trigger();
-    EXPECT_TRUE(main->Controls().PositionBar->isHidden());
+    EXPECT_TRUE(Drive(*main).Trigger({"View", "Toolbars", "Position"}));
+    EXPECT_TRUE(Drive(*main).ToolBar("Position")->isHidden());
     EXPECT_FALSE(main->Preferences().PositionVisible);
-    main->Controls().ViewToolBarsActions[3]->trigger();
-    EXPECT_FALSE(main->Controls().RateBar->isHidden());
+    EXPECT_TRUE(Drive(*main).Trigger({"View", "Toolbars", "Rate"}));
+    EXPECT_FALSE(Drive(*main).ToolBar("Rate")->isHidden());
     EXPECT_TRUE(main->Preferences().RateVisible);
     // A right click on the control bar offers the same four, never the menu bar itself.
     std::unique_ptr<QMenu> popup(main->createPopupMenu());
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->actions().size(), 4);
-    EXPECT_EQ(popup->actions()[0], main->Controls().ViewToolBarsActions[0]);
+    EXPECT_EQ(popup->actions()[0], Drive(*main).MenuItem({"View", "Toolbars", "Standard"}));
     EXPECT_FALSE(popup->actions()[1]->isChecked());
     EXPECT_TRUE(popup->actions()[3]->isChecked());
 }

@@ -17,6 +17,7 @@
 #include "shell/playlists/PlayListWindow.h"
 #include "tests/support/CdImageFixture.h"
 #include "tests/support/CddbTestServer.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
@@ -34,6 +35,8 @@
 using tavtest::WaitFor;
 
 namespace {
+
+using tavtest::Drive;
 
 const QString kDiscId = QStringLiteral("0c000603"); // the three-tone disc
 
@@ -120,9 +123,7 @@ protected:
         ASSERT_EQ(Browser->GetLocation(), lkCD);
         ASSERT_EQ(Browser->GetCount(), 3);
     }
-    QString ComboText() {
-        return GetSelectedItemText(Main->Controls().CompoundBrowser->ComboBox());
-    }
+    QString ComboText() { return GetSelectedItemText(Drive(*Main).Browser()->ComboBox()); }
     QString IniFile() const { return Home.DataHome() + QStringLiteral("/Orsvik/Tavelin/CDDB.INI"); }
 
     tavtest::ScopedXdgHome Home;
@@ -266,9 +267,9 @@ TEST_F(MainCD, ADeletedTextFileIsNotWrittenAndAnUnreadableOneNotOverwritten) {
     Main->CD().CDDatabase = QStringList{QStringLiteral("[%1]").arg(cdid),
                                         QStringLiteral("Name=Old"), QStringLiteral("Track1=a"),
                                         QStringLiteral("Track2=b"), QStringLiteral("Track3=c")};
-    Main->Controls().CompoundBrowser->ComboBox()->Rebuild();
+    Drive(*Main).Browser()->ComboBox()->Rebuild();
     ASSERT_EQ(ComboText(), QStringLiteral("Old"));
-    CommitItemEdit(Main->Controls().CompoundBrowser->ComboBox(), QStringLiteral("New"));
+    CommitItemEdit(Drive(*Main).Browser()->ComboBox(), QStringLiteral("New"));
     EXPECT_EQ(Main->CD().CDDatabase[1], QStringLiteral("Name=New"));
     EXPECT_FALSE(QFile::exists(IniFile()));
     Main.reset();
@@ -309,7 +310,7 @@ TEST_F(MainCD, DeletingADiscWritesTheTextBackWithItsLineEndsAndNames) {
     for (int i = 0; i < discs->Count(); ++i)
         if (discs->GetItem(i)->Caption == QStringLiteral("Gone")) gone = i;
     ASSERT_NE(gone, -1);
-    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    Main->CPLEnter(Drive(*Main).Browser());
     Browser->SelectNone();
     Browser->SetItemIndex(gone);
     Browser->SetItemSelected(gone, true);
@@ -438,14 +439,13 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
     };
     monitor.Start();
     ASSERT_TRUE(WaitFor([&] { return monitor.CdPollRounds() >= 2; }, 20000));
-    for (TCompoundPL* pane : {Main->Controls().CompoundPlayList, Main->Controls().CompoundBrowser})
+    for (TCompoundPL* pane : {Drive(*Main).PlayList(), Drive(*Main).Browser()})
         ASSERT_TRUE(ShowsDiscInDrive(pane));
 
     const auto expectOne = [&](VolumeChange::Kind kind, bool disc, const auto& change) {
         seen.clear();
         const int reloads = Reloads;
-        for (TCompoundPL* pane :
-             {Main->Controls().CompoundPlayList, Main->Controls().CompoundBrowser})
+        for (TCompoundPL* pane : {Drive(*Main).PlayList(), Drive(*Main).Browser()})
             Mark(pane);
         change();
         ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }, 20000));
@@ -455,8 +455,7 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].What, kind);
         EXPECT_EQ(seen[0].Disc, disc);
-        for (TCompoundPL* pane :
-             {Main->Controls().CompoundPlayList, Main->Controls().CompoundBrowser}) {
+        for (TCompoundPL* pane : {Drive(*Main).PlayList(), Drive(*Main).Browser()}) {
             EXPECT_FALSE(Marked(pane)) << pane->objectName().toStdString();
             if (disc) {
                 EXPECT_EQ(ShowsDiscInDrive(pane), kind == VolumeChange::Kind::Arrival)
@@ -467,9 +466,9 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
     };
     using Kind = VolumeChange::Kind;
     ASSERT_NO_FATAL_FAILURE(
-        expectOne(Kind::Removal, true, [&] { RunAction(*Main->Controls().AudioEject); }));
+        expectOne(Kind::Removal, true, [&] { RunAction(*Drive(*Main).Command("AudioEject")); }));
     ASSERT_NO_FATAL_FAILURE(
-        expectOne(Kind::Arrival, true, [&] { RunAction(*Main->Controls().AudioEject); }));
+        expectOne(Kind::Arrival, true, [&] { RunAction(*Drive(*Main).Command("AudioEject")); }));
     const QString away = Image.Cue + QStringLiteral(".away");
     ASSERT_NO_FATAL_FAILURE(
         expectOne(Kind::Removal, true, [&] { ASSERT_TRUE(QFile::rename(Image.Cue, away)); }));
@@ -515,7 +514,7 @@ TEST_F(MainCD, LoadingPlayListsReadsNoMountTable) {
     for (const auto& watch : watches)
         EXPECT_FALSE(watch->Opened());
     // The box still lists the places of My Computer.
-    TLocationList* places = Main->Controls().CompoundBrowser->ComboBox()->LocationList();
+    TLocationList* places = Drive(*Main).Browser()->ComboBox()->LocationList();
     bool root = false;
     for (int i = 0; i < places->Count(); ++i)
         root = root || (places->GetItem(i)->Kind == lkFolder && places->GetItem(i)->Path == u"/");
@@ -541,7 +540,7 @@ TEST_F(MainCD, AVolumeMountedWhileTheProgramRunsComesAndGoesInTheLocationBox) {
     const QString stick = folder.filePath(QStringLiteral("stick"));
     ASSERT_TRUE(QDir().mkpath(stick));
     const auto listed = [&] {
-        TLocationList* places = Main->Controls().CompoundBrowser->ComboBox()->LocationList();
+        TLocationList* places = Drive(*Main).Browser()->ComboBox()->LocationList();
         for (int i = 0; i < places->Count(); ++i)
             if (places->GetItem(i)->Kind == lkFolder && places->GetItem(i)->Path == stick + u'/')
                 return true;

@@ -8,6 +8,7 @@
 #include "platform/settings/Registry.h"
 #include "shell/commands/MenuShortCuts.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <memory>
 
 namespace {
+
+using tavtest::Drive;
 
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 
@@ -86,18 +89,18 @@ TEST_F(MainFavoritesTest, PaneItemsToggleTheFavouritesAndEntriesOpenInTheDefault
     const QString jazz = SubFolder(QStringLiteral("v1.2/jazz"));
     Main->GetPlayListPL()->OpenFolder(rock);
     Main->GetBrowserPL()->OpenFolder(jazz);
-    Open(Main->Controls().mitFavorites);
-    EXPECT_EQ(Visible(Main->Controls().mitFavorites),
+    Open(Drive(*Main).Menu({"Favorites"}));
+    EXPECT_EQ(Visible(Drive(*Main).Menu({"Favorites"})),
               (QStringList{"&Add rock To Favorites", "A&dd jazz To Favorites"}));
-    EXPECT_EQ(ItemNamed(Main->Controls().mitFavorites, "A&dd jazz To Favorites")->statusTip(),
+    EXPECT_EQ(ItemNamed(Drive(*Main).Menu({"Favorites"}), "A&dd jazz To Favorites")->statusTip(),
               "Add jazz To Favorites");
 
     // Both become favourites; the next opening offers to remove them and lists them.
-    ItemNamed(Main->Controls().mitFavorites, "&Add rock To Favorites")->trigger();
-    ItemNamed(Main->Controls().mitFavorites, "A&dd jazz To Favorites")->trigger();
+    ItemNamed(Drive(*Main).Menu({"Favorites"}), "&Add rock To Favorites")->trigger();
+    ItemNamed(Drive(*Main).Menu({"Favorites"}), "A&dd jazz To Favorites")->trigger();
     EXPECT_TRUE(Main->GetBrowserPL()->IsFavorite());
-    Open(Main->Controls().mitFavorites);
-    QStringList items = Visible(Main->Controls().mitFavorites);
+    Open(Drive(*Main).Menu({"Favorites"}));
+    QStringList items = Visible(Drive(*Main).Menu({"Favorites"}));
     ASSERT_EQ(items.size(), 5) << items.join('|').toStdString();
     EXPECT_EQ(items[0], "&Remove rock From Favorites");
     EXPECT_EQ(items[1], "R&emove jazz From Favorites");
@@ -109,20 +112,20 @@ TEST_F(MainFavoritesTest, PaneItemsToggleTheFavouritesAndEntriesOpenInTheDefault
     // folder's name.
     const QString party = PlayListFile(QStringLiteral("v1.2/party.tav"));
     Main->GetPlayListPL()->LoadFromFile(party);
-    Open(Main->Controls().mitFavorites);
-    EXPECT_EQ(Visible(Main->Controls().mitFavorites).first(), "&Add party To Favorites");
-    ItemNamed(Main->Controls().mitFavorites, "&Add party To Favorites")->trigger();
-    Open(Main->Controls().mitFavorites);
-    items = Visible(Main->Controls().mitFavorites);
+    Open(Drive(*Main).Menu({"Favorites"}));
+    EXPECT_EQ(Visible(Drive(*Main).Menu({"Favorites"})).first(), "&Add party To Favorites");
+    ItemNamed(Drive(*Main).Menu({"Favorites"}), "&Add party To Favorites")->trigger();
+    Open(Drive(*Main).Menu({"Favorites"}));
+    items = Visible(Drive(*Main).Menu({"Favorites"}));
     EXPECT_EQ(items.first(), "&Remove party From Favorites");
     // Play lists before folders, each group after a separator.
     EXPECT_EQ(items.count("-"), 2) << items.join('|').toStdString();
 
     // Opening a favourite folder shows it in the default folder list.
     Main->GetBrowserPL()->OpenFolder(Folder.path());
-    Open(Main->Controls().mitFavorites);
+    Open(Drive(*Main).Menu({"Favorites"}));
     QAction* rockEntry = nullptr;
-    for (QAction* item : Built(Main->Controls().mitFavorites))
+    for (QAction* item : Built(Drive(*Main).Menu({"Favorites"})))
         if (item->statusTip() == "Open this folder" && item->text().contains("rock"))
             rockEntry = item;
     ASSERT_NE(rockEntry, nullptr);
@@ -134,16 +137,16 @@ TEST_F(MainFavoritesTest, NoPaneItemAndNoFavouritesSaysSoAlone) {
     Main->GetPlayListPL()->NewPlayList(false);
     Main->GetBrowserPL()->NewPlayList(false);
     for (int round = 0; round < 2; ++round) {
-        Open(Main->Controls().mitFavorites);
-        EXPECT_EQ(Visible(Main->Controls().mitFavorites),
+        Open(Drive(*Main).Menu({"Favorites"}));
+        EXPECT_EQ(Visible(Drive(*Main).Menu({"Favorites"})),
                   QStringList{"No Options Available(disabled)"});
     }
 }
 
 TEST_F(MainFavoritesTest, RecentPlayListsStandBeforeExitAndOpenInTheDefaultList) {
-    Open(Main->Controls().mitFile);
-    const int plain = static_cast<int>(Main->Controls().mitFile->actions().size());
-    EXPECT_TRUE(Built(Main->Controls().mitFile).isEmpty());
+    Open(Drive(*Main).Menu({"File"}));
+    const int plain = static_cast<int>(Drive(*Main).Menu({"File"})->actions().size());
+    EXPECT_TRUE(Built(Drive(*Main).Menu({"File"})).isEmpty());
 
     const QString a = PlayListFile(QStringLiteral("a.tav"));
     const QString b = PlayListFile(QStringLiteral("b&c.tav"));
@@ -153,21 +156,21 @@ TEST_F(MainFavoritesTest, RecentPlayListsStandBeforeExitAndOpenInTheDefaultList)
         list->AddToRecent(path);
     list->NewPlayList(false);
     for (int round = 0; round < 10; ++round)
-        Open(Main->Controls().mitFile);
-    const QList<QAction*> built = Built(Main->Controls().mitFile);
+        Open(Drive(*Main).Menu({"File"}));
+    const QList<QAction*> built = Built(Drive(*Main).Menu({"File"}));
     ASSERT_EQ(built.size(), 4);
-    EXPECT_EQ(static_cast<int>(Main->Controls().mitFile->actions().size()), plain + 4);
+    EXPECT_EQ(static_cast<int>(Drive(*Main).Menu({"File"})->actions().size()), plain + 4);
     EXPECT_TRUE(built[3]->isSeparator());
     // The separator stands just before Exit, the recent lists before it, newest first.
-    const QList<QAction*> all = Main->Controls().mitFile->actions();
+    const QList<QAction*> all = Drive(*Main).Menu({"File"})->actions();
     EXPECT_EQ(all.indexOf(built[3]) + 1, all.indexOf(Main->FindAction("FileExit")));
     EXPECT_TRUE(built[1]->text().contains("b&&c")) << built[1]->text().toStdString();
     EXPECT_EQ(built[0]->statusTip(), "Open this Play List");
 
     built[1]->trigger();
     EXPECT_EQ(Main->GetDefaultListPL()->FileName(), b);
-    Open(Main->Controls().mitFile);
-    for (QAction* item : Built(Main->Controls().mitFile)) {
+    Open(Drive(*Main).Menu({"File"}));
+    for (QAction* item : Built(Drive(*Main).Menu({"File"}))) {
         if (!item->isSeparator()) {
             EXPECT_EQ(item->isChecked(), item->text().contains("b&&c"));
         }
@@ -184,9 +187,9 @@ TEST_F(MainFavoritesTest, RecentPlayListsOfOneNameSayWhichIsWhich) {
     for (const QString& path : {solo, other, m3u, tav})
         list->AddToRecent(path);
     list->NewPlayList(false);
-    Open(Main->Controls().mitFile);
+    Open(Drive(*Main).Menu({"File"}));
     QStringList captions;
-    for (QAction* item : Built(Main->Controls().mitFile))
+    for (QAction* item : Built(Drive(*Main).Menu({"File"})))
         if (!item->isSeparator()) captions << item->text();
     // Newest first: one name in two folders shows the paths, the two types their extensions.
     EXPECT_EQ(captions, (QStringList{tav, "Party.m3u", other, "Solo"}));
@@ -199,17 +202,17 @@ TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {
     third->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
     Main->PaneList().Add(third);
     third->PlayList()->OpenFolder(SubFolder(QStringLiteral("pop")));
-    Open(Main->Controls().mitFavorites);
-    QAction* item = ItemNamed(Main->Controls().mitFavorites, "Add pop To Favorites");
-    ASSERT_NE(item, nullptr) << Visible(Main->Controls().mitFavorites).join('|').toStdString();
+    Open(Drive(*Main).Menu({"Favorites"}));
+    QAction* item = ItemNamed(Drive(*Main).Menu({"Favorites"}), "Add pop To Favorites");
+    ASSERT_NE(item, nullptr) << Visible(Drive(*Main).Menu({"Favorites"})).join('|').toStdString();
     EXPECT_EQ(item->data().value<QPointer<QObject>>().data(),
               static_cast<QObject*>(third->PlayList()));
     Main->PaneList().Remove(third);
     EXPECT_TRUE(item->data().value<QPointer<QObject>>().isNull());
     item->trigger();
     EXPECT_FALSE(Main->GetPlayListPL()->IsFavorite());
-    Open(Main->Controls().mitFavorites);
-    const QString items = Visible(Main->Controls().mitFavorites).join(u'|');
+    Open(Drive(*Main).Menu({"Favorites"}));
+    const QString items = Visible(Drive(*Main).Menu({"Favorites"})).join(u'|');
     EXPECT_TRUE(items.startsWith("&Add rock To Favorites")) << items.toStdString();
     EXPECT_FALSE(items.contains("pop") || items.contains("Remove")) << items.toStdString();
 }
@@ -218,19 +221,21 @@ TEST_F(MainFavoritesTest, ThePopupItemTogglesItsListAndTheCdGivesNoPaneItem) {
     const QString rock = SubFolder(QStringLiteral("rock"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(rock);
-    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
-    Main->Controls().pmitAddToFavorites->trigger();
+    Main->PopupMenuPopup(Drive(*Main).Browser());
+    Drive(*Main).PopupItem({"Add To Favorites"})->trigger();
     EXPECT_TRUE(browser->IsFavorite());
-    Main->PopupMenuPopup(Main->Controls().CompoundBrowser);
-    EXPECT_EQ(Main->Controls().pmitAddToFavorites->text(), "Remove From &Favorites");
-    Main->Controls().pmitAddToFavorites->trigger();
+    Main->PopupMenuPopup(Drive(*Main).Browser());
+    QAction* remove = Drive(*Main).PopupItem({"Remove From Favorites"});
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), "Remove From &Favorites");
+    remove->trigger();
     EXPECT_FALSE(browser->IsFavorite());
 
     // A pane showing the list of locations offers nothing for itself.
     Main->GetPlayListPL()->NewPlayList(false);
     browser->SetLocation(lkRoot);
-    Open(Main->Controls().mitFavorites);
-    EXPECT_EQ(Visible(Main->Controls().mitFavorites),
+    Open(Drive(*Main).Menu({"Favorites"}));
+    EXPECT_EQ(Visible(Drive(*Main).Menu({"Favorites"})),
               QStringList{"No Options Available(disabled)"});
 }
 
@@ -241,9 +246,9 @@ TEST_F(MainFavoritesTest, AVanishedFavouriteFolderOpensEmptyAndStaysAFavourite) 
     browser->ToggleFavorite();
     browser->OpenFolder(Folder.path());
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    Open(Main->Controls().mitFavorites);
+    Open(Drive(*Main).Menu({"Favorites"}));
     QAction* entry = nullptr;
-    for (QAction* item : Built(Main->Controls().mitFavorites))
+    for (QAction* item : Built(Drive(*Main).Menu({"Favorites"})))
         if (item->statusTip() == "Open this folder") entry = item;
     ASSERT_NE(entry, nullptr);
     tavtest::MessageBoxRecorder boxes;
@@ -253,8 +258,8 @@ TEST_F(MainFavoritesTest, AVanishedFavouriteFolderOpensEmptyAndStaysAFavourite) 
     EXPECT_EQ(Main->GetDefaultFolderPL()->FileName(), gone);
     EXPECT_EQ(Main->GetDefaultFolderPL()->GetCount(), 0);
     EXPECT_TRUE(boxes.Boxes().empty());
-    Open(Main->Controls().mitFavorites);
-    EXPECT_TRUE(Visible(Main->Controls().mitFavorites).join(u'|').contains("[x]gone"));
+    Open(Drive(*Main).Menu({"Favorites"}));
+    EXPECT_TRUE(Visible(Drive(*Main).Menu({"Favorites"})).join(u'|').contains("[x]gone"));
 }
 
 } // namespace

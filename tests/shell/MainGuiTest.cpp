@@ -17,6 +17,7 @@
 #include "shell/playlists/PlayListWindow.h"
 #include "shell/preferences/PreferencesDialog.h"
 #include "shell/remote/RemoteServer.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,6 +47,8 @@
 #include <unistd.h>
 
 namespace {
+
+using tavtest::Drive;
 
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 
@@ -179,14 +182,14 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     ASSERT_NE(main.GetPlayListPL(), nullptr);
     ASSERT_NE(main.GetBrowserPL(), nullptr);
     EXPECT_EQ(main.PaneList().Count(), 2);
-    EXPECT_EQ(main.PaneList().GetItem(0), main.Controls().CompoundPlayList);
-    EXPECT_EQ(main.PaneList().GetItem(1), main.Controls().CompoundBrowser);
+    EXPECT_EQ(main.PaneList().GetItem(0), Drive(main).PlayList());
+    EXPECT_EQ(main.PaneList().GetItem(1), Drive(main).Browser());
     EXPECT_EQ(main.GetActivePL(), main.GetBrowserPL());
-    EXPECT_EQ(main.ActivePane(), main.Controls().CompoundBrowser);
-    EXPECT_EQ(main.OtherPane(), main.Controls().CompoundPlayList);
+    EXPECT_EQ(main.ActivePane(), Drive(main).Browser());
+    EXPECT_EQ(main.OtherPane(), Drive(main).PlayList());
     EXPECT_EQ(main.OtherList(), main.GetPlayListPL());
-    EXPECT_TRUE(main.Controls().CompoundBrowser->Active());
-    EXPECT_FALSE(main.Controls().CompoundPlayList->Active());
+    EXPECT_TRUE(Drive(main).Browser()->Active());
+    EXPECT_FALSE(Drive(main).PlayList()->Active());
     EXPECT_EQ(main.PlayingPL(), nullptr);
     EXPECT_TRUE(main.Starting());
     EXPECT_EQ(main.DividerPosition(), 16777215);
@@ -201,9 +204,9 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_TRUE(QFileInfo(main.CD().CDDBFileName).isFile());
     EXPECT_TRUE(main.CD().CDDatabase.isEmpty());
     // Hints: the caption without "&" is the tool tip, the stored text what the status bar shows.
-    EXPECT_EQ(main.Controls().AudioPlay->toolTip(), u"Play");
-    EXPECT_EQ(main.Controls().AudioPlay->statusTip(), u"Play the selected item");
-    EXPECT_EQ(main.Controls().FileExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(Drive(main).Command("AudioPlay")->toolTip(), u"Play");
+    EXPECT_EQ(Drive(main).Command("AudioPlay")->statusTip(), u"Play the selected item");
+    EXPECT_EQ(Drive(main).Command("FileExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     // The stored shortcuts start as the design's, item by item of the main menu.
     ASSERT_EQ(main.Preferences().ShortCuts.size(), main.DefaultShortCutList().size());
     QStringList names;
@@ -211,8 +214,8 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
         names << s.Name;
     EXPECT_TRUE(names.contains(QStringLiteral("mitNext")));
     // The transport actions wait for something to play.
-    EXPECT_FALSE(main.Controls().AudioPlay->isEnabled());
-    EXPECT_FALSE(main.Controls().AudioStop->isEnabled());
+    EXPECT_FALSE(Drive(main).Command("AudioPlay")->isEnabled());
+    EXPECT_FALSE(Drive(main).Command("AudioStop")->isEnabled());
 }
 
 TEST_F(MainWindowTest, ACDDatabaseFileThatCannotBeReadIsNamedAndTheProgramRunsWithout) {
@@ -271,7 +274,7 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
         main->Preferences().StackHorisontally = true;
         main->GetBrowserPL()->OpenFolder(Folder.path());
         main->SetActivePL(main->GetPlayListPL());
-        main->CPLEnter(main->Controls().CompoundPlayList);
+        main->CPLEnter(Drive(*main).PlayList());
         EXPECT_TRUE(main->close());
     }
     auto next = Open();
@@ -279,8 +282,7 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
     EXPECT_EQ(next->Preferences().IntervalValue, 1500);
     EXPECT_TRUE(next->Preferences().StackHorisontally);
     // The browser pane stands under the play-list pane.
-    EXPECT_GT(next->Controls().CompoundBrowser->y(),
-              next->Controls().CompoundPlayList->geometry().bottom());
+    EXPECT_GT(Drive(*next).Browser()->y(), Drive(*next).PlayList()->geometry().bottom());
     EXPECT_EQ(next->GetBrowserPL()->FileName(), Folder.path());
     EXPECT_TRUE(next->Preferences().PlayListActive);
     EXPECT_EQ(next->GetActivePL(), next->GetPlayListPL());
@@ -319,7 +321,8 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
     EXPECT_TRUE(main->MasterVolume().Mixer->Active());
-    EXPECT_TRUE(main->Controls().tbVolume->maximum() > 0 || !main->Controls().tbVolume->isEnabled());
+    EXPECT_TRUE(Drive(*main).VolumeSlider()->maximum() > 0 ||
+                !Drive(*main).VolumeSlider()->isEnabled());
 }
 
 TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoesOn) {
@@ -337,8 +340,8 @@ TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoes
     ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Texts().join(u'|').toStdString();
     EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("mixer")))
         << boxes.Texts().front().toStdString();
-    EXPECT_FALSE(main->Controls().tbVolume->isEnabled());
-    EXPECT_FALSE(main->Controls().sbMute->isEnabled());
+    EXPECT_FALSE(Drive(*main).VolumeSlider()->isEnabled());
+    EXPECT_FALSE(Drive(*main).MuteButton()->isEnabled());
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
 }
 

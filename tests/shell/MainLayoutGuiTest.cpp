@@ -15,6 +15,7 @@
 #include "catalogue/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@
 #include <memory>
 
 namespace {
+
+using tavtest::Drive;
+using tavtest::MainWindowDriver;
 
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 
@@ -55,19 +59,19 @@ protected:
     static void ExpectLaidOut(TfrmMain& Main) {
         const PaneLayoutResult out = LayOutPanes(Main.PaneLayout());
         if (out.PlayList) {
-            EXPECT_EQ(Main.Controls().CompoundPlayList->geometry(), *out.PlayList);
+            EXPECT_EQ(Drive(Main).PlayList()->geometry(), *out.PlayList);
         }
         if (out.Browser) {
-            EXPECT_EQ(Main.Controls().CompoundBrowser->geometry(), *out.Browser);
+            EXPECT_EQ(Drive(Main).Browser()->geometry(), *out.Browser);
         }
         if (out.Divider) {
-            EXPECT_EQ(Main.Controls().Divider->geometry(), *out.Divider);
+            EXPECT_EQ(Drive(Main).Divider()->geometry(), *out.Divider);
         }
         if (out.Buttons1) {
-            EXPECT_EQ(Main.Controls().Buttons1->geometry(), *out.Buttons1);
+            EXPECT_EQ(Drive(Main).Part("Buttons1")->geometry(), *out.Buttons1);
         }
         if (out.Buttons2) {
-            EXPECT_EQ(Main.Controls().Buttons2->geometry(), *out.Buttons2);
+            EXPECT_EQ(Drive(Main).Part("Buttons2")->geometry(), *out.Buttons2);
         }
     }
 
@@ -80,9 +84,9 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
     for (const bool stacked : {false, true}) {
         main->LayoutChange(stacked);
         // The divider is as thick as an add button and a margin on each side.
-        EXPECT_EQ(stacked ? main->Controls().Divider->height() : main->Controls().Divider->width(),
-                  (stacked ? main->Controls().btnAddToPlayList->height()
-                           : main->Controls().btnAddToPlayList->width()) +
+        EXPECT_EQ(stacked ? Drive(*main).Divider()->height() : Drive(*main).Divider()->width(),
+                  (stacked ? Drive(*main).Button("btnAddToPlayList")->height()
+                           : Drive(*main).Button("btnAddToPlayList")->width()) +
                       16);
         for (const QSize size : {QSize(400, 269), QSize(706, 477), QSize(1280, 900)})
             for (const int ratio : {kDividerLowest, kDividerMiddle, kDividerHighest}) {
@@ -95,11 +99,11 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
                 ExpectLaidOut(*main);
                 // The play-list pane and the browser lie either side of the divider.
                 if (stacked)
-                    EXPECT_LT(main->Controls().CompoundPlayList->geometry().bottom(),
-                              main->Controls().Divider->y());
+                    EXPECT_LT(Drive(*main).PlayList()->geometry().bottom(),
+                              Drive(*main).Divider()->y());
                 else
-                    EXPECT_LT(main->Controls().CompoundPlayList->geometry().right(),
-                              main->Controls().Divider->x());
+                    EXPECT_LT(Drive(*main).PlayList()->geometry().right(),
+                              Drive(*main).Divider()->x());
             }
     }
     // Resizing keeps the ratio; the container's resize lays the panes out by itself.
@@ -115,34 +119,34 @@ TEST_F(MainLayoutTest, DraggingTheDividerMovesOnlyItUntilReleasedAndADoubleClick
     main->LayoutChange(false);
     main->resize(800, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(800, 500); }, 5000));
-    const int before = main->Controls().Divider->x();
-    const QPoint grip(main->Controls().Divider->width() / 2, 10);
-    QTest::mousePress(main->Controls().Divider, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(main->Controls().Divider, grip + QPoint(1, 0));
+    const int before = Drive(*main).Divider()->x();
+    const QPoint grip(Drive(*main).Divider()->width() / 2, 10);
+    QTest::mousePress(Drive(*main).Divider(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(Drive(*main).Divider(), grip + QPoint(1, 0));
     // Only the divider moves while it is dragged.
-    EXPECT_FALSE(main->Controls().CompoundPlayList->isVisible());
-    EXPECT_FALSE(main->Controls().Buttons1->isVisible());
-    QTest::mouseMove(main->Controls().Divider, grip + QPoint(60, 0));
-    QTest::mouseRelease(main->Controls().Divider, Qt::LeftButton, {}, grip + QPoint(60, 0));
-    EXPECT_TRUE(main->Controls().CompoundPlayList->isVisible());
-    EXPECT_TRUE(main->Controls().Buttons2->isVisible());
+    EXPECT_FALSE(Drive(*main).PlayList()->isVisible());
+    EXPECT_FALSE(Drive(*main).Part("Buttons1")->isVisible());
+    QTest::mouseMove(Drive(*main).Divider(), grip + QPoint(60, 0));
+    QTest::mouseRelease(Drive(*main).Divider(), Qt::LeftButton, {}, grip + QPoint(60, 0));
+    EXPECT_TRUE(Drive(*main).PlayList()->isVisible());
+    EXPECT_TRUE(Drive(*main).Part("Buttons2")->isVisible());
     EXPECT_GT(main->DividerPosition(), kDividerMiddle);
-    EXPECT_NEAR(main->Controls().Divider->x(), before + 59, 2);
+    EXPECT_NEAR(Drive(*main).Divider()->x(), before + 59, 2);
     ExpectLaidOut(*main);
 
-    QTest::mouseDClick(main->Controls().Divider, Qt::LeftButton, {}, grip);
+    QTest::mouseDClick(Drive(*main).Divider(), Qt::LeftButton, {}, grip);
     EXPECT_EQ(main->DividerPosition(), kDividerMiddle);
-    EXPECT_EQ(main->Controls().Divider->x(), before);
+    EXPECT_EQ(Drive(*main).Divider()->x(), before);
 
     // The pop-up menu checks the layout in force, and choosing the other one applies it.
     main->DividerPopupMenuPopup();
-    EXPECT_TRUE(main->Controls().mitVert->isChecked());
-    EXPECT_FALSE(main->Controls().mitHor->isChecked());
-    main->Controls().mitHor->trigger();
+    EXPECT_TRUE(Drive(*main).DividerItem("Vertical Layout")->isChecked());
+    EXPECT_FALSE(Drive(*main).DividerItem("Horizontal Layout")->isChecked());
+    Drive(*main).DividerItem("Horizontal Layout")->trigger();
     EXPECT_TRUE(main->Preferences().StackHorisontally);
-    EXPECT_EQ(main->Controls().Divider->cursor().shape(), Qt::SplitVCursor);
-    EXPECT_EQ(main->Controls().Divider->EdgesToSoften(), edTopAndBottom);
-    EXPECT_EQ(main->Controls().Divider->width(), main->Controls().Container->width());
+    EXPECT_EQ(Drive(*main).Divider()->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(Drive(*main).Divider()->EdgesToSoften(), edTopAndBottom);
+    EXPECT_EQ(Drive(*main).Divider()->width(), Drive(*main).ClientArea()->width());
     ExpectLaidOut(*main);
 }
 
@@ -151,16 +155,17 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
     // View > Left Window or Right Window, chosen from the opened View menu.
     const auto view = [](const char* Name) {
         return [Name](TfrmMain& M) {
-            emit M.Controls().mitView->aboutToShow();
+            emit Drive(M).Menu({"View"})->aboutToShow();
             M.FindAction(QString::fromLatin1(Name))->trigger();
         };
     };
     // "Hide Window" of the pop-up menu opened on Popup's list while Active's list is active.
-    const auto hide = [](TCompoundPL* MainControls::*Active, TCompoundPL* MainControls::*Popup) {
+    using Pane = TCompoundPL* (MainWindowDriver::*)() const;
+    const auto hide = [](Pane Active, Pane Popup) {
         return [Active, Popup](TfrmMain& M) {
-            M.CPLEnter(M.Controls().*Active);
-            M.PopupMenuPopup(M.Controls().*Popup);
-            M.Controls().pmitHideWindow->trigger();
+            M.CPLEnter((Drive(M).*Active)());
+            M.PopupMenuPopup((Drive(M).*Popup)());
+            Drive(M).PopupItem({"Hide Window"})->trigger();
         };
     };
     struct Step {
@@ -172,14 +177,14 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
         {"hide left", view("ViewLeftWindow"), false, true},
         {"right is the last", view("ViewRightWindow"), false, true},
         {"show left", view("ViewLeftWindow"), true, true},
-        {"hide right from its list",
-         hide(&MainControls::CompoundBrowser, &MainControls::CompoundBrowser), true, false},
-        {"left is the last", hide(&MainControls::CompoundPlayList, &MainControls::CompoundPlayList),
+        {"hide right from its list", hide(&MainWindowDriver::Browser, &MainWindowDriver::Browser),
          true, false},
+        {"left is the last", hide(&MainWindowDriver::PlayList, &MainWindowDriver::PlayList), true,
+         false},
         {"a list of no pane", [](TfrmMain& M) { M.pmitHideWindowClick(nullptr); }, true, false},
         {"show right", view("ViewRightWindow"), true, true},
         {"the active list's pane goes, not the pop-up's",
-         hide(&MainControls::CompoundPlayList, &MainControls::CompoundBrowser), false, true},
+         hide(&MainWindowDriver::PlayList, &MainWindowDriver::Browser), false, true},
         {"show left again", view("ViewLeftWindow"), true, true},
     };
     for (const Step& step : steps) {
@@ -187,16 +192,15 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
         step.Do(*main);
         EXPECT_EQ(main->Preferences().PlayListVisible, step.PlayList);
         EXPECT_EQ(main->Preferences().BrowserVisible, step.Browser);
-        EXPECT_EQ(main->Controls().CompoundPlayList->isVisible(), step.PlayList);
-        EXPECT_EQ(main->Controls().CompoundBrowser->isVisible(), step.Browser);
+        EXPECT_EQ(Drive(*main).PlayList()->isVisible(), step.PlayList);
+        EXPECT_EQ(Drive(*main).Browser()->isVisible(), step.Browser);
         const bool both = step.PlayList && step.Browser;
-        EXPECT_EQ(main->Controls().Divider->isVisible(), both);
-        EXPECT_EQ(main->Controls().Buttons1->isVisible(), both);
+        EXPECT_EQ(Drive(*main).Divider()->isVisible(), both);
+        EXPECT_EQ(Drive(*main).Part("Buttons1")->isVisible(), both);
         ExpectLaidOut(*main);
         if (!both) {
-            TCompoundPL* pane = step.PlayList ? main->Controls().CompoundPlayList
-                                              : main->Controls().CompoundBrowser;
-            EXPECT_EQ(pane->geometry(), main->Controls().Container->rect().adjusted(8, 8, -8, -8));
+            TCompoundPL* pane = step.PlayList ? Drive(*main).PlayList() : Drive(*main).Browser();
+            EXPECT_EQ(pane->geometry(), Drive(*main).ClientArea()->rect().adjusted(8, 8, -8, -8));
         }
     }
     // The pane left alone took the focus when the other went; a resize leaves the focus alone.
@@ -215,10 +219,10 @@ TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow
     QPoint volumePlace;
     {
         auto main = Open();
-        EXPECT_TRUE(main->Controls().StandardBar->isVisible());
-        EXPECT_TRUE(main->Controls().PositionBar->isVisible());
-        EXPECT_TRUE(main->Controls().VolumeBar->isVisible());
-        EXPECT_FALSE(main->Controls().RateBar->isVisible()) << "the rate bar starts hidden";
+        EXPECT_TRUE(Drive(*main).ToolBar("Standard")->isVisible());
+        EXPECT_TRUE(Drive(*main).ToolBar("Position")->isVisible());
+        EXPECT_TRUE(Drive(*main).ToolBar("Volume")->isVisible());
+        EXPECT_FALSE(Drive(*main).ToolBar("Rate")->isVisible()) << "the rate bar starts hidden";
         main->LayoutChange(true);
         main->ViewWindowExecute(false);
         main->activateWindow();
@@ -228,21 +232,21 @@ TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow
         main->ViewToolBarsItemExecute(3);
         // The volume bar moves to a line of its own under the others.
         main->MoveBar(ControlBar::Volume, QPoint(0, 200));
-        volumePlace = main->Controls().VolumeBar->pos();
-        EXPECT_GT(volumePlace.y(), main->Controls().StandardBar->y());
+        volumePlace = Drive(*main).ToolBar("Volume")->pos();
+        EXPECT_GT(volumePlace.y(), Drive(*main).ToolBar("Standard")->y());
         EXPECT_TRUE(main->close());
     }
     auto next = Open();
     EXPECT_TRUE(next->Preferences().StackHorisontally);
     EXPECT_FALSE(next->Preferences().BrowserVisible);
-    EXPECT_FALSE(next->Controls().CompoundBrowser->isVisible());
-    EXPECT_EQ(next->Controls().CompoundPlayList->geometry(),
-              next->Controls().Container->rect().adjusted(8, 8, -8, -8));
-    EXPECT_FALSE(next->Controls().PositionBar->isVisible());
-    EXPECT_TRUE(next->Controls().RateBar->isVisible());
+    EXPECT_FALSE(Drive(*next).Browser()->isVisible());
+    EXPECT_EQ(Drive(*next).PlayList()->geometry(),
+              Drive(*next).ClientArea()->rect().adjusted(8, 8, -8, -8));
+    EXPECT_FALSE(Drive(*next).ToolBar("Position")->isVisible());
+    EXPECT_TRUE(Drive(*next).ToolBar("Rate")->isVisible());
     EXPECT_FALSE(next->Preferences().PositionVisible);
     EXPECT_TRUE(next->Preferences().RateVisible);
-    EXPECT_GT(next->Controls().VolumeBar->y(), next->Controls().StandardBar->y());
+    EXPECT_GT(Drive(*next).ToolBar("Volume")->y(), Drive(*next).ToolBar("Standard")->y());
     // The ratio is not stored: every window starts at the middle.
     EXPECT_EQ(next->DividerPosition(), kDividerMiddle);
 }
@@ -257,7 +261,7 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         SCOPED_TRACE(area);
         const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
         const auto extent = [&](const QWidget* W) { return across ? W->width() : W->height(); };
-        const int container = extent(main->Controls().Container);
+        const int container = extent(Drive(*main).ClientArea());
         auto* first = new QDockWidget(QStringLiteral("First"), main.get());
         first->setWidget(new QWidget);
         main->PanelDockDrop(first, area);
@@ -265,7 +269,7 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         ASSERT_TRUE(tavtest::WaitFor([&] { return first->isVisible(); }, 5000));
         QApplication::processEvents();
         EXPECT_EQ(extent(first), container / 2);
-        EXPECT_EQ(extent(main->Controls().Container),
+        EXPECT_EQ(extent(Drive(*main).ClientArea()),
                   container - container / 2 -
                       main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
                                                  main.get()));
@@ -288,8 +292,8 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         delete second;
         QApplication::processEvents();
         EXPECT_EQ(main->DockedCount(area), 0);
-        ASSERT_TRUE(tavtest::WaitFor(
-            [&] { return extent(main->Controls().Container) == container; }, 5000));
+        ASSERT_TRUE(
+            tavtest::WaitFor([&] { return extent(Drive(*main).ClientArea()) == container; }, 5000));
         ExpectLaidOut(*main);
     }
     try {
@@ -329,14 +333,14 @@ TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
             main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main.get());
         const int shown = across ? moved->width() : moved->height();
         const int rest =
-            across ? main->Controls().Container->width() : main->Controls().Container->height();
+            across ? Drive(*main).ClientArea()->width() : Drive(*main).ClientArea()->height();
         EXPECT_EQ(shown, (shown + rest + separator) / 2);
         EXPECT_EQ(main->DockedCount(Qt::LeftDockWidgetArea), 0);
     }
     delete moved;
     QApplication::processEvents();
     // A window that Qt docked before PanelDockDrop is called for it gets the same.
-    const int height = main->Controls().Container->height();
+    const int height = Drive(*main).ClientArea()->height();
     auto* late = new QDockWidget(QStringLiteral("Late"), main.get());
     late->setWidget(new QWidget);
     main->addDockWidget(Qt::TopDockWidgetArea, late);
@@ -370,27 +374,29 @@ TEST_F(MainLayoutTest, TheToolBarMenuFollowsTheActiveWindow) {
     EXPECT_TRUE(actions[0]->isEnabled());
     EXPECT_FALSE(actions[1]->isEnabled());
     main->ViewToolBarsItemExecute(0);
-    EXPECT_TRUE(main->Controls().StandardBar->isVisible());
+    EXPECT_TRUE(Drive(*main).ToolBar("Standard")->isVisible());
     EXPECT_TRUE(main->Preferences().StandardVisible);
 }
 
 TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
     auto main = Open();
-    ASSERT_EQ(main->Controls().MenuBar->ButtonCount(), main->menuBar()->actions().size());
-    EXPECT_EQ(main->Controls().MenuBar->Button(0)->text(), u"&File");
-    EXPECT_EQ(main->Controls().pnlTrackBar->width(), 217);
-    EXPECT_EQ(main->Controls().pnlVolume->width(), 176);
-    EXPECT_GE(main->Controls().tbVolume->width(), 100); // room to drag it
+    const auto* menuBar = qobject_cast<TMenuBar*>(Drive(*main).ToolBar("Menu"));
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_EQ(menuBar->ButtonCount(), main->menuBar()->actions().size());
+    EXPECT_EQ(menuBar->Button(0)->text(), u"&File");
+    EXPECT_EQ(Drive(*main).Part("pnlTrackBar")->width(), 217);
+    EXPECT_EQ(Drive(*main).Part("pnlVolume")->width(), 176);
+    EXPECT_GE(Drive(*main).VolumeSlider()->width(), 100); // room to drag it
     EXPECT_EQ(main->PlayControl()->tbrPosition->width(), 160);
-    EXPECT_EQ(main->PlayControl()->tbrPosition->parentWidget(), main->Controls().pnlTrackBar);
-    EXPECT_EQ(main->StatusDisplay()->mpcPercent->parentWidget(), main->Controls().pnlTrackBar);
-    EXPECT_EQ(main->PlayControl()->tbrRate->parentWidget(), main->Controls().pnlRate);
+    EXPECT_EQ(main->PlayControl()->tbrPosition->parentWidget(), Drive(*main).Part("pnlTrackBar"));
+    EXPECT_EQ(main->StatusDisplay()->mpcPercent->parentWidget(), Drive(*main).Part("pnlTrackBar"));
+    EXPECT_EQ(main->PlayControl()->tbrRate->parentWidget(), Drive(*main).Part("pnlRate"));
     EXPECT_FALSE(main->PlayControl()->tbrPosition->isEnabled());
     EXPECT_EQ(main->PlayControl()->tbrRate->value(), 100);
-    const int standard = main->Controls().StandardBar->width();
+    const int standard = Drive(*main).ToolBar("Standard")->width();
     main->resize(1400, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->width() == 1400; }, 5000));
-    EXPECT_EQ(main->Controls().StandardBar->width(), standard);
+    EXPECT_EQ(Drive(*main).ToolBar("Standard")->width(), standard);
 }
 
 TEST_F(MainLayoutTest, TheTrayMenuHintAndPictures) {
@@ -430,8 +436,8 @@ TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnl
     EXPECT_EQ(tray.TrayTimer->interval(), QApplication::doubleClickInterval());
     bool pauseEnabled = false;
     int pauses = 0;
-    main->Controls().AudioPause->OnUpdate = [&](TAction* A) { A->setEnabled(pauseEnabled); };
-    main->Controls().AudioPause->OnExecute = [&](TAction*) { ++pauses; };
+    Drive(*main).Command("AudioPause")->OnUpdate = [&](TAction* A) { A->setEnabled(pauseEnabled); };
+    Drive(*main).Command("AudioPause")->OnExecute = [&](TAction*) { ++pauses; };
 
     // Nothing to pause: the click does nothing.
     tray.Tray->Activate(QSystemTrayIcon::Trigger);

@@ -18,6 +18,7 @@
 #include "playback/Player.h"
 #include "shell/play/MainPlay.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -44,6 +45,8 @@
 using namespace tavtest;
 
 namespace {
+
+using tavtest::Drive;
 
 // The paths below Folder that this process holds open.
 QStringList OpenFilesBelow(const QString& Folder) {
@@ -338,9 +341,10 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     };
 
     List->NewPlayList(false);
-    Main->CPLEnter(Main->Controls().CompoundBrowser);
-    ASSERT_TRUE(WaitFor([&] { return Main->Controls().btnAddAllToPlayList->isEnabled(); }, 5000));
-    QTest::mouseClick(Main->Controls().btnAddAllToPlayList, Qt::LeftButton);
+    Main->CPLEnter(Drive(*Main).Browser());
+    ASSERT_TRUE(
+        WaitFor([&] { return Drive(*Main).Button("btnAddAllToPlayList")->isEnabled(); }, 5000));
+    ASSERT_TRUE(Drive(*Main).Click("btnAddAllToPlayList"));
     ASSERT_TRUE(WaitFor([&] { return List->GetCount() == 3; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return cell(0) == u"00:00:02" && cell(1) == u"00:00:03"; }, 20000))
         << cell(0).toStdString() << " " << cell(1).toStdString();
@@ -359,14 +363,14 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     // The column hidden: nothing is measured until Calculate Total Length is chosen.
     List->NewPlayList(true);
     List->SetVisibleColumns(PLColumns({vcName, vcPlayed}));
-    QTest::mouseClick(Main->Controls().btnAddAllToPlayList, Qt::LeftButton);
+    ASSERT_TRUE(Drive(*Main).Click("btnAddAllToPlayList"));
     ASSERT_TRUE(WaitFor([&] { return List->GetCount() == 3; }, 10000));
     QTest::qWait(300);
     EXPECT_EQ(LengthOf(0), -1);
-    Main->CPLEnter(Main->Controls().CompoundPlayList);
+    Main->CPLEnter(Drive(*Main).PlayList());
     {
         MessageBoxRecorder boxes({mrNo});
-        emit Main->Controls().mitOrganize->aboutToShow();
+        emit Drive(*Main).Menu({"Organize"})->aboutToShow();
         Main->FindAction(QStringLiteral("OrganizeCalculateTotalLength"))->trigger();
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }

@@ -14,6 +14,7 @@
 #include "shell/commands/MainListCommands.h"
 #include "shell/mainwindow/MainStatus.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/TestSupport.h"
@@ -37,6 +38,8 @@
 #include <memory>
 
 namespace {
+
+using tavtest::Drive;
 
 const QString kMsgBox = QStringLiteral("Software\\Orsvik\\Tavelin\\MsgBox");
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
@@ -122,13 +125,13 @@ protected:
             List->GetList()->AddObject(mtFile, -1, false, file, 0, 0);
         List->UpdateItems();
         List->GetList()->Modified = false;
-        Main->CPLEnter(List == Main->GetBrowserPL() ? Main->Controls().CompoundBrowser
-                                                    : Main->Controls().CompoundPlayList);
+        Main->CPLEnter(List == Main->GetBrowserPL() ? Drive(*Main).Browser()
+                                                    : Drive(*Main).PlayList());
     }
 
     // Opens List's pop-up menu as a right click over its rows does and clicks Item in it.
     void ClickPopupItem(TPlayList* List, QAction* Item) {
-        QMenu* menu = Main->Controls().PopupMenu;
+        QMenu* menu = Drive(*Main).PopupMenu();
         bool clicked = false;
         const auto connection = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
             QTimer::singleShot(0, menu, [&] {
@@ -306,7 +309,7 @@ TEST_F(MainListCommandsTest, ShiftDeleteFromTheMenuIsForGoodAfterAQuestionNaming
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("f")));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
-    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    Main->CPLEnter(Drive(*Main).Browser());
 
     // Deleting while a name is being edited does nothing: the key belongs to the editor.
     browser->SetItemIndex(0);
@@ -358,7 +361,7 @@ TEST_F(MainListCommandsTest, RefreshReadsTheShownFolderAgainAndLeavesAPlayListAl
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("r")));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 1; }, 10000));
-    Main->CPLEnter(Main->Controls().CompoundBrowser);
+    Main->CPLEnter(Drive(*Main).Browser());
     MakeFile(Q("r/two.wav"));
     ASSERT_TRUE(RunAction(*A("FileRefresh")));
     EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 2; }, 10000));
@@ -426,12 +429,12 @@ TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) 
         list->LoadFromFile(file);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << "the list says that it shows only a part";
         ASSERT_EQ(list->GetCount(), kMaxCreatedItems);
-        Main->CPLEnter(Main->Controls().CompoundPlayList);
+        Main->CPLEnter(Drive(*Main).PlayList());
     };
     const auto saved = [&] { return ReadPlayListFile(file); };
 
     ASSERT_NO_FATAL_FAILURE(load());
-    ClickPopupItem(list, Main->Controls().pmitRemoveAll);
+    ClickPopupItem(list, Drive(*Main).PopupItem({"Remove All"}));
     EXPECT_EQ(list->GetCount(), 0);
     list->AddFiles({one}, -1);
     ASSERT_TRUE(RunAction(*A("FileSave")));
@@ -452,7 +455,7 @@ TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) 
     ASSERT_NO_FATAL_FAILURE(load());
     ASSERT_TRUE(RunAction(*A("EditSelectAll")));
     ASSERT_EQ(list->SelCount(), kMaxCreatedItems);
-    ClickPopupItem(list, Main->Controls().pmitRemove);
+    ClickPopupItem(list, Drive(*Main).PopupItem({"Remove"}));
     ASSERT_EQ(list->GetCount(), kExtra);
     EXPECT_EQ(list->GetList()->GetItem(0)->FileName,
               Path(QStringLiteral("long/%1.wav").arg(kMaxCreatedItems)));
@@ -517,7 +520,7 @@ TEST_F(DropTest, FilesAreTakenOnlyByAListThatShowsAPlayList) {
     EXPECT_FALSE(Drop(edit, {QUrl::fromLocalFile(dropped)}));
     EXPECT_TRUE(edit->text().isEmpty());
     delete edit;
-    EXPECT_FALSE(Drop(Main->Controls().Container, {QUrl::fromLocalFile(dropped)}));
+    EXPECT_FALSE(Drop(Drive(*Main).ClientArea(), {QUrl::fromLocalFile(dropped)}));
     EXPECT_EQ(browser->GetCount(), 3);
 }
 
@@ -530,7 +533,7 @@ TEST_F(MainListCommandsTest, EscCancelsALengthCalculationAndClearsTheListsCounte
         list->GetList()->AddObject(mtFile, -1, false, Path(Q("missing%1.wav").arg(i)), 0, 0);
     list->UpdateItems();
     list->GetList()->Modified = false;
-    Main->CPLEnter(Main->Controls().CompoundPlayList);
+    Main->CPLEnter(Drive(*Main).PlayList());
     list->WholeListCounters = wcLength | wcRemaining;
 
     // Esc while the window is enabled does nothing here.

@@ -7,6 +7,7 @@
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 namespace {
+
+using tavtest::Drive;
 
 QString Q(const char* Text) {
     return QString::fromUtf8(Text);
@@ -51,12 +54,12 @@ protected:
             List->GetList()->AddObject(mtFile, -1, false, file, 0, 0);
         List->UpdateItems();
         List->GetList()->Modified = false;
-        Main->CPLEnter(Main->Controls().CompoundPlayList);
+        Main->CPLEnter(Drive(*Main).PlayList());
         EXPECT_FALSE(RunAction(*A("AudioSaveMediaAs"))) << "nothing plays yet";
         List->SelectNone();
         List->SetItemIndex(1);
         List->SetItemSelected(1, true);
-        ASSERT_TRUE(RunAction(*Main->Controls().AudioPlay));
+        ASSERT_TRUE(RunAction(*Drive(*Main).Command("AudioPlay")));
         ASSERT_TRUE(tavtest::WaitFor([&] { return Main->PlayingPL() == List; }, 20000));
     }
 

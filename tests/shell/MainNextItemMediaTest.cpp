@@ -14,6 +14,7 @@
 #include "playback/Player.h"
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/SoundCheck.h"
@@ -33,6 +34,8 @@
 using namespace tavtest;
 
 namespace {
+
+using tavtest::Drive;
 
 // How long the window may take to answer at worst while items change: far above what a working
 // program needs on a loaded machine, far below the seconds a wait on another thread costs.
@@ -104,7 +107,7 @@ protected:
 
     void TearDown() override {
         if (Main && Main->PlayingPL()) {
-            RunAction(*Main->Controls().AudioStop);
+            RunAction(*Drive(*Main).Command("AudioStop"));
             WaitFor([&] { return Main->Player()->GetPlayState() != psPlaying; }, 20000);
         }
         Main.reset();
@@ -128,14 +131,15 @@ protected:
     }
 
     QToolButton* ToolButton(QAction* action) {
-        return qobject_cast<QToolButton*>(Main->Controls().StandardBar->widgetForAction(action));
+        return qobject_cast<QToolButton*>(
+            Drive(*Main).ToolBar("Standard")->widgetForAction(action));
     }
 
     // The user focuses the first row of the play-list pane and clicks Play on the tool bar.
     void ClickPlay() {
-        Main->CPLEnter(Main->Controls().CompoundPlayList);
+        Main->CPLEnter(Drive(*Main).PlayList());
         List->SetItemIndex(0);
-        QToolButton* play = ToolButton(Main->Controls().AudioPlay);
+        QToolButton* play = ToolButton(Drive(*Main).Command("AudioPlay"));
         ASSERT_NE(play, nullptr);
         ASSERT_TRUE(WaitFor([&] { return play->isEnabled(); }, 5000));
         QTest::mouseClick(play, Qt::LeftButton);
@@ -255,7 +259,7 @@ TEST_P(ShortItemsTest, NextOverTheRemoteControlEveryFewTenthsIsAnsweredAtOnce) {
 TEST_P(ShortItemsTest, ThePanesHeaderNamesEachItemAsItPlaysOn) {
     Start(GetParam());
     Fill({500, 700, 900}, 0.6);
-    const TLinkLabel* header = Main->Controls().CompoundPlayList->Header();
+    const TLinkLabel* header = Drive(*Main).PlayList()->Header();
     ClickPlay();
     EXPECT_TRUE(header->Caption().contains(QStringLiteral(" 1 of 3, ")))
         << header->Caption().toStdString();
@@ -394,7 +398,7 @@ TEST_P(EditWhilePlayingTest, IsHeardAsMadeAndAnItemLeftOutIsNeverHeard) {
     Record();
     const NamedItems named(List);
     ClickPlay();
-    TCompoundPL* pane = Main->Controls().CompoundPlayList;
+    TCompoundPL* pane = Drive(*Main).PlayList();
     std::vector<int> expected;
     switch (edit) {
     case Edit::RemoveNext:

@@ -12,6 +12,7 @@
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,6 +23,8 @@
 #include <memory>
 
 namespace {
+
+using tavtest::Drive;
 
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 const QString sBrowserControl = QStringLiteral("Browser Control");
@@ -66,18 +69,18 @@ protected:
         EXPECT_EQ(browser->FileName(), Home);
         EXPECT_EQ(Names(*browser), (QStringList{"Albums", "a.wav", "b.wav"}));
         EXPECT_EQ(browser->GetCount(), 3);
-        TPLComboBox* combo = Main.Controls().CompoundBrowser->ComboBox();
+        TPLComboBox* combo = Drive(Main).Browser()->ComboBox();
         EXPECT_EQ(combo->GetSelectedLocation(), lkFolder);
         QString shown;
         combo->GetSelectedPath(shown);
         EXPECT_EQ(shown, Home);
         EXPECT_EQ(combo->currentText(), QDir(Home).dirName());
-        EXPECT_EQ(HeaderText(*Main.Controls().CompoundBrowser), u"Browser: 1 of 3, 0 selected");
+        EXPECT_EQ(HeaderText(*Drive(Main).Browser()), u"Browser: 1 of 3, 0 selected");
 
         TPlayList* playList = Main.GetPlayListPL();
         EXPECT_EQ(playList->GetLocation(), lkPlayList);
-        EXPECT_EQ(Main.Controls().CompoundPlayList->ComboBox()->currentText(), u"New Play List");
-        EXPECT_EQ(HeaderText(*Main.Controls().CompoundPlayList), u"Play List: 0 of 0, 0 selected");
+        EXPECT_EQ(Drive(Main).PlayList()->ComboBox()->currentText(), u"New Play List");
+        EXPECT_EQ(HeaderText(*Drive(Main).PlayList()), u"Play List: 0 of 0, 0 selected");
     }
 
     tavtest::ScopedXdgHome Xdg;
@@ -95,8 +98,7 @@ TEST_F(MainStartTest, TheFirstRunBrowsesTheHomeFolder) {
     ExpectStartedAtHome(*main);
     // Reading the folder lets events through; the focus still goes where the settings say.
     EXPECT_EQ(main->GetActivePL(), main->GetBrowserPL());
-    EXPECT_TRUE(
-        main->Controls().CompoundBrowser->Header()->Caption().startsWith(u"<B>Browser:</B>"));
+    EXPECT_TRUE(Drive(*main).Browser()->Header()->Caption().startsWith(u"<B>Browser:</B>"));
 }
 
 TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
@@ -115,10 +117,10 @@ TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
     EXPECT_EQ(browser->GetLocation(), lkFolder);
     EXPECT_EQ(Names(*browser), QStringList{"c.wav"});
     QString shown;
-    second->Controls().CompoundBrowser->ComboBox()->GetSelectedPath(shown);
+    Drive(*second).Browser()->ComboBox()->GetSelectedPath(shown);
     EXPECT_EQ(shown, IncludeTrailingBackslash(Other.path()));
-    EXPECT_EQ(HeaderText(*second->Controls().CompoundBrowser), u"Browser: 1 of 1, 0 selected");
-    EXPECT_EQ(HeaderText(*second->Controls().CompoundPlayList), u"Play List: 0 of 0, 0 selected");
+    EXPECT_EQ(HeaderText(*Drive(*second).Browser()), u"Browser: 1 of 1, 0 selected");
+    EXPECT_EQ(HeaderText(*Drive(*second).PlayList()), u"Play List: 0 of 0, 0 selected");
     second->GetBrowserPL()->OpenFolder(Home);
     ASSERT_TRUE(second->close());
     auto third = tavtest::ShowMainWindow();
@@ -144,9 +146,9 @@ TEST_F(MainStartTest, ABrowserHiddenAtTheStartReadsItsFolderWhenTheUserShowsIt) 
                      QStringLiteral("0"));
     auto main = tavtest::ShowMainWindow();
     ASSERT_TRUE(main);
-    ASSERT_FALSE(main->Controls().CompoundBrowser->isVisible());
+    ASSERT_FALSE(Drive(*main).Browser()->isVisible());
     main->ViewWindowExecute(false);
-    ASSERT_TRUE(main->Controls().CompoundBrowser->isVisible());
+    ASSERT_TRUE(Drive(*main).Browser()->isVisible());
     ExpectStartedAtHome(*main);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/settings/Registry.h"
 #include "shell/mainwindow/MainStatus.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -21,6 +22,8 @@
 #include <memory>
 
 namespace {
+
+using tavtest::Drive;
 
 class MainStatusWindow : public ::testing::Test {
 protected:
@@ -62,8 +65,8 @@ TEST_F(MainStatusWindow, TheBarSitsAtTheBottomAndShowsWhatTheListsReport) {
     // The long hint of an action under the mouse shows in the text panel, never as a message
     // that hides the panels.
     // (A menu of the menu bar sends it to the bar, from where it travels up to the window.)
-    ASSERT_TRUE(Main->Controls().AudioPlay->showStatusText(Main->menuBar()));
-    EXPECT_EQ(Panel(4), QStringLiteral(" ") + Main->Controls().AudioPlay->statusTip());
+    ASSERT_TRUE(Drive(*Main).Command("AudioPlay")->showStatusText(Main->menuBar()));
+    EXPECT_EQ(Panel(4), QStringLiteral(" ") + Drive(*Main).Command("AudioPlay")->statusTip());
     EXPECT_TRUE(Main->statusBar()->currentMessage().isEmpty());
     QStatusTipEvent none{QString()};
     QApplication::sendEvent(Main.get(), &none);
@@ -87,7 +90,7 @@ TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
 TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordinationsTexts) {
     // The position bar's own label serves; the percentage's scope button sits beside it.
     EXPECT_EQ(Main->StatusDisplay()->lblPosition, Main->PlayControl()->lblPosition);
-    EXPECT_EQ(Main->StatusDisplay()->mpcPercent->parentWidget(), Main->Controls().pnlTrackBar);
+    EXPECT_EQ(Main->StatusDisplay()->mpcPercent->parentWidget(), Drive(*Main).Part("pnlTrackBar"));
     TPlayList* active = Main->GetActivePL();
     active->WholeListCounters = 0;
     QTest::mouseClick(Main->StatusDisplay()->lblPosition, Qt::LeftButton, {}, QPoint(3, 3));

@@ -13,6 +13,7 @@
 #include "shell/preferences/PreferencesDialog.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <memory>
 
 namespace {
+
+using tavtest::Drive;
 
 const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferences");
 
@@ -64,14 +67,14 @@ protected:
     // View > Tips as the menu runs it: the menu is opened (which ticks the item), then the item
     // is chosen.
     bool ViewTips() {
-        emit Main->Controls().mitView->aboutToShow();
+        emit Drive(*Main).Menu({"View"})->aboutToShow();
         TAction* action = Main->FindAction(QStringLiteral("ViewTips"));
         const bool wasChecked = action->isChecked();
         action->trigger();
         return wasChecked;
     }
     bool Ticked() {
-        emit Main->Controls().mitView->aboutToShow();
+        emit Drive(*Main).Menu({"View"})->aboutToShow();
         return Main->FindAction(QStringLiteral("ViewTips"))->isChecked();
     }
 

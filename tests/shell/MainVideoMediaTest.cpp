@@ -15,6 +15,7 @@
 #include "playback/Player.h"
 #include "shell/play/MainPlay.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,6 +30,8 @@
 using namespace tavtest;
 
 namespace {
+
+using tavtest::Drive;
 
 bool ShowsPicture(QWidget* Widget) {
     const QImage shot = Widget->grab().toImage();
@@ -97,15 +100,15 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     EXPECT_EQ(Main->PlayControl()->tbrPosition->value(), 12);
 
     // Mute and volume follow both ways.
-    Main->Controls().sbMute->setChecked(true);
+    Drive(*Main).MuteButton()->setChecked(true);
     EXPECT_TRUE(video->sbMute->isChecked());
-    Main->Controls().sbMute->setChecked(false);
+    Drive(*Main).MuteButton()->setChecked(false);
     EXPECT_FALSE(video->sbMute->isChecked());
-    if (Main->Controls().tbVolume->maximum() > 0) {
-        video->tbrVolume->setValue(Main->Controls().tbVolume->maximum() / 2);
-        EXPECT_EQ(Main->Controls().tbVolume->value(), Main->Controls().tbVolume->maximum() / 2);
-        Main->Controls().tbVolume->setValue(Main->Controls().tbVolume->maximum() / 4);
-        EXPECT_EQ(video->tbrVolume->value(), Main->Controls().tbVolume->maximum() / 4);
+    if (Drive(*Main).VolumeSlider()->maximum() > 0) {
+        video->tbrVolume->setValue(Drive(*Main).VolumeSlider()->maximum() / 2);
+        EXPECT_EQ(Drive(*Main).VolumeSlider()->value(), Drive(*Main).VolumeSlider()->maximum() / 2);
+        Drive(*Main).SetVolume(Drive(*Main).VolumeSlider()->maximum() / 4);
+        EXPECT_EQ(video->tbrVolume->value(), Drive(*Main).VolumeSlider()->maximum() / 4);
     }
 
     // A sound item closes the window.

@@ -8,6 +8,7 @@
 #include "playback/cmpMidiMixer.h"
 #include "shell/play/VideoWindow.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,6 +21,8 @@
 using namespace tavtest;
 
 namespace {
+
+using tavtest::Drive;
 
 class MainVolumeTest : public ::testing::Test {
 protected:
@@ -46,8 +49,8 @@ protected:
         bool operator==(const Controls&) const = default;
     };
     Controls MainControls() const {
-        return {Main->Controls().tbVolume->isEnabled(), Main->Controls().tbVolume->value(),
-                Main->Controls().sbMute->isEnabled(), Main->Controls().sbMute->isChecked()};
+        return {Drive(*Main).VolumeSlider()->isEnabled(), Drive(*Main).VolumeSlider()->value(),
+                Drive(*Main).MuteButton()->isEnabled(), Drive(*Main).MuteButton()->isChecked()};
     }
     Controls VideoControls() const {
         return {Video->tbrVolume->isEnabled(), Video->tbrVolume->value(),
@@ -61,7 +64,7 @@ protected:
     // handled, including any write back it would have caused.
     void SettleWithMute(bool Down) {
         Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", Down ? "1" : "0"});
-        ASSERT_TRUE(WaitFor([&] { return Main->Controls().sbMute->isChecked() == Down; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return Drive(*Main).MuteButton()->isChecked() == Down; }, 5000));
     }
 
     ScopedPulseServer Server;
@@ -74,8 +77,8 @@ TEST_F(MainVolumeTest, TheFirstShowingBindsBothWindowsToTheSinkWithoutWriting) {
     Server.Pactl({"set-sink-volume", "@DEFAULT_SINK@", "16384", "32768"});
     Server.Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
     Open();
-    EXPECT_EQ(Main->Controls().tbVolume->minimum(), 0);
-    EXPECT_EQ(Main->Controls().tbVolume->maximum(), 65535);
+    EXPECT_EQ(Drive(*Main).VolumeSlider()->minimum(), 0);
+    EXPECT_EQ(Drive(*Main).VolumeSlider()->maximum(), 65535);
     EXPECT_EQ(Video->tbrVolume->maximum(), 65535);
     EXPECT_EQ(MainControls(), (Controls{true, 32768, true, true}));
     EXPECT_EQ(VideoControls(), (Controls{true, 32768, true, true}));
@@ -98,8 +101,9 @@ TEST_F(MainVolumeTest, TheWelcomeScreenShowsOverControlsThatTellTheSink) {
     DialogAnswerer answers({[&](QDialog& Welcome) {
         QTimer::singleShot(0, &Welcome, [&] {
             welcomed = Welcome.isVisible() && main->isVisible();
-            during = {main->Controls().tbVolume->isEnabled(), main->Controls().tbVolume->value(),
-                      main->Controls().sbMute->isEnabled(), main->Controls().sbMute->isChecked()};
+            during = {Drive(*main).VolumeSlider()->isEnabled(),
+                      Drive(*main).VolumeSlider()->value(), Drive(*main).MuteButton()->isEnabled(),
+                      Drive(*main).MuteButton()->isChecked()};
             Welcome.accept();
         });
         Welcome.exec();
@@ -116,20 +120,39 @@ TEST_F(MainVolumeTest, TheWelcomeScreenShowsOverControlsThatTellTheSink) {
 
 TEST_F(MainVolumeTest, BarsAndButtonsOfEitherWindowSetTheSink) {
     Open();
-    Main->Controls().tbVolume->setValue(16384);
+    Drive(*Main).SetVolume(16384);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 25}));
     EXPECT_EQ(Video->tbrVolume->value(), 16384);
     Video->tbrVolume->setValue(49152);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
-    EXPECT_EQ(Main->Controls().tbVolume->value(), 49152);
+    EXPECT_EQ(Drive(*Main).VolumeSlider()->value(), 49152);
 
-    Main->Controls().sbMute->click();
+    Drive(*Main).MuteButton()->click();
     EXPECT_TRUE(Server.SinkMuted());
     EXPECT_TRUE(Video->sbMute->isChecked());
     Video->sbMute->click();
     EXPECT_FALSE(Server.SinkMuted());
-    EXPECT_FALSE(Main->Controls().sbMute->isChecked());
+    EXPECT_FALSE(Drive(*Main).MuteButton()->isChecked());
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{75, 75}));
+}
+
+// The bar dragged with the mouse, as a user sets the volume: the sink and the video window's bar
+// follow each drag. A pixel of the bar holds several hundred values, so the drag lands near its
+// goal and the sink takes whatever the bar shows.
+TEST_F(MainVolumeTest, DraggingTheVolumeBarSetsTheSink) {
+    Open();
+    const int perPixel = 65535 / Drive(*Main).VolumeSlider()->width() + 1;
+    for (const int goal : {16384, 49152, 0}) {
+        SCOPED_TRACE(goal);
+        const int reached = Drive(*Main).DragVolume(goal);
+        EXPECT_NEAR(reached, goal, 2 * perPixel);
+        // The sink keeps its own scale, a unit finer than the bar's at the top.
+        const std::vector<int> sink = Server.SinkVolumes();
+        ASSERT_EQ(sink.size(), 2U);
+        for (const int channel : sink)
+            EXPECT_NEAR(channel, reached, 1);
+        EXPECT_EQ(Video->tbrVolume->value(), reached);
+    }
 }
 
 TEST_F(MainVolumeTest, ChangesElsewhereMoveBothWindowsAndAreNeverWrittenBack) {
@@ -152,7 +175,7 @@ TEST_F(MainVolumeTest, ChangesElsewhereMoveBothWindowsAndAreNeverWrittenBack) {
     ASSERT_TRUE(WaitFor([&] { return Shows({true, 65535, true, false}); }, 5000));
     SettleWithMute(true);
     EXPECT_EQ(Server.SinkVolumes(), (std::vector<int>{65536, 16384}));
-    Main->Controls().tbVolume->setValue(32768);
+    Drive(*Main).SetVolume(32768);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{50, 50}));
 }
 
@@ -164,12 +187,12 @@ TEST_F(MainVolumeTest, ALostServerRestsTheControlsUntilItIsBackWithoutABox) {
 
     // Moved and clicked at once, before the program has heard of the loss: no box, no harm.
     Server.Kill();
-    Main->Controls().tbVolume->setValue(40000);
-    Main->Controls().sbMute->click();
+    Drive(*Main).SetVolume(40000);
+    Drive(*Main).MuteButton()->click();
     ASSERT_TRUE(WaitFor(
         [&] {
-            return !Main->Controls().tbVolume->isEnabled() &&
-                   !Main->Controls().sbMute->isEnabled() && !Video->tbrVolume->isEnabled() &&
+            return !Drive(*Main).VolumeSlider()->isEnabled() &&
+                   !Drive(*Main).MuteButton()->isEnabled() && !Video->tbrVolume->isEnabled() &&
                    !Video->sbMute->isEnabled();
         },
         5000));
@@ -178,11 +201,11 @@ TEST_F(MainVolumeTest, ALostServerRestsTheControlsUntilItIsBackWithoutABox) {
     // The server comes back at the same address, fresh: full volume, sound on.
     ASSERT_TRUE(Server.Restart()) << Server.Error().toStdString();
     ASSERT_TRUE(WaitFor([&] { return Shows({true, 65535, true, false}); }, 5000));
-    Main->Controls().tbVolume->setValue(16384);
+    Drive(*Main).SetVolume(16384);
     EXPECT_EQ(Server.SinkPercents(), (std::vector<int>{25, 25}));
     Video->sbMute->click();
     EXPECT_TRUE(Server.SinkMuted());
-    EXPECT_TRUE(Main->Controls().sbMute->isChecked());
+    EXPECT_TRUE(Drive(*Main).MuteButton()->isChecked());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/playlists/PaneList.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -42,6 +43,9 @@
 
 namespace {
 
+using tavtest::Drive;
+using tavtest::MainWindowDriver;
+
 class PLWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,9 +66,9 @@ protected:
 
     // The items the Window menu shows when it opens: captions and "-", with their tags.
     QStringList WindowMenu() {
-        Main->MenuOpening(Main->Controls().mitWindow);
+        Main->MenuOpening(Drive(*Main).Menu({"Window"}));
         QStringList items;
-        for (QAction* item : Main->Controls().mitWindow->actions())
+        for (QAction* item : Drive(*Main).Menu({"Window"})->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->text()) +
                          QStringLiteral("/%1").arg(MenuItemTag(item));
         return items;
@@ -136,7 +140,7 @@ TEST_F(PLWndTest, NewWindowsJoinBothListsAndTheWindowMenuAndCloseAllEndsThem) {
     second->SetCaption(QStringLiteral("Jazz & Blues"));
     EXPECT_EQ(WindowMenu(),
               (QStringList{"&New/0", "&Close All/0", "-/-1", "Rock/1", "Jazz & Blues/2"}));
-    QAction* jazz = Main->Controls().mitWindow->actions().last();
+    QAction* jazz = Drive(*Main).Menu({"Window"})->actions().last();
     EXPECT_EQ(jazz->toolTip(), QStringLiteral("Jazz  Blues"));
     EXPECT_EQ(jazz->statusTip(), QStringLiteral("Set focus to this window"));
 
@@ -157,7 +161,7 @@ TEST_F(PLWndTest, ClosingOneWindowTakesItsItemAndAStaleItemDoesNothing) {
     for (int i = 0; i < 3; ++i)
         windows[i]->SetCaption(QStringLiteral("List %1").arg(i + 1));
     WindowMenu();
-    QAction* middle = Main->Controls().mitWindow->actions().at(4);
+    QAction* middle = Drive(*Main).Menu({"Window"})->actions().at(4);
     ASSERT_EQ(middle->text(), QStringLiteral("List 2"));
     // Its close box.
     windows[1]->DockFrame()->close();
@@ -166,7 +170,7 @@ TEST_F(PLWndTest, ClosingOneWindowTakesItsItemAndAStaleItemDoesNothing) {
     EXPECT_EQ(WindowMenu(),
               (QStringList{"&New/0", "&Close All/0", "-/-1", "List 1/1", "List 3/2"}));
     // A live item brings its window's list into play.
-    Main->Controls().mitWindow->actions().last()->trigger();
+    Drive(*Main).Menu({"Window"})->actions().last()->trigger();
     EXPECT_TRUE(windows[2]->DockFrame()->isVisible());
 }
 
@@ -179,11 +183,13 @@ TEST_F(PLWndTest, ANewWindowCopiesTheMainBarsAndItsButtonsRunTheMainActions) {
     EXPECT_EQ(list->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
     EXPECT_EQ(window->Compound->RegKey(), QStringLiteral("Software\\Orsvik\\Tavelin"));
     EXPECT_TRUE(list->HotTrack()) << "the window takes Quick Select as it stands";
-    EXPECT_EQ(window->MenuBar->ButtonCount(), Main->Controls().MenuBar->ButtonCount());
-    EXPECT_EQ(window->Compound->PopupMenu(), Main->Controls().PopupMenu);
+    const auto* menuBar = qobject_cast<TMenuBar*>(Drive(*Main).ToolBar("Menu"));
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(window->MenuBar->ButtonCount(), menuBar->ButtonCount());
+    EXPECT_EQ(window->Compound->PopupMenu(), Drive(*Main).PopupMenu());
 
     // The tool bar: the main bar's buttons in its order, the same actions.
-    const QList<QAction*> model = Main->Controls().StandardBar->actions();
+    const QList<QAction*> model = Drive(*Main).ToolBar("Standard")->actions();
     const QList<QAction*> copies = window->ToolBar->actions();
     ASSERT_EQ(copies.size(), model.size());
     for (int i = 0; i < model.size(); ++i) {
@@ -191,8 +197,8 @@ TEST_F(PLWndTest, ANewWindowCopiesTheMainBarsAndItsButtonsRunTheMainActions) {
         EXPECT_EQ(copies[i]->isSeparator(), model[i]->isSeparator());
         if (model[i]->isSeparator()) continue;
         if (qobject_cast<QWidgetAction*>(model[i])) {
-            auto* original =
-                qobject_cast<QToolButton*>(Main->Controls().StandardBar->widgetForAction(model[i]));
+            auto* original = qobject_cast<QToolButton*>(
+                Drive(*Main).ToolBar("Standard")->widgetForAction(model[i]));
             auto* copy = qobject_cast<QToolButton*>(window->ToolBar->widgetForAction(copies[i]));
             ASSERT_TRUE(original && copy);
             EXPECT_EQ(copy->menu(), original->menu());
@@ -311,8 +317,9 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
 TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindowsAlone) {
     TfrmPlayList* window = NewWindow();
     ASSERT_TRUE(window->DockFrame()->isFloating());
-    const std::vector<QAction*>& actions = Main->Controls().ViewToolBarsActions;
-    ASSERT_EQ(actions.size(), 4U);
+    const QList<QAction*> actions =
+        MainWindowDriver::Choices(Drive(*Main).Menu({"View", "Toolbars"}));
+    ASSERT_EQ(actions.size(), 4);
     // What the menu may not touch: the main window's bars and the preferences that keep them.
     const auto mainState = [&] {
         std::vector<bool> state;
@@ -347,12 +354,12 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
     ASSERT_FALSE(window->ToolBar->isHidden());
     for (QAction* action : actions)
         action->setChecked(true);
-    emit Main->Controls().mitToolbars->aboutToShow();
+    emit Drive(*Main).Menu({"View", "Toolbars"})->aboutToShow();
     EXPECT_EQ(enabled(), onlyStandard);
     EXPECT_EQ(checks(), onlyStandard);
     actions[0]->trigger();
     EXPECT_TRUE(window->ToolBar->isHidden());
-    emit Main->Controls().mitToolbars->aboutToShow();
+    emit Drive(*Main).Menu({"View", "Toolbars"})->aboutToShow();
     EXPECT_EQ(checks(), std::vector<bool>(4, false));
     // The other bars are not the window's: forcing their actions changes nothing.
     for (int tag = 1; tag < 4; ++tag)
@@ -370,7 +377,7 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
     const std::vector<bool> pattern = {false, true, false, true};
     for (int tag = 0; tag < 4; ++tag)
         actions[tag]->setChecked(pattern[tag]);
-    emit Main->Controls().mitToolbars->aboutToShow();
+    emit Drive(*Main).Menu({"View", "Toolbars"})->aboutToShow();
     EXPECT_EQ(enabled(), onlyStandard);
     EXPECT_EQ(checks(), pattern);
     for (int tag = 0; tag < 4; ++tag)
@@ -380,11 +387,11 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
 
     // The main window again: every action is back and Standard is the main bar's once more.
     ASSERT_TRUE(activate(Main.get()));
-    emit Main->Controls().mitToolbars->aboutToShow();
+    emit Drive(*Main).Menu({"View", "Toolbars"})->aboutToShow();
     EXPECT_EQ(enabled(), std::vector<bool>(4, true));
     EXPECT_EQ(checks(), std::vector<bool>(before.begin(), before.begin() + 4));
     actions[0]->trigger();
-    EXPECT_TRUE(Main->Controls().StandardBar->isHidden());
+    EXPECT_TRUE(Drive(*Main).ToolBar("Standard")->isHidden());
     EXPECT_FALSE(Main->Preferences().StandardVisible);
     EXPECT_FALSE(window->ToolBar->isHidden());
 }
@@ -435,7 +442,7 @@ TEST_F(PLWndTest, ClosingAWindowAsksAboutItsChangedList) {
     // Yes on an untitled list opens Save As for that list, whichever list is active.
     {
         QPointer<TfrmPlayList> window = ChangedWindow(QString());
-        Main->CPLEnter(Main->Controls().CompoundBrowser);
+        Main->CPLEnter(Drive(*Main).Browser());
         const QString target = Folder.filePath(QStringLiteral("named.tav"));
         tavtest::MessageBoxRecorder boxes({mrYes});
         tavtest::DialogAnswerer answerer({[&](QDialog& d) {
@@ -616,9 +623,9 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     EXPECT_EQ(Main->GetDefaultFolderPL(), window->GetPlayList());
     EXPECT_EQ(Main->ActivePane(), window->Compound);
 
-    Main->MenuOpening(Main->Controls().mitFavorites);
+    Main->MenuOpening(Drive(*Main).Menu({"Favorites"}));
     QAction* toggle = nullptr;
-    for (QAction* item : Main->Controls().mitFavorites->actions())
+    for (QAction* item : Drive(*Main).Menu({"Favorites"})->actions())
         if (item->text() == QStringLiteral("Add pop To Favorites")) toggle = item;
     ASSERT_NE(toggle, nullptr);
     toggle->trigger();
@@ -627,7 +634,7 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     // Closing the window gives the roles back to the main play-list pane first.
     window->CloseWindow();
     EXPECT_EQ(Main->GetActivePL(), Main->GetPlayListPL());
-    EXPECT_EQ(Main->ActivePane(), Main->Controls().CompoundPlayList);
+    EXPECT_EQ(Main->ActivePane(), Drive(*Main).PlayList());
     EXPECT_TRUE(Gone(window));
 }
 

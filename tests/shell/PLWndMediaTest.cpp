@@ -17,6 +17,7 @@
 #include "shell/commands/MenuShortCuts.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
@@ -36,6 +37,8 @@
 using namespace tavtest;
 
 namespace {
+
+using tavtest::Drive;
 
 constexpr int kWindows = 10;
 
@@ -116,9 +119,9 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
     }
     EXPECT_EQ(Main->PaneList().Count(), 2 + kWindows);
 
-    Main->MenuOpening(Main->Controls().mitWindow);
+    Main->MenuOpening(Drive(*Main).Menu({"Window"}));
     QStringList items;
-    for (QAction* item : Main->Controls().mitWindow->actions())
+    for (QAction* item : Drive(*Main).Menu({"Window"})->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text()) +
                      QStringLiteral("/%1").arg(MenuItemTag(item));
     ASSERT_EQ(items.size(), 3 + kWindows);
@@ -137,7 +140,7 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         Main->CPLEnter(windows[i]->Compound);
         ASSERT_EQ(Main->GetActivePL(), list);
         list->SetItemIndex(0);
-        ASSERT_TRUE(RunAction(*Main->Controls().AudioPlay));
+        ASSERT_TRUE(RunAction(*Drive(*Main).Command("AudioPlay")));
         ASSERT_TRUE(WaitFor([&] { return Playing(list); }, 10000));
         if (before) {
             EXPECT_EQ(before->GetList()->ItemIndex(), -1) << "the list before stopped";
@@ -167,12 +170,12 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
     }
 
     // One window fewer in the menu; an item of the closed one does nothing.
-    Main->MenuOpening(Main->Controls().mitWindow);
-    QAction* staleItem = Main->Controls().mitWindow->actions().at(3 + 2);
+    Main->MenuOpening(Drive(*Main).Menu({"Window"}));
+    QAction* staleItem = Drive(*Main).Menu({"Window"})->actions().at(3 + 2);
     windows[2]->CloseWindow();
     staleItem->trigger();
-    Main->MenuOpening(Main->Controls().mitWindow);
-    EXPECT_EQ(Main->Controls().mitWindow->actions().size(), 3 + kWindows - 1);
+    Main->MenuOpening(Drive(*Main).Menu({"Window"}));
+    EXPECT_EQ(Drive(*Main).Menu({"Window"})->actions().size(), 3 + kWindows - 1);
 
     // The window that plays closes: its item plays to its end and nothing follows it.
     QPointer<TCompoundPL> pane = windows[kWindows - 1]->Compound;
@@ -187,7 +190,7 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         AudiblePart({samples.end() - kMonitorRate / 2, samples.end()}, kMonitorRate).empty())
         << "nothing plays after the closed window's item";
     EXPECT_EQ(Main->PlayingPL(), nullptr);
-    EXPECT_FALSE(Main->Controls().AudioStop->isEnabled());
+    EXPECT_FALSE(Drive(*Main).Command("AudioStop")->isEnabled());
 }
 
 // A window's pane is bound as a main pane is: a double click on a row plays it through the main
@@ -228,7 +231,7 @@ TEST_F(PLWndMediaTest, AWindowsPanePlaysOnDoubleClickAndTheMainCommandsFollowIts
     const std::vector<int16_t> samples = monitor.Samples();
     EXPECT_NEAR(ToneFrequency({samples.end() - kMonitorRate / 2, samples.end()}, kMonitorRate),
                 PitchOf(0), 15);
-    EXPECT_TRUE(Main->Controls().AudioStop->isEnabled());
+    EXPECT_TRUE(Drive(*Main).Command("AudioStop")->isEnabled());
 }
 
 } // namespace
