@@ -2,7 +2,10 @@
 // The main window's designed parts: its menus, the pop-up menu's items, the tool bars and their
 // panels, the panes and the container around them, the action lists and the transport actions.
 // A plain record, as a generated form class is: the main window builds and owns what it points
-// to and reads it as its own; everyone else reaches it through TfrmMain::Controls().
+// to and reads it as its own; everyone else reaches it through TfrmMain::Controls(). It answers
+// the volume work's question for its volume bar and mute button (MainVolumeHost).
+
+#include "shell/mainwindow/MainVolume.h"
 
 #include <QList>
 #include <vector>
@@ -20,7 +23,10 @@ class TNoWidthChangePanel;
 class TTiledBitmap;
 class TZRTrackBar;
 
-struct MainControls {
+struct MainControls : MainVolumeHost {
+    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
+    QToolButton* MuteButton() override { return sbMute; }
+
     // The four tool-bar actions of View > Toolbars, by tag.
     std::vector<QAction*> ViewToolBarsActions;
     // Every command of the main menu, tool bars and tray; and those of the lists' pop-up menu.

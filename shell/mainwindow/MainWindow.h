@@ -47,7 +47,7 @@
 #include "shell/playlists/PlayListWindow.h"
 #include "shell/playlists/PlayListWindowList.h"
 #include "shell/preferences/Preferences.h"
-#include "shell/remote/RemoteCommands.h"
+#include "shell/remote/MainRemote.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -87,10 +87,6 @@ class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
                  public MainCDHost,
-                 public MainLengthHost,
-                 public MainVolumeHost,
-                 public MainVideoHost,
-                 public RemoteCommandHost,
                  public PlayListWindowHost,
                  private MainControls {
     Q_OBJECT
@@ -135,7 +131,7 @@ public:
     TPlayList* GetBrowserPL() override;
     TPlayList* GetActivePL();
     TPlayList* GetPlayingOrActivePL();
-    TPlayList* PlayingDefaultPL() override;
+    TPlayList* PlayingDefaultPL();
     TPlayList* GetDefaultPL(bool ForPlayList);
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
@@ -246,7 +242,7 @@ public:
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
     // The list whose item plays; null when none.
-    TPlayList* PlayingPL() const override;
+    TPlayList* PlayingPL() const;
 
     // What the play coordination asks of the window.
     TPlayList* RecordedActivePL() override { return ActivePL; }
@@ -255,16 +251,6 @@ public:
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
 
-    // --- Remote control -----------------------------------------------------------------------
-    // What the remote commands (shell/remote/RemoteCommands.h) ask of the window; in
-    // MainRemote.cpp.
-    bool PlayErrorPending() override;
-    void SetPlayErrorPending(bool Value) override;
-    int Volume() override;
-    void SetVolume(int Value) override;
-    QString RootFolder() override;
-    void SetRootFolder(const QString& Folder) override;
-    void QuitProgram() override;
     // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
     // The action of either list with this object name; nullptr for none. Code names a command
     // by its Command instead; this is for the families' actions, which have no Command each.
@@ -380,29 +366,15 @@ public:
     bool PanesMade() override { return CompoundPlayList && CompoundBrowser; }
     void AddStartMessage(const QString& Message) override { FStartMessages.append(Message); }
 
-    // The video window: shown for an item with a picture, closed for one without; its position
-    // bar follows the main one.
-    void MediaControlItemStarted() override { FVideo->MediaControlItemStarted(); }
-    bool VideoPositionDragging() override { return FVideo->VideoPositionDragging(); }
-    void SetVideoPosition(int Percent) override { FVideo->SetVideoPosition(Percent); }
-    void EnableVideoPosition(bool Enabled) override { FVideo->EnableVideoPosition(Enabled); }
-    // What the video work asks of the window (shell/mainwindow/MainVideo.h).
-    VideoWindowLinks VideoLinks() override;
-
     // --- Volume and mute (shell/mainwindow/MainVolume.h)
     // ------------------------------------------------- The mixer and what the volume bar and the
     // mute button do with it.
     MainVolume& MasterVolume() { return *FVolume; }
-    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
-    QToolButton* MuteButton() override { return sbMute; }
 
     // --- Item lengths (shell/mainwindow/MainLength.h)
     // --------------------------------------------------- The length work: every list's OnGetLength
     // question and GetLengthDone signal, and the probes.
     MainLength& Lengths() { return *FLength; }
-    // What the length work asks of the window.
-    TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }
-    QWidget* ProbeParent() override;
 
     // --- Floating palette (shell/mainwindow/MainPalette.h) -----------------------------------
     // The palette's part answers what the palette asks; these forward to it.
@@ -477,13 +449,15 @@ private:
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
     std::unique_ptr<MainCDWork> FCD;
-    std::unique_ptr<MainLength> FLength;
     std::unique_ptr<MainVolume> FVolume;
+    // After the volume work, whose controls the video window follows.
     std::unique_ptr<MainVideo> FVideo;
+    // After the video work, whose control measures the playing file.
+    std::unique_ptr<MainLength> FLength;
     // Made after the play coordination and the status display.
     std::unique_ptr<MainPalette> FPalette;
-    // The commands the server's requests run.
-    RemoteCommands Remote{*this, FCommands};
+    // The commands the server's requests run, and what they ask.
+    MainRemote FRemote{FPlayer, Play, Controls(), Prefs, FCommands, [this] { FileExitExecute(); }};
     TCPLList CPLList;
 
     // The status bar, the caption and the playing item's display text (a child of the window).
@@ -545,6 +519,8 @@ private:
     // window docked in it) or any other window is active.
     TfrmPlayList* ActivePlayListWindow() const;
     void CreateHTTPAutoServer();
+    // The window a new length probe is made in: the floating palette while it shows, else this.
+    QWidget* ProbeParent();
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 
