@@ -1,20 +1,26 @@
 #pragma once
 // The main window: owns everything that lives for the whole run (the player, the panes, the
-// remote-control server, the CD-database client and the CD database text, the settings) and wires
-// the events of the lists and the player to its own handlers.
+// remote-control server, the CD-database client and the CD database text, the settings), composes
+// the parts that do the work and wires the events of the lists and the player to them.
 //
-// Its code is split by concern: MainWindow.cpp creation (FormCreate), destruction (FormDestroy) and
-// the references to windows that come and go; MainShow.cpp the first showing (FormShow) and the
-// welcome screen; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
-// command-line items of this start and of later starts; MainLists.cpp the roles of the lists
-// (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
-// record; MainTransport.cpp the transport actions and what happens when an item is to play;
-// MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
-// panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
-// areas; MainTray.cpp the tray icon and minimising into it. The window owns the CD work (the CD
+// Its code is split by concern, all in shell/mainwindow/: MainWindow.cpp creation (FormCreate),
+// destruction (FormDestroy) and the references to windows that come and go; MainShow.cpp the
+// first showing (FormShow) and the welcome screen; MainClose.cpp closing (FormCloseQuery) and
+// File > Exit; MainCommandLine.cpp the command-line items of this start and of later starts;
+// MainLists.cpp the roles of the lists (active, other, default, playing); MainSettingsHost.cpp
+// what the settings reach beyond their record; MainTransport.cpp the window's names for the play
+// coordination's handlers; MainActions.cpp the actions and menus, MainCommands.cpp what they do,
+// MainListHandlers.cpp the list commands with dialogs and launchers of their own; MainDivider.cpp
+// the panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the
+// dock areas; MainTray.cpp the tray icon and minimising into it.
+//
+// The parts answer what the work asks of them, each from what it owns: the CD work (the CD
 // database text, new discs, the CDDB commands and volumes arriving and leaving; MainCDWork in
-// shell/mainwindow/MainCD.h), the length work (MainLength), the volume work (MainVolume) and the
-// video window (MainVideo), each reaching the window through a host interface of its own.
+// shell/mainwindow/MainCD.h), the volume work (MainVolume, whose two controls the designed
+// controls give), the video window (MainVideo, which answers the play coordination's video
+// questions), the length work (MainLength, given the player and the video work), the remote
+// control's host (MainRemote in shell/remote/MainRemote.h) and the floating palette's
+// (MainPalette).
 //
 // Other windows see it through interfaces of their own, never its members: the floating palette
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
@@ -336,7 +342,7 @@ public:
     // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
     bool TextEditorHasFocus() const;
 
-    // --- List commands (MainListCommands.cpp) -------------------------------------------------
+    // --- List commands (MainListHandlers.cpp) -------------------------------------------------
     // Binds Save Media As, the launchers and Search, the window's drop rules and Esc while busy.
     void BindListCommands();
     // The play list's save dialog, then List saves under the chosen name.
