@@ -3,7 +3,10 @@
 // panels, the panes and the container around them, the action lists and the transport actions.
 // A plain record, as a generated form class is: the main window builds and owns what it points
 // to and reads it as its own. No one else reaches it: tests find the controls as a user does,
-// by their captions, titles and names.
+// by their captions, titles and names. It answers the volume work's question for its volume bar
+// and mute button (MainVolumeHost).
+
+#include "shell/mainwindow/MainVolume.h"
 
 #include <QList>
 #include <vector>
@@ -21,7 +24,10 @@ class TNoWidthChangePanel;
 class TTiledBitmap;
 class TZRTrackBar;
 
-struct MainControls {
+struct MainControls : MainVolumeHost {
+    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
+    QToolButton* MuteButton() override { return sbMute; }
+
     // The four tool-bar actions of View > Toolbars, by tag.
     std::vector<QAction*> ViewToolBarsActions;
     // Every command of the main menu, tool bars and tray; and those of the lists' pop-up menu.

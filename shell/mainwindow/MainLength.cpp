@@ -11,6 +11,7 @@
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
+#include "shell/mainwindow/MainVideo.h"
 
 #include <QApplication>
 
@@ -41,7 +42,7 @@ void MainLength::GetLength(QObject* Sender, TLength& Length, TMediaType MediaTyp
     case mtCDTrack: {
         // A play-list line may name a disc that is not in the drive (or none) or a track past
         // the disc's last: such an item has no length to show, which is no fault of the program.
-        TPlayer* player = FHost.Player();
+        TPlayer* player = FPlayer.get();
         Length = player && Track > 0 && player->IsCDPresent() &&
                          CDID == player->GetCurrentCDID() && player->IsTrackWithinRange(Track)
                      ? player->GetTrackLength(CDID, Track)
@@ -76,7 +77,7 @@ void MainLength::CancelLengthMeasure() {
 }
 
 qint64 MainLength::GetMediaLength(const QString& FileName) {
-    TPlayer* player = FHost.Player();
+    TPlayer* player = FPlayer.get();
     if (!player) return -1;
     qint64 result = -1;
     {
@@ -99,11 +100,11 @@ qint64 MainLength::GetMediaLength(const QString& FileName) {
         if (cancelled) return -1;
         if (player->HasDirectShow()) {
             // The playing file is measured by the control that plays it, not opened twice.
-            TMSMediaPlayer* playing = FHost.VideoControl();
+            TMSMediaPlayer* playing = FVideo.VideoControl();
             if (playing && playing->FileName() == FileName && playing->IsDurationValid())
                 return SecondsToMs(playing->Duration());
             if (!FMPProbe) {
-                FMPProbe = new TMSMediaPlayer(FHost.ProbeParent());
+                FMPProbe = new TMSMediaPlayer(FProbeParent());
                 FMPProbe->move(-10000, -10000);
                 FMPProbe->SetAutoStart(false);
                 FMPProbe->SetMeasuring(true);

@@ -4,40 +4,32 @@
 // files, made on the first question of a run and kept for the rest of it; CD tracks come from the
 // player.
 //
-// The class needs no main window: the player, the control that plays files and the window a probe
-// lives in it asks of a MainLengthHost, which the main window implements. Everything runs on the
-// GUI thread.
+// The class needs no main window: it is given the player, the video work (whose control plays
+// files) and a way to find the window a probe lives in. Everything runs on the GUI thread.
 
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/TAVList.h"
 
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QObject;
 class QWidget;
 class TMSMediaPlayer;
 class TMediaPlayer;
 class TPlayer;
-
-// What the length work asks of the main window.
-class MainLengthHost {
-public:
-    virtual ~MainLengthHost() = default;
-
-    // The player; null before it is made and once it has gone.
-    virtual TPlayer* Player() = 0;
-    // The media player control that plays files (with the video window); null while there is
-    // none.
-    virtual TMSMediaPlayer* VideoControl() = 0;
-    // The window a new probe of the media player control is made in: the floating palette while
-    // it shows, else the main window.
-    virtual QWidget* ProbeParent() = 0;
-};
+class MainVideo;
 
 class MainLength {
 public:
-    explicit MainLength(MainLengthHost& Host) : FHost(Host) {}
+    // Player is the window's, null before it is made and once it has gone. ProbeParent answers the
+    // window a new probe of the media player control is made in: the floating palette while it
+    // shows, else the main window.
+    MainLength(const std::unique_ptr<TPlayer>& Player, const MainVideo& Video,
+               std::function<QWidget*()> ProbeParent)
+        : FPlayer(Player), FVideo(Video), FProbeParent(std::move(ProbeParent)) {}
     MainLength(const MainLength&) = delete;
     MainLength& operator=(const MainLength&) = delete;
 
@@ -62,7 +54,9 @@ public:
 private:
     void ReleaseLengthProbes();
 
-    MainLengthHost& FHost;
+    const std::unique_ptr<TPlayer>& FPlayer;
+    const MainVideo& FVideo;
+    std::function<QWidget*()> FProbeParent;
     // Questions under way, and a release of the probes that waits for them.
     int FLengthQuestions = 0;
     bool FLengthProbesReleaseWaiting = false;

@@ -1,14 +1,20 @@
 #include "shell/mainwindow/MainVideo.h"
 
 #include "base/ZRTrackB.h"
+#include "platform/app/ActionList.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
+#include "shell/mainwindow/MainVolume.h"
 
 #include <QTimer>
 #include <QToolButton>
 
-MainVideo::MainVideo(MainVideoHost& Host) : FHost(Host) {}
+MainVideo::MainVideo(QWidget& Window, const std::unique_ptr<TPlayer>& Player,
+                     const std::unique_ptr<MainPlay>& Play, MainVolumeHost& VolumeControls,
+                     MainVolume& Volume)
+    : FWindow(Window), FPlayer(Player), FPlay(Play), FVolumeControls(VolumeControls),
+      FVolume(Volume) {}
 
 MainVideo::~MainVideo() = default;
 
@@ -17,21 +23,21 @@ void MainVideo::ReadForcedBackEnd() {
 }
 
 void MainVideo::ChooseFileBackEnd() {
-    TPlayer* player = FHost.Player();
+    TPlayer* player = FPlayer.get();
     FVideoControl = nullptr;
     if (!FMCIForced && IsMediaPlayerControlInstalled()) {
         try {
-            QWidget* main = FHost.MainWindow();
-            TZRTrackBar* tbVolume = FHost.VolumeTrackBar();
-            QToolButton* sbMute = FHost.MuteButton();
-            auto* window = new TfrmMP(FHost.VideoLinks(), main);
+            QWidget* main = &FWindow;
+            TZRTrackBar* tbVolume = FVolumeControls.VolumeTrackBar();
+            QToolButton* sbMute = FVolumeControls.MuteButton();
+            auto* window = new TfrmMP(Links(), main);
             FVideoControl = window->MPlayer;
             frmMP = window;
             FVideoWindow = window;
             FVideoWindowGone = connect(window, &QObject::destroyed, this, [this] {
                 // The control goes with its window; the player must not keep it.
                 FVideoControl = nullptr;
-                if (TPlayer* player = FHost.Player()) player->SetMSMediaPlayer(nullptr);
+                if (TPlayer* player = FPlayer.get()) player->SetMSMediaPlayer(nullptr);
             });
             // The copies on the video window follow the main window's controls, from the state
             // they have reached by now.
@@ -53,10 +59,29 @@ void MainVideo::ChooseFileBackEnd() {
         player->CreateMCIFilePlayer();
 }
 
+VideoWindowLinks MainVideo::Links() const {
+    VideoWindowLinks links;
+    MainPlay& play = *FPlay;
+    links.Play = play.AudioPlay;
+    links.Pause = play.AudioPause;
+    links.Stop = play.AudioStop;
+    links.Rewind = play.AudioRewind;
+    links.Previous = play.AudioPrevious;
+    links.Next = play.AudioNext;
+    links.Position = play.tbrPosition;
+    links.PositionEndScroll = [this] {
+        if (FPlay) FPlay->tbrPositionEndScroll();
+    };
+    links.Mute = FVolumeControls.MuteButton();
+    links.MuteClick = [this] { FVolume.sbMuteClick(); };
+    links.Volume = FVolumeControls.VolumeTrackBar();
+    return links;
+}
+
 void MainVideo::MediaControlItemStarted() {
     TfrmMP* video = frmMP;
     if (!video) return;
-    if (FHost.Player()->IsMediaUsingWindow()) {
+    if (FPlayer->IsMediaUsingWindow()) {
         video->show();
         // A new item found the control still in full screen: the picture is there, not here.
         if (video->MPlayer->DisplaySize() == 3) {

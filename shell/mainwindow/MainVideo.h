@@ -4,40 +4,33 @@
 // item with a picture and closed for one without; its position bar follows the main one, its
 // volume bar and mute button the main window's.
 //
-// The class needs no main window: the player, the main window's controls that the video window's
-// copies stand for, and the window it belongs to it asks of a MainVideoHost, which the main window
-// implements. Everything runs on the GUI thread.
+// The class needs no main window: it is given the window the video window belongs to, the player,
+// the play coordination (whose transport actions and position bar the video window's buttons and
+// bar run), and the volume work with the volume bar and the mute button that the video window's
+// copies follow. It answers what the play coordination asks of the video window (PlayVideoHost).
+// Everything runs on the GUI thread.
 
+#include "shell/play/MainPlay.h"
 #include "shell/play/VideoWindow.h"
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 class QToolButton;
 class QWidget;
 class TMSMediaPlayer;
 class TPlayer;
 class TZRTrackBar;
+class MainVolume;
+class MainVolumeHost;
 
-// What the video work asks of the main window.
-class MainVideoHost {
+class MainVideo : public QObject, public PlayVideoHost {
 public:
-    virtual ~MainVideoHost() = default;
-
-    // The player; null before it is made and once it has gone.
-    virtual TPlayer* Player() = 0;
-    // The main window's actions and controls that the video window's buttons and bars run.
-    virtual VideoWindowLinks VideoLinks() = 0;
-    // The volume bar and the mute button that the video window's copies follow.
-    virtual TZRTrackBar* VolumeTrackBar() = 0;
-    virtual QToolButton* MuteButton() = 0;
-    // The window the video window belongs to.
-    virtual QWidget* MainWindow() = 0;
-};
-
-class MainVideo : public QObject {
-public:
-    explicit MainVideo(MainVideoHost& Host);
+    // Player and Play are the window's, null before they are made and once they have gone.
+    MainVideo(QWidget& Window, const std::unique_ptr<TPlayer>& Player,
+              const std::unique_ptr<MainPlay>& Play, MainVolumeHost& VolumeControls,
+              MainVolume& Volume);
     ~MainVideo() override;
     MainVideo(const MainVideo&) = delete;
     MainVideo& operator=(const MainVideo&) = delete;
@@ -49,10 +42,10 @@ public:
     // control starts GStreamer and comes with the video window.
     void ChooseFileBackEnd();
     // An item started through the media player control; the video window's position bar.
-    void MediaControlItemStarted();
-    bool VideoPositionDragging();
-    void SetVideoPosition(int Percent);
-    void EnableVideoPosition(bool Enabled);
+    void MediaControlItemStarted() override;
+    bool VideoPositionDragging() override;
+    void SetVideoPosition(int Percent) override;
+    void EnableVideoPosition(bool Enabled) override;
     // The media player control that plays files; null while there is none.
     TMSMediaPlayer* VideoControl() const { return FVideoControl; }
     // The video window this object made goes, and its going no longer reaches back here; not
@@ -60,7 +53,15 @@ public:
     void DestroyVideoWindow();
 
 private:
-    MainVideoHost& FHost;
+    // The main window's transport actions and controls that the video window's buttons and bars
+    // run.
+    VideoWindowLinks Links() const;
+
+    QWidget& FWindow;
+    const std::unique_ptr<TPlayer>& FPlayer;
+    const std::unique_ptr<MainPlay>& FPlay;
+    MainVolumeHost& FVolumeControls;
+    MainVolume& FVolume;
     bool FMCIForced = false;
     TMSMediaPlayer* FVideoControl = nullptr;
     QPointer<QWidget> FVideoWindow;

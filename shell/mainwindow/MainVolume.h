@@ -7,9 +7,9 @@
 // disabled; so does a sound server that has gone away, until the mixer reaches it again and
 // reports the values it finds there.
 //
-// The class needs no main window: the two controls it asks of a MainVolumeHost, which the main
-// window implements. Everything runs on the GUI thread; a mixer failure other than a lost sound
-// server reaches the caller, whose Qt entry point ends it in GuardHandler.
+// The class needs no main window: the two controls it asks of a MainVolumeHost, which the window's
+// designed controls (MainControls) answer. Everything runs on the GUI thread; a mixer failure other
+// than a lost sound server reaches the caller, whose Qt entry point ends it in GuardHandler.
 
 #include <cstdint>
 #include <functional>

@@ -52,8 +52,10 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
       FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
-      FLength(std::make_unique<MainLength>(*this)), FVolume(std::make_unique<MainVolume>(*this)),
-      FVideo(std::make_unique<MainVideo>(*this)), FCommandLine(std::move(CommandLine)) {
+      FVolume(std::make_unique<MainVolume>(Controls())),
+      FVideo(std::make_unique<MainVideo>(*this, FPlayer, Play, Controls(), *FVolume)),
+      FLength(std::make_unique<MainLength>(FPlayer, *FVideo, [this] { return ProbeParent(); })),
+      FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
     resize(706, 477);
@@ -135,7 +137,7 @@ void TfrmMain::CreateHTTPAutoServer() {
         // The server asks whether the program is busy before any command runs, so the commands
         // need not ask again.
         HTTPAutoServer->OnAction = [this](THTTPAutoServer*, HTTPAutoRequest& Request) {
-            Remote.Execute(Request);
+            FRemote.Execute(Request);
         };
         HTTPAutoServer->QueryBusy = [this] { return FCommands.Busy(); };
         HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
@@ -146,22 +148,6 @@ void TfrmMain::CreateHTTPAutoServer() {
         HTTPAutoServer.reset();
         MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
     }
-}
-
-VideoWindowLinks TfrmMain::VideoLinks() {
-    VideoWindowLinks links;
-    links.Play = AudioPlay;
-    links.Pause = AudioPause;
-    links.Stop = AudioStop;
-    links.Rewind = AudioRewind;
-    links.Previous = AudioPrevious;
-    links.Next = AudioNext;
-    links.Position = Play->tbrPosition;
-    links.PositionEndScroll = [this] { Play->tbrPositionEndScroll(); };
-    links.Mute = sbMute;
-    links.MuteClick = [this] { FVolume->sbMuteClick(); };
-    links.Volume = tbVolume;
-    return links;
 }
 
 QWidget* TfrmMain::ProbeParent() {

@@ -1,20 +1,26 @@
 #pragma once
 // The main window: owns everything that lives for the whole run (the player, the panes, the
-// remote-control server, the CD-database client and the CD database text, the settings) and wires
-// the events of the lists and the player to its own handlers.
+// remote-control server, the CD-database client and the CD database text, the settings), composes
+// the parts that do the work and wires the events of the lists and the player to them.
 //
-// Its code is split by concern: MainWindow.cpp creation (FormCreate), destruction (FormDestroy) and
-// the references to windows that come and go; MainShow.cpp the first showing (FormShow) and the
-// welcome screen; MainClose.cpp closing (FormCloseQuery) and File > Exit; MainCommandLine.cpp the
-// command-line items of this start and of later starts; MainLists.cpp the roles of the lists
-// (active, other, default, playing); MainSettingsHost.cpp what the settings reach beyond their
-// record; MainTransport.cpp the transport actions and what happens when an item is to play;
-// MainRemote.cpp what the remote-control commands reach of the window; MainDivider.cpp the
-// panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the dock
-// areas; MainTray.cpp the tray icon and minimising into it. The window owns the CD work (the CD
+// Its code is split by concern, all in shell/mainwindow/: MainWindow.cpp creation (FormCreate),
+// destruction (FormDestroy) and the references to windows that come and go; MainShow.cpp the
+// first showing (FormShow) and the welcome screen; MainClose.cpp closing (FormCloseQuery) and
+// File > Exit; MainCommandLine.cpp the command-line items of this start and of later starts;
+// MainLists.cpp the roles of the lists (active, other, default, playing); MainSettingsHost.cpp
+// what the settings reach beyond their record; MainTransport.cpp the window's names for the play
+// coordination's handlers; MainActions.cpp the actions and menus, MainCommands.cpp what they do,
+// MainListHandlers.cpp the list commands with dialogs and launchers of their own; MainDivider.cpp
+// the panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the
+// dock areas; MainTray.cpp the tray icon and minimising into it.
+//
+// The parts answer what the work asks of them, each from what it owns: the CD work (the CD
 // database text, new discs, the CDDB commands and volumes arriving and leaving; MainCDWork in
-// shell/mainwindow/MainCD.h), the length work (MainLength), the volume work (MainVolume) and the
-// video window (MainVideo), each reaching the window through a host interface of its own.
+// shell/mainwindow/MainCD.h), the volume work (MainVolume, whose two controls the designed
+// controls give), the video window (MainVideo, which answers the play coordination's video
+// questions), the length work (MainLength, given the player and the video work), the remote
+// control's host (MainRemote in shell/remote/MainRemote.h) and the floating palette's
+// (MainPalette).
 //
 // Other windows see it through interfaces of their own, never its members: the floating palette
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
@@ -47,7 +53,7 @@
 #include "shell/playlists/PlayListWindow.h"
 #include "shell/playlists/PlayListWindowList.h"
 #include "shell/preferences/Preferences.h"
-#include "shell/remote/RemoteCommands.h"
+#include "shell/remote/MainRemote.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -87,10 +93,6 @@ class TfrmMain : public QMainWindow,
                  public SettingsHost,
                  public MainPlayHost,
                  public MainCDHost,
-                 public MainLengthHost,
-                 public MainVolumeHost,
-                 public MainVideoHost,
-                 public RemoteCommandHost,
                  public PlayListWindowHost,
                  private MainControls {
     Q_OBJECT
@@ -135,7 +137,7 @@ public:
     TPlayList* GetBrowserPL() override;
     TPlayList* GetActivePL();
     TPlayList* GetPlayingOrActivePL();
-    TPlayList* PlayingDefaultPL() override;
+    TPlayList* PlayingDefaultPL();
     TPlayList* GetDefaultPL(bool ForPlayList);
     TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
     TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
@@ -246,7 +248,7 @@ public:
     void PlayerErrorDisplayChange(QObject* Sender);
     void PlayerRateChange(QObject* Sender);
     // The list whose item plays; null when none.
-    TPlayList* PlayingPL() const override;
+    TPlayList* PlayingPL() const;
 
     // What the play coordination asks of the window.
     TPlayList* RecordedActivePL() override { return ActivePL; }
@@ -255,16 +257,6 @@ public:
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
 
-    // --- Remote control -----------------------------------------------------------------------
-    // What the remote commands (shell/remote/RemoteCommands.h) ask of the window; in
-    // MainRemote.cpp.
-    bool PlayErrorPending() override;
-    void SetPlayErrorPending(bool Value) override;
-    int Volume() override;
-    void SetVolume(int Value) override;
-    QString RootFolder() override;
-    void SetRootFolder(const QString& Folder) override;
-    void QuitProgram() override;
     // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
     // The action of either list with this object name; nullptr for none. Code names a command
     // by its Command instead; this is for the families' actions, which have no Command each.
@@ -350,7 +342,7 @@ public:
     // An in-place name editor or a line edit has the focus: keys go to it, not to shortcuts.
     bool TextEditorHasFocus() const;
 
-    // --- List commands (MainListCommands.cpp) -------------------------------------------------
+    // --- List commands (MainListHandlers.cpp) -------------------------------------------------
     // Binds Save Media As, the launchers and Search, the window's drop rules and Esc while busy.
     void BindListCommands();
     // The play list's save dialog, then List saves under the chosen name.
@@ -380,29 +372,15 @@ public:
     bool PanesMade() override { return CompoundPlayList && CompoundBrowser; }
     void AddStartMessage(const QString& Message) override { FStartMessages.append(Message); }
 
-    // The video window: shown for an item with a picture, closed for one without; its position
-    // bar follows the main one.
-    void MediaControlItemStarted() override { FVideo->MediaControlItemStarted(); }
-    bool VideoPositionDragging() override { return FVideo->VideoPositionDragging(); }
-    void SetVideoPosition(int Percent) override { FVideo->SetVideoPosition(Percent); }
-    void EnableVideoPosition(bool Enabled) override { FVideo->EnableVideoPosition(Enabled); }
-    // What the video work asks of the window (shell/mainwindow/MainVideo.h).
-    VideoWindowLinks VideoLinks() override;
-
     // --- Volume and mute (shell/mainwindow/MainVolume.h)
     // ------------------------------------------------- The mixer and what the volume bar and the
     // mute button do with it.
     MainVolume& MasterVolume() { return *FVolume; }
-    TZRTrackBar* VolumeTrackBar() override { return tbVolume; }
-    QToolButton* MuteButton() override { return sbMute; }
 
     // --- Item lengths (shell/mainwindow/MainLength.h)
     // --------------------------------------------------- The length work: every list's OnGetLength
     // question and GetLengthDone signal, and the probes.
     MainLength& Lengths() { return *FLength; }
-    // What the length work asks of the window.
-    TMSMediaPlayer* VideoControl() override { return FVideo->VideoControl(); }
-    QWidget* ProbeParent() override;
 
     // --- Floating palette (shell/mainwindow/MainPalette.h) -----------------------------------
     // The palette's part answers what the palette asks; these forward to it.
@@ -439,6 +417,9 @@ public:
     qint64 LastLaunched() const { return LastLaunchedPid; }
 
 private:
+    // The designed controls, for the parts the window hands them to.
+    MainControls& Controls() { return *this; }
+
     // --- State --------------------------------------------------------------------------------
     // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
     QString HelpWebAddress;
@@ -474,13 +455,15 @@ private:
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
     std::unique_ptr<MainCDWork> FCD;
-    std::unique_ptr<MainLength> FLength;
     std::unique_ptr<MainVolume> FVolume;
+    // After the volume work, whose controls the video window follows.
     std::unique_ptr<MainVideo> FVideo;
+    // After the video work, whose control measures the playing file.
+    std::unique_ptr<MainLength> FLength;
     // Made after the play coordination and the status display.
     std::unique_ptr<MainPalette> FPalette;
-    // The commands the server's requests run.
-    RemoteCommands Remote{*this, FCommands};
+    // The commands the server's requests run, and what they ask.
+    MainRemote FRemote{FPlayer, Play, Controls(), Prefs, FCommands, [this] { FileExitExecute(); }};
     TCPLList CPLList;
 
     // The status bar, the caption and the playing item's display text (a child of the window).
@@ -542,6 +525,8 @@ private:
     // window docked in it) or any other window is active.
     TfrmPlayList* ActivePlayListWindow() const;
     void CreateHTTPAutoServer();
+    // The window a new length probe is made in: the floating palette while it shows, else this.
+    QWidget* ProbeParent();
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 

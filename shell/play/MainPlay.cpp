@@ -30,8 +30,9 @@ struct DepthGuard {
 
 } // namespace
 
-MainPlay::MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, QWidget* ControlParent)
-    : FPlayer(Player), FPrefs(Prefs), FHost(Host) {
+MainPlay::MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, PlayVideoHost& Video,
+                   QWidget* ControlParent)
+    : FPlayer(Player), FPrefs(Prefs), FHost(Host), FVideo(Video) {
     CreateActions();
     CreateControls(ControlParent);
     FRetryTimer = new QTimer(this);
@@ -287,7 +288,7 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
         if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
             if (const qint64 duration = FPlayer.GetDuration(); duration > 0)
                 FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), duration);
-        if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();
+        if (FPlayer.GetInterface() == piDirectShow) FVideo.MediaControlItemStarted();
         break;
     case psStopped: {
         bool started = false;
@@ -346,7 +347,7 @@ void MainPlay::PlayerAdvanced(QObject*, TTAVObject* Item) {
     if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
         if (const qint64 duration = FPlayer.GetDuration(); duration > 0)
             FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), duration);
-    if (FPlayer.GetInterface() == piDirectShow) FHost.MediaControlItemStarted();
+    if (FPlayer.GetInterface() == piDirectShow) FVideo.MediaControlItemStarted();
     UpdatePrevNextActions();
     UpdateCaption();
     emit StateChanged(AudioStop->isEnabled());

@@ -68,14 +68,21 @@ public:
     // The window the error window disables while it shows; nullptr for none.
     virtual QWidget* MainWindow() = 0;
 
-    // The video window: an item started through the media player control; its position bar.
+protected:
+    ~MainPlayHost() = default;
+};
+
+// What play coordination asks of the video window: an item started through the media player
+// control; the video window's position bar, which follows the main one.
+class PlayVideoHost {
+public:
     virtual void MediaControlItemStarted() = 0;
     virtual bool VideoPositionDragging() = 0;
     virtual void SetVideoPosition(int Percent) = 0;
     virtual void EnableVideoPosition(bool Enabled) = 0;
 
 protected:
-    ~MainPlayHost() = default;
+    ~PlayVideoHost() = default;
 };
 
 // Rate mapping between the rate bar (0..200) and the player's rate: the lower half of the bar
@@ -90,7 +97,8 @@ class MainPlay : public QObject {
 public:
     // Controls are made as children of ControlParent (the main window), the actions as children
     // of this object.
-    MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, QWidget* ControlParent);
+    MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, PlayVideoHost& Video,
+             QWidget* ControlParent);
     ~MainPlay() override;
     MainPlay(const MainPlay&) = delete;
     MainPlay& operator=(const MainPlay&) = delete;
@@ -264,6 +272,7 @@ private:
     TPlayer& FPlayer;
     TPreferences& FPrefs;
     MainPlayHost& FHost;
+    PlayVideoHost& FVideo;
     QPointer<TPlayList> FPlayingPL;
     QMetaObject::Connection FPlayingDestroyed;
     QMetaObject::Connection FPlayingUpcoming;

@@ -240,7 +240,7 @@ void MainPlay::CreateControls(QWidget* Parent) {
 // --- Position ----------------------------------------------------------------------------------
 
 bool MainPlay::IsPositionDragging() {
-    return tbrPosition->Dragging() || FHost.VideoPositionDragging();
+    return tbrPosition->Dragging() || FVideo.VideoPositionDragging();
 }
 
 void MainPlay::TimerTimer() {
@@ -308,7 +308,7 @@ void MainPlay::EnablePositionControls(bool Enable) {
     }
     tbrPosition->setEnabled(Enable);
     emit ProgressEnabledChanged(Enable);
-    FHost.EnableVideoPosition(Enable);
+    FVideo.EnableVideoPosition(Enable);
 }
 
 void MainPlay::tbrPositionChange() {
@@ -327,7 +327,7 @@ void MainPlay::tbrPositionChange() {
         emit TimePanelChanged(2, QStringLiteral(" Remaining: ") + MSecsToHMS(remaining));
     }
     emit ProgressChanged(percent, text);
-    FHost.SetVideoPosition(percent);
+    FVideo.SetVideoPosition(percent);
 }
 
 void MainPlay::tbrPositionEndScroll() {

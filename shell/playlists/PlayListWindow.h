@@ -142,8 +142,8 @@ public:
     bool DropFileTargetDragOver() const;
     void DropFileTargetDrop(const QStringList& Files);
 
-    // The pane's events that the window handles itself (TfrmMain::BindPane); the Sender stays
-    // the list.
+    // The pane's events that the window handles itself (the main window's BindPane); the Sender
+    // stays the list.
     void CompoundChangeButtonStatus();
     void CompoundStatusChange(QObject* Sender, TStatus Status, const QString& Info, int Progress,
                               bool ShowMsg);

@@ -1,39 +1,57 @@
-// The window's side of the remote control: the server's requests go to the remote commands, which
-// run the window's commands through its command table and reach its lists, volume bar and
-// settings through these.
-#include "shell/mainwindow/MainWindow.h"
+#include "shell/remote/MainRemote.h"
 
 #include "base/ZRTrackB.h"
-#include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
+#include "playback/Player.h"
+#include "shell/mainwindow/MainVolume.h"
+#include "shell/play/MainPlay.h"
+#include "shell/preferences/Preferences.h"
 
-bool TfrmMain::PlayErrorPending() {
-    return Play && Play->PlayErrorPending;
+MainRemote::MainRemote(const std::unique_ptr<TPlayer>& Player,
+                       const std::unique_ptr<MainPlay>& Play, MainVolumeHost& VolumeControls,
+                       TPreferences& Prefs, const CommandControl& Control,
+                       std::function<void()> Quit)
+    : FPlayer(Player), FPlay(Play), FVolumeControls(VolumeControls), FPrefs(Prefs),
+      FQuit(std::move(Quit)), FCommands(*this, Control) {}
+
+TPlayList* MainRemote::PlayingPL() const {
+    return FPlay ? FPlay->PlayingPL() : nullptr;
 }
 
-void TfrmMain::SetPlayErrorPending(bool Value) {
-    if (Play) Play->PlayErrorPending = Value;
+TPlayList* MainRemote::PlayingDefaultPL() {
+    // The playing list, else the default list for play-list work; raises when there is no list.
+    if (!FPlay) return nullptr;
+    return FPlay->PlayingDefaultPL();
 }
 
-int TfrmMain::Volume() {
-    return tbVolume ? tbVolume->value() : 0;
+bool MainRemote::PlayErrorPending() {
+    return FPlay && FPlay->PlayErrorPending;
 }
 
-void TfrmMain::SetVolume(int Value) {
+void MainRemote::SetPlayErrorPending(bool Value) {
+    if (FPlay) FPlay->PlayErrorPending = Value;
+}
+
+int MainRemote::Volume() {
+    TZRTrackBar* bar = FVolumeControls.VolumeTrackBar();
+    return bar ? bar->value() : 0;
+}
+
+void MainRemote::SetVolume(int Value) {
     // The bar keeps the value within its range; its change handler moves the mixer.
-    if (tbVolume) tbVolume->setValue(Value);
+    if (TZRTrackBar* bar = FVolumeControls.VolumeTrackBar()) bar->setValue(Value);
 }
 
-QString TfrmMain::RootFolder() {
-    return Prefs.RootFolder;
+QString MainRemote::RootFolder() {
+    return FPrefs.RootFolder;
 }
 
-void TfrmMain::SetRootFolder(const QString& Folder) {
-    Prefs.RootFolder = Folder;
+void MainRemote::SetRootFolder(const QString& Folder) {
+    FPrefs.RootFolder = Folder;
 }
 
-void TfrmMain::QuitProgram() {
+void MainRemote::QuitProgram() {
     // Ends the event loop after this request has been answered; the window and the server stay
     // until then, or the request would be closed unanswered.
-    FileExitExecute();
+    FQuit();
 }

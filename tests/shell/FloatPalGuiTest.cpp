@@ -495,7 +495,7 @@ TEST_F(FloatPalGuiTest, ARemoteQuitWhileThePopupIsOpenEndsItsLoop) {
         inside = true;
         ASSERT_TRUE(palette->PopupShowing());
         // What the remote control's Quit command runs.
-        Main->QuitProgram();
+        Main->FileExitExecute();
     });
     palette->sbPlayList->click();
     EXPECT_TRUE(inside);

@@ -88,7 +88,7 @@ protected:
 
     void BindPlayer() {
         Player->ShowErrors = Prefs.WhenEncounteringErrors;
-        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window);
         Host.Listen(*Play);
         Play->BindPlayer();
         Play->BindList(&List, false);

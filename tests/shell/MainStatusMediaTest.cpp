@@ -65,7 +65,7 @@ protected:
         Player->CreateMCIFilePlayer();
         Status = std::make_unique<MainStatus>(&Window, *Player, Prefs);
         Host.Window = &Window;
-        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, &Window);
+        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window);
         // The time counters are the status bar's panels.
         QObject::connect(Play.get(), &MainPlay::TimePanelChanged, Status.get(),
                          &MainStatus::SetTimePanel);

@@ -1,8 +1,8 @@
 // The video window inside the real main window on the test sound server: an AVI made by
 // gst-launch-1.0 plays through the window's control and shows, its bar and the main one move
-// together, the playing file is measured by that control, a sound item closes the window, and
-// closing the main window switches the control's events off; a video that starts comes in front
-// of a maximized main window.
+// together, its tool bar's buttons run the main window's transport, the playing file is measured by
+// that control, a sound item closes the window, and closing the main window switches the control's
+// events off; a video that starts comes in front of a maximized main window.
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRTrackB.h"
@@ -10,8 +10,8 @@
 #include "catalogue/PlayListModel.h"
 #include "platform/app/ActionList.h"
 #include "platform/media/TMSMediaPlayer.h"
-#include "platform/settings/Registry.h"
 #include "platform/media/TMediaPlayer.h"
+#include "platform/settings/Registry.h"
 #include "playback/Player.h"
 #include "shell/play/MainPlay.h"
 #include "tests/support/MainWindow.h"
@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -114,6 +115,30 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     // A sound item closes the window.
     List->PlayItem(1, true);
     EXPECT_TRUE(WaitFor([&] { return Main->Player()->IsPlaying() && video->isHidden(); }, 5000));
+}
+
+// The video window's tool bar carries the main window's transport actions: a click on its Pause
+// button pauses what plays, a second plays on, one on its Stop button stops.
+TEST_F(MainVideoTest, TheVideoWindowsButtonsRunTheMainTransport) {
+    ASSERT_FALSE(PlayFirstOfTwoVideos().isEmpty());
+    TfrmMP* video = frmMP;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(video));
+    TPlayer* player = Main->Player();
+    ASSERT_TRUE(WaitFor([&] { return player->IsPlaying(); }, 5000));
+    const struct {
+        QAction* Action;
+        TPlayState State;
+    } steps[] = {{Drive(*Main).Command("AudioPause"), psPaused},
+                 {Drive(*Main).Command("AudioPause"), psPlaying},
+                 {Drive(*Main).Command("AudioStop"), psStopped}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Action->objectName().toStdString());
+        QWidget* button = video->ToolBar->widgetForAction(step.Action);
+        ASSERT_NE(button, nullptr) << "the video window's tool bar lacks the main action";
+        ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); }, 5000));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return player->GetPlayState() == step.State; }, 5000));
+    }
 }
 
 TEST_F(MainVideoTest, ANewVideoItemInFullScreenKeepsTheWindowHidden) {

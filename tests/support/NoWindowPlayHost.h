@@ -7,7 +7,7 @@
 
 namespace tavtest {
 
-class NoWindowPlayHost : public MainPlayHost {
+class NoWindowPlayHost : public MainPlayHost, public PlayVideoHost {
 public:
     TPlayList* Active = nullptr;
     QWidget* Window = nullptr;

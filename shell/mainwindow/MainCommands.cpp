@@ -407,7 +407,7 @@ void TfrmMain::BindActionHandlers() {
     connect(pmitProperties, &QAction::triggered, this,
             [this] { GuardHandler([this] { FCommands.Run(Command::FileProperties); }); });
 
-    // The list commands with dialogs and launchers of their own (MainListCommands.cpp).
+    // The list commands with dialogs and launchers of their own (MainListHandlers.cpp).
     BindListCommands();
 }
 
