@@ -4,7 +4,7 @@
 // with its file information: the argument says whether the files exist (a list of real files,
 // whose names and types are looked up) or not (a list whose files have gone). The same through a
 // play list (status reports, the view's rows, the recent list), and reading a folder of 5,000
-// files into a play list.
+// files into a play list, and a play list with one entry of a megabyte.
 #include "catalogue/Entry.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
@@ -165,6 +165,61 @@ void BM_PlayListSaveToFile(benchmark::State& state) {
         list.SaveToFile(file);
 }
 BENCHMARK(BM_PlayListSaveToFile)->Unit(benchmark::kMillisecond);
+
+// A play list whose middle entry is one line of a megabyte: a path of quotation marks and line
+// breaks, which every line escapes, in the own format (as an entry and as a bare path) and in
+// M3U, loaded into a shown list up to its rows painted. The list must read it in time
+// proportional to its length, and paint it no slower than a short one.
+void BM_PlayListLoadLongLine(benchmark::State& state) {
+    QTemporaryDir dir;
+    QString name = QStringLiteral("/long/");
+    for (int i = 0; name.size() < 1024 * 1024; ++i)
+        name += i % 5 == 4 ? QStringLiteral("\r\n") : QStringLiteral("\"");
+    const QString song = dir.filePath(QStringLiteral("song.wav"));
+    QStringList lines;
+    const int shape = int(state.range(0));
+    const QString file =
+        dir.filePath(shape == 2 ? QStringLiteral("long.m3u") : QStringLiteral("long.tav"));
+    if (shape == 2) {
+        // A line break cannot travel in M3U: the name keeps only its quotation marks.
+        name.remove(u'\r');
+        name.remove(u'\n');
+        lines = {song, name, song};
+    } else if (shape == 1) {
+        name.remove(u'\r');
+        name.remove(u'\n');
+        lines = {TTAVEntry::MakeFileLine(song, -1, false), name,
+                 TTAVEntry::MakeFileLine(song, -1, false)};
+    } else {
+        lines = {TTAVEntry::MakeFileLine(song, -1, false), TTAVEntry::MakeFileLine(name, 1, true),
+                 TTAVEntry::MakeFileLine(song, -1, false)};
+    }
+    {
+        const QByteArray bytes =
+            (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            state.SkipWithError("the list was not written");
+            return;
+        }
+    }
+    TPlayList list;
+    SetUpList(list);
+    list.resize(900, 600);
+    list.show();
+    for (auto _ : state) {
+        list.LoadFromFile(file);
+        list.repaint();
+        if (list.GetCount() != 3 || list.GetList()->GetItem(1)->FileName != name)
+            state.SkipWithError("the long entry was not read");
+        state.PauseTiming();
+        list.Document()->LoadedFile.clear();
+        state.ResumeTiming();
+    }
+    static const char* const kShapes[] = {"own-format entry", "bare path", "M3U path"};
+    state.SetLabel(kShapes[shape]);
+}
+BENCHMARK(BM_PlayListLoadLongLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PlayListReadFolder(benchmark::State& state) {
     const FullPlayList playList(true);
