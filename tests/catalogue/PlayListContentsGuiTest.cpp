@@ -555,6 +555,10 @@ TEST_F(ContentsFixture, AnEntryOfAMegabyteOpensAndSavesWhole) {
         EXPECT_TRUE(List.GetList()->GetItem(1)->FileName == c.Name) << "the long name is whole";
         EXPECT_TRUE(List.GetList()->GetItem(1)->Missing);
         EXPECT_EQ(List.GetList()->GetItem(2)->FileName, song);
+        // The row shows the start of the name, no more than a path's worth of it.
+        const QString shown = List.ListModel()->data(List.ListModel()->index(1, vcName)).toString();
+        EXPECT_LE(shown.size(), 4097);
+        EXPECT_TRUE(shown.startsWith(List.GetList()->GetItem(1)->Name.first(100)));
         const QString saved = Path(Q("saved.tav"));
         List.SaveToFile(saved);
         EXPECT_TRUE(LoadTextFile(saved) == QStringList({songLine, c.Saved, songLine}))
