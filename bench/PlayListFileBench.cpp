@@ -4,7 +4,7 @@
 // with its file information: the argument says whether the files exist (a list of real files,
 // whose names and types are looked up) or not (a list whose files have gone). The same through a
 // play list (status reports, the view's rows, the recent list), and reading a folder of 5,000
-// files into a play list.
+// files into a play list, and a play list with one entry of a megabyte.
 #include "catalogue/Entry.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,6 +104,31 @@ void SetUpList(TPlayList& list) {
     list.WindowCreated = true;
 }
 
+// Loads File into a shown play list again and again, up to its first screen of rows painted;
+// Loaded says whether the list holds what the file does.
+void LoadShown(benchmark::State& state, const QString& File,
+               const std::function<bool(TPlayList&)>& Loaded) {
+    TPlayList list;
+    SetUpList(list);
+    list.resize(900, 600);
+    list.show();
+    for (auto _ : state) {
+        list.LoadFromFile(File);
+        list.repaint();
+        if (!Loaded(list)) state.SkipWithError("the entries were not added");
+        state.PauseTiming();
+        list.Document()->LoadedFile.clear();
+        state.ResumeTiming();
+    }
+}
+
+// Writes Lines to File in UTF-8, each ended by Ending; false when it could not.
+bool WriteLines(const QString& File, const QStringList& Lines, const QString& Ending) {
+    const QByteArray bytes = (Lines.join(Ending) + Ending).toUtf8();
+    QFile file(File);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 void BM_PlayListLoadFromFile(benchmark::State& state) {
     const FullPlayList playList(true);
     TPlayList list;
@@ -132,26 +158,11 @@ void BM_PlayListLoadM3UShown(benchmark::State& state) {
         lines.append(file.fileName());
     }
     const QString m3u = dir.filePath(QStringLiteral("list.m3u"));
-    {
-        QFile file(m3u);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write((lines.join(u'\n') + u'\n').toUtf8()) <= 0) {
-            state.SkipWithError("the list was not written");
-            return;
-        }
+    if (!WriteLines(m3u, lines, QStringLiteral("\n"))) {
+        state.SkipWithError("the list was not written");
+        return;
     }
-    TPlayList list;
-    SetUpList(list);
-    list.resize(900, 600);
-    list.show();
-    for (auto _ : state) {
-        list.LoadFromFile(m3u);
-        list.repaint();
-        if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("entries were not added");
-        state.PauseTiming();
-        list.Document()->LoadedFile.clear();
-        state.ResumeTiming();
-    }
+    LoadShown(state, m3u, [](TPlayList& list) { return list.GetCount() == kMaxCreatedItems; });
 }
 BENCHMARK(BM_PlayListLoadM3UShown)->Unit(benchmark::kMillisecond);
 
@@ -165,6 +176,44 @@ void BM_PlayListSaveToFile(benchmark::State& state) {
         list.SaveToFile(file);
 }
 BENCHMARK(BM_PlayListSaveToFile)->Unit(benchmark::kMillisecond);
+
+// A play list whose middle entry is one line of a megabyte: a path of quotation marks and line
+// breaks, which every line escapes, in the own format (as an entry and as a bare path) and in
+// M3U, loaded into a shown list up to its rows painted. The list must read it in time
+// proportional to its length, and paint it no slower than a short one.
+void BM_PlayListLoadLongLine(benchmark::State& state) {
+    QTemporaryDir dir;
+    QString name = QStringLiteral("/long/");
+    for (int i = 0; name.size() < 1024 * 1024; ++i)
+        name += i % 5 == 4 ? QStringLiteral("\r\n") : QStringLiteral("\"");
+    const QString song = dir.filePath(QStringLiteral("song.wav"));
+    QStringList lines;
+    const int shape = int(state.range(0));
+    const QString file =
+        dir.filePath(shape == 2 ? QStringLiteral("long.m3u") : QStringLiteral("long.tav"));
+    // A bare path and M3U cannot hold a line break: their name keeps only its quotation marks.
+    if (shape != 0) {
+        name.remove(u'\r');
+        name.remove(u'\n');
+    }
+    const QString songLine = TTAVEntry::MakeFileLine(song, -1, false);
+    if (shape == 2)
+        lines = {song, name, song};
+    else if (shape == 1)
+        lines = {songLine, name, songLine};
+    else
+        lines = {songLine, TTAVEntry::MakeFileLine(name, 1, true), songLine};
+    if (!WriteLines(file, lines, QStringLiteral("\r\n"))) {
+        state.SkipWithError("the list was not written");
+        return;
+    }
+    LoadShown(state, file, [&name](TPlayList& list) {
+        return list.GetCount() == 3 && list.GetList()->GetItem(1)->FileName == name;
+    });
+    static const char* const kShapes[] = {"own-format entry", "bare path", "M3U path"};
+    state.SetLabel(kShapes[shape]);
+}
+BENCHMARK(BM_PlayListLoadLongLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PlayListReadFolder(benchmark::State& state) {
     const FullPlayList playList(true);

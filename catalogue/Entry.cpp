@@ -45,6 +45,38 @@ qsizetype FindKey(const QString& Line, const QString& Key) {
     return -1;
 }
 
+// Text with every doubled quotation mark ("") as one, read from left to right. One pass: a
+// replace moves the rest of the text again for every thousand marks, which made a value of a
+// megabyte of them cost a third of a second.
+QString UndoubleQuotes(QStringView Text) {
+    QString result;
+    result.reserve(Text.size());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        result.append(Text.at(i));
+        if (Text.at(i) == kQuote && i + 1 < n && Text.at(i + 1) == kQuote) ++i;
+    }
+    return result;
+}
+
+// Appends Value as a quoted value holds it: every quotation mark doubled and every CR LF pair as
+// its code. One pass, for the reason above.
+void AppendEscaped(QString& Line, QStringView Value) {
+    const qsizetype n = Value.size();
+    qsizetype plain = 0; // Value[plain, i) is still to be copied as it stands
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Value.at(i);
+        if (c == kQuote) {
+            Line.append(Value.sliced(plain, i + 1 - plain)).append(kQuote);
+            plain = i + 1;
+        } else if (c == u'\r' && i + 1 < n && Value.at(i + 1) == u'\n') {
+            Line.append(Value.sliced(plain, i - plain)).append(kLineBreakCode);
+            plain = ++i + 1;
+        }
+    }
+    Line.append(Value.sliced(plain));
+}
+
 } // namespace
 
 QString TEntry::GetValue(const QString& Line, const QString& Key) {
@@ -70,9 +102,8 @@ QString TEntry::GetValue(const QString& Line, const QString& Key) {
     if (!quoted && raw.contains(u' ')) return QString();
     if (quoted) {
         raw = raw.sliced(1, raw.size() - 2);
-        // Looked for first: a replace prepares a search even when there is nothing to replace,
-        // and a play list reads thousands of values.
-        if (raw.contains(kQuote)) raw.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        // Looked for first: most values hold no quotation mark, and a play list reads thousands.
+        if (raw.contains(kQuote)) raw = UndoubleQuotes(raw);
     } else {
         // A lone mark at either end, as an unclosed value leaves it.
         if (raw.startsWith(kQuote)) raw.remove(0, 1);
@@ -111,14 +142,13 @@ QString TTAVEntry::MakeFileLine(const QString& FileName, qint64 Length, bool Pla
             QStringLiteral("The file \"%1\" cannot be kept in a play list: %2. Rename it and try "
                            "again.")
                 .arg(FileName, reason));
-    QString value = FileName;
-    value.replace(kQuote, QStringLiteral("\"\""));
-    value.replace(kCRLF, kLineBreakCode);
     // Built in one piece: a play list makes a line for each of thousands of entries.
     const QString length = QString::number(Length);
     QString line;
-    line.reserve(value.size() + length.size() + 18);
-    line.append(u"[FILE=\"").append(value).append(u"\", L=").append(length).append(u", P=");
+    line.reserve(FileName.size() + length.size() + 18);
+    line.append(u"[FILE=\"");
+    AppendEscaped(line, FileName);
+    line.append(u"\", L=").append(length).append(u", P=");
     line.append(Played ? u'1' : u'0').append(u']');
     return line;
 }

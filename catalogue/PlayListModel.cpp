@@ -62,6 +62,17 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
         }
         return icon;
     }
+    case Qt::DisplayRole: {
+        // A cell shows at most a long path's worth of text: the view lays out the whole text of
+        // every cell it paints, and the name of a play list's entry of a megabyte held the
+        // window for a second at each repaint. Editing in place still gets the whole name.
+        constexpr qsizetype kLongestShownText = 4096;
+        const QVariant text = Cell(row, index.column(), role);
+        if (text.typeId() != QMetaType::QString) return text;
+        const QString shown = text.toString();
+        if (shown.size() <= kLongestShownText) return text;
+        return QString(shown.first(kLongestShownText) + QChar(0x2026));
+    }
     case Qt::EditRole:
         return Cell(row, index.column(), Qt::DisplayRole);
     default:

@@ -514,6 +514,58 @@ TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
     EXPECT_FALSE(List.GetList()->GetItem(1)->Missing);
 }
 
+// An entry of a megabyte, of quotation marks and line breaks that every line escapes, opens as
+// the file it names between its neighbours, in each way a line can name it, and saves back as
+// the same escaped line.
+TEST_F(ContentsFixture, AnEntryOfAMegabyteOpensAndSavesWhole) {
+    const QString song = MakeFile(Q("song.wav"));
+    // The name as the list keeps it, and as the own format writes it.
+    QString name = Q("/long/");
+    QString escaped = name;
+    // Without the line breaks, which neither a bare path nor M3U can hold.
+    QString plain = name;
+    QString plainEscaped = name;
+    for (int i = 0; name.size() < 1024 * 1024; ++i) {
+        const bool lineBreak = i % 5 == 4;
+        name += lineBreak ? Q("\r\n") : Q("\"");
+        escaped += lineBreak ? Q("\x0E\x0B") : Q("\"\"");
+        if (lineBreak) continue;
+        plain += u'"';
+        plainEscaped += Q("\"\"");
+    }
+    const QString entryLine = Q("[FILE=\"") + escaped + Q("\", L=1, P=0]");
+    const QString songLine = TTAVEntry::MakeFileLine(song, -1, false);
+    const QString plainLine = Q("[FILE=\"") + plainEscaped + Q("\", L=-1, P=0]");
+    struct Case {
+        const char* File;
+        QStringList Lines;
+        QString Name;
+        QString Saved;
+    };
+    const Case cases[] = {
+        {"entry.tav", {songLine, entryLine, songLine}, name, entryLine},
+        {"bare.tav", {songLine, plain, songLine}, plain, plainLine},
+        {"other.m3u8", {song, plain, song}, plain, plainLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        List.LoadFromFile(WriteList(Q(c.File), c.Lines));
+        ASSERT_EQ(List.GetList()->Count(), 3);
+        EXPECT_EQ(List.GetList()->GetItem(0)->FileName, song);
+        EXPECT_TRUE(List.GetList()->GetItem(1)->FileName == c.Name) << "the long name is whole";
+        EXPECT_TRUE(List.GetList()->GetItem(1)->Missing);
+        EXPECT_EQ(List.GetList()->GetItem(2)->FileName, song);
+        // The row shows the start of the name, no more than a path's worth of it.
+        const QString shown = List.ListModel()->data(List.ListModel()->index(1, vcName)).toString();
+        EXPECT_LE(shown.size(), 4097);
+        EXPECT_TRUE(shown.startsWith(List.GetList()->GetItem(1)->Name.first(100)));
+        const QString saved = Path(Q("saved.tav"));
+        List.SaveToFile(saved);
+        EXPECT_TRUE(LoadTextFile(saved) == QStringList({songLine, c.Saved, songLine}))
+            << "saved as the same escaped line";
+    }
+}
+
 // The list's boxes go to the host it was given.
 TEST_F(ContentsFixture, AListTellsItsHostThatAPlayListIsMissing) {
     UserHostRecorder host;
