@@ -146,7 +146,7 @@ bool PlayListModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     const QString text = value.toString();
     // An edit that leaves the name as it was renames nothing.
-    if (text == data(index, Qt::DisplayRole).toString()) return false;
+    if (text == data(index, Qt::EditRole).toString()) return false;
     // Exceptions stop here: the view that calls this is not written for them.
     GuardHandler([&] { FView->NameEdited(index.row(), text); });
     return true;

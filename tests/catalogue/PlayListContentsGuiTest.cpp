@@ -559,6 +559,10 @@ TEST_F(ContentsFixture, AnEntryOfAMegabyteOpensAndSavesWhole) {
         const QString shown = List.ListModel()->data(List.ListModel()->index(1, vcName)).toString();
         EXPECT_LE(shown.size(), 4097);
         EXPECT_TRUE(shown.startsWith(List.GetList()->GetItem(1)->Name.first(100)));
+        // Editing in place starts from the whole name: left as it was, it renames nothing.
+        const QModelIndex cell = List.ListModel()->index(1, vcName);
+        EXPECT_FALSE(List.ListModel()->setData(cell, List.ListModel()->data(cell, Qt::EditRole)))
+            << "an unchanged long name counts as an edit";
         const QString saved = Path(Q("saved.tav"));
         List.SaveToFile(saved);
         EXPECT_TRUE(LoadTextFile(saved) == QStringList({songLine, c.Saved, songLine}))
