@@ -112,7 +112,7 @@ void BM_PlayListLoadFromFile(benchmark::State& state) {
         if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("lines were not added");
         state.PauseTiming();
         // Loaded again: the view holds it already otherwise.
-        list.Document()->LoadedFile.clear();
+        list.Document()->SetLoadedFile(QString());
         state.ResumeTiming();
     }
 }
@@ -149,7 +149,7 @@ void BM_PlayListLoadM3UShown(benchmark::State& state) {
         list.repaint();
         if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("entries were not added");
         state.PauseTiming();
-        list.Document()->LoadedFile.clear();
+        list.Document()->SetLoadedFile(QString());
         state.ResumeTiming();
     }
 }

@@ -193,8 +193,8 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_EQ(main.GetBrowserPL()->Filter(), kMediaFilterList);
     EXPECT_EQ(main.GetPlayListPL()->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
     EXPECT_EQ(main.GetBrowserPL()->VisibleColumns(), PLColumns({vcName, vcSize, vcType, vcDate}));
-    EXPECT_EQ(main.GetPlayListPL()->Document()->AppName, u"Tavelin");
-    EXPECT_EQ(main.GetBrowserPL()->Document()->AppVer, u"5.0");
+    EXPECT_EQ(main.GetPlayListPL()->Document()->AppName(), u"Tavelin");
+    EXPECT_EQ(main.GetBrowserPL()->Document()->AppVer(), u"5.0");
     EXPECT_NE(main.RemoteServer(), nullptr);
     EXPECT_NE(main.CD().CDDB, nullptr);
     // The CD database text's file is made empty when it is missing.
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("gone.jpg")))
         << boxes.Texts().front().toStdString();
     EXPECT_FALSE(main->Starting());
-    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
+    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile(), list);
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
     EXPECT_TRUE(main->MasterVolume().Mixer->Active());
     EXPECT_TRUE(main->Controls().tbVolume->maximum() > 0 || !main->Controls().tbVolume->isEnabled());
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoes
         << boxes.Texts().front().toStdString();
     EXPECT_FALSE(main->Controls().tbVolume->isEnabled());
     EXPECT_FALSE(main->Controls().sbMute->isEnabled());
-    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
+    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile(), list);
 }
 
 TEST_F(MainWindowTest, EndingWhileARemoteRequestWaitsForTheWindowIsClean) {
