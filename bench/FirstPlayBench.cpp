@@ -40,7 +40,7 @@ void BM_FirstPlayAfterStart(benchmark::State& state, bool mci) {
     for (auto _ : state) {
         const std::optional<double> seconds = bench::TimeToFirstAudio([&] {
             // As the Play action starts the focused list.
-            list->Document()->UserPlay = true;
+            list->Document()->SetUserPlay(true);
             list->PlayItem(0, true);
         });
         if (!seconds) {

@@ -66,7 +66,7 @@ void BM_ListAtTheSink(benchmark::State& state, bool mci) {
             return;
         }
         // Play on the list's first row, as the Play action does on the focused list.
-        list->Document()->UserPlay = true;
+        list->Document()->SetUserPlay(true);
         list->PlayItem(0, true);
         if (!RunUntil([&] { return main->PlayControl()->PlayingPL() != nullptr; }, 5000) ||
             !RunUntil([&] { return main->PlayControl()->PlayingPL() == nullptr; }, 30000)) {

@@ -102,7 +102,7 @@ void BM_NextItemAtTheSink(benchmark::State& state, bool mci, Way way) {
             last = playing;
             return false;
         };
-        list->Document()->UserPlay = true;
+        list->Document()->SetUserPlay(true);
         list->PlayItem(0, true);
         RunUntil([&] { return watch() || main->Player()->GetPosition() >= 400; }, 10000);
         switch (way) {

@@ -117,7 +117,7 @@ void LoadShown(benchmark::State& state, const QString& File,
         list.repaint();
         if (!Loaded(list)) state.SkipWithError("the entries were not added");
         state.PauseTiming();
-        list.Document()->LoadedFile.clear();
+        list.Document()->SetLoadedFile(QString());
         state.ResumeTiming();
     }
 }
@@ -138,7 +138,7 @@ void BM_PlayListLoadFromFile(benchmark::State& state) {
         if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("lines were not added");
         state.PauseTiming();
         // Loaded again: the view holds it already otherwise.
-        list.Document()->LoadedFile.clear();
+        list.Document()->SetLoadedFile(QString());
         state.ResumeTiming();
     }
 }

@@ -371,7 +371,7 @@ void TPLComboBox::ItemEdited(const QString& Text) {
         list->BeginUpdate();
         list->SetFileName(newPath);
         list->Document()->FileRenamed(oldPath, newPath);
-        list->Document()->LoadedFile = newPath;
+        list->Document()->SetLoadedFile(newPath);
         list->EndUpdate(false);
     }
     Rebuild();

@@ -326,7 +326,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
         DoInfoChange();
     });
     FModel->SetItemCount(Source->GetCount());
-    FDoc->FileName = Source->FileName();
+    FDoc->SetFileName(Source->FileName());
     TLocationList* locations = FDoc->OwnLocationList();
     if (locations->Location() != Source->GetLocation())
         locations->SetLocation(Source->GetLocation());
@@ -335,7 +335,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
     FDoc->SetLoopMode(Source->Document()->LoopMode());
     SetVisibleColumns(Source->VisibleColumns());
     FFilter = Source->Filter();
-    FDoc->Playing = Source->Document()->Playing;
+    FDoc->SetPlaying(Source->Document()->Playing());
     if (WithSelection && SelectionModel()) {
         const FetchSuspension suspension(this);
         QItemSelection selection;

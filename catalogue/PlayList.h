@@ -146,7 +146,7 @@ public:
     bool IsValidIndex(int I) const;
 
     // The path of the current location (a folder or a play-list file); setting it refreshes.
-    const QString& FileName() const { return FDoc->FileName; }
+    const QString& FileName() const { return FDoc->FileName(); }
     void SetFileName(const QString& Path);
     // Wildcard patterns separated by ";" for folder views; setting it reads a folder again.
     const QString& Filter() const { return FFilter; }
@@ -308,7 +308,7 @@ public:
 
     // --- The host's side --------------------------------------------------------------------
     bool IsMediaLocation() const override;
-    bool IsPlaying() const override { return FDoc->Playing; }
+    bool IsPlaying() const override { return FDoc->Playing(); }
     // The item's length, measured through the host when unknown and stored in row Index when
     // that row holds it.
     TLength GetLength(TTAVObject* Item, int Index) override;

@@ -134,7 +134,7 @@ int PlayListCells::ImageIndex(int Row) {
 
 RowLook PlayListCells::Look(int Row) const {
     if (FDoc.IsVirtual() || !FDoc.IsValidIndex(Row)) return RowLook::Plain;
-    if (FDoc.Playing && Row == FDoc.List()->ItemIndex()) return RowLook::Playing;
+    if (FDoc.Playing() && Row == FDoc.List()->ItemIndex()) return RowLook::Playing;
     return FDoc.List()->GetItem(Row)->GetPlayed() ? RowLook::Played : RowLook::Plain;
 }
 

@@ -149,7 +149,7 @@ bool PlayListDocument::SelectItemToPlay(bool Previous, bool Play, bool Force, bo
     if (FShutDown) return false;
     const bool loop = FPlayMode[pmLoopPlayList] && !NoLoop;
     TTAVList* list = List();
-    const int start = Playing ? list->ItemIndex() : FocusedRow();
+    const int start = FPlaying ? list->ItemIndex() : FocusedRow();
     int tempPlayIndex = start;
     bool addPrevToPlayed = true;
     bool result;
@@ -159,14 +159,14 @@ bool PlayListDocument::SelectItemToPlay(bool Previous, bool Play, bool Force, bo
         result = SelectHistory(Play, tempPlayIndex, addPrevToPlayed);
     else
         result = SelectRandom(Play, Force, loop, start, tempPlayIndex);
-    LastChosenIndex = tempPlayIndex;
+    FLastChosenIndex = tempPlayIndex;
     if (result && Play) {
         if (FHost) FHost->SelectChosenRow(tempPlayIndex);
         if (!IsValidIndex(tempPlayIndex))
             throw EPlayListError(
                 QStringLiteral("TPlayList.SelectItemToPlay: TempPlayIndex is out of bounds (%1)")
                     .arg(tempPlayIndex));
-        UserPlay = false;
+        FUserPlay = false;
         PlayItem(tempPlayIndex, addPrevToPlayed);
     }
     return result;
@@ -181,7 +181,7 @@ bool PlayListDocument::SelectSequential(bool Previous, bool Loop, int& TempPlayI
         // Nothing to start from: the place of a playing item that was removed, else the top;
         // that place is itself the first one examined.
         const int place = list->PrevItemIndex();
-        TempPlayIndex = Playing && IsValidIndex(place) ? place : 0;
+        TempPlayIndex = FPlaying && IsValidIndex(place) ? place : 0;
         stepFirst = false;
     }
     bool result = false;
@@ -216,14 +216,14 @@ bool PlayListDocument::SelectSequential(bool Previous, bool Loop, int& TempPlayI
             ++steps;
         }
     }
-    QString& name = Previous ? PrevName : NextName;
+    QString& name = Previous ? FPrevName : FNextName;
     name = IsValidIndex(TempPlayIndex) ? list->GetItem(TempPlayIndex)->Name : QString();
     return result;
 }
 
 bool PlayListDocument::SelectRandom(bool Play, bool Force, bool Loop, int Start,
                                     int& TempPlayIndex) {
-    NextName.clear();
+    FNextName.clear();
     std::vector<int> candidates = Candidates(true);
     if (candidates.empty()) {
         // A new round begins only when looping, and only when clearing the marks leaves
@@ -235,7 +235,7 @@ bool PlayListDocument::SelectRandom(bool Play, bool Force, bool Loop, int Start,
             List()->ResetPrevious = true;
         }
     }
-    NextName = kRandomItemName;
+    FNextName = kRandomItemName;
     if (!Play && !Force) return true;
     if (Play) {
         // The choice drawn ahead (the one the player may already have been told of), drawn now
@@ -255,13 +255,13 @@ bool PlayListDocument::SelectRandom(bool Play, bool Force, bool Loop, int Start,
 }
 
 bool PlayListDocument::SelectHistory(bool Play, int& TempPlayIndex, bool& AddPrevToPlayed) {
-    PrevName.clear();
+    FPrevName.clear();
     TTAVList* played = PlayedList();
     if (played->Count() == 0) return false;
     const int newest = played->Count() - 1;
     TTAVObject* last = played->GetItem(newest);
     const int index = List()->IndexOf(last);
-    PrevName = last->Name;
+    FPrevName = last->Name;
     if (Play) {
         TempPlayIndex = index;
         played->Delete(newest);
@@ -285,7 +285,7 @@ void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
 
     // Whatever starts now, the pending advance does not follow any more. The host hears of the
     // end of the pause and may run anything meanwhile.
-    if (InInterval) {
+    if (FInInterval) {
         const QPointer<PlayListDocument> self(this);
         EndPause();
         if (!self) return;
@@ -304,7 +304,7 @@ void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
 void PlayListDocument::StartItem(int Index, bool AddPrevToPlayed, bool Announce) {
     TTAVList* list = List();
     const TTAVObjectRef item(list->GetItem(Index));
-    Playing = true;
+    FPlaying = true;
     list->SetItemIndex(Index);
     emit ShowRow(Index);
     const int prev = list->PrevItemIndex();
@@ -324,7 +324,7 @@ void PlayListDocument::StartItem(int Index, bool AddPrevToPlayed, bool Announce)
 }
 
 void PlayListDocument::Advanced(TTAVObject* Item) {
-    if (FShutDown || !Playing || !Item) return;
+    if (FShutDown || !FPlaying || !Item) return;
     TTAVList* list = List();
     if (Item == list->PlayingObject()) {
         // The item plays again: the loop mode repeated it (once means twice in all), or a random
@@ -346,8 +346,8 @@ void PlayListDocument::Advanced(TTAVObject* Item) {
         }
     }
     if (FHost) FHost->SelectChosenRow(index);
-    UserPlay = false;
-    LastChosenIndex = index;
+    FUserPlay = false;
+    FLastChosenIndex = index;
     StartItem(index, true, false);
 }
 
@@ -358,7 +358,7 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
     const QPointer<PlayListDocument> self(this);
     // The host waits for the advance that a running pause holds back.
     bool advanceAwaited = false;
-    if (InInterval) {
+    if (FInInterval) {
         // The advance already waits for the end of its pause: nothing starts twice.
         if (!UserRequest) return true;
         EndPause();
@@ -376,7 +376,7 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
         if (!UserRequest && FInterval > 0) {
             // The pause is a timer, not a wait inside this call: the caller returns at once and
             // nothing runs on into a document that was destroyed meanwhile.
-            InInterval = true;
+            FInInterval = true;
             if (!FPauseTimer) {
                 FPauseTimer = new QTimer(this);
                 FPauseTimer->setSingleShot(true);
@@ -395,7 +395,7 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
 
 std::vector<TTAVObject*> PlayListDocument::UpcomingItems(int Count) {
     std::vector<TTAVObject*> result;
-    if (FShutDown || !Playing || InInterval || Count <= 0) return result;
+    if (FShutDown || !FPlaying || FInInterval || Count <= 0) return result;
     TTAVList* list = List();
     // The steps of the automatic advance (PlayNext), one after another from the playing item.
     TTAVObject* current = list->PlayingObject();
@@ -414,9 +414,9 @@ std::vector<TTAVObject*> PlayListDocument::UpcomingItems(int Count) {
             if (drawn >= FAhead.size()) break;
             next = FAhead[drawn++].get();
         } else {
-            const QString nextName = NextName;
+            const QString nextName = FNextName;
             const bool found = SelectSequential(false, FPlayMode[pmLoopPlayList], index);
-            NextName = nextName;
+            FNextName = nextName;
             if (!found || !IsValidIndex(index)) break;
             next = list->GetItem(index);
         }
@@ -481,7 +481,7 @@ void PlayListDocument::DrawAhead(int Count) {
 }
 
 void PlayListDocument::UpcomingMayChange() {
-    if (!Playing || FShutDown) return;
+    if (!FPlaying || FShutDown) return;
     if (!FUpcomingTimer) {
         FUpcomingTimer = new QTimer(this);
         FUpcomingTimer->setSingleShot(true);
@@ -528,8 +528,39 @@ void PlayListDocument::SetInterval(int Value) {
     UpcomingMayChange();
 }
 
+// --- Other settings ----------------------------------------------------------------------------
+
+template <typename T> void PlayListDocument::ChangeSetting(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    emit SettingsChanged();
+}
+
+void PlayListDocument::SetFileName(const QString& Value) {
+    ChangeSetting(FFileName, Value);
+}
+
+void PlayListDocument::SetLoadedFile(const QString& Value) {
+    ChangeSetting(FLoadedFile, Value);
+}
+
+void PlayListDocument::SetLogPlayOps(bool Value) {
+    ChangeSetting(FLogPlayOps, Value);
+}
+
+void PlayListDocument::SetLogErrors(bool Value) {
+    ChangeSetting(FLogErrors, Value);
+}
+
+void PlayListDocument::SetApp(const QString& Name, const QString& Ver) {
+    if (Name == FAppName && Ver == FAppVer) return;
+    FAppName = Name;
+    FAppVer = Ver;
+    emit SettingsChanged();
+}
+
 void PlayListDocument::PauseElapsed() {
-    if (!InInterval) return;
+    if (!FInInterval) return;
     const QPointer<PlayListDocument> self(this);
     EndPause();
     if (!self) return;
@@ -542,8 +573,8 @@ void PlayListDocument::PauseElapsed() {
 }
 
 void PlayListDocument::EndPause() {
-    if (!InInterval) return;
-    InInterval = false;
+    if (!FInInterval) return;
+    FInInterval = false;
     if (FPauseTimer) FPauseTimer->stop();
     emit IntervalDone();
 }
@@ -556,7 +587,7 @@ void PlayListDocument::ResetPlayback() {
     const QPointer<PlayListDocument> self(this);
     EndPause();
     if (!self) return;
-    Playing = false;
+    FPlaying = false;
     SetBreakAfterThisItem(false);
     FAhead.clear();
     ClearPlayed();
@@ -647,7 +678,7 @@ TLength PlayListDocument::SeekRandomPlay(TLength Target) {
         if (!playing) return -1;
         return std::clamp<TLength>(Target - acc, 0, KnownLength(playing));
     }
-    LastChosenIndex = chosen;
+    FLastChosenIndex = chosen;
     TTAVObject* item = list->GetItem(chosen);
     // The item that plays now is not skipped over, nor the one that was playing.
     item->SetPlayed(false);
@@ -688,9 +719,9 @@ QString PlayListDocument::GetItemName(int Which) {
         return IsPlayableKind(item->Kind) ? item->Name : QString();
     }
     case 1:
-        return SelectItemToPlay(true, false, false, false) ? PrevName : QString();
+        return SelectItemToPlay(true, false, false, false) ? FPrevName : QString();
     case 2:
-        return SelectItemToPlay(false, false, false, false) ? NextName : QString();
+        return SelectItemToPlay(false, false, false, false) ? FNextName : QString();
     default:
         return QString();
     }

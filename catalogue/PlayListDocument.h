@@ -165,9 +165,11 @@ public:
 
     // --- The location's file and play-list files -------------------------------------------
     // The path of the current location (a folder or a play-list file); empty for none.
-    QString FileName;
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& Value);
     // The play-list file or folder whose contents the document holds; empty for none.
-    QString LoadedFile;
+    const QString& LoadedFile() const { return FLoadedFile; }
+    void SetLoadedFile(const QString& Value);
 
     // Adds the items that Lines name (own-format lines; a line that names nothing is passed
     // over) until the list holds kMaxCreatedItems; the entries past those are kept, and a save
@@ -199,11 +201,14 @@ public:
     // --- Play and error logs (PlayListDocumentLog.cpp) -----------------------------------------
     // A saved play list keeps a play log and an error log beside its file, each a text file that
     // only grows.
-    bool LogPlayOps = false;
-    bool LogErrors = false;
-    // Written into the log headers.
-    QString AppName;
-    QString AppVer;
+    bool LogPlayOps() const { return FLogPlayOps; }
+    void SetLogPlayOps(bool Value);
+    bool LogErrors() const { return FLogErrors; }
+    void SetLogErrors(bool Value);
+    // The program's name and version, written into the log headers.
+    const QString& AppName() const { return FAppName; }
+    const QString& AppVer() const { return FAppVer; }
+    void SetApp(const QString& Name, const QString& Ver);
     // Adds one entry for Item to the error log (IsError) or the play log, when that log is on,
     // the document shows a play list whose file exists, and Item is given. A new log starts with
     // its header. Raises EInOutError when the log cannot be written.
@@ -223,16 +228,23 @@ public:
     void SetInterval(int Value);
 
     // --- Play state ---------------------------------------------------------------------------
-    bool InInterval = false;
-    // An item of this document has been started and not reset.
-    bool Playing = false;
+    // The document keeps these itself as it plays; no setting changes them, so no change of them
+    // is signalled as one.
+    // A pause between two items runs (see PlayNext).
+    bool InInterval() const { return FInInterval; }
+    // An item of this document has been started and not reset. A list that takes over another's
+    // contents takes over its playing flag with them (SetPlaying).
+    bool Playing() const { return FPlaying; }
+    void SetPlaying(bool Value) { FPlaying = Value; }
     // The names of the items a dry run chose.
-    QString PrevName;
-    QString NextName;
-    // The item about to play was chosen by the user.
-    bool UserPlay = false;
+    const QString& PrevName() const { return FPrevName; }
+    const QString& NextName() const { return FNextName; }
+    // The item about to play was chosen by the user: the host says so before it asks for the
+    // item, and the document forgets it once the item has started.
+    bool UserPlay() const { return FUserPlay; }
+    void SetUserPlay(bool Value) { FUserPlay = Value; }
     // The index chosen by the last choice of the next item.
-    int LastChosenIndex = -1;
+    int LastChosenIndex() const { return FLastChosenIndex; }
 
     // --- Play order -------------------------------------------------------------------------
     // Chooses the next item, or with Previous the one before. With Play it also plays it; with
@@ -317,6 +329,9 @@ signals:
     void ItemRemoved();
     // A play setting changed.
     void PlaySettingsChanged();
+    // One of the other settings changed: the location's file, the loaded file, the logs or the
+    // program's name and version.
+    void SettingsChanged();
     // What UpcomingItems answers may have changed (the items, their order, the play settings,
     // the played marks, the selection). Sent once for a run of changes, from the event loop.
     void UpcomingChanged();
@@ -349,7 +364,22 @@ private:
     // Ends a running pause between items: InInterval false, then IntervalDone.
     void EndPause();
 
+    // Sets Field to Value and tells SettingsChanged when that changes it.
+    template <typename T> void ChangeSetting(T& Field, const T& Value);
+
     TTAVListOwner* FOwner;
+    QString FFileName;
+    QString FLoadedFile;
+    bool FLogPlayOps = false;
+    bool FLogErrors = false;
+    QString FAppName;
+    QString FAppVer;
+    bool FInInterval = false;
+    bool FPlaying = false;
+    QString FPrevName;
+    QString FNextName;
+    bool FUserPlay = false;
+    int FLastChosenIndex = -1;
     std::unique_ptr<TTAVList> FList;
     std::unique_ptr<TTAVList> FPlayedList;
     std::unique_ptr<TTAVList> FBeforeList;

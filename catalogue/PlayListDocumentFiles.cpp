@@ -59,7 +59,7 @@ void PlayListDocument::ForgetUnreadEntries() {
 }
 
 void PlayListDocument::TakeUnreadEntries() {
-    if (FUnreadEntries.isEmpty() || FUnreadEntriesFile != LoadedFile) return;
+    if (FUnreadEntries.isEmpty() || FUnreadEntriesFile != FLoadedFile) return;
     TTAVList* list = List();
     qsizetype taken = 0;
     while (taken < FUnreadEntries.size() && list->Count() < kMaxCreatedItems)
@@ -80,7 +80,7 @@ bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
     }
     // The entries of the file that the document could not hold follow its items, wherever it is
     // saved.
-    if (FUnreadEntriesFile == LoadedFile)
+    if (FUnreadEntriesFile == FLoadedFile)
         for (const QString& entry : std::as_const(FUnreadEntries)) {
             const QString line = PlayListFileLine(TTAVEntry::ParseLine(entry).get(), M3U);
             if (!line.isNull()) Lines.append(line);
@@ -91,10 +91,10 @@ bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
 void PlayListDocument::Saved(const QString& File) {
     // A list saved once under the name of a file it no longer holds (after New, or a folder
     // saved over it) must not take that file's old entries up again.
-    if (FUnreadEntriesFile == LoadedFile)
+    if (FUnreadEntriesFile == FLoadedFile)
         FUnreadEntriesFile = File;
     else
         ForgetUnreadEntries();
-    LoadedFile = File;
+    SetLoadedFile(File);
     List()->Modified = false;
 }

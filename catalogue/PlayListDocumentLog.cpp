@@ -41,19 +41,19 @@ QString PlayListLogFileName(const QString& PlayListFile, bool ErrorLog) {
 }
 
 void PlayListDocument::WriteLog(TTAVObject* Item, bool IsError) {
-    if (!(IsError ? LogErrors : LogPlayOps) || !Item) return;
+    if (!(IsError ? FLogErrors : FLogPlayOps) || !Item) return;
     // An untitled play list has no file to keep a log beside, and other locations have no log.
-    if (!IsPlayListLocation(Location()) || FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    if (!IsPlayListLocation(Location()) || FFileName.isEmpty() || !QFileInfo(FFileName).isFile())
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList header{
-        AppName + u' ' + AppVer + (IsError ? QStringLiteral(" error") : QStringLiteral(" play")) +
-            QStringLiteral(" log file for ") + QFileInfo(FileName).fileName(),
+        FAppName + u' ' + FAppVer + (IsError ? QStringLiteral(" error") : QStringLiteral(" play")) +
+            QStringLiteral(" log file for ") + QFileInfo(FFileName).fileName(),
         QStringLiteral("Log created: ") + Timestamp(now),
         QString(),
-        IsError ? QStringLiteral("List of items ") + AppName + QStringLiteral(" could not play:")
+        IsError ? QStringLiteral("List of items ") + FAppName + QStringLiteral(" could not play:")
                 : QStringLiteral("List of played items:"),
     };
-    AppendTextFile(PlayListLogFileName(FileName, IsError),
+    AppendTextFile(PlayListLogFileName(FFileName, IsError),
                    {Timestamp(now) + QStringLiteral(": ") + EntryText(Item)}, header);
 }

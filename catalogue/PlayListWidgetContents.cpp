@@ -129,7 +129,7 @@ void TPlayList::SwitchLocation(TLocationKind Kind) {
     TLocationList* locations = GetLocationList();
     if (IsPlayListLocation(locations->Location())) WritePLIndex();
     locations->SetLocation(Kind);
-    if (IsVirtualLocation(Kind) || Kind == lkCD) FDoc->LoadedFile.clear();
+    if (IsVirtualLocation(Kind) || Kind == lkCD) FDoc->SetLoadedFile(QString());
     WatchFolder(IsFolderLocation(Kind));
 }
 
@@ -147,7 +147,7 @@ void TPlayList::SetLocation(TLocationKind Kind) {
 
 void TPlayList::SetFileName(const QString& Path) {
     if (AnyListBusy()) return;
-    FDoc->FileName = Path;
+    FDoc->SetFileName(Path);
     RefreshLocation(false);
     WatchFolder(true);
 }
@@ -174,13 +174,13 @@ void TPlayList::RefreshLocation(bool Force) {
     }
     const TLocationKind kind = locations->Location();
     // A refresh reads again only what the view does not hold yet, unless forced.
-    const bool stale = Force || FDoc->FileName != FDoc->LoadedFile;
+    const bool stale = Force || FDoc->FileName() != FDoc->LoadedFile();
     if (kind == lkCD) {
         ListCD();
     } else if (IsFolderLocation(kind) && stale) {
         ListFolder();
-    } else if (IsPlayListLocation(kind) && stale && !FDoc->FileName.isEmpty()) {
-        LoadFromFile(FDoc->FileName);
+    } else if (IsPlayListLocation(kind) && stale && !FDoc->FileName().isEmpty()) {
+        LoadFromFile(FDoc->FileName());
     } else {
         // A media location shows the items the list holds; the others list their entries.
         if (!::IsMediaLocation(kind)) locations->Fill(lkRefresh);
@@ -198,7 +198,7 @@ void TPlayList::ListFolder() {
     // what it shows.
     if (!IsFolderLocation(GetLocation())) SwitchLocation(lkFolder);
     if (!self) Abort();
-    const QString folder = FDoc->FileName;
+    const QString folder = FDoc->FileName();
     SetStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
     if (!self) Abort();
     TTAVList* list = GetList();
@@ -245,7 +245,7 @@ void TPlayList::ListFolder() {
     // A folder's contents are no edits of the user's.
     list->Modified = false;
     list->EndUpdate();
-    FDoc->LoadedFile = folder;
+    FDoc->SetLoadedFile(folder);
     UpdateItems();
     SelectNone();
     if (list->Count() > 0) {
@@ -268,7 +268,7 @@ void TPlayList::OpenFolder(const QString& Path) {
     auto close = qScopeGuard([self] {
         if (self) self->EndUpdate(false);
     });
-    FDoc->FileName = Path;
+    FDoc->SetFileName(Path);
     SetLocation(lkFolder);
     close.dismiss();
     EndUpdate(true);
@@ -280,8 +280,8 @@ bool TPlayList::SelectFile(const QString& Path) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     const QString folder = ParentFolder(path);
     const bool shown = IsFolderLocation(GetLocation()) &&
-                       IncludeTrailingBackslash(FDoc->FileName) == folder &&
-                       FDoc->LoadedFile == FDoc->FileName;
+                       IncludeTrailingBackslash(FDoc->FileName()) == folder &&
+                       FDoc->LoadedFile() == FDoc->FileName();
     const QPointer<TPlayList> self(this);
     if (!shown) {
         BeginUpdate();
@@ -308,7 +308,7 @@ void TPlayList::UpOneLevel() {
     if (AnyListBusy()) return;
     const QPointer<TPlayList> self(this);
     const TLocationKind kind = GetLocation();
-    const QString folder = IncludeTrailingBackslash(FDoc->FileName);
+    const QString folder = IncludeTrailingBackslash(FDoc->FileName());
     // A place of My Computer ("/", the home folder, a volume) has no folder above it here.
     const bool root = folder == LocationRootOf(folder);
     if (!IsFolderLocation(kind) || kind == lkFolderNoParent || root) {
@@ -332,7 +332,7 @@ void TPlayList::UpOneLevel() {
     } else {
         const QString above = ParentFolder(folder);
         if (!above.isEmpty() && QFileInfo(above).isDir()) {
-            FDoc->FileName = above;
+            FDoc->SetFileName(above);
             ListFolder();
             if (!self) Abort();
         }
@@ -390,7 +390,7 @@ void TPlayList::ListCD() {
     // A disc is new when the database has no block for it; no disc at all is not new.
     const bool newDisc = CDID != -1 && !TTAVTextFile(database).CDExists(CDID);
     GetLocationList()->SetLocation(lkCD);
-    FDoc->LoadedFile.clear();
+    FDoc->SetLoadedFile(QString());
     WatchFolder(false);
     if (tracks > 0) {
         list->BeginUpdate();
@@ -430,8 +430,8 @@ void TPlayList::NewPlayList(bool KeepLocation) {
     // Asked before the names go, so that the question names the list and Yes saves it there.
     if (!KeepLocation) SwitchLocation(lkPlayList);
     if (!self) Abort();
-    FDoc->FileName.clear();
-    FDoc->LoadedFile.clear();
+    FDoc->SetFileName(QString());
+    FDoc->SetLoadedFile(QString());
     FDoc->ForgetUnreadEntries();
     WatchFolder(false);
     GetList()->Clear();
@@ -462,7 +462,7 @@ void TPlayList::OpenLocationEntry(int Index) {
         CDID = entry.CDID;
         ListCD();
     } else if (IsFolderLocation(entry.Kind)) {
-        FDoc->FileName = entry.Path;
+        FDoc->SetFileName(entry.Path);
         ListFolder();
     } else if (!entry.Path.isEmpty()) {
         LoadFromFile(entry.Path);
@@ -477,7 +477,7 @@ void TPlayList::OpenFolderItem(int Index) {
     const TTAVObject* item = GetList()->GetItem(Index);
     if (item->Kind != mtFolder || !QFileInfo(item->FileName).isDir()) return;
     GetLocationList()->Clear();
-    FDoc->FileName = IncludeTrailingBackslash(item->FileName);
+    FDoc->SetFileName(IncludeTrailingBackslash(item->FileName));
     ListFolder();
 }
 
@@ -487,8 +487,8 @@ void TPlayList::WatchFolder(bool On) {
     QString folder;
     // Only a folder that can be read can be watched.
     if (On && IsFolderLocation(GetLocation())) {
-        const QFileInfo info(FDoc->FileName);
-        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FDoc->FileName);
+        const QFileInfo info(FDoc->FileName());
+        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FDoc->FileName());
     }
     const QStringList watched = FFolderMonitor->directories();
     if (watched.size() != 1 || watched.first() != folder) {
@@ -532,7 +532,7 @@ void TPlayList::FolderCheck() {
     // Only a change the list shows (a name, a size, a time) is read; the list's own operations
     // have shown theirs.
     if (!std::exchange(FFolderChangeWaits, false) &&
-        FolderSnapshot(ReadFolder(FDoc->FileName)) == FFolderNames)
+        FolderSnapshot(ReadFolder(FDoc->FileName())) == FFolderNames)
         return;
     RereadKeepingChoice();
 }
@@ -572,7 +572,8 @@ void TPlayList::RereadKeepingChoice() {
 }
 
 void TPlayList::FolderChangeShown() {
-    if (IsFolderLocation(GetLocation())) FFolderNames = FolderSnapshot(ReadFolder(FDoc->FileName));
+    if (IsFolderLocation(GetLocation()))
+        FFolderNames = FolderSnapshot(ReadFolder(FDoc->FileName()));
 }
 
 // --- Lengths and dropping --------------------------------------------------------------------

@@ -36,16 +36,17 @@ bool TPlayList::IsFavorite(const QString& Section) {
         else
             return false;
     }
-    return PlayListFavorites(FRegKey).Contains(section, FDoc->FileName);
+    return PlayListFavorites(FRegKey).Contains(section, FDoc->FileName());
 }
 
 void TPlayList::ToggleFavorite() {
-    if (FRegKey.isEmpty() || FDoc->FileName.isEmpty() || !QFileInfo::exists(FDoc->FileName)) return;
+    if (FRegKey.isEmpty() || FDoc->FileName().isEmpty() || !QFileInfo::exists(FDoc->FileName()))
+        return;
     const TLocationKind kind = GetLocation();
     const bool playList = IsPlayListLocation(kind);
     if (!playList && !IsFolderLocation(kind)) return;
     const QString& section = playList ? sFavoritePlayLists : sFavoriteFolders;
-    const QString path = playList ? FDoc->FileName : FavoriteFolderPath(FDoc->FileName);
+    const QString path = playList ? FDoc->FileName() : FavoriteFolderPath(FDoc->FileName());
     const bool remove = PlayListFavorites(FRegKey).Toggle(section, path);
     if (playList) {
         // The items stay: only the kind of the shown play list changes.
@@ -99,9 +100,9 @@ void TPlayList::ProcessLocationListContents(int Skip, TLocationKind Kind, int N)
 
 void TPlayList::WritePLIndex() {
     // Only a play-list file has its focus remembered; a folder's contents change on their own.
-    if (FRegKey.isEmpty() || FDoc->LoadedFile.isEmpty() || !IsPlayListLocation(GetLocation()))
+    if (FRegKey.isEmpty() || FDoc->LoadedFile().isEmpty() || !IsPlayListLocation(GetLocation()))
         return;
-    PlayListFavorites(FRegKey).WriteIndex(FDoc->LoadedFile, GetItemIndex());
+    PlayListFavorites(FRegKey).WriteIndex(FDoc->LoadedFile(), GetItemIndex());
 }
 
 int TPlayList::ReadPLIndex(const QString& FileName) const {

@@ -109,7 +109,7 @@ void TPlayList::PasteFromClipboard() {
         InvalidClipboardData(*FUser);
         return;
     }
-    const QString dest = ExcludeTrailingBackslash(FDoc->FileName);
+    const QString dest = ExcludeTrailingBackslash(FDoc->FileName());
     const bool move = cut && data->data(kCutMimeType) == text.toUtf8();
     if (move && !Confirm(*FUser, QStringLiteral("Move these items into \"%1\"?").arg(dest), paths))
         return;
@@ -232,7 +232,7 @@ void TPlayList::RenameFile(int Index, const QString& NewName) {
 // --- New folders -----------------------------------------------------------------------------
 
 QString TPlayList::GetNewFolderName() {
-    const QString base = IncludeTrailingBackslash(FDoc->FileName);
+    const QString base = IncludeTrailingBackslash(FDoc->FileName());
     const QString name = base + QStringLiteral("New Folder");
     if (!QFileInfo::exists(name)) return name;
     for (int n = 2; n <= 100; ++n) {

@@ -33,7 +33,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     const QString file = FileName;
     // The play list being left keeps its focused item; its rows are still there to ask.
     if (IsPlayListLocation(GetLocation())) WritePLIndex();
-    FDoc->FileName = file;
+    FDoc->SetFileName(file);
     SetStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
     if (!self) Abort();
     TTAVList* list = GetList();
@@ -45,7 +45,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         list->EndUpdate();
         // What the file holds is no edit of the user's, nor is the empty list of a missing file.
         list->Modified = false;
-        FDoc->LoadedFile = file;
+        FDoc->SetLoadedFile(file);
         WatchFolder(false);
         ShowCount();
     };
@@ -139,9 +139,9 @@ void TPlayList::SaveToFile(const QString& FileName) {
         }
         throw;
     }
-    if (file != FDoc->FileName) {
-        RenameInRegistryLists(FDoc->FileName, file);
-        FDoc->FileName = file;
+    if (file != FDoc->FileName()) {
+        RenameInRegistryLists(FDoc->FileName(), file);
+        FDoc->SetFileName(file);
     }
     FDoc->Saved(file);
     SetStatus(kReady);
@@ -157,11 +157,11 @@ bool TPlayList::QuerySave() {
 bool TPlayList::QuerySaveFor(TLocationKind Kind) {
     TTAVList* list = GetList();
     if (!list->Modified || list->Count() == 0 || !IsPlayListLocation(Kind) ||
-        QFileInfo(FDoc->LoadedFile).isDir())
+        QFileInfo(FDoc->LoadedFile()).isDir())
         return true;
-    const QString name = FDoc->LoadedFile.isEmpty()
+    const QString name = FDoc->LoadedFile().isEmpty()
                              ? QStringLiteral("this Play List")
-                             : StripExtension(QFileInfo(FDoc->LoadedFile).fileName());
+                             : StripExtension(QFileInfo(FDoc->LoadedFile()).fileName());
     const QPointer<TPlayList> self(this);
     const int answer =
         FUser->Ask(QStringLiteral("Would you like to save changes made to %1?").arg(name),
@@ -180,10 +180,10 @@ bool TPlayList::QuerySaveFor(TLocationKind Kind) {
         });
         try {
             // Without a file the host runs its Save As dialog, which saves through SaveToFile.
-            if (FDoc->LoadedFile.isEmpty())
+            if (FDoc->LoadedFile().isEmpty())
                 DoDisplaySaveDialog();
             else
-                SaveToFile(FDoc->LoadedFile);
+                SaveToFile(FDoc->LoadedFile());
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& e) {

@@ -18,7 +18,7 @@ void TPlayList::DblClick() {
             GetLocationList()->Clear();
             const TTAVObject* item = IsValidIndex(row) ? GetList()->GetItem(row) : nullptr;
             if (item && IsPlayableKind(item->Kind)) {
-                FDoc->UserPlay = true;
+                FDoc->SetUserPlay(true);
                 PlayItem(row, true);
             } else if (item && item->Kind == mtFolder && IsFolderLocation(GetLocation())) {
                 OpenFolderItem(row);

@@ -601,8 +601,8 @@ void MainSettings::ApplyListAppearance(TPlayList* List) {
     List->PlayedColor = ColorToQColor(Prefs.PlayedColor, desktop);
     List->PlayingStyle = Prefs.PlayingStyle;
     List->PlayingColor = ColorToQColor(Prefs.PlayingColor, desktop);
-    List->Document()->LogPlayOps = Prefs.LogPlayOps;
-    List->Document()->LogErrors = Prefs.LogErrors;
+    List->Document()->SetLogPlayOps(Prefs.LogPlayOps);
+    List->Document()->SetLogErrors(Prefs.LogErrors);
     List->SetupInfoTips();
     List->RepaintView();
 }

@@ -279,7 +279,7 @@ bool MainStatus::eventFilter(QObject* Watched, QEvent* Event) {
 
 void MainStatus::UpdateCaption(const QString& Text) {
     TPlayList* playing = GetPlayingPL ? GetPlayingPL() : nullptr;
-    const bool showing = FPlayer.IsPlaying() || (playing && playing->Document()->InInterval);
+    const bool showing = FPlayer.IsPlaying() || (playing && playing->Document()->InInterval());
     if (showing) {
         TTAVObject* current = nullptr;
         if (Text.isEmpty() && playing) {

@@ -88,8 +88,7 @@ void TfrmMain::FormCreate() {
     for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
         pane->SetRegKey(kRegistryRoot);
         if (TPlayList* list = pane->PlayList()) {
-            list->Document()->AppName = kAppName;
-            list->Document()->AppVer = kAppVer;
+            list->Document()->SetApp(kAppName, kAppVer);
         }
     }
     FStarting = true;

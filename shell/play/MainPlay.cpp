@@ -133,7 +133,7 @@ void MainPlay::PlayingListDestroyed() {
 }
 
 bool MainPlay::ListPausing() const {
-    return FPlayingPL && FPlayingPL->Document()->InInterval;
+    return FPlayingPL && FPlayingPL->Document()->InInterval();
 }
 
 // --- Starting an item --------------------------------------------------------------------------
@@ -172,7 +172,7 @@ void MainPlay::StartItem(QObject* Sender, TTAVObject* Item) {
             break;
         }
         // The user asked for this very file, or wants every error shown: say it is gone.
-        if (FPrefs.WhenEncounteringErrors || (list && list->Document()->UserPlay)) {
+        if (FPrefs.WhenEncounteringErrors || (list && list->Document()->UserPlay())) {
             if (list) {
                 list->GetList()->SetItemIndex(-1);
                 list->RepaintView();

@@ -116,7 +116,7 @@ bool MainPlay::SetActionHint(QAction* Action, const QString& Name) {
 
 void MainPlay::AudioPlayExecute() {
     TPlayList* list = GetActivePL();
-    list->Document()->UserPlay = true;
+    list->Document()->SetUserPlay(true);
     list->PlayItem(list->GetItemIndex(), true);
 }
 
@@ -168,10 +168,11 @@ void MainPlay::UpdatePrevNextActions() {
     // One dry run per direction names the item as well.
     const bool previous = list && list->CanPlay(1);
     AudioPrevious->setEnabled(previous);
-    bool changed = SetActionHint(AudioPrevious, previous ? list->Document()->PrevName : QString());
+    bool changed =
+        SetActionHint(AudioPrevious, previous ? list->Document()->PrevName() : QString());
     const bool next = list && list->CanPlay(2);
     AudioNext->setEnabled(next);
-    changed = SetActionHint(AudioNext, next ? list->Document()->NextName : QString()) || changed;
+    changed = SetActionHint(AudioNext, next ? list->Document()->NextName() : QString()) || changed;
     if (changed) emit HintsChanged();
 }
 
@@ -260,7 +261,7 @@ void MainPlay::TimerTimer() {
 void MainPlay::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Remaining) {
     int bar;
     if (FPlayingPL) {
-        if (FPlayingPL->Document()->InInterval) return;
+        if (FPlayingPL->Document()->InInterval()) return;
         const QPointer<TPlayList> list = FPlayingPL;
         const TWholeListCounters counters = list->WholeListCounters;
         TLength before = 0;

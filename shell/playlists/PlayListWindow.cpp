@@ -161,8 +161,7 @@ void TfrmPlayList::FormCreate() {
     Compound->SetRegKey(kRegistryRoot);
     if (PlayListWindowHost* host = Host()) {
         if (TPlayList* model = host->GetPlayListPL()) {
-            list->Document()->AppName = model->Document()->AppName;
-            list->Document()->AppVer = model->Document()->AppVer;
+            list->Document()->SetApp(model->Document()->AppName(), model->Document()->AppVer());
         }
         host->ApplyListAppearance(list);
         if (TAction* quickSelect = host->Control().Action(Command::ViewQuickSelect))

@@ -307,7 +307,7 @@ TEST_F(PaneFixture, APlaceGivenWhileHiddenIsShownAtTheFirstShowing) {
     hidden.resize(480, 320);
     hidden.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
-    EXPECT_EQ(list.Document()->LoadedFile, Dir.path() + u'/');
+    EXPECT_EQ(list.Document()->LoadedFile(), Dir.path() + u'/');
     EXPECT_EQ(list.GetCount(), 4);
     QString shown;
     hidden.ComboBox()->GetSelectedPath(shown);
@@ -395,7 +395,7 @@ TEST_F(PaneFixture, PropertiesAndEventsReachTheListAndTheComboBox) {
     List().OpenFolder(Dir.path());
     const int row = 1; // one.wav
     List().PlayItem(row, false);
-    EXPECT_FALSE(List().Document()->Playing);
+    EXPECT_FALSE(List().Document()->Playing());
     QObject* sender = nullptr;
     QString played;
     {
@@ -406,13 +406,13 @@ TEST_F(PaneFixture, PropertiesAndEventsReachTheListAndTheComboBox) {
                              played = Item->FileName;
                          });
         List().PlayItem(row, false);
-        EXPECT_TRUE(List().Document()->Playing);
+        EXPECT_TRUE(List().Document()->Playing());
     }
     // The host went: the list starts nothing again.
     List().ResetPlayback();
     sender = nullptr;
     List().PlayItem(row, false);
-    EXPECT_FALSE(List().Document()->Playing);
+    EXPECT_FALSE(List().Document()->Playing());
     EXPECT_EQ(sender, nullptr);
     QObject::connect(Pane.get(), &TCompoundPL::ItemToPlay, [&](QObject* Sender, TTAVObject* Item) {
         sender = Sender;

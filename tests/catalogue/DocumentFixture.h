@@ -32,7 +32,7 @@ public:
     }
     bool IsMediaLocation() const override { return true; }
     void DoInfoChange() override {}
-    bool IsPlaying() const override { return Document && Document->Playing; }
+    bool IsPlaying() const override { return Document && Document->Playing(); }
     int Status() const override { return 0; }
     void SetStatus(int Status, const QString&, int Progress, bool) override {
         if (OnStatus) OnStatus(Status, Progress);

@@ -97,7 +97,7 @@ protected:
     }
     // Makes item Row the list's playing item.
     static void Play(TPlayList& list, int row) {
-        list.Document()->Playing = true;
+        list.Document()->SetPlaying(true);
         list.GetList()->SetItemIndex(row);
     }
     // Points in the shown view's viewport: on row Row, and on the empty space below the rows.

@@ -616,14 +616,14 @@ TEST_F(LocationCombo, LeavingAPlayListThroughTheBoxRemembersItsFocus) {
 
     Choose("Rock", lkFolder);
     EXPECT_EQ(List->GetLocation(), lkFolder);
-    EXPECT_EQ(List->Document()->LoadedFile, Home() + "/Music/Rock");
+    EXPECT_EQ(List->Document()->LoadedFile(), Home() + "/Music/Rock");
     EXPECT_EQ(
         TRegIniFile(kRegKey).ReadString(QStringLiteral("PLIndexes"), File("Party.tav"), QString()),
         u"2");
     EXPECT_EQ(watcher->directories(), QStringList{Home() + "/Music/Rock"});
 
     Choose("Party", lkPlayList);
-    EXPECT_EQ(List->Document()->LoadedFile, File("Party.tav"));
+    EXPECT_EQ(List->Document()->LoadedFile(), File("Party.tav"));
     EXPECT_EQ(List->GetItemIndex(), 2);
     EXPECT_TRUE(watcher->directories().isEmpty());
 }
@@ -673,7 +673,7 @@ TEST_F(LocationCombo, ASwitchThatFailsStillClosesTheBracketAndFollowsTheList) {
 TEST_F(LocationCombo, EnterRenamesThePlayListAndTheListKeepsItsFile) {
     Show();
     Place(lkPlayList, File("Party.tav"));
-    List->Document()->LoadedFile = File("Party.tav");
+    List->Document()->SetLoadedFile(File("Party.tav"));
     ASSERT_TRUE(Combo->CanEditItem());
     QTest::mouseClick(Combo, Qt::LeftButton, {}, EditPoint());
     ASSERT_TRUE(Combo->Editing());
@@ -688,7 +688,8 @@ TEST_F(LocationCombo, EnterRenamesThePlayListAndTheListKeepsItsFile) {
     EXPECT_TRUE(QFileInfo::exists(File("Dance Night.tvl"))) << "the log goes along";
     EXPECT_FALSE(QFileInfo::exists(File("Party.tav")));
     EXPECT_EQ(List->FileName(), renamed);
-    EXPECT_EQ(List->Document()->LoadedFile, renamed) << "the same contents, nothing to read again";
+    EXPECT_EQ(List->Document()->LoadedFile(), renamed)
+        << "the same contents, nothing to read again";
     EXPECT_FALSE(List->Updating());
     EXPECT_EQ(ReadList(sRecentPlayLists), (QStringList{renamed, File("Other.tav")}));
     EXPECT_EQ(Selected(), (Row{"Dance Night", 3, lkPlayList, renamed})) << "rebuilt";

@@ -67,7 +67,7 @@ TEST_F(PlayListCdTest, ADiscTheDatabaseDoesNotKnowIsListedWithDefaultNames) {
     List.OpenCD();
     EXPECT_EQ(List.GetLocation(), lkCD);
     EXPECT_EQ(List.CDID, kImageCDID);
-    EXPECT_EQ(List.Document()->LoadedFile, QString());
+    EXPECT_EQ(List.Document()->LoadedFile(), QString());
     EXPECT_EQ(Column(vcName), (QStringList{"Track 1", "Track 2", "Track 3"}));
     EXPECT_EQ(Column(vcMisc), (QStringList{"Unknown Disc", "Unknown Disc", "Unknown Disc"}));
     EXPECT_EQ(Column(vcTrack), (QStringList{"1", "2", "3"}));

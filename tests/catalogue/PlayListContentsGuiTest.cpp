@@ -133,7 +133,7 @@ TEST_F(ContentsFixture, AFolderListsSubfoldersFirstThenTheFilesOfEachPattern) {
     List.OpenFolder(folder);
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.FileName(), folder);
-    EXPECT_EQ(List.Document()->LoadedFile, folder);
+    EXPECT_EQ(List.Document()->LoadedFile(), folder);
     // Folders always, hidden ones too; files of either pattern in any letter case; sorted by name
     // with the folders first.
     EXPECT_EQ(Names(List),
@@ -193,7 +193,7 @@ TEST_F(ContentsFixture, AFolderIsReadAgainOnlyWhenItChangedOrWhenForced) {
     EXPECT_EQ(Count(stReadingFolder), 3);
     List.SetFileName(two);
     EXPECT_EQ(Count(stReadingFolder), 4);
-    EXPECT_EQ(List.Document()->LoadedFile, two);
+    EXPECT_EQ(List.Document()->LoadedFile(), two);
 }
 
 TEST_F(ContentsFixture, UpGoesToTheParentFolderAndFromARootToMyComputer) {
@@ -214,7 +214,7 @@ TEST_F(ContentsFixture, UpGoesToTheParentFolderAndFromARootToMyComputer) {
     EXPECT_EQ(List.GetList()->Count(), 0);
     ASSERT_GT(List.GetCount(), 0);
     EXPECT_EQ(List.GetLocationList()->GetItem(0)->Path, Q("/"));
-    EXPECT_EQ(List.Document()->LoadedFile, QString());
+    EXPECT_EQ(List.Document()->LoadedFile(), QString());
     List.UpOneLevel();
     EXPECT_EQ(List.GetLocation(), lkRoot);
     EXPECT_EQ(List.GetCount(), 3);
@@ -337,7 +337,7 @@ TEST_F(ContentsFixture, ActivatingARowOpensWhatItNames) {
     activate(Names(List).indexOf(Q("Mix.tav")));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     EXPECT_EQ(List.FileName(), mix);
-    EXPECT_EQ(List.Document()->LoadedFile, mix);
+    EXPECT_EQ(List.Document()->LoadedFile(), mix);
     EXPECT_EQ(Names(List), QStringList{"a.wav"});
     EXPECT_FALSE(List.GetList()->Modified);
     EXPECT_EQ(RecentPlayLists().value(0), mix);
@@ -368,14 +368,14 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
 
     List.OpenRecentPlayList(0);
     EXPECT_EQ(List.GetLocation(), lkPlayList);
-    EXPECT_EQ(List.Document()->LoadedFile, ten);
+    EXPECT_EQ(List.Document()->LoadedFile(), ten);
     ASSERT_EQ(List.GetCount(), 10);
     EXPECT_FALSE(List.Updating());
     List.SetItemIndex(7);
 
     List.OpenFavoriteFolder(0);
     EXPECT_EQ(List.GetLocation(), lkFolder);
-    EXPECT_EQ(List.Document()->LoadedFile, music);
+    EXPECT_EQ(List.Document()->LoadedFile(), music);
     EXPECT_EQ(Names(List), QStringList{"one.wav"});
     EXPECT_EQ(TRegIniFile(kRegKey).ReadString(QStringLiteral("PLIndexes"), ten, QString()), Q("7"));
     EXPECT_EQ(watcher->directories(), QStringList{music});
@@ -385,7 +385,7 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
 
     List.OpenFavoritePlayList(0);
     EXPECT_EQ(List.GetLocation(), lkFavoritePlayList) << "opened as a favourite, it stays one";
-    EXPECT_EQ(List.Document()->LoadedFile, ten);
+    EXPECT_EQ(List.Document()->LoadedFile(), ten);
     EXPECT_EQ(List.GetCount(), 10);
     EXPECT_EQ(List.GetItemIndex(), 7) << "the item that had the focus";
     EXPECT_TRUE(watcher->directories().isEmpty()) << "a play list is not watched";
@@ -397,7 +397,7 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
     List.LoadFromFile(two);
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     List.OpenRecentPlayList(1);
-    EXPECT_EQ(List.Document()->LoadedFile, ten);
+    EXPECT_EQ(List.Document()->LoadedFile(), ten);
     EXPECT_EQ(List.GetLocation(), lkPlayList);
 }
 
@@ -466,7 +466,7 @@ TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
     List.LoadFromFile(file);
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     EXPECT_EQ(List.FileName(), file);
-    EXPECT_EQ(List.Document()->LoadedFile, file);
+    EXPECT_EQ(List.Document()->LoadedFile(), file);
     EXPECT_FALSE(List.GetList()->Modified);
     ASSERT_EQ(List.GetList()->Count(), 6);
     EXPECT_EQ(Names(List)[1], Q("Two"));
@@ -491,7 +491,7 @@ TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
     EXPECT_EQ(Reports.front().Status, stSaving);
     EXPECT_EQ(Reports.back().Status, stReady);
     EXPECT_EQ(List.FileName(), copy);
-    EXPECT_EQ(List.Document()->LoadedFile, copy);
+    EXPECT_EQ(List.Document()->LoadedFile(), copy);
     EXPECT_EQ(RecentPlayLists(), QStringList{copy}) << "the list lives under its new name";
 
     // As M3U only the file items go, as bare paths (the folder came back as a file item that is
@@ -652,7 +652,7 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
     List.LoadFromFile(two);
     List.LoadFromFile(one);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(List.Document()->LoadedFile.isEmpty())
+    EXPECT_TRUE(List.Document()->LoadedFile().isEmpty())
         << "nothing changes while the other list works";
     EXPECT_EQ(PendingLoadOf(&List), one) << "the newer request replaces the older one";
 
@@ -662,7 +662,7 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
     gone.reset();
 
     setBusy(false);
-    ASSERT_TRUE(WaitFor([&] { return List.Document()->LoadedFile == one; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return List.Document()->LoadedFile() == one; }, 5000));
     EXPECT_EQ(List.GetList()->Count(), 1);
     EXPECT_TRUE(PendingLoadOf(&List).isEmpty());
     EXPECT_FALSE(TPlayList::AnyListBusy());
@@ -834,7 +834,7 @@ TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) 
         List.PlayItem(0, true);
         EXPECT_EQ(boxes.Texts(), QStringList{"Would you like to save changes made to Mix?"});
     }
-    EXPECT_EQ(List.Document()->LoadedFile, outer);
+    EXPECT_EQ(List.Document()->LoadedFile(), outer);
     EXPECT_EQ(List.GetCount(), 2) << "Cancel keeps the edits";
     EXPECT_TRUE(List.GetList()->Modified);
     {
@@ -842,7 +842,7 @@ TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) 
         List.PlayItem(0, true);
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
-    EXPECT_EQ(List.Document()->LoadedFile, inner);
+    EXPECT_EQ(List.Document()->LoadedFile(), inner);
     EXPECT_EQ(List.GetCount(), 1);
     EXPECT_EQ(ReadPlayListFile(outer).size(), 1) << "No leaves the file as it was";
 
@@ -850,7 +850,7 @@ TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) 
     MessageBoxRecorder none;
     List.LoadFromFile(outer);
     List.PlayItem(0, true);
-    EXPECT_EQ(List.Document()->LoadedFile, inner);
+    EXPECT_EQ(List.Document()->LoadedFile(), inner);
     EXPECT_TRUE(none.Boxes().empty());
 }
 

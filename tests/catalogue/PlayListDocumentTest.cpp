@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -159,7 +160,7 @@ TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) 
     QObject::connect(doc.D.get(), &PlayListDocument::ShowRow,
                      [&](int row) { shown.push_back(row); });
     doc->PlayItem(0, true);
-    EXPECT_TRUE(doc->Playing);
+    EXPECT_TRUE(doc->Playing());
     EXPECT_EQ(doc->List()->ItemIndex(), 0);
     EXPECT_EQ(doc->PlayedList()->Count(), 0);
     EXPECT_EQ(doc->BeforeList()->Count(), 0);
@@ -171,7 +172,7 @@ TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) 
     EXPECT_EQ(doc->List()->PlayingObject(), doc->List()->GetItem(2));
     EXPECT_EQ(doc.View.Focus, 2) << "the started row has the focus";
     EXPECT_EQ(doc.View.Selected, std::set<int>{2});
-    EXPECT_EQ(doc->LastChosenIndex, 2);
+    EXPECT_EQ(doc->LastChosenIndex(), 2);
 
     // Started without marking: the item left behind stays unplayed.
     doc->PlayItem(3, false);
@@ -189,7 +190,7 @@ TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) 
     // Reset forgets the playing item and every mark; the playing object is released.
     doc->SetBreakAfterThisItem(true);
     doc->ResetPlayback();
-    EXPECT_FALSE(doc->Playing);
+    EXPECT_FALSE(doc->Playing());
     EXPECT_FALSE(doc->BreakAfterThisItem());
     EXPECT_EQ(doc->List()->ItemIndex(), -1);
     EXPECT_EQ(doc->List()->PlayingObject(), nullptr);
@@ -199,7 +200,7 @@ TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) 
     // Without a player nothing starts and nothing changes.
     doc.View.Starts = false;
     doc->PlayItem(2, true);
-    EXPECT_FALSE(doc->Playing);
+    EXPECT_FALSE(doc->Playing());
     EXPECT_EQ(doc->List()->ItemIndex(), -1);
 }
 
@@ -404,12 +405,12 @@ TEST_F(DocumentPause, TheAdvanceWaitsWithoutHoldingTheCaller) {
     Doc doc;
     Prepare(doc);
     EXPECT_TRUE(doc->PlayNext(false));
-    EXPECT_TRUE(doc->InInterval);
+    EXPECT_TRUE(doc->InInterval());
     EXPECT_EQ(Heard, QStringList{"pause"});
     EXPECT_EQ(Started.size(), 1u) << "the call returns before the pause is over";
     EXPECT_TRUE(doc->PlayNext(false)) << "a second report of the end starts nothing more";
     ASSERT_TRUE(WaitFor([&] { return Started.size() == 2; }, 10000));
-    EXPECT_FALSE(doc->InInterval);
+    EXPECT_FALSE(doc->InInterval());
     EXPECT_EQ(Heard, (QStringList{"pause", "done"}));
     PastThePause();
     EXPECT_EQ(Started, (std::vector<int>{0, 1})) << "one item, once";
@@ -417,7 +418,7 @@ TEST_F(DocumentPause, TheAdvanceWaitsWithoutHoldingTheCaller) {
     // The user's Next skips the pause.
     EXPECT_TRUE(doc->PlayNext(true));
     EXPECT_EQ(Started.back(), 2);
-    EXPECT_FALSE(doc->InInterval);
+    EXPECT_FALSE(doc->InInterval());
 }
 
 TEST_F(DocumentPause, WhatEndsThePauseEarlyStartsNothingTwice) {
@@ -472,7 +473,7 @@ TEST_F(DocumentPause, WhatEndsThePauseEarlyStartsNothingTwice) {
         PastThePause();
         EXPECT_EQ(Started, c.Started);
         EXPECT_EQ(Heard, c.Heard);
-        EXPECT_FALSE(doc->InInterval);
+        EXPECT_FALSE(doc->InInterval());
     }
 }
 
@@ -567,7 +568,7 @@ TEST_F(DocumentOrder, ABorrowingDocumentPlaysTheSourcesItemsWithItsOwnSettings) 
     ASSERT_TRUE(borrower->PlayNext(false));
     EXPECT_EQ(Started, (std::vector<int>{2, 0})) << "the borrower's loop mode wraps";
     EXPECT_EQ(PlayedIndexes(source), std::vector<int>{2}) << "the marks are the source's";
-    EXPECT_FALSE(source->Playing);
+    EXPECT_FALSE(source->Playing());
 
     // The source goes: the borrower shows its own, empty, items again.
     source.D.reset();
@@ -584,7 +585,7 @@ TEST_F(DocumentOrder, APlayListFileAmongTheItemsIsOpenedNotPlayed) {
     doc->PlayItem(1, true);
     EXPECT_TRUE(Started.empty());
     EXPECT_EQ(doc.View.Opened, QStringList{path});
-    EXPECT_FALSE(doc->Playing);
+    EXPECT_FALSE(doc->Playing());
 }
 
 // --- Play-list files -------------------------------------------------------------------------
@@ -617,7 +618,7 @@ TEST_F(DocumentFiles, ALongFileShowsWhatADocumentHoldsAndEverySaveKeepsTheRest) 
     const QString path = WriteList(kMaxCreatedItems + 3, lines);
     ASSERT_EQ(lines.size(), kMaxCreatedItems + 3);
     ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
-    doc->LoadedFile = path;
+    doc->SetLoadedFile(path);
     EXPECT_EQ(doc->List()->Count(), kMaxCreatedItems);
     EXPECT_EQ(doc->UnreadEntryCount(), 3);
 
@@ -633,13 +634,13 @@ TEST_F(DocumentFiles, ALongFileShowsWhatADocumentHoldsAndEverySaveKeepsTheRest) 
     doc->List()->Modified = true;
     const QString copy = Dir.filePath(QStringLiteral("copy.tav"));
     doc->Saved(copy);
-    EXPECT_EQ(doc->LoadedFile, copy);
+    EXPECT_EQ(doc->LoadedFile(), copy);
     EXPECT_FALSE(doc->List()->Modified);
     ASSERT_TRUE(doc->FileLines(false, stSaving, saved));
     EXPECT_EQ(saved.size(), kMaxCreatedItems + 3);
 
     // Holding another file's contents, the document writes only its own items.
-    doc->LoadedFile = Dir.filePath(QStringLiteral("other.tav"));
+    doc->SetLoadedFile(Dir.filePath(QStringLiteral("other.tav")));
     ASSERT_TRUE(doc->FileLines(false, stSaving, saved));
     EXPECT_EQ(saved.size(), kMaxCreatedItems);
     doc->ForgetUnreadEntries();
@@ -674,6 +675,48 @@ TEST_F(DocumentFiles, ReadingReportsItsProgressAndStopsWhenTheDocumentGoes) {
     EXPECT_EQ(doc.D, nullptr);
 }
 
+// --- Settings --------------------------------------------------------------------------------
+
+TEST(DocumentSettings, EachSettingSignalsARealChangeOnce) {
+    Doc doc;
+    QSignalSpy changes(doc.D.get(), &PlayListDocument::SettingsChanged);
+    const QString list = QStringLiteral("/music/a.tav");
+    struct Case {
+        const char* What;
+        std::function<void()> Set;
+        std::function<bool()> Holds;
+    };
+    const Case cases[] = {
+        {"the location's file", [&] { doc->SetFileName(list); },
+         [&] { return doc->FileName() == list; }},
+        {"the loaded file", [&] { doc->SetLoadedFile(list); },
+         [&] { return doc->LoadedFile() == list; }},
+        {"the play log", [&] { doc->SetLogPlayOps(true); }, [&] { return doc->LogPlayOps(); }},
+        {"the error log", [&] { doc->SetLogErrors(true); }, [&] { return doc->LogErrors(); }},
+        {"the program", [&] { doc->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0")); },
+         [&] { return doc->AppName() == u"Tavelin" && doc->AppVer() == u"5.0"; }},
+        {"the program's version alone",
+         [&] { doc->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.1")); },
+         [&] { return doc->AppVer() == u"5.1"; }},
+        {"a save under another name", [&] { doc->Saved(QStringLiteral("/music/b.tav")); },
+         [&] { return doc->LoadedFile() == u"/music/b.tav"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        changes.clear();
+        c.Set();
+        EXPECT_TRUE(c.Holds());
+        EXPECT_EQ(changes.count(), 1);
+        c.Set();
+        EXPECT_EQ(changes.count(), 1) << "the same value again is no change";
+    }
+    // The play state the document keeps as it plays is no setting.
+    changes.clear();
+    doc->SetPlaying(true);
+    doc->SetUserPlay(true);
+    EXPECT_EQ(changes.count(), 0);
+}
+
 // --- Logs ------------------------------------------------------------------------------------
 
 TEST_F(DocumentFiles, APlayLogGrowsBesideTheFileWhileItIsOn) {
@@ -681,13 +724,12 @@ TEST_F(DocumentFiles, APlayLogGrowsBesideTheFileWhileItIsOn) {
     QStringList lines;
     const QString path = WriteList(2, lines);
     ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
-    doc->FileName = path;
-    doc->AppName = QStringLiteral("Tavelin");
-    doc->AppVer = QStringLiteral("5.0");
+    doc->SetFileName(path);
+    doc->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0"));
     const QString log = PlayListLogFileName(path, false);
     doc->WriteLog(doc->List()->GetItem(0), false);
     EXPECT_FALSE(QFileInfo::exists(log)) << "not while the log is off";
-    doc->LogPlayOps = true;
+    doc->SetLogPlayOps(true);
     doc->WriteLog(doc->List()->GetItem(0), false);
     doc->WriteLog(doc->List()->GetItem(1), false);
     doc->WriteLog(doc->List()->GetItem(1), true);

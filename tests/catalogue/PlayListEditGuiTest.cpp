@@ -233,7 +233,7 @@ TEST_F(EditFixture, RemovingTakesTheSelectionOrEverything) {
 
 TEST_F(EditFixture, RemoveItemRemovesOneAndAPlayingItemGoesOnPlaying) {
     PlayListOf(List, {Q("a"), Q("b"), Q("c")});
-    List.Document()->Playing = true;
+    List.Document()->SetPlaying(true);
     List.GetList()->SetItemIndex(1);
     TTAVObject* playing = List.GetList()->PlayingObject();
     int buttons = 0;

@@ -296,7 +296,7 @@ TEST_F(FavoritesFixture, TheFocusedItemIsRememberedPerPlayListFile) {
         List.UpdateItems();
     };
     ShowLocation(lkPlayList, party);
-    List.Document()->LoadedFile = party;
+    List.Document()->SetLoadedFile(party);
     fill(10);
     EXPECT_EQ(List.ReadPLIndex(party), 0) << "nothing remembered yet";
     List.SetItemIndex(7);
@@ -322,10 +322,10 @@ TEST_F(FavoritesFixture, TheFocusedItemIsRememberedPerPlayListFile) {
 
     // Only a loaded play-list file is remembered.
     List.SetItemIndex(3);
-    List.Document()->LoadedFile.clear();
+    List.Document()->SetLoadedFile(QString());
     List.WritePLIndex();
     ShowLocation(lkFolder, Dir.path());
-    List.Document()->LoadedFile = Dir.path();
+    List.Document()->SetLoadedFile(Dir.path());
     List.WritePLIndex();
     QStringList remembered;
     TRegIniFile(kRegKey).ReadSection(QStringLiteral("PLIndexes"), remembered);

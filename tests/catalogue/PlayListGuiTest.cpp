@@ -97,7 +97,7 @@ TEST_F(PlayListFixture, ANewListHasItsDefaults) {
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.Status(), stReady);
     EXPECT_EQ(list.WholeListCounters, 0u);
-    EXPECT_FALSE(list.Document()->Playing);
+    EXPECT_FALSE(list.Document()->Playing());
     EXPECT_FALSE(list.WindowCreated);
     EXPECT_EQ(list.ViewStyle(), vsReport);
     EXPECT_TRUE(list.MultiSelect());
@@ -443,7 +443,7 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     List.PlayingColor = QColor(Qt::darkGreen);
     List.GetList()->GetItem(1)->SetPlayed(true);
     List.GetList()->SetItemIndex(2);
-    List.Document()->Playing = true;
+    List.Document()->SetPlaying(true);
     const auto font = [this](int row) {
         return qvariant_cast<QFont>(Data(List, row, vcName, Qt::FontRole));
     };
@@ -478,7 +478,7 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
 
     // After a reset the playing row is drawn as played or normal; a row is repainted alone.
     QSignalSpy changes(List.ListModel(), &QAbstractItemModel::dataChanged);
-    List.Document()->Playing = false;
+    List.Document()->SetPlaying(false);
     List.RepaintRow(2);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].toModelIndex(), List.ListModel()->index(2, 0));

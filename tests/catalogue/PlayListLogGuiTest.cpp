@@ -45,8 +45,7 @@ class LogFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        List.Document()->AppName = QStringLiteral("Tavelin");
-        List.Document()->AppVer = QStringLiteral("5.0");
+        List.Document()->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0"));
         List.OnGetCDDBData = [this](QObject*, QStringList*& SL) { SL = &Database; };
         PlayListFile = MakeFile(QStringLiteral("My Mix.tav"));
     }
@@ -95,7 +94,10 @@ TEST_F(LogFixture, ALogStartsWithItsHeaderOnceAndGrowsByOneLinePerEntry) {
     const QString song = Dir.filePath(QStringLiteral("Sj\u00F6man.wav"));
     const QString broken = Dir.filePath(QStringLiteral("two\nlines.wav"));
     for (const Case& c : cases) {
-        (c.Error ? List.Document()->LogErrors : List.Document()->LogPlayOps) = true;
+        if (c.Error)
+            List.Document()->SetLogErrors(true);
+        else
+            List.Document()->SetLogPlayOps(true);
         const QDateTime before = QDateTime::currentDateTime();
         Play(mtFile, song);
         c.Error ? List.LogError() : List.LogPlay();
@@ -117,7 +119,10 @@ TEST_F(LogFixture, ALogStartsWithItsHeaderOnceAndGrowsByOneLinePerEntry) {
         EXPECT_TRUE(bytes.contains("Sj\xC3\xB6man.wav\r\n")) << "UTF-8, CR LF";
         EXPECT_EQ(bytes.count("\r\n"), 6);
         EXPECT_FALSE(QFileInfo::exists(LogOf(!c.Error))) << "each log on its own";
-        (c.Error ? List.Document()->LogErrors : List.Document()->LogPlayOps) = false;
+        if (c.Error)
+            List.Document()->SetLogErrors(false);
+        else
+            List.Document()->SetLogPlayOps(false);
         QFile::remove(LogOf(c.Error));
     }
 }
@@ -142,7 +147,8 @@ TEST_F(LogFixture, NothingIsLoggedWhereNoLogBelongs) {
         {"nothing playing", true, lkPlayList, PlayListFile, false},
     };
     for (const Case& c : cases) {
-        List.Document()->LogPlayOps = List.Document()->LogErrors = c.On;
+        List.Document()->SetLogPlayOps(c.On);
+        List.Document()->SetLogErrors(c.On);
         Show(c.Kind, c.Path);
         List.GetList()->Clear();
         if (c.Playing) Play(mtFile, Dir.filePath(QStringLiteral("a.wav")));
@@ -157,16 +163,17 @@ TEST_F(LogFixture, NothingIsLoggedWhereNoLogBelongs) {
 
 TEST_F(LogFixture, SwitchingALogOffLeavesItAsItIs) {
     Show(lkFavoritePlayList, PlayListFile);
-    List.Document()->LogPlayOps = List.Document()->LogErrors = true;
+    List.Document()->SetLogPlayOps(true);
+    List.Document()->SetLogErrors(true);
     Play(mtFile, Dir.filePath(QStringLiteral("a.wav")));
     List.LogError();
     const QByteArray logged = tavtest::FileBytes(LogOf(true));
-    List.Document()->LogErrors = false;
+    List.Document()->SetLogErrors(false);
     List.LogError();
     List.LogPlay();
     EXPECT_EQ(tavtest::FileBytes(LogOf(true)), logged);
     EXPECT_EQ(LoadTextFile(LogOf(false)).size(), 5) << "the play log goes on";
-    List.Document()->LogErrors = true;
+    List.Document()->SetLogErrors(true);
     List.LogError();
     EXPECT_EQ(LoadTextFile(LogOf(true)).size(), 6) << "on again, it grows without a new header";
 }
@@ -181,7 +188,7 @@ TEST_F(LogFixture, ACDTrackIsLoggedWithItsDiscName) {
     Database = {QStringLiteral("[%1]").arg(cdid), QStringLiteral("Name=Three Tones"),
                 QStringLiteral("Track1=A"), QStringLiteral("Track2=Eight Eighty")};
     Show(lkPlayList, PlayListFile);
-    List.Document()->LogPlayOps = true;
+    List.Document()->SetLogPlayOps(true);
     const QDateTime before = QDateTime::currentDateTime();
     Play(mtCDTrack, QString(), cdid, 2);
     List.LogPlay();
@@ -232,7 +239,7 @@ TEST_F(LogFixture, ALogInAReadOnlyFolderIsReportedOnceAndTheItemsStillPlay) {
                                                            : readable | QFile::WriteOther));
     };
     Show(lkPlayList, list);
-    List.Document()->LogPlayOps = true;
+    List.Document()->SetLogPlayOps(true);
     Play(mtFile, Dir.filePath(QStringLiteral("a.wav")));
     const QString log = folder + QStringLiteral("/Party.tvl");
 

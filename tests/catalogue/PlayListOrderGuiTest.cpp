@@ -83,7 +83,7 @@ TEST_F(PlayOrder, TheDocumentsNewsReachesTheHostWithTheListAsSender) {
     List.ResetPlayback();
     QObject::disconnect(&List, &TPlayList::ItemToPlay, nullptr, nullptr);
     List.PlayItem(1, true);
-    EXPECT_FALSE(List.Document()->Playing);
+    EXPECT_FALSE(List.Document()->Playing());
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
 }
 
@@ -118,7 +118,7 @@ protected:
 TEST_F(PauseBetweenItems, ThePausesNewsReachesTheHostThroughTheListsEvents) {
     Prepare(List);
     ASSERT_TRUE(List.PlayNext(false));
-    EXPECT_TRUE(List.Document()->InInterval);
+    EXPECT_TRUE(List.Document()->InInterval());
     List.Document()->SetBreakAfterThisItem(true);
     PastThePause();
     EXPECT_EQ(Heard, (QStringList{"pause", "done", "nothing"}));
@@ -162,7 +162,7 @@ TEST_F(PlayOrder, DoubleClickPlaysAndAClickInThePlayedColumnTogglesTheMark) {
     bool userPlay = false;
     QObject::disconnect(&List, &TPlayList::ItemToPlay, nullptr, nullptr);
     QObject::connect(&List, &TPlayList::ItemToPlay, [&](QObject*, TTAVObject* item) {
-        userPlay = List.Document()->UserPlay;
+        userPlay = List.Document()->UserPlay();
         Started.push_back(List.GetList()->IndexOf(item));
     });
     QWidget* viewport = List.ReportView()->viewport();
@@ -227,7 +227,7 @@ TEST_F(PlayOrder, APlayListFileAmongTheItemsOpensAsTheListsContents) {
         ASSERT_EQ(list.GetList()->Count(), 2);
         EXPECT_EQ(list.GetList()->GetItem(0)->FileName, inner);
         EXPECT_EQ(list.GetLocation(), lkPlayList);
-        EXPECT_EQ(list.Document()->LoadedFile, path);
+        EXPECT_EQ(list.Document()->LoadedFile(), path);
         EXPECT_EQ(list.ListModel()->rowCount(), 2);
     }
 }

@@ -115,13 +115,13 @@ TEST_F(DocumentRows, CellsShowWhatEachKindOfItemHas) {
     // The looks follow the played marks and the playing item.
     AddTrack(doc, 4);
     doc->SetItemPlayed(3, true, false);
-    doc->Playing = true;
+    doc->SetPlaying(true);
     doc->List()->SetItemIndex(0);
     EXPECT_EQ(cells.Look(0), RowLook::Playing);
     EXPECT_EQ(cells.Look(3), RowLook::Played);
     EXPECT_EQ(cells.Look(2), RowLook::Plain);
     EXPECT_EQ(cells.Look(9), RowLook::Plain) << "no such row";
-    doc->Playing = false;
+    doc->SetPlaying(false);
     EXPECT_EQ(cells.Look(0), RowLook::Plain) << "the focused item of a list that does not play";
 }
 

@@ -58,9 +58,9 @@ protected:
     static void WriteLog(const QString& playList, bool errorLog,
                          const std::vector<TTAVObjectRef>& items) {
         TPlayList writer;
-        writer.Document()->AppName = QStringLiteral("Tavelin");
-        writer.Document()->AppVer = QStringLiteral("5.0");
-        writer.Document()->LogPlayOps = writer.Document()->LogErrors = true;
+        writer.Document()->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0"));
+        writer.Document()->SetLogPlayOps(true);
+        writer.Document()->SetLogErrors(true);
         writer.GetLocationList()->SetLocation(lkPlayList);
         writer.SetFileName(playList);
         for (const TTAVObjectRef& item : items)

@@ -196,8 +196,8 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_EQ(main.GetBrowserPL()->Filter(), kMediaFilterList);
     EXPECT_EQ(main.GetPlayListPL()->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
     EXPECT_EQ(main.GetBrowserPL()->VisibleColumns(), PLColumns({vcName, vcSize, vcType, vcDate}));
-    EXPECT_EQ(main.GetPlayListPL()->Document()->AppName, u"Tavelin");
-    EXPECT_EQ(main.GetBrowserPL()->Document()->AppVer, u"5.0");
+    EXPECT_EQ(main.GetPlayListPL()->Document()->AppName(), u"Tavelin");
+    EXPECT_EQ(main.GetBrowserPL()->Document()->AppVer(), u"5.0");
     EXPECT_NE(main.RemoteServer(), nullptr);
     EXPECT_NE(main.CD().CDDB, nullptr);
     // The CD database text's file is made empty when it is missing.
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("gone.jpg")))
         << boxes.Texts().front().toStdString();
     EXPECT_FALSE(main->Starting());
-    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
+    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile(), list);
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
     EXPECT_TRUE(main->MasterVolume().Mixer->Active());
     EXPECT_TRUE(Drive(*main).VolumeSlider()->maximum() > 0 ||
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoes
         << boxes.Texts().front().toStdString();
     EXPECT_FALSE(Drive(*main).VolumeSlider()->isEnabled());
     EXPECT_FALSE(Drive(*main).MuteButton()->isEnabled());
-    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile, list);
+    EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile(), list);
 }
 
 TEST_F(MainWindowTest, EndingWhileARemoteRequestWaitsForTheWindowIsClean) {

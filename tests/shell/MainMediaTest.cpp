@@ -130,7 +130,7 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(Treated, (QStringList{list, Song}));
     TPlayList* playList = Main->GetPlayListPL();
     TPlayList* browser = Main->GetBrowserPL();
-    EXPECT_EQ(playList->Document()->LoadedFile, list);
+    EXPECT_EQ(playList->Document()->LoadedFile(), list);
     EXPECT_EQ(playList->GetCount(), 1);
     EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
     ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
@@ -173,7 +173,7 @@ TEST_F(MainHandOverTest, AFileOnTheFirstStartsOwnCommandLinePlays) {
 TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
     const QString list = WriteList(QStringLiteral("MIX.M3U"), {Song, Song});
     ASSERT_EQ(StartLater({QStringLiteral("MIX.M3U")}), 0);
-    EXPECT_EQ(Main->GetPlayListPL()->Document()->LoadedFile, list);
+    EXPECT_EQ(Main->GetPlayListPL()->Document()->LoadedFile(), list);
     EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
 
     // A missing file does nothing and shows nothing; no parameters only bring the window up.
@@ -192,10 +192,11 @@ TEST_F(MainHandOverTest, APlayListHandedOverWhileAListIsBusyOpensOnceItIsDone) {
     busy->SetStatus({.Status = stSearching, .Info = Media.path(), .Progress = -1});
     ASSERT_EQ(StartLater({list}), 0) << LaterErrors.toStdString();
     EXPECT_EQ(Treated, QStringList{list});
-    EXPECT_NE(Main->GetPlayListPL()->Document()->LoadedFile, list) << "not while the browser works";
+    EXPECT_NE(Main->GetPlayListPL()->Document()->LoadedFile(), list)
+        << "not while the browser works";
     busy->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
     EXPECT_TRUE(tavtest::WaitFor(
-        [&] { return Main->GetPlayListPL()->Document()->LoadedFile == list; }, 5000));
+        [&] { return Main->GetPlayListPL()->Document()->LoadedFile() == list; }, 5000));
     EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
 }
 

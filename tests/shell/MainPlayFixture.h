@@ -60,8 +60,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         Host.Window = &Window;
         Host.Active = &List;
-        List.Document()->AppName = QStringLiteral("Tavelin");
-        List.Document()->AppVer = QStringLiteral("5.0");
+        List.Document()->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0"));
     }
 
     // The player with the media player control (DirectShow) or the MCI file device, and the

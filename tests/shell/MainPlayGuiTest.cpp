@@ -165,10 +165,10 @@ TEST_F(MainPlayGuiTest, MissingFilesStartedByTheUserGiveTheMessageAndSkippedOnes
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
 
     // An automatic start skips it silently: the list has nothing else and stops.
-    List.Document()->UserPlay = false;
+    List.Document()->SetUserPlay(false);
     List.PlayItem(0, true);
     EXPECT_EQ(Play->PlayingPL(), nullptr);
-    EXPECT_FALSE(List.Document()->Playing);
+    EXPECT_FALSE(List.Document()->Playing());
 }
 
 TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
@@ -194,7 +194,7 @@ TEST_F(MainPlayGuiTest, ALoopingListOfDeletedFilesStopsAfterOnePass) {
     // Each item is tried once and the first again, which ends the pass.
     EXPECT_EQ(Starts, kItems + 1);
     EXPECT_EQ(Play->PlayingPL(), nullptr);
-    EXPECT_FALSE(List.Document()->Playing);
+    EXPECT_FALSE(List.Document()->Playing());
     EXPECT_LT(HighestFrame - LowestFrame, 16384u) << "skips do not nest";
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -206,7 +206,7 @@ TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
     SetErrorBoxes(false);
     List.PlayItem(0, true);
     EXPECT_EQ(Starts, 1);
-    EXPECT_TRUE(List.Document()->InInterval);
+    EXPECT_TRUE(List.Document()->InInterval());
     EXPECT_EQ(Play->PlayingPL(), &List);
     EXPECT_FALSE(Play->tbrPosition->isEnabled());
     EXPECT_EQ(Play->lblPosition->text(), QStringLiteral("N / A"));
@@ -270,10 +270,16 @@ TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
     EXPECT_EQ(TimePanels(),
               (QStringList{" Length: 00:03:00", " Position: 00:00:30", " Remaining: 00:01:45"}));
     // During the pause between items nothing moves.
-    List.Document()->InInterval = true;
+    List.Document()->SetInterval(60000);
+    ASSERT_TRUE(List.Document()->PlayNext(false));
+    ASSERT_TRUE(List.Document()->InInterval());
+    const QString pausing = Host.Panels[1];
     Play->UpdatePositionDisplay(60000, 59000, 1000);
-    EXPECT_EQ(Host.Panels[1], " Position: 00:00:30");
-    List.Document()->InInterval = false;
+    EXPECT_EQ(Host.Panels[1], pausing);
+    // Item 1 again ends the pause.
+    List.Document()->SetInterval(0);
+    List.PlayItem(1, false);
+    ASSERT_FALSE(List.Document()->InInterval());
     // A list of unknown lengths that cannot be measured: a zero total gives 0 %.
     for (TTAVObject* item : List.GetList()->Items())
         item->Length = -1;

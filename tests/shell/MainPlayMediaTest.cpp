@@ -56,7 +56,7 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     ASSERT_EQ(List.GetList()->Count(), 4);
     ASSERT_TRUE(QFile::remove(gone));
     ErrorBoxesOff(false);
-    List.Document()->LogPlayOps = true;
+    List.Document()->SetLogPlayOps(true);
     List.Document()->SetPlayMode(PlayModes({pmAutoPlay}));
 
     MessageBoxRecorder boxes;
@@ -339,15 +339,15 @@ TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
     Play->BindList(&other);
     PressPlay(1);
     ASSERT_EQ(Play->PlayingPL(), &List);
-    EXPECT_TRUE(List.Document()->Playing);
+    EXPECT_TRUE(List.Document()->Playing());
     EXPECT_EQ(List.GetList()->ItemIndex(), 1);
     Host.Active = &other;
     other.SetItemIndex(0);
     ASSERT_TRUE(RunAction(*Play->AudioPlay));
     EXPECT_EQ(Play->PlayingPL(), &other);
-    EXPECT_FALSE(List.Document()->Playing);
+    EXPECT_FALSE(List.Document()->Playing());
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
-    EXPECT_TRUE(other.Document()->Playing);
+    EXPECT_TRUE(other.Document()->Playing());
     EXPECT_EQ(Player->TAVObject()->Name, QStringLiteral("three.wav"));
     // Next acts on the playing list, which has nothing after its one item.
     Host.Active = &List;

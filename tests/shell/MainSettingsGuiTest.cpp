@@ -519,7 +519,7 @@ TEST_F(MainSettingsTest, TheStoredPanesShowTheirContentsWhenTheWindowIsUp) {
 
     const TPlayList& browser = *Host->Browser;
     EXPECT_EQ(browser.GetLocation(), lkFolder);
-    EXPECT_EQ(browser.Document()->LoadedFile, folder);
+    EXPECT_EQ(browser.Document()->LoadedFile(), folder);
     QStringList names;
     for (int i = 0; i < browser.GetList()->Count(); ++i)
         names << QFileInfo(browser.GetList()->GetItem(i)->FileName).fileName();
@@ -529,7 +529,7 @@ TEST_F(MainSettingsTest, TheStoredPanesShowTheirContentsWhenTheWindowIsUp) {
     const TPlayList& playList = *Host->PlayList;
     EXPECT_EQ(playList.GetLocation(), lkPlayList);
     EXPECT_EQ(playList.FileName(), QString());
-    EXPECT_EQ(playList.Document()->LoadedFile, QString());
+    EXPECT_EQ(playList.Document()->LoadedFile(), QString());
     EXPECT_EQ(playList.GetCount(), 0);
 }
 
@@ -970,8 +970,8 @@ TEST_F(MainSettingsTest, TheListLookReachesEveryList) {
     EXPECT_EQ(list.palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
     EXPECT_EQ(list.PlayedColor, QColor(Qt::green));
     EXPECT_EQ(list.PlayingColor, desktop.color(QPalette::Active, QPalette::Highlight));
-    EXPECT_TRUE(list.Document()->LogPlayOps);
-    EXPECT_TRUE(list.Document()->LogErrors);
+    EXPECT_TRUE(list.Document()->LogPlayOps());
+    EXPECT_TRUE(list.Document()->LogErrors());
 
     // Back to the desktop's text colour; the pause off again.
     Prefs.NormalColor = clWindowText;

@@ -346,10 +346,12 @@ TEST_F(StatusDisplay, TheCaptionWithNothingPlayingAndDuringThePause) {
 
     List.PlayItem(0, true);
     PlayingPL = &List;
-    List.Document()->InInterval = true;
+    List.Document()->SetInterval(60000);
+    ASSERT_TRUE(List.Document()->PlayNext(false));
+    ASSERT_TRUE(List.Document()->InInterval());
     Status->UpdateCaption(QStringLiteral("Pausing..."));
     EXPECT_EQ(Window.windowTitle(), "Pausing... - Tavelin");
-    List.Document()->InInterval = false;
+    List.Document()->ResetPlayback();
     Status->UpdateCaption();
     EXPECT_EQ(Window.windowTitle(), "Tavelin");
 }

@@ -204,7 +204,7 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     EXPECT_LE(Play->tbrPosition->value(), 34) << "the first third of the list";
 
     // The pause between items: nothing is known, and the caption says so.
-    ASSERT_TRUE(WaitFor([&] { return List.Document()->InInterval; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return List.Document()->InInterval(); }, 5000));
     EXPECT_EQ(Window.windowTitle(), "Pausing... - Tavelin");
     EXPECT_EQ(Panel(0), " Length: N / A");
     EXPECT_EQ(Panel(1), " Position: N / A");

@@ -51,7 +51,7 @@ protected:
         List->UpdateItems();
         TTAVObject* item = List->GetList()->GetItem(0);
         List->GetList()->SetItemIndex(0);
-        List->Document()->Playing = true;
+        List->Document()->SetPlaying(true);
         Player->SetTAVObject(item);
         ASSERT_FALSE(Player->ErrorOccurred);
         ASSERT_EQ(Player->GetInterface(), piDirectShow);
