@@ -323,6 +323,9 @@ signals:
     // A sort or shuffle reorders the rows as a whole; the number of rows stays.
     void LayoutAboutToBeChanged();
     void LayoutChanged();
+    // The shown list ended a change made in bulk (inside its update bracket), which was not
+    // reported row by row; every view of it counts its rows again.
+    void BulkChangeEnded();
     // The view brings Row into sight: the playing item.
     void ShowRow(int Row);
     // An item left the document's own list.

@@ -65,7 +65,9 @@ public:
         if (Sender == FList) FDoc.UpcomingMayChange();
     }
     void UpdateEnded(TTAVList* Sender) override {
-        if (Sender == FList) FDoc.UpcomingMayChange();
+        if (Sender != FList) return;
+        FDoc.UpcomingMayChange();
+        emit FDoc.BulkChangeEnded();
     }
     void ListDestroyed(TTAVList* Sender) override {
         if (Sender == FList) FList = nullptr;

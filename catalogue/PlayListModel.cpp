@@ -31,6 +31,10 @@ void PlayListModel::FollowDocument() {
     connect(doc, &PlayListDocument::LayoutAboutToBeChanged, this,
             &PlayListModel::LayoutAboutToBeChanged);
     connect(doc, &PlayListDocument::LayoutChanged, this, &PlayListModel::LayoutChanged);
+    // Queued: the list that made the change sets its own view's count first; another list that
+    // shows the same items (one borrowing them, or the one lending them) catches up after.
+    connect(doc, &PlayListDocument::BulkChangeEnded, this, &PlayListModel::CatchUp,
+            Qt::QueuedConnection);
 }
 
 int PlayListModel::rowCount(const QModelIndex& parent) const {
@@ -241,6 +245,13 @@ void PlayListModel::ClearMarks() {
             FMarks[static_cast<size_t>(row)] = 0;
             RowChanged(row);
         }
+}
+
+void PlayListModel::CatchUp() {
+    // A later bulk change under way reports its own end.
+    if (FDoc->List()->Updating()) return;
+    // Also at the same count: a sort or shuffle shows other items in the rows.
+    SetItemCount(FDoc->Cells().Count());
 }
 
 bool PlayListModel::InStep() const {

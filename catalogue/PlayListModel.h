@@ -11,7 +11,8 @@
 // shuffle a layout change that keeps the selection and focus at their rows. Changes made inside
 // the list's update bracket come in bulk, with events pumped between them, and the document does
 // not report them; the view keeps its rows until the count is set afterwards, as the engine does
-// at the end of every such bracket.
+// at the end of every such bracket, and as the model does itself, a moment later, for a list
+// that shows the same items but did not make the change (one borrowing them, or lending them).
 //
 // Each row also carries the cut and drop-highlight marks, which move with it.
 
@@ -96,6 +97,8 @@ private:
     // Ends the change of rows under way and sets a count asked for meanwhile.
     void EndChange();
     void FollowDocument();
+    // Counts the rows again after a change of the list made in bulk.
+    void CatchUp();
 
     void RowsAboutToBeInserted(int First, int Last);
     void RowsInserted(int First, int Last);

@@ -191,7 +191,7 @@ TEST_F(ListModelRoads, AFileVanishingFromAShownFolderLeavesTheModelInStep) {
     EXPECT_EQ(Names(List), (QStringList{Q("a.wav"), Q("c.wav")}));
 }
 
-// A list that borrows another's contents (the floating palette's list) adds to them and the
+// A list that borrows another's contents (the floating palette's list) changes them and the
 // lender changes them: both models follow, and the lender takes its settings back afterwards.
 TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
     FiveFiles(List);
@@ -209,6 +209,17 @@ TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
          [&] {
              borrower->AddFiles({Path(Q("x.wav")), Path(Q("y.wav"))}, 1);
          }},
+        {"the borrower removes one",
+         [&] {
+             Select(*borrower, {0});
+             borrower->RemoveItems(false, false);
+         }},
+        {"the borrower moves one up",
+         [&] {
+             Select(*borrower, {2});
+             borrower->MoveSelectionUp();
+         }},
+        {"the borrower shuffles", [&] { borrower->SortByColumn(kShuffleColumn); }},
         {"the lender adds a file", [&] { List.AddFiles({Path(Q("z.wav"))}, -1); }},
         {"the lender removes all",
          [&] {
