@@ -593,38 +593,32 @@ bool GstPipelinePlayback::Load(const QString& FileName, int TimeoutMs, GstProble
 
     FFileName = info.absoluteFilePath();
     FLoadTimeoutMs = TimeoutMs;
+    // A streaming thread's error that came while the pipeline got ready fails the load with it.
+    const auto failedWithStreamError = [&] {
+        std::optional<GstProblem> error;
+        {
+            std::lock_guard lock(shared->Mutex);
+            error = shared->FirstError;
+        }
+        if (!error) return false;
+        if (Problem) *Problem = *error;
+        Unload();
+        return true;
+    };
     const GstStateChangeReturn result = FRunner->ChangeState(GST_STATE_PAUSED, TimeoutMs);
     if (result != GST_STATE_CHANGE_SUCCESS) {
         const bool answered = !FRunner->Stuck();
         // Errors of the streaming threads may still be on their way while the state change
         // already failed; once the pipeline is down (its threads joined) every one has arrived.
         FRunner->Teardown(kPipelineCommandTimeoutMs);
-        std::optional<GstProblem> firstError;
-        {
-            std::lock_guard lock(shared->Mutex);
-            firstError = shared->FirstError;
-        }
-        if (firstError) {
-            if (Problem) *Problem = *firstError;
-            Unload();
-            return false;
-        }
+        if (failedWithStreamError()) return false;
         if (result == GST_STATE_CHANGE_ASYNC || !answered)
             return fail(
                 GstProblem::gpTimeOut,
                 QStringLiteral("The file did not become ready within %1 ms").arg(TimeoutMs));
         return fail(GstProblem::gpOther, QStringLiteral("The file cannot be played"));
     }
-    std::optional<GstProblem> failed;
-    {
-        std::lock_guard lock(shared->Mutex);
-        failed = shared->FirstError;
-    }
-    if (failed) {
-        if (Problem) *Problem = *failed;
-        Unload();
-        return false;
-    }
+    if (failedWithStreamError()) return false;
     FHasVideo = FRunner
                     ->Ask<bool>(
                         [](GstElement* pipeline) {
