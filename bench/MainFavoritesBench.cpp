@@ -36,12 +36,12 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
         for (int i = 2; i < 12; ++i) {
             auto* pane = new TCompoundPL(nullptr);
             pane->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
-            main.PaneList().Add(pane);
+            main.ListRoles().Panes().Add(pane);
         }
-        for (int i = 0; i < main.PaneList().Count(); ++i) {
+        for (int i = 0; i < main.ListRoles().Panes().Count(); ++i) {
             const QString folder = home.filePath(QStringLiteral("pane %1").arg(i));
             QDir().mkpath(folder);
-            main.PaneList().GetItem(i)->PlayList()->OpenFolder(folder);
+            main.ListRoles().Panes().GetItem(i)->PlayList()->OpenFolder(folder);
         }
         QMenu* favorites = tavtest::MainWindowDriver(main).Menu({"Favorites"});
         for (auto _ : state) {

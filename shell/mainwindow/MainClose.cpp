@@ -24,7 +24,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    for (TPlayList* list : CPLList.Lists())
+    for (TPlayList* list : FRoles.Panes().Lists())
         if (!list->QuerySave()) return false;
     if (frmMP) frmMP->SwitchOffEvents();
     if (Play) Play->Timer->stop();

@@ -97,7 +97,7 @@ void TfrmMain::OpenFileArgument(const QString& FileName) {
         // The list becomes the active one also while the window is not the active window, when
         // the focus itself cannot move.
         list->setFocus();
-        CPLEnter(PaneOf(list));
+        CPLEnter(FRoles.PaneOf(list));
         FCommands.Run(Command::AudioPlay);
     }
 }

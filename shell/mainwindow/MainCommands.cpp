@@ -128,17 +128,19 @@ void TfrmMain::BindActionHandlers() {
         [this] { return routed(FRoutes.OpenPlayListWindow); });
     OnAction(
         Command::FileSave, [this] { FRoutes.SavePlayList(); },
-        [this] { return routed(FRoutes.SavePlayList) && ShowsPlayList(DefaultListOrNull()); });
+        [this] {
+            return routed(FRoutes.SavePlayList) && ShowsPlayList(FRoles.DefaultListOrNull());
+        });
     OnAction(
         Command::FileSaveAs, [this] { FileSaveAsExecute(); },
-        [this] { return ShowsPlayList(DefaultListOrNull()); });
+        [this] { return ShowsPlayList(FRoles.DefaultListOrNull()); });
     OnAction(
         Command::FileDelete, [this] { FileDeleteExecute(); },
         [this] { return routed(FRoutes.DeleteSelected); });
     OnAction(
         Command::FileRename,
         [this] {
-            if (TPlayList* list = GetActivePL(); !CPLList.IsEditing())
+            if (TPlayList* list = GetActivePL(); !FRoles.Panes().IsEditing())
                 FRoutes.EditCaption(list, list->GetItemIndex());
         },
         [this] { return routed(FRoutes.EditCaption); });
@@ -150,16 +152,18 @@ void TfrmMain::BindActionHandlers() {
         [this] {
             ExecuteProp(PropHost{GetActivePL(), FPlayer.get(), [this] { UpdateCaption(); }});
         },
-        [this] { return ActivePL && GetEnabledStatus(Action(Command::FileProperties)); });
+        [this] {
+            return FRoles.RecordedActivePL() && GetEnabledStatus(Action(Command::FileProperties));
+        });
     const auto copyOrMove = [this](std::uint8_t Mode) {
-        CopyOrMoveSelection(CopyFilesHost{GetActivePL(), OtherPL.data(), kRegistryRoot}, Mode);
+        CopyOrMoveSelection(CopyFilesHost{GetActivePL(), FRoles.OtherList(), kRegistryRoot}, Mode);
     };
     OnAction(
         Command::FileCopyToFolder, [copyOrMove] { copyOrMove(0); },
-        [this] { return CopyOrMoveSelectionEnabled(ActivePL.data()); });
+        [this] { return CopyOrMoveSelectionEnabled(FRoles.RecordedActivePL()); });
     OnAction(
         Command::FileMoveToFolder, [copyOrMove] { copyOrMove(1); },
-        [this] { return CopyOrMoveSelectionEnabled(ActivePL.data()); });
+        [this] { return CopyOrMoveSelectionEnabled(FRoles.RecordedActivePL()); });
     OnAction(Command::FileClose, [this] {
         QWidget* window = QApplication::activeWindow();
         if (window && window != this) window->close();
@@ -240,7 +244,7 @@ void TfrmMain::BindActionHandlers() {
     OnAction(Command::OrganizeMoveUp, [this] { FRoutes.MoveSelectionUp(GetActivePL()); });
     OnAction(Command::OrganizeMoveDown, [this] { FRoutes.MoveSelectionDown(GetActivePL()); });
     const auto removeUpdate = [this](const auto& Slot) {
-        return static_cast<bool>(Slot) && ShowsPlayList(DefaultListOrNull());
+        return static_cast<bool>(Slot) && ShowsPlayList(FRoles.DefaultListOrNull());
     };
     OnAction(
         Command::OrganizeRemoveDuplicateItems,
@@ -258,15 +262,16 @@ void TfrmMain::BindActionHandlers() {
         [this] { return routed(FRoutes.FillOutEmptyTags); });
     OnAction(Command::OrganizeShowFolderOfThisFile, [this] {
         TAction* self = Action(Command::OrganizeShowFolderOfThisFile);
-        if (!GetEnabledStatus(self) || !OtherPL) return;
-        if (TTAVObject* item = SelectedItem(GetActivePL())) OtherPL->SelectFile(item->FileName);
+        TPlayList* other = FRoles.OtherList();
+        if (!GetEnabledStatus(self) || !other) return;
+        if (TTAVObject* item = SelectedItem(GetActivePL())) other->SelectFile(item->FileName);
     });
 
     // Audio.
     OnAction(Command::AudioOpenLocation, [this] {
         OpenLocationHost host;
         host.RegistryRoot = kRegistryRoot;
-        host.DefaultFolderPL = [this] { return DefaultFolderOrNull(); };
+        host.DefaultFolderPL = [this] { return FRoles.DefaultFolderOrNull(); };
         host.OpenFolder = [this](const QString& Folder) {
             GetDefaultFolderPL()->OpenFolder(Folder);
         };
@@ -411,14 +416,6 @@ void TfrmMain::BindActionHandlers() {
     BindListCommands();
 }
 
-TPlayList* TfrmMain::DefaultListOrNull() {
-    return ActivePL || GetPlayListPL() ? GetDefaultListPL() : nullptr;
-}
-
-TPlayList* TfrmMain::DefaultFolderOrNull() {
-    return ActivePL || GetPlayListPL() ? GetDefaultFolderPL() : nullptr;
-}
-
 bool TfrmMain::GetEnabledStatus(QAction* Action) {
     const QString name = Action ? Action->objectName() : QString();
     TPlayList* browser = GetBrowserPL();
@@ -449,11 +446,11 @@ void TfrmMain::ChangeButtonStatus(TCompoundPL* Sender) {
     // Previous and Next follow the playing list, whichever pane it is in.
     UpdateTransportActions();
     FCD->UpdateCDActions();
-    if (!ActivePL) return;
+    if (!FRoles.RecordedActivePL()) return;
     for (Command which : {Command::EditAddToLeftWindow, Command::EditAddAllToLeftWindow,
                           Command::EditAddToRightWindow, Command::EditAddAllToRightWindow})
         Action(which)->Update();
-    if (Sender && Sender->PlayList() == ActivePL) {
+    if (Sender && Sender->PlayList() == FRoles.RecordedActivePL()) {
         Action(Command::OrganizeMoveUp)
             ->setEnabled(FRoutes.MoveSelectionUp && Sender->MoveUpButton()->isEnabled());
         Action(Command::OrganizeMoveDown)
@@ -480,12 +477,12 @@ void TfrmMain::MenuOpening(QMenu* Menu) {
         QWidget* window = QApplication::activeWindow();
         Action(Command::FileClose)->setVisible(window && window != this);
     } else if (Menu == mitView) {
-        TPlayList* list = DefaultListOrNull();
+        TPlayList* list = FRoles.DefaultListOrNull();
         Action(Command::ViewLogFiles)->setVisible(ShowsPlayList(list) && HasLogFiles(list));
         Action(Command::ViewLeftWindow)->setChecked(Prefs.PlayListVisible);
         Action(Command::ViewRightWindow)->setChecked(Prefs.BrowserVisible);
         Action(Command::ViewTips)->setChecked(frmTips && frmTips->isVisible());
-        mitShowFilesofType->menuAction()->setVisible(ShowsFolder(DefaultFolderOrNull()));
+        mitShowFilesofType->menuAction()->setVisible(ShowsFolder(FRoles.DefaultFolderOrNull()));
     } else if (Menu == mitShowFilesofType) {
         TPLActionHelper::CheckFilterActions(GetDefaultFolderPL(), MainFamilies.Filters);
     } else if (Menu == mitColumns) {
@@ -545,8 +542,8 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
     }
     TPLActionHelper::CheckPlayModeActions(list, PopupFamilies.PlayModes);
     TPLActionHelper::CheckLoopModeActions(list, PopupFamilies.LoopModes);
-    pmitRemove->setEnabled(FRoutes.RemoveItems && ActiveCompound &&
-                           ActiveCompound->RemoveButton()->isEnabled());
+    TCompoundPL* active = FRoles.ActivePane();
+    pmitRemove->setEnabled(FRoutes.RemoveItems && active && active->RemoveButton()->isEnabled());
     pmitRemoveAll->setEnabled(FRoutes.RemoveItems && ShowsPlayList(list) && list->GetCount() > 0);
     pmitDelete->setEnabled(static_cast<bool>(FRoutes.DeleteSelected));
     pmitRename->setEnabled(static_cast<bool>(FRoutes.EditCaption));
@@ -559,7 +556,7 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
     pmitAddToFavorites->setText(favourable && list->IsFavorite()
                                     ? QStringLiteral("Remove From &Favorites")
                                     : QStringLiteral("Add To &Favorites"));
-    pmitHideWindow->setEnabled(IsMainPaneList(list));
+    pmitHideWindow->setEnabled(FRoles.IsMainPaneList(list));
     pmitSep1->setVisible(pmitAddToFavorites->isVisible() || pmitPlay->isVisible() ||
                          pmitOpen->isVisible());
     pmitProperties->setEnabled(GetEnabledStatus(Action(Command::FileProperties)));
@@ -589,7 +586,7 @@ void TfrmMain::ClearTaggedItems(QMenu* Menu) {
 
 bool TfrmMain::TextEditorHasFocus() const {
     QWidget* focus = QApplication::focusWidget();
-    return CPLList.IsEditing() || qobject_cast<QLineEdit*>(focus) != nullptr;
+    return FRoles.Panes().IsEditing() || qobject_cast<QLineEdit*>(focus) != nullptr;
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
@@ -610,8 +607,9 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
             Event->accept();
             FSwallowKeyPress = true;
             GuardHandler([this] {
-                if (FRoutes.DeleteSelected && ActivePL && ActivePL->hasFocus())
-                    FRoutes.DeleteSelected(ActivePL, false);
+                if (TPlayList* active = FRoles.RecordedActivePL();
+                    FRoutes.DeleteSelected && active && active->hasFocus())
+                    FRoutes.DeleteSelected(active, false);
             });
             return true;
         }

@@ -105,8 +105,8 @@ void TfrmMain::mitFavoritesClick(QMenu* Menu) {
         for (const QString& path : registry.ReadList(sFavoriteFolders))
             favoriteFolders.insert(path);
     }
-    for (int i = 0; i < CPLList.Count(); ++i) {
-        TCompoundPL* pane = CPLList.GetItem(i);
+    for (int i = 0; i < FRoles.Panes().Count(); ++i) {
+        TCompoundPL* pane = FRoles.Panes().GetItem(i);
         TPlayList* list = pane ? pane->PlayList() : nullptr;
         if (!list) continue;
         QAction* item = Menu->addAction(QString());

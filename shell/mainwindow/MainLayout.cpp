@@ -91,6 +91,8 @@ void TfrmMain::CreatePanes() {
 
 void TfrmMain::CreateStatus() {
     Status = new MainStatus(this, *FPlayer, Prefs);
+    // The scope buttons show the options of the list they act on.
+    connect(&FRoles, &MainListRoles::ActiveListChanged, Status, &MainStatus::RefreshCounterButtons);
     Status->GetPlayingPL = [this] { return PlayingPL(); };
     Status->GetActivePL = [this] { return GetActivePL(); };
     Status->RunStopAction = [this] { FCommands.Run(Command::AudioStop); };

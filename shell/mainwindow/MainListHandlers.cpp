@@ -173,7 +173,7 @@ void TfrmMain::DisplaySaveDialog(QObject* Sender) {
 }
 
 void TfrmMain::FileDeleteExecute() {
-    if (CPLList.IsEditing()) return;
+    if (FRoles.Panes().IsEditing()) return;
     const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
     FRoutes.DeleteSelected(GetActivePL(), !shift);
 }

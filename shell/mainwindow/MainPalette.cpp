@@ -142,8 +142,8 @@ void TfrmMain::CreatePalette() {
     MainPalette::WindowLinks links;
     links.PlayListPL = [this] { return GetPlayListPL(); };
     links.BrowserPL = [this] { return GetBrowserPL(); };
-    links.SetActivePL = [this](TPlayList* List) { SetActivePL(List); };
-    links.SetActiveCompound = [this](TCompoundPL* Pane) { SetActiveCompound(Pane); };
+    links.SetActivePL = [this](TPlayList* List) { FRoles.SetActivePL(List); };
+    links.SetActiveCompound = [this](TCompoundPL* Pane) { FRoles.SetActiveCompound(Pane); };
     links.SetPlayListWindowsVisible = [this](bool Visible) { SetPlayListWindowsVisible(Visible); };
     links.Destroying = [this] { return FDestroying; };
     FPalette = std::make_unique<MainPalette>(*this, *this, *Play, *FPlayer, Status, Prefs,

@@ -17,7 +17,7 @@
 #include <QToolBar>
 
 std::vector<TPlayList*> TfrmMain::PaneLists() {
-    return CPLList.Lists();
+    return FRoles.Panes().Lists();
 }
 
 TTiledBitmap* TfrmMain::MainBackground() {

@@ -75,14 +75,16 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
+    // Play and Previous/Next follow the list they act on.
+    connect(&FRoles, &MainListRoles::ActiveListChanged, this, [this] { UpdateTransportActions(); });
     FCD->LoadCDDatabase();
     FPlayer = std::make_unique<TPlayer>(this);
     CreateActions();
     CreateStatus();
     CreatePalette();
     CreatePanes();
-    CPLList.Add(CompoundPlayList);
-    CPLList.Add(CompoundBrowser);
+    FRoles.Panes().Add(CompoundPlayList);
+    FRoles.Panes().Add(CompoundBrowser);
     FCD->CreateCDDB(kAppName, kAppVer);
     CreateHTTPAutoServer();
     for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
@@ -92,8 +94,8 @@ void TfrmMain::FormCreate() {
         }
     }
     FStarting = true;
-    SetActivePL(CompoundBrowser->PlayList());
-    SetActiveCompound(CompoundBrowser);
+    FRoles.SetActivePL(CompoundBrowser->PlayList());
+    FRoles.SetActiveCompound(CompoundBrowser);
     CompoundBrowser->PlayList()->SetFilter(kMediaFilterList);
     HelpFile = GetHelpFileName(QCoreApplication::applicationFilePath());
     UpdateCaption();
@@ -179,9 +181,7 @@ void TfrmMain::FormDestroy() {
     FormList.OnRemove = nullptr;
     FormList.OnChange = nullptr;
     // The panes go first so that no list calls into a half-destroyed window.
-    ActiveCompound = nullptr;
-    OtherCompound = nullptr;
-    CPLList.Clear();
+    FRoles.ClearPanes();
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
     // The MCI probe belongs to the application; a run cut short by the end leaves it.

@@ -7,14 +7,16 @@
 // destruction (FormDestroy) and the references to windows that come and go; MainShow.cpp the
 // first showing (FormShow) and the welcome screen; MainClose.cpp closing (FormCloseQuery) and
 // File > Exit; MainCommandLine.cpp the command-line items of this start and of later starts;
-// MainLists.cpp the roles of the lists (active, other, default, playing); MainSettingsHost.cpp
+// MainLists.cpp the lists that depend on what plays; MainSettingsHost.cpp
 // what the settings reach beyond their record; MainTransport.cpp the window's names for the play
 // coordination's handlers; MainActions.cpp the actions and menus, MainCommands.cpp what they do,
 // MainListHandlers.cpp the list commands with dialogs and launchers of their own; MainDivider.cpp
 // the panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the
 // dock areas; MainTray.cpp the tray icon and minimising into it.
 //
-// The parts answer what the work asks of them, each from what it owns: the CD work (the CD
+// The parts answer what the work asks of them, each from what it owns: the roles of the lists
+// (every open pane, the active and the other list and pane, the default lists; MainListRoles), the
+// CD work (the CD
 // database text, new discs, the CDDB commands and volumes arriving and leaving; MainCDWork in
 // shell/mainwindow/MainCD.h), the volume work (MainVolume, whose two controls the designed
 // controls give), the video window (MainVideo, which answers the play coordination's video
@@ -40,6 +42,7 @@
 #include "shell/mainwindow/MainControls.h"
 #include "shell/mainwindow/MainDocking.h"
 #include "shell/mainwindow/MainLength.h"
+#include "shell/mainwindow/MainListRoles.h"
 #include "shell/mainwindow/MainPalette.h"
 #include "shell/mainwindow/MainSettings.h"
 #include "shell/mainwindow/MainStatus.h"
@@ -132,20 +135,18 @@ public:
     void ExecuteSwitch(const QString& Text);
     void OpenFileArgument(const QString& FileName);
 
-    // --- List roles ---------------------------------------------------------------------------
-    TPlayList* GetPlayListPL() override;
-    TPlayList* GetBrowserPL() override;
-    TPlayList* GetActivePL();
+    // --- List roles (the roles part, MainListRoles; these forward to it) ------------------------
+    MainListRoles& ListRoles() { return FRoles; }
+    TPlayList* GetPlayListPL() override { return FRoles.GetPlayListPL(); }
+    TPlayList* GetBrowserPL() override { return FRoles.GetBrowserPL(); }
+    TPlayList* GetActivePL() { return FRoles.GetActivePL(); }
     TPlayList* GetPlayingOrActivePL();
     TPlayList* PlayingDefaultPL();
-    TPlayList* GetDefaultPL(bool ForPlayList);
-    TPlayList* GetDefaultListPL() { return GetDefaultPL(true); }
-    TPlayList* GetDefaultFolderPL() { return GetDefaultPL(false); }
-    TPlayList* GetDefaultCDBrowser() override;
-    void SetActivePL(TPlayList* List);
-    void SetActiveCompound(TCompoundPL* Pane);
-    void HighlightActiveCompound(TCompoundPL* Pane);
-    // A pane got the focus.
+    TPlayList* GetDefaultPL(bool ForPlayList) { return FRoles.GetDefaultPL(ForPlayList); }
+    TPlayList* GetDefaultListPL() { return FRoles.GetDefaultListPL(); }
+    TPlayList* GetDefaultFolderPL() { return FRoles.GetDefaultFolderPL(); }
+    TPlayList* GetDefaultCDBrowser() override { return FRoles.GetDefaultCDBrowser(); }
+    // A pane got the focus: it and its list become the active ones.
     void CPLEnter(TCompoundPL* Sender);
 
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
@@ -251,9 +252,9 @@ public:
     TPlayList* PlayingPL() const;
 
     // What the play coordination asks of the window.
-    TPlayList* RecordedActivePL() override { return ActivePL; }
-    TPlayList* PlayListPanePL() override { return GetPlayListPL(); }
-    TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
+    TPlayList* RecordedActivePL() override { return FRoles.RecordedActivePL(); }
+    TPlayList* PlayListPanePL() override { return FRoles.PlayListPanePL(); }
+    TPlayList* DefaultListPL() override { return FRoles.DefaultListPL(); }
     bool Destroying() override { return FDestroying; }
     QWidget* MainWindow() override { return this; }
 
@@ -368,8 +369,8 @@ public:
     // CD-database client, the CD commands and the volume watch.
     MainCDWork& CD() { return *FCD; }
     // What the CD work asks of the window.
-    std::vector<TPlayList*> OpenLists() override { return CPLList.Lists(); }
-    bool PanesMade() override { return CompoundPlayList && CompoundBrowser; }
+    std::vector<TPlayList*> OpenLists() override { return FRoles.OpenLists(); }
+    bool PanesMade() override { return FRoles.PanesMade(); }
     void AddStartMessage(const QString& Message) override { FStartMessages.append(Message); }
 
     // --- Volume and mute (shell/mainwindow/MainVolume.h)
@@ -396,8 +397,6 @@ public:
     // --- What the other windows and the tests reach ---------------------------------------------
     TPreferences& Preferences() { return Prefs; }
     MainPlay* PlayControl() const { return Play.get(); }
-    // The panes of the main window and of the play-list windows.
-    TCPLList& PaneList() { return CPLList; }
     // The open play-list windows in the order they opened; their panes are in PaneList.
     TFormList& WindowList() { return FormList; }
     const std::vector<TShortCut>& DefaultShortCutList() const { return DefaultShortCuts; }
@@ -405,9 +404,6 @@ public:
     // Place of the divider between the panes, 0..33554431.
     int DividerPosition() const { return DividerRatio; }
     void SetDividerPosition(int Ratio) { DividerRatio = Ratio; }
-    TCompoundPL* ActivePane() const { return ActiveCompound; }
-    TCompoundPL* OtherPane() const { return OtherCompound; }
-    TPlayList* OtherList() const { return OtherPL; }
     // The list the pop-up menu last opened on.
     TPlayList* PopupList() const { return PopupPL; }
     THTTPAutoServer* RemoteServer() const { return HTTPAutoServer.get(); }
@@ -424,7 +420,7 @@ private:
     // The addresses the two Help actions open (settings "Help\WebAddress", "Help\EmailAddress").
     QString HelpWebAddress;
     QString HelpEmailAddress;
-    // The open play-list windows in the order they opened; their panes are in CPLList.
+    // The open play-list windows in the order they opened; their panes are the roles part's.
     TFormList FormList;
     // The dialog of File > Open, made when first needed.
     QPointer<TOpenPlayListDialog> dlgOpen;
@@ -436,10 +432,6 @@ private:
     // Place of the divider between the panes, 0..33554431.
     int DividerRatio = 0;
     DividerDrag Drag;
-    QPointer<TCompoundPL> ActiveCompound;
-    QPointer<TCompoundPL> OtherCompound;
-    QPointer<TPlayList> ActivePL;
-    QPointer<TPlayList> OtherPL;
     QPointer<TPlayList> PopupPL;
     // The application's help file.
     QString HelpFile;
@@ -454,6 +446,8 @@ private:
     std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
+    // Every open pane and the roles of their lists; before the parts that ask about them.
+    MainListRoles FRoles{CompoundPlayList, CompoundBrowser};
     std::unique_ptr<MainCDWork> FCD;
     std::unique_ptr<MainVolume> FVolume;
     // After the volume work, whose controls the video window follows.
@@ -464,7 +458,6 @@ private:
     std::unique_ptr<MainPalette> FPalette;
     // The commands the server's requests run, and what they ask.
     MainRemote FRemote{FPlayer, Play, Controls(), Prefs, FCommands, [this] { FileExitExecute(); }};
-    TCPLList CPLList;
 
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
@@ -510,9 +503,6 @@ private:
     TAction* NewAction(QList<TAction*>& List, const QString& Name, const QString& Caption,
                        const QKeySequence& Key, const QString& Hint, int Tag);
     void OnAction(Command Which, std::function<void()> Execute, std::function<bool()> Enabled = {});
-    // The default lists, or nullptr when there is no list at all yet.
-    TPlayList* DefaultListOrNull();
-    TPlayList* DefaultFolderOrNull();
     void CreateStatus();
     void CreatePanes();
     void CreateBars();
@@ -529,10 +519,6 @@ private:
     QWidget* ProbeParent();
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
-
-    // Pane roles for the list roles.
-    TCompoundPL* PaneOf(TPlayList* List) const;
-    bool IsMainPaneList(TPlayList* List) const;
 
     QStringList FCommandLine;
     // What the steps before the window mapped raised, shown once it has.

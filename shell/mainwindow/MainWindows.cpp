@@ -40,12 +40,13 @@ void TfrmMain::FormListChange() {
 }
 
 void TfrmMain::FormListAdd(TfrmPlayList* Form) {
-    if (Form && Form->Compound && CPLList.IndexOf(Form->Compound) < 0) CPLList.Add(Form->Compound);
+    if (Form && Form->Compound && FRoles.Panes().IndexOf(Form->Compound) < 0)
+        FRoles.Panes().Add(Form->Compound);
 }
 
 void TfrmMain::FormListRemove(TfrmPlayList* Form) {
-    if (Form && Form->Compound && CPLList.IndexOf(Form->Compound) >= 0)
-        CPLList.Remove(Form->Compound);
+    if (Form && Form->Compound && FRoles.Panes().IndexOf(Form->Compound) >= 0)
+        FRoles.Panes().Remove(Form->Compound);
 }
 
 // --- Window menu -------------------------------------------------------------------------------
@@ -158,8 +159,7 @@ void TfrmMain::ReleasePlayingPL(TPlayList* List) {
 }
 
 void TfrmMain::ForgetActivePane(TCompoundPL* Pane, TPlayList* List) {
-    if (Pane && ActiveCompound == Pane) SetActiveCompound(CompoundPlayList);
-    if (List && ActivePL == List) SetActivePL(GetPlayListPL());
+    FRoles.ForgetActivePane(Pane, List);
 }
 
 void TfrmMain::RemovePlayListWindow(TfrmPlayList* Window) {

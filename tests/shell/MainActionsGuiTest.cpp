@@ -680,10 +680,10 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
 
 TEST_F(MainActionsTest, APopupListFreedWhileItsMenuIsOpenMakesItsItemsDoNothing) {
     auto* pane = new TCompoundPL(Drive(*Main).ClientArea());
-    Main->PaneList().Add(pane);
+    Main->ListRoles().Panes().Add(pane);
     Main->PopupMenuPopup(pane);
     ASSERT_EQ(Main->PopupList(), pane->PlayList());
-    Main->PaneList().Remove(pane);
+    Main->ListRoles().Panes().Remove(pane);
     EXPECT_EQ(Main->PopupList(), nullptr);
     Drive(*Main).PopupItem({"Selection", "Select All"})->trigger();
     Main->FindAction(QStringLiteral("ViewStylesIcon"))->trigger();

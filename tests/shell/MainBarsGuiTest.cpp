@@ -150,7 +150,7 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     ASSERT_TRUE(main);
     // A pane of a play-list window is in the list of panes too.
     auto* windowPane = new TCompoundPL;
-    main->PaneList().Add(windowPane);
+    main->ListRoles().Panes().Add(windowPane);
     TAction* action = main->FindAction(QStringLiteral("ViewQuickSelect"));
     auto* button =
         qobject_cast<QToolButton*>(Drive(*main).ToolBar("Standard")->widgetForAction(action));
@@ -176,7 +176,7 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     expectQuickSelect(false);
-    main->PaneList().Remove(windowPane);
+    main->ListRoles().Panes().Remove(windowPane);
 }
 
 TEST_F(MainBarsTest, TheToolbarsMenuShowsAndHidesTheBarsAndKeepsTheirPreferences) {

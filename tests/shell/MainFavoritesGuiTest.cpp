@@ -200,14 +200,14 @@ TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {
     Main->GetPlayListPL()->OpenFolder(rock);
     auto* third = new TCompoundPL(nullptr);
     third->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
-    Main->PaneList().Add(third);
+    Main->ListRoles().Panes().Add(third);
     third->PlayList()->OpenFolder(SubFolder(QStringLiteral("pop")));
     Open(Drive(*Main).Menu({"Favorites"}));
     QAction* item = ItemNamed(Drive(*Main).Menu({"Favorites"}), "Add pop To Favorites");
     ASSERT_NE(item, nullptr) << Visible(Drive(*Main).Menu({"Favorites"})).join('|').toStdString();
     EXPECT_EQ(item->data().value<QPointer<QObject>>().data(),
               static_cast<QObject*>(third->PlayList()));
-    Main->PaneList().Remove(third);
+    Main->ListRoles().Panes().Remove(third);
     EXPECT_TRUE(item->data().value<QPointer<QObject>>().isNull());
     item->trigger();
     EXPECT_FALSE(Main->GetPlayListPL()->IsFavorite());

@@ -181,13 +181,13 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_EQ(main.windowTitle(), u"Tavelin");
     ASSERT_NE(main.GetPlayListPL(), nullptr);
     ASSERT_NE(main.GetBrowserPL(), nullptr);
-    EXPECT_EQ(main.PaneList().Count(), 2);
-    EXPECT_EQ(main.PaneList().GetItem(0), Drive(main).PlayList());
-    EXPECT_EQ(main.PaneList().GetItem(1), Drive(main).Browser());
+    EXPECT_EQ(main.ListRoles().Panes().Count(), 2);
+    EXPECT_EQ(main.ListRoles().Panes().GetItem(0), Drive(main).PlayList());
+    EXPECT_EQ(main.ListRoles().Panes().GetItem(1), Drive(main).Browser());
     EXPECT_EQ(main.GetActivePL(), main.GetBrowserPL());
-    EXPECT_EQ(main.ActivePane(), Drive(main).Browser());
-    EXPECT_EQ(main.OtherPane(), Drive(main).PlayList());
-    EXPECT_EQ(main.OtherList(), main.GetPlayListPL());
+    EXPECT_EQ(main.ListRoles().ActivePane(), Drive(main).Browser());
+    EXPECT_EQ(main.ListRoles().OtherPane(), Drive(main).PlayList());
+    EXPECT_EQ(main.ListRoles().OtherList(), main.GetPlayListPL());
     EXPECT_TRUE(Drive(main).Browser()->Active());
     EXPECT_FALSE(Drive(main).PlayList()->Active());
     EXPECT_EQ(main.PlayingPL(), nullptr);
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
         main->Preferences().IntervalValue = 1500;
         main->Preferences().StackHorisontally = true;
         main->GetBrowserPL()->OpenFolder(Folder.path());
-        main->SetActivePL(main->GetPlayListPL());
+        main->ListRoles().SetActivePL(main->GetPlayListPL());
         main->CPLEnter(Drive(*main).PlayList());
         EXPECT_TRUE(main->close());
     }

@@ -307,7 +307,7 @@ TEST_F(MainRemoteTest, NamesTheClientGivesAreKeptAbsoluteAndClean) {
 TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     const QString low = Encoded(Low);
     // The transport acts on the active list, as from the tool bar.
-    Main->SetActivePL(&Target());
+    Main->ListRoles().SetActivePL(&Target());
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + low), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(High)), QStringLiteral("1"));
     // PlayItem answers with no body at all.
@@ -481,7 +481,7 @@ TEST_F(MainRemoteTest, ThePasswordGuardsEveryCommand) {
 // HEAD asks for a reply's headers alone, and is refused without running its command: the player
 // plays on and the volume stays.
 TEST_F(MainRemoteTest, HeadRunsNothing) {
-    Main->SetActivePL(&Target());
+    Main->ListRoles().SetActivePL(&Target());
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(Low)), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), QString());
     ASSERT_TRUE(WaitFor([&] { return State() == psPlaying; }, 20000));
@@ -567,7 +567,7 @@ TEST_F(MainRemoteTest, TheRemoteControlAnswersWhileTheMediaLibraryStarts) {
     // has answered the next request. The requests are driven by events, as the waiting list runs
     // the messages in a loop of its own.
     ASSERT_FALSE(MediaLibrary::IsLoaded());
-    Main->SetActivePL(&Target());
+    Main->ListRoles().SetActivePL(&Target());
     MediaLibrary::HoldStartForTest(true);
     struct Release {
         ~Release() { MediaLibrary::HoldStartForTest(false); }

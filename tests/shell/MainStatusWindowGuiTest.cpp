@@ -76,14 +76,14 @@ TEST_F(MainStatusWindow, TheBarSitsAtTheBottomAndShowsWhatTheListsReport) {
 TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
     TPlayList* browser = Main->GetBrowserPL();
     TPlayList* playList = Main->GetPlayListPL();
-    Main->SetActivePL(browser);
+    Main->ListRoles().SetActivePL(browser);
     Main->StatusDisplay()->StatusBarPanelClick(MainStatus::kLengthPanel);
     EXPECT_EQ(browser->WholeListCounters, unsigned(wcLength));
     EXPECT_EQ(Main->StatusDisplay()->mpcLength->GlyphName(), "ARROWRIGHT");
-    Main->SetActivePL(playList);
+    Main->ListRoles().SetActivePL(playList);
     EXPECT_EQ(Main->StatusDisplay()->mpcLength->GlyphName(), "ARROWDOWN");
     EXPECT_EQ(playList->WholeListCounters, 0u);
-    Main->SetActivePL(browser);
+    Main->ListRoles().SetActivePL(browser);
     EXPECT_EQ(Main->StatusDisplay()->mpcLength->GlyphName(), "ARROWRIGHT");
 }
 

@@ -129,9 +129,9 @@ TEST_F(PLWndTest, NewWindowsJoinBothListsAndTheWindowMenuAndCloseAllEndsThem) {
     EXPECT_EQ(frmPlayList, second);
     EXPECT_EQ(Main->WindowList().Count(), 2);
     EXPECT_EQ(Main->WindowList().GetForm(0), first);
-    ASSERT_EQ(Main->PaneList().Count(), 4);
-    EXPECT_EQ(Main->PaneList().GetItem(2), first->Compound);
-    EXPECT_EQ(Main->PaneList().GetItem(3), second->Compound);
+    ASSERT_EQ(Main->ListRoles().Panes().Count(), 4);
+    EXPECT_EQ(Main->ListRoles().Panes().GetItem(2), first->Compound);
+    EXPECT_EQ(Main->ListRoles().Panes().GetItem(3), second->Compound);
     EXPECT_TRUE(second->DockFrame()->isVisible());
     EXPECT_TRUE(second->DockFrame()->isFloating());
     EXPECT_TRUE(A("WindowCloseAll")->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(PLWndTest, NewWindowsJoinBothListsAndTheWindowMenuAndCloseAllEndsThem) {
     QPointer<TCompoundPL> pane = first->Compound;
     ASSERT_TRUE(RunAction(*A("WindowCloseAll")));
     EXPECT_EQ(Main->WindowList().Count(), 0);
-    EXPECT_EQ(Main->PaneList().Count(), 2);
+    EXPECT_EQ(Main->ListRoles().Panes().Count(), 2);
     EXPECT_TRUE(pane.isNull()) << "a window's pane is freed as it leaves the list";
     EXPECT_EQ(frmPlayList, nullptr);
     EXPECT_FALSE(A("WindowCloseAll")->isEnabled());
@@ -615,13 +615,14 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     window->GetPlayList()->OpenFolder(pop);
     window->DockFrame()->activateWindow();
     window->GetPlayList()->setFocus();
-    if (!tavtest::WaitFor([&] { return Main->RecordedActivePL() == window->GetPlayList(); }, 2000))
+    if (!tavtest::WaitFor(
+            [&] { return Main->ListRoles().RecordedActivePL() == window->GetPlayList(); }, 2000))
         // Without a window manager the frame may never become active; the pane's own event is
         // what focusing sends.
         emit window->Compound->Enter(window->Compound);
     ASSERT_EQ(Main->GetActivePL(), window->GetPlayList());
     EXPECT_EQ(Main->GetDefaultFolderPL(), window->GetPlayList());
-    EXPECT_EQ(Main->ActivePane(), window->Compound);
+    EXPECT_EQ(Main->ListRoles().ActivePane(), window->Compound);
 
     Main->MenuOpening(Drive(*Main).Menu({"Favorites"}));
     QAction* toggle = nullptr;
@@ -634,7 +635,7 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     // Closing the window gives the roles back to the main play-list pane first.
     window->CloseWindow();
     EXPECT_EQ(Main->GetActivePL(), Main->GetPlayListPL());
-    EXPECT_EQ(Main->ActivePane(), Drive(*Main).PlayList());
+    EXPECT_EQ(Main->ListRoles().ActivePane(), Drive(*Main).PlayList());
     EXPECT_TRUE(Gone(window));
 }
 
@@ -675,7 +676,7 @@ TEST_F(PLWndTest, EscInAWindowsNameEditorEndsTheEditOnly) {
     list->OpenFolder(Folder.filePath(QStringLiteral("songs")));
     list->EditCaption(0);
     ASSERT_TRUE(list->IsEditing());
-    EXPECT_TRUE(Main->PaneList().IsEditing());
+    EXPECT_TRUE(Main->ListRoles().Panes().IsEditing());
     auto* editor = list->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("other"));
@@ -698,7 +699,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
     EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
     EXPECT_EQ(popup->GetPlayList()->Document()->PlayMode(), PlayModes({pmAutoPlay}));
     EXPECT_EQ(Main->WindowList().Count(), 0);
-    EXPECT_EQ(Main->PaneList().Count(), 2);
+    EXPECT_EQ(Main->ListRoles().Panes().Count(), 2);
     EXPECT_NE(frmPlayList, popup.get());
     EXPECT_TRUE(popup->MenuBar->isHidden());
 
@@ -721,7 +722,7 @@ TEST_F(PLWndTest, WithQuickSelectAPopupGoesBeforeItsItemPlays) {
     list->UpdateItems();
     Main->Preferences().WhenEncounteringErrors = true;
     Main->Player()->ShowErrors = true;
-    Main->SetActivePL(list);
+    Main->ListRoles().SetActivePL(list);
     for (const bool quick : {false, true}) {
         SCOPED_TRACE(quick);
         A("ViewQuickSelect")->setChecked(quick);

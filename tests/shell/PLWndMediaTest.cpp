@@ -117,7 +117,7 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         EXPECT_TRUE(windows[i]->Caption().contains(QStringLiteral("Window %1").arg(i + 1)))
             << windows[i]->Caption().toStdString();
     }
-    EXPECT_EQ(Main->PaneList().Count(), 2 + kWindows);
+    EXPECT_EQ(Main->ListRoles().Panes().Count(), 2 + kWindows);
 
     Main->MenuOpening(Drive(*Main).Menu({"Window"}));
     QStringList items;
