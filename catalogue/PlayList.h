@@ -75,6 +75,7 @@
 #include <memory>
 #include <vector>
 
+class PlayListFavoriteActions;
 class PlayListModel;
 class QMimeData;
 class QFileSystemWatcher;
@@ -328,7 +329,7 @@ public:
     void DoChangeButtonStatus();
     void DoCDChange();
 
-    // --- Favourites, recent play lists and remembered focus (PlayListWidgetFavorites.cpp) ----
+    // --- Favourites, recent play lists and remembered focus (PlayListFavoriteActions) --------
     // The numbered lists "Favorite Folders", "Favorite Play Lists" and "Recent Play Lists" and
     // the section "PLIndexes" live below RegKey; without a RegKey there are none.
 
@@ -629,6 +630,10 @@ private:
     // What the model asks of the view.
     class ModelView;
     std::unique_ptr<ModelView> FModelView;
+    // What the document-side actions ask of the view (PlayListWidgetHosts.h), and the actions.
+    class ActionHost;
+    std::unique_ptr<ActionHost> FActionHost;
+    std::unique_ptr<PlayListFavoriteActions> FFavorites;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
     QFileSystemWatcher* FFolderMonitor;
