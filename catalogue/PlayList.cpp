@@ -114,6 +114,7 @@ void TPlayList::ConnectDocument() {
     FDoc->SetHost(FDocHost.get());
     FActionHost = std::make_unique<ActionHost>(*this);
     FFavorites = std::make_unique<PlayListFavoriteActions>(*FDoc, *FActionHost);
+    FFileOps = std::make_unique<PlayListFileOps>(*FDoc, *FActionHost);
     PlayListDocument* doc = FDoc.get();
     connect(doc, &PlayListDocument::ItemToPlay, this,
             [this](TTAVObject* Item) { emit ItemToPlay(this, Item); });
