@@ -115,6 +115,7 @@ void TPlayList::ConnectDocument() {
     FActionHost = std::make_unique<ActionHost>(*this);
     FFavorites = std::make_unique<PlayListFavoriteActions>(*FDoc, *FActionHost);
     FFileOps = std::make_unique<PlayListFileOps>(*FDoc, *FActionHost);
+    FClipboard = std::make_unique<PlayListClipboardActions>(*FDoc, *FFileOps, *FActionHost);
     PlayListDocument* doc = FDoc.get();
     connect(doc, &PlayListDocument::ItemToPlay, this,
             [this](TTAVObject* Item) { emit ItemToPlay(this, Item); });

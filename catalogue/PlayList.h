@@ -75,6 +75,7 @@
 #include <memory>
 #include <vector>
 
+class PlayListClipboardActions;
 class PlayListFavoriteActions;
 class PlayListFileOps;
 class PlayListModel;
@@ -636,6 +637,7 @@ private:
     std::unique_ptr<ActionHost> FActionHost;
     std::unique_ptr<PlayListFavoriteActions> FFavorites;
     std::unique_ptr<PlayListFileOps> FFileOps;
+    std::unique_ptr<PlayListClipboardActions> FClipboard;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
     QFileSystemWatcher* FFolderMonitor;

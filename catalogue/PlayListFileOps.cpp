@@ -231,3 +231,20 @@ PlayListFileOpResult PlayListFileOps::Run(int Op, const QString& Dest, bool Allo
     if (playingMoved) result.PlayingMoved = newPath;
     return result;
 }
+
+bool PlayListFileOps::PutIntoFolder(const QStringList& Paths, bool Move) {
+    const QString dest = ExcludeTrailingBackslash(FDoc.FileName());
+    const QPointer<PlayListDocument> doc(&FDoc);
+    if (Move && !ConfirmPaths(FHost.User(),
+                              QStringLiteral("Move these items into \"%1\"?").arg(dest), Paths))
+        return false;
+    // The list may have gone while the question was open.
+    if (!doc) Abort();
+    bool done = false;
+    {
+        const Running running(FDoc, FHost);
+        done = Move ? ShellMoveFiles(Paths, dest, true, false)
+                    : ShellCopyFiles(Paths, dest, true, false);
+    }
+    return done && doc;
+}

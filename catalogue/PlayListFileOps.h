@@ -83,6 +83,9 @@ public:
     // raised. After a delete or move that succeeded the selected items leave the list.
     // EPlayListError in a virtual location and for an unknown Op.
     PlayListFileOpResult Run(int Op, const QString& Dest, bool AllowUndo, bool NoConfirmation);
+    // Copies Paths into the shown folder, or moves them there once the user confirmed them,
+    // through the desktop's file operations; true when everything was done.
+    bool PutIntoFolder(const QStringList& Paths, bool Move);
     // The files and folders of the selected items, in index order; Items, when given, receives
     // the items themselves.
     QStringList SelectedFileNames(std::vector<TTAVObjectRef>* Items = nullptr) const;

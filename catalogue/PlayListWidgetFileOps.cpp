@@ -5,32 +5,18 @@
 
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "catalogue/Entry.h"
-#include "catalogue/PlayListClipboard.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/app/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
-#include <algorithm>
-#include <vector>
+#include <memory>
 
-const QString TPlayList::kCutMimeType = QStringLiteral("application/x-tavelin-cut");
-
-namespace {
-
-void InvalidClipboardData(TUserHost& User) {
-    User.Ask(QStringLiteral("The information contained in the clipboard\r\ndoes not appear to "
-                            "be valid data."),
-             mtInformation, mbOK);
-}
-
-} // namespace
+const QString TPlayList::kCutMimeType = QString::fromLatin1(kPlayListCutMimeType);
 
 // --- The clipboard ---------------------------------------------------------------------------
 
@@ -39,20 +25,8 @@ void TPlayList::CopyToClipboard(bool Cut) {
         const FetchSuspension suspension(this);
         ClearItemMarks();
     });
-    if (IsVirtual()) return;
-    const TTAVList* list = GetList();
-    std::vector<bool> selected(static_cast<size_t>(list->Count()));
-    {
-        const FetchSuspension suspension(this);
-        for (int i = 0; i < list->Count(); ++i)
-            selected[static_cast<size_t>(i)] = ItemSelected(i);
-    }
-    const QString text = PlayListClipboardText(*list, selected, Cut);
-    auto* data = new QMimeData;
-    data->setText(text);
-    // Only our own cut may move files on a paste: text alone that says "cut" is copied.
-    if (Cut) data->setData(kCutMimeType, text.toUtf8());
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (std::unique_ptr<QMimeData> data = FClipboard->Copy(Cut))
+        QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 void TPlayList::CutToClipboard() {
@@ -71,44 +45,9 @@ void TPlayList::CutToClipboard() {
 }
 
 void TPlayList::PasteFromClipboard() {
-    const TLocationKind kind = GetLocation();
-    if (AnyListBusy() || !(IsPlayListLocation(kind) || IsFolderLocation(kind))) return;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return;
-    const QString text = data->text();
-    if (text.isEmpty()) return;
-    const PlayListClipboardLines pasted = ParsePlayListClipboard(text);
-    const QStringList& lines = pasted.Lines;
-    const bool cut = pasted.Cut;
-
-    if (IsPlayListLocation(kind)) {
-        const bool valid = PastePlayListLines(*GetList(), lines, GetItemIndex());
-        UpdateItems();
-        if (!valid || lines.isEmpty()) InvalidClipboardData(*FUser);
-        return;
-    }
-
-    const QStringList paths = PlayListClipboardPaths(lines);
-    if (paths.isEmpty()) {
-        InvalidClipboardData(*FUser);
-        return;
-    }
-    const QString dest = ExcludeTrailingBackslash(FDoc->FileName());
-    const bool move = cut && data->data(kCutMimeType) == text.toUtf8();
-    if (move &&
-        !ConfirmPaths(*FUser, QStringLiteral("Move these items into \"%1\"?").arg(dest), paths))
-        return;
-    const QPointer<TPlayList> self(this);
-    bool done = false;
-    {
-        FileOpRunning = true;
-        const auto running = qScopeGuard([self] {
-            if (self) self->FileOpRunning = false;
-        });
-        done = move ? ShellMoveFiles(paths, dest, true, false)
-                    : ShellCopyFiles(paths, dest, true, false);
-    }
-    if (done && self) RefreshLocation(true);
+    if (AnyListBusy()) return;
+    if (FClipboard->Paste(QGuiApplication::clipboard()->mimeData(), GetItemIndex()))
+        RefreshLocation(true);
 }
 
 // --- Renaming --------------------------------------------------------------------------------
