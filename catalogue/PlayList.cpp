@@ -5,6 +5,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListModel.h"
+#include "catalogue/PlayListWidgetHosts.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/IconCache.h"
@@ -111,6 +112,10 @@ private:
 void TPlayList::ConnectDocument() {
     FDocHost = std::make_unique<DocumentHost>(*this);
     FDoc->SetHost(FDocHost.get());
+    FActionHost = std::make_unique<ActionHost>(*this);
+    FFavorites = std::make_unique<PlayListFavoriteActions>(*FDoc, *FActionHost);
+    FFileOps = std::make_unique<PlayListFileOps>(*FDoc, *FActionHost);
+    FClipboard = std::make_unique<PlayListClipboardActions>(*FDoc, *FFileOps, *FActionHost);
     PlayListDocument* doc = FDoc.get();
     connect(doc, &PlayListDocument::ItemToPlay, this,
             [this](TTAVObject* Item) { emit ItemToPlay(this, Item); });

@@ -75,6 +75,9 @@
 #include <memory>
 #include <vector>
 
+class PlayListClipboardActions;
+class PlayListFavoriteActions;
+class PlayListFileOps;
 class PlayListModel;
 class QMimeData;
 class QFileSystemWatcher;
@@ -328,7 +331,7 @@ public:
     void DoChangeButtonStatus();
     void DoCDChange();
 
-    // --- Favourites, recent play lists and remembered focus (PlayListWidgetFavorites.cpp) ----
+    // --- Favourites, recent play lists and remembered focus (PlayListFavoriteActions) --------
     // The numbered lists "Favorite Folders", "Favorite Play Lists" and "Recent Play Lists" and
     // the section "PLIndexes" live below RegKey; without a RegKey there are none.
 
@@ -425,7 +428,7 @@ public:
     // list at its end.
     void DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos) override;
 
-    // --- Editing: clipboard, renaming, new folders and file operations (PlayListWidgetFileOps.cpp)
+    // --- Editing: clipboard, renaming, new folders and file operations (PlayListFileOps) ------
     // The clipboard holds the selected items as play-list lines, one per item, each ending in
     // CR LF; a cut in a folder view starts with the line "%FileOp=Cut%". A paste into a folder
     // moves files only when kCutMimeType marks the text as this program's own cut, and only after
@@ -629,6 +632,12 @@ private:
     // What the model asks of the view.
     class ModelView;
     std::unique_ptr<ModelView> FModelView;
+    // What the document-side actions ask of the view (PlayListWidgetHosts.h), and the actions.
+    class ActionHost;
+    std::unique_ptr<ActionHost> FActionHost;
+    std::unique_ptr<PlayListFavoriteActions> FFavorites;
+    std::unique_ptr<PlayListFileOps> FFileOps;
+    std::unique_ptr<PlayListClipboardActions> FClipboard;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
     QFileSystemWatcher* FFolderMonitor;
@@ -686,14 +695,7 @@ private:
     void MoveSelection(int Step);
     // Moves the selected items of this list before row Target, keeping their order.
     void RearrangeItems(int Target);
-    // PerformFileOpOnSelection; NoConfirmation when the user has confirmed the names already.
-    bool RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bool AllowUndo,
-                   bool NoConfirmation);
-    void RenameFile(int Index, const QString& NewName);
     void RenameTrack(int Index, const QString& NewName);
-    // The files and folders of the selected items, in index order; Items, when given, receives
-    // the items themselves.
-    QStringList SelectedFileNames(std::vector<TTAVObjectRef>* Items = nullptr) const;
     // The row whose drop mark shows where a drop would land; -1 for none.
     int FDropRow = -1;
 };

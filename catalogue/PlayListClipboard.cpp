@@ -1,14 +1,24 @@
 #include "catalogue/PlayListClipboard.h"
 
+#include "base/UserHost.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
+#include "catalogue/PlayListDocument.h"
+#include "catalogue/PlayListFileOps.h"
 
 #include <QDir>
+#include <QMimeData>
 
 namespace {
 
 const QString kCutLine = QStringLiteral("%FileOp=Cut%");
 const QString kCRLF = QStringLiteral("\r\n");
+
+void InvalidClipboardData(TUserHost& User) {
+    User.Ask(QStringLiteral("The information contained in the clipboard\r\ndoes not appear to "
+                            "be valid data."),
+             mtInformation, mbOK);
+}
 
 } // namespace
 
@@ -52,4 +62,38 @@ QStringList PlayListClipboardPaths(const QStringList& Lines) {
         if (QDir::isAbsolutePath(path)) paths.append(path);
     }
     return paths;
+}
+
+std::unique_ptr<QMimeData> PlayListClipboardActions::Copy(bool Cut) const {
+    if (FDoc.IsVirtual()) return nullptr;
+    const TTAVList* list = FDoc.List();
+    const QString text = PlayListClipboardText(*list, FDoc.SelectedRows(list->Count()), Cut);
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    // Only our own cut may move files on a paste: text alone that says "cut" is copied.
+    if (Cut) data->setData(QString::fromLatin1(kPlayListCutMimeType), text.toUtf8());
+    return data;
+}
+
+bool PlayListClipboardActions::Paste(const QMimeData* Data, int At) {
+    const TLocationKind kind = FDoc.Location();
+    if (!(IsPlayListLocation(kind) || IsFolderLocation(kind))) return false;
+    if (!Data || !Data->hasText()) return false;
+    const QString text = Data->text();
+    if (text.isEmpty()) return false;
+    const PlayListClipboardLines pasted = ParsePlayListClipboard(text);
+    if (IsPlayListLocation(kind)) {
+        const bool valid = PastePlayListLines(*FDoc.List(), pasted.Lines, At);
+        FHost.ItemsAdded();
+        if (!valid || pasted.Lines.isEmpty()) InvalidClipboardData(FHost.User());
+        return false;
+    }
+    const QStringList paths = PlayListClipboardPaths(pasted.Lines);
+    if (paths.isEmpty()) {
+        InvalidClipboardData(FHost.User());
+        return false;
+    }
+    const bool move =
+        pasted.Cut && Data->data(QString::fromLatin1(kPlayListCutMimeType)) == text.toUtf8();
+    return FFileOps.PutIntoFolder(paths, move);
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 // The clipboard text of the items of List whose entry in Selected is true.
@@ -27,3 +28,36 @@ bool PastePlayListLines(TTAVList& List, const QStringList& Lines, int Index);
 // The absolute paths of the file and folder lines among Lines, in order; CD tracks, relative
 // paths and lines that name nothing are passed over.
 QStringList PlayListClipboardPaths(const QStringList& Lines);
+
+// The MIME type that marks a clipboard text as this program's own cut: only such a cut may move
+// files on a paste, whatever a text alone says.
+inline constexpr char kPlayListCutMimeType[] = "application/x-tavelin-cut";
+
+class PlayListDocument;
+class PlayListFileOps;
+class PlayListFileOpsHost;
+class QMimeData;
+
+// The clipboard commands of a list, worked out on its document: what a copy of the selected
+// items puts on the clipboard, and what a paste does with what the clipboard holds. The system
+// clipboard itself is the caller's; the user is asked and told through the host.
+class PlayListClipboardActions {
+public:
+    PlayListClipboardActions(PlayListDocument& Doc, PlayListFileOps& FileOps,
+                             PlayListFileOpsHost& Host)
+        : FDoc(Doc), FFileOps(FileOps), FHost(Host) {}
+
+    // What a copy of the selected items puts on the clipboard, marked as our own cut with Cut;
+    // nullptr in a virtual location.
+    std::unique_ptr<QMimeData> Copy(bool Cut) const;
+    // Pastes Data: into a play list, the items its lines name before row At (-1: at the end);
+    // into a folder, a copy of the files and folders they name, or after our own cut that the
+    // user confirmed, a move. "does not appear to be valid data" for lines that name nothing.
+    // True when the files of the shown folder changed.
+    bool Paste(const QMimeData* Data, int At);
+
+private:
+    PlayListDocument& FDoc;
+    PlayListFileOps& FFileOps;
+    PlayListFileOpsHost& FHost;
+};

@@ -155,6 +155,10 @@ public:
     void SetBusy(bool Busy);
     static bool AnyBusy();
 
+    // Entry i tells whether row i is selected in the view over the document, for the first Count
+    // rows (all false without a view).
+    std::vector<bool> SelectedRows(int Count) const;
+
     // Dragging. A drag of the selected rows carries the document's identity in kItemsMimeType
     // (within this process) and the files of the selected items as "text/uri-list", so that file
     // managers take them too; nullptr when nothing is selected.

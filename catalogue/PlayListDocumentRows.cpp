@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +131,12 @@ void PlayListDocument::SetBusy(bool Busy) {
 
 bool PlayListDocument::AnyBusy() {
     return gBusyDocuments > 0;
+}
+
+std::vector<bool> PlayListDocument::SelectedRows(int Count) const {
+    if (!FHost || FHost->SelectedCount() == 0)
+        return std::vector<bool>(static_cast<std::size_t>(std::max(Count, 0)));
+    return FHost->SelectedRows(Count);
 }
 
 QMimeData* PlayListDocument::DragData() {

@@ -1,52 +1,22 @@
 // Treating a list like a file manager's window: the clipboard, renaming in place, new folders,
-// and deleting, copying and moving the files of the selected items.
-#include "catalogue/PlayList.h"
+// and deleting, copying and moving the files of the selected items: the files' part is
+// PlayListFileOps'; here are the routine names its callers use and what it asks of the view.
+#include "catalogue/PlayListWidgetHosts.h"
 
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "catalogue/Entry.h"
-#include "catalogue/PlayListClipboard.h"
 #include "catalogue/PlayListModel.h"
 #include "platform/app/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
-#include <algorithm>
-#include <vector>
+#include <memory>
 
-const QString TPlayList::kCutMimeType = QStringLiteral("application/x-tavelin-cut");
-
-namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-// A confirmation lists at most this many names and counts the rest.
-constexpr int kListedNames = 10;
-
-// The paths, one a line, for a confirmation box.
-QString NameList(const QStringList& Paths) {
-    QStringList lines = Paths.mid(0, kListedNames);
-    if (Paths.size() > kListedNames)
-        lines.append(QStringLiteral("... and %1 more").arg(Paths.size() - kListedNames));
-    return lines.join(kCRLF);
-}
-
-bool Confirm(TUserHost& User, const QString& Question, const QStringList& Paths) {
-    return User.Ask(Question + kCRLF + kCRLF + NameList(Paths), mtConfirmation, mbYes | mbNo) ==
-           mrYes;
-}
-
-void InvalidClipboardData(TUserHost& User) {
-    User.Ask(QStringLiteral("The information contained in the clipboard\r\ndoes not appear to "
-                            "be valid data."),
-             mtInformation, mbOK);
-}
-
-} // namespace
+const QString TPlayList::kCutMimeType = QString::fromLatin1(kPlayListCutMimeType);
 
 // --- The clipboard ---------------------------------------------------------------------------
 
@@ -55,20 +25,8 @@ void TPlayList::CopyToClipboard(bool Cut) {
         const FetchSuspension suspension(this);
         ClearItemMarks();
     });
-    if (IsVirtual()) return;
-    const TTAVList* list = GetList();
-    std::vector<bool> selected(static_cast<size_t>(list->Count()));
-    {
-        const FetchSuspension suspension(this);
-        for (int i = 0; i < list->Count(); ++i)
-            selected[static_cast<size_t>(i)] = ItemSelected(i);
-    }
-    const QString text = PlayListClipboardText(*list, selected, Cut);
-    auto* data = new QMimeData;
-    data->setText(text);
-    // Only our own cut may move files on a paste: text alone that says "cut" is copied.
-    if (Cut) data->setData(kCutMimeType, text.toUtf8());
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (std::unique_ptr<QMimeData> data = FClipboard->Copy(Cut))
+        QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 void TPlayList::CutToClipboard() {
@@ -87,43 +45,9 @@ void TPlayList::CutToClipboard() {
 }
 
 void TPlayList::PasteFromClipboard() {
-    const TLocationKind kind = GetLocation();
-    if (AnyListBusy() || !(IsPlayListLocation(kind) || IsFolderLocation(kind))) return;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return;
-    const QString text = data->text();
-    if (text.isEmpty()) return;
-    const PlayListClipboardLines pasted = ParsePlayListClipboard(text);
-    const QStringList& lines = pasted.Lines;
-    const bool cut = pasted.Cut;
-
-    if (IsPlayListLocation(kind)) {
-        const bool valid = PastePlayListLines(*GetList(), lines, GetItemIndex());
-        UpdateItems();
-        if (!valid || lines.isEmpty()) InvalidClipboardData(*FUser);
-        return;
-    }
-
-    const QStringList paths = PlayListClipboardPaths(lines);
-    if (paths.isEmpty()) {
-        InvalidClipboardData(*FUser);
-        return;
-    }
-    const QString dest = ExcludeTrailingBackslash(FDoc->FileName());
-    const bool move = cut && data->data(kCutMimeType) == text.toUtf8();
-    if (move && !Confirm(*FUser, QStringLiteral("Move these items into \"%1\"?").arg(dest), paths))
-        return;
-    const QPointer<TPlayList> self(this);
-    bool done = false;
-    {
-        FileOpRunning = true;
-        const auto running = qScopeGuard([self] {
-            if (self) self->FileOpRunning = false;
-        });
-        done = move ? ShellMoveFiles(paths, dest, true, false)
-                    : ShellCopyFiles(paths, dest, true, false);
-    }
-    if (done && self) RefreshLocation(true);
+    if (AnyListBusy()) return;
+    if (FClipboard->Paste(QGuiApplication::clipboard()->mimeData(), GetItemIndex()))
+        RefreshLocation(true);
 }
 
 // --- Renaming --------------------------------------------------------------------------------
@@ -140,14 +64,7 @@ void TPlayList::EditCaption(int Index) {
 void TPlayList::Edit(int Index, const QString& NewName) {
     if (AnyListBusy()) return;
     if (IsVirtual()) {
-        TLocationList* locations = GetLocationList();
-        if (Index < 0 || Index >= locations->Count()) return;
-        const QPointer<TPlayList> self(this);
-        QString newPath;
-        locations->Rename(Index, NewName, newPath);
-        if (!self) return;
-        RefreshLocation(false);
-        RefreshComboBox();
+        FFileOps->RenameEntry(Index, NewName);
         return;
     }
     if (!IsValidIndex(Index)) return;
@@ -157,7 +74,7 @@ void TPlayList::Edit(int Index, const QString& NewName) {
         break;
     case mtFile:
     case mtFolder:
-        RenameFile(Index, NewName);
+        FFileOps->RenameFile(Index, NewName);
         break;
     default:
         break;
@@ -187,215 +104,32 @@ void TPlayList::RenameTrack(int Index, const QString& NewName) {
     if (self) RepaintView();
 }
 
-void TPlayList::RenameFile(int Index, const QString& NewName) {
-    const TTAVObjectRef item(GetList()->GetItem(Index));
-    const QString oldPath = item->FileName;
-    const QFileInfo info(oldPath);
-    const bool exists = item->Kind == mtFolder ? info.isDir() : info.exists() && !info.isDir();
-    if (!exists) {
-        FUser->Ask(QStringLiteral("The file or folder you tried to rename does not exist."),
-                   mtWarning, mbOK);
-        return;
-    }
-    if (IsBadNameComponent(NewName)) {
-        FUser->Ask(QStringLiteral("\"%1\" cannot be the name of a file or folder. A name must not "
-                                  "be empty, contain \"/\", or be \".\" or \"..\".")
-                       .arg(NewName),
-                   mtWarning, mbOK);
-        return;
-    }
-    // Typing a new base name keeps the file's type; a name with a dot is taken as typed.
-    QString name = NewName;
-    if (item->Kind == mtFile && !name.contains(u'.')) name += ExtractFileExt(oldPath);
-    const QString newPath = ParentFolder(oldPath) + name;
-
-    const TTAVObject* playingObject = GetList()->PlayingObject();
-    const bool playing = playingObject && playingObject->FileName == oldPath;
-    if (playing) DoStopPlaybackAndReleaseFileHandle();
-    const QPointer<TPlayList> self(this);
-    FileOpRunning = true;
-    const auto done = qScopeGuard([self, item, playing] {
-        if (!self) return;
-        self->FileOpRunning = false;
-        if (playing) self->DoResumePlaybackAndLockFile(item->FileName);
-    });
-    if (!ShellRenameFile(oldPath, newPath, true, false) || !self) return;
-    item->FileName = newPath;
-    GetShellNames(newPath, item->Name, item->TypeName);
-    if (item->Name.isEmpty()) item->Name = LastFolderName(newPath);
-    item->ImageIndex = -1;
-    FolderChangeShown();
-    const int row = GetList()->IndexOf(item.get());
-    if (row >= 0) RepaintRow(row);
-}
-
 // --- New folders -----------------------------------------------------------------------------
 
 QString TPlayList::GetNewFolderName() {
-    const QString base = IncludeTrailingBackslash(FDoc->FileName());
-    const QString name = base + QStringLiteral("New Folder");
-    if (!QFileInfo::exists(name)) return name;
-    for (int n = 2; n <= 100; ++n) {
-        const QString numbered = name + QStringLiteral(" %1").arg(n);
-        if (!QFileInfo::exists(numbered)) return numbered;
-    }
-    throw EPlayListError(QStringLiteral(
-        "TPlayList.NewFolder -> GetNewFolderName: This routine has run out of name suggestions"));
+    return FFileOps->NewFolderName();
 }
 
 void TPlayList::NewFolder() {
     if (AnyListBusy() || IsVirtual() || !IsFolderLocation(GetLocation())) return;
-    const QPointer<TPlayList> self(this);
-    FileOpRunning = true;
-    const auto done = qScopeGuard([self] {
-        if (self) self->FileOpRunning = false;
-    });
-    const QString path = GetNewFolderName();
-    // A folder that cannot be made shows when its name is edited: the rename finds nothing.
-    QDir().mkdir(path);
-    ProcessMessagesSafe();
-    if (!self) Abort();
-    TTAVList* list = GetList();
-    if (!list->AddObject(mtFolder, -1, false, path, -1, -1)) return;
-    UpdateItems();
-    FolderChangeShown();
-    EditCaption(list->Count() - 1);
+    FFileOps->NewFolder();
 }
 
 // --- File operations -------------------------------------------------------------------------
 
-QStringList TPlayList::SelectedFileNames(std::vector<TTAVObjectRef>* Items) const {
-    QStringList names;
-    if (IsVirtual()) return names;
-    const TTAVList* list = GetList();
-    for (int i = 0; i < list->Count(); ++i) {
-        TTAVObject* item = list->GetItem(i);
-        if ((item->Kind == mtFile || item->Kind == mtFolder) && ItemSelected(i) &&
-            !item->FileName.isEmpty()) {
-            names.append(item->FileName);
-            if (Items) Items->emplace_back(item);
-        }
-    }
-    return names;
-}
-
 void TPlayList::DeleteSelected(bool AllowUndo) {
     if (AnyListBusy()) return;
-    const QPointer<TPlayList> self(this);
-    const TLocationKind kind = GetLocation();
-    if (IsVirtual()) {
-        TLocationList* locations = GetLocationList();
-        std::vector<int> rows;
-        {
-            const FetchSuspension suspension(this);
-            for (int i = 0; i < locations->Count(); ++i)
-                if (ItemSelected(i)) rows.push_back(i);
-        }
-        // The entries stay in the location list until it is filled again below.
-        for (int row : rows) {
-            if (!self) Abort();
-            if (row < locations->Count()) locations->DeleteVirtualItem(row);
-        }
-        if (!self) Abort();
-        RefreshLocation(false);
-        RefreshComboBox();
-    } else if (kind == lkCD) {
-        FUser->Tell(QStringLiteral("You cannot delete tracks from a CD."));
-    } else if (IsPlayListLocation(kind)) {
-        // Del in a play list deletes files on disk: the user sees which before anything goes.
-        const QStringList names = SelectedFileNames();
-        if (names.isEmpty()) return;
-        const QString question =
-            AllowUndo ? QStringLiteral("Are you sure you want to send these files to the Trash?")
-                      : QStringLiteral("Are you sure you want to permanently delete these "
-                                       "files?");
-        if (!Confirm(*FUser, question, names) || !self) return;
-        RunFileOp(0, QString(), nullptr, AllowUndo, true);
-    } else if (!AllowUndo) {
-        // A delete for good names what goes first, whichever way it was asked for.
-        const QStringList names = SelectedFileNames();
-        if (names.isEmpty()) return;
-        if (!Confirm(*FUser,
-                     QStringLiteral("Are you sure you want to permanently delete these files?"),
-                     names) ||
-            !self)
-            return;
-        RunFileOp(0, QString(), nullptr, false, true);
-    } else {
-        PerformFileOpOnSelection(0, QString(), nullptr, AllowUndo);
-    }
-    if (self) SelectNone();
+    FFileOps->DeleteSelected(AllowUndo);
 }
 
 bool TPlayList::PerformFileOpOnSelection(int FileOp, const QString& Dest, TPlayList* Target,
                                          bool AllowUndo) {
-    return RunFileOp(FileOp, Dest, Target, AllowUndo, false);
-}
-
-void TPlayList::CopySelectionTo(const QString& Dest, TPlayList* Target) {
-    PerformFileOpOnSelection(2, Dest, Target, true);
-}
-
-void TPlayList::MoveSelectionTo(const QString& Dest, TPlayList* Target) {
-    PerformFileOpOnSelection(1, Dest, Target, true);
-}
-
-bool TPlayList::RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bool AllowUndo,
-                          bool NoConfirmation) {
-    if (IsVirtual())
-        throw EPlayListError(QStringLiteral("TPlayList.PerformFileOpOnSelection: Virtual items "
-                                            "should not be passed to this routine"));
-    if (FileOp < 0 || FileOp > 2)
-        throw EPlayListError(QStringLiteral("TPlayList.PerformFileOpOnSelection -> "
-                                            "PerformFileOp: This FileOp is not supported"));
-    if (AnyListBusy()) return false;
     const QPointer<TPlayList> self(this);
     const QPointer<TPlayList> target(Target);
-    FileOpRunning = true;
-    const auto running = qScopeGuard([self] {
-        if (self) self->FileOpRunning = false;
-    });
-    // The items themselves, not their rows: the operation pumps events, and a remote command may
-    // change the rows meanwhile.
-    std::vector<TTAVObjectRef> selected;
-    const QStringList names = SelectedFileNames(&selected);
-    const TTAVObjectRef playing(GetList()->PlayingObject());
-    const bool playingMoved =
-        FileOp == 1 && playing && playing->Kind == mtFile && names.contains(playing->FileName);
-    const QString oldPath = playing ? playing->FileName : QString();
-    const QString newPath = IncludeTrailingBackslash(Dest) + QFileInfo(oldPath).fileName();
-
-    bool result = false;
-    {
-        if (playingMoved) DoStopPlaybackAndReleaseFileHandle();
-        const auto resume = qScopeGuard([self, playingMoved, &result, &newPath, &oldPath] {
-            if (self && playingMoved) self->DoResumePlaybackAndLockFile(result ? newPath : oldPath);
-        });
-        if (!self) Abort();
-        switch (FileOp) {
-        case 0:
-            result = ShellDeleteFiles(names, AllowUndo, NoConfirmation);
-            break;
-        case 1:
-            result = ShellMoveFiles(names, Dest, true, NoConfirmation);
-            break;
-        default:
-            result = ShellCopyFiles(names, Dest, true, NoConfirmation);
-            break;
-        }
-    }
-    if (!self) Abort();
-    if (!result) return false;
-    if (FileOp != 2) {
-        std::vector<int> rows;
-        for (const TTAVObjectRef& item : selected)
-            if (const int row = GetList()->IndexOf(item.get()); row >= 0) rows.push_back(row);
-        std::sort(rows.begin(), rows.end());
-        DeleteRows(rows);
-        if (!self) Abort();
-        FolderChangeShown();
-    }
-    if (playingMoved && target && QFileInfo::exists(newPath)) {
+    const PlayListFileOpResult result = FFileOps->Run(FileOp, Dest, AllowUndo, false);
+    if (!result.Done) return false;
+    const QString& newPath = result.PlayingMoved;
+    if (!newPath.isEmpty() && target && QFileInfo::exists(newPath)) {
         // A folder view that shows the new place lists the file at once, not when its monitor
         // gets round to it.
         if (target != this && IsFolderLocation(target->GetLocation()) &&
@@ -413,4 +147,55 @@ bool TPlayList::RunFileOp(int FileOp, const QString& Dest, TPlayList* Target, bo
         }
     }
     return true;
+}
+
+void TPlayList::CopySelectionTo(const QString& Dest, TPlayList* Target) {
+    PerformFileOpOnSelection(PlayListFileOps::opCopy, Dest, Target, true);
+}
+
+void TPlayList::MoveSelectionTo(const QString& Dest, TPlayList* Target) {
+    PerformFileOpOnSelection(PlayListFileOps::opMove, Dest, Target, true);
+}
+
+// --- What the file operations ask of the view ------------------------------------------------
+
+TUserHost& TPlayList::ActionHost::User() {
+    return *FList.FUser;
+}
+
+void TPlayList::ActionHost::ReleasePlayingFile() {
+    FList.DoStopPlaybackAndReleaseFileHandle();
+}
+
+void TPlayList::ActionHost::ResumePlayingFile(const QString& Path) {
+    FList.DoResumePlaybackAndLockFile(Path);
+}
+
+void TPlayList::ActionHost::SetFileOpRunning(bool Running) {
+    FList.FileOpRunning = Running;
+}
+
+void TPlayList::ActionHost::FolderChangeShown() {
+    FList.FolderChangeShown();
+}
+
+void TPlayList::ActionHost::RemoveRows(const std::vector<int>& Rows) {
+    FList.DeleteRows(Rows);
+}
+
+void TPlayList::ActionHost::ItemsAdded() {
+    FList.UpdateItems();
+}
+
+void TPlayList::ActionHost::StartNaming(int Row) {
+    FList.EditCaption(Row);
+}
+
+void TPlayList::ActionHost::LocationEntriesChanged() {
+    FList.RefreshLocation(false);
+    FList.RefreshComboBox();
+}
+
+void TPlayList::ActionHost::SelectNone() {
+    FList.SelectNone();
 }

@@ -5,6 +5,7 @@
 #include "base/LnkLabel.h"
 #include "base/SpeedButton.h"
 #include "catalogue/Entry.h"
+#include "catalogue/PlayListModel.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -362,6 +363,34 @@ TEST_F(PaneFixture, TheButtonsRunTheirCommands) {
     ASSERT_TRUE(Pane->NewFolderButton()->isEnabled());
     QTest::mouseClick(Pane->NewFolderButton(), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo(Path(Q("New Folder"))).isDir());
+}
+
+// The list shows a new folder itself: the folder monitor's notice of it, which comes after, does
+// not read the folder again, so the row the folder was given stays as it is.
+TEST_F(PaneFixture, TheNewFolderButtonShowsTheFolderWithoutReadingTheFolderAgain) {
+    List().OpenFolder(Dir.path());
+    ASSERT_EQ(List().GetCount(), 4);
+    auto* monitor = List().findChild<QTimer*>(Q("folderMonitorTimer"));
+    ASSERT_NE(monitor, nullptr);
+    int looks = 0;
+    QObject::connect(monitor, &QTimer::timeout, monitor, [&] { ++looks; });
+
+    QTest::mouseClick(Pane->NewFolderButton(), Qt::LeftButton);
+    ASSERT_EQ(List().GetCount(), 5);
+    const TTAVObjectRef added(List().GetList()->GetItem(4));
+    EXPECT_EQ(QFileInfo(added->FileName).fileName(), Q("New Folder"));
+    EXPECT_TRUE(QFileInfo(Path(Q("New Folder"))).isDir());
+    ASSERT_TRUE(List().IsEditing());
+    // The user keeps the name offered.
+    QWidget* editor = List().ActiveView()->indexWidget(List().ListModel()->index(4, vcName));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !List().IsEditing(); }, 5000));
+
+    // The monitor hears of the new folder and looks at the folder once it settled.
+    ASSERT_TRUE(WaitFor([&] { return looks > 0 && !monitor->isActive(); }, 10000));
+    ASSERT_EQ(List().GetCount(), 5);
+    EXPECT_EQ(List().GetList()->GetItem(4), added.get()) << "the folder was read again";
 }
 
 // --- Forwarded properties and events

@@ -5,6 +5,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/DSAMsg.h"
+#include "catalogue/Entry.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
@@ -21,10 +22,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -354,6 +357,46 @@ TEST_F(MainListCommandsTest, ShiftDeleteFromTheMenuIsForGoodAfterAQuestionNaming
     const QString trash = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(Q("Trash/files"));
     EXPECT_FALSE(QFileInfo::exists(trash + Q("/a.wav"))) << "not in the trash";
     EXPECT_TRUE(tavtest::WaitFor([&] { return Names(browser) == QStringList{"c.wav"}; }, 10000));
+}
+
+// --- The clipboard ---------------------------------------------------------------------------
+
+TEST_F(MainListCommandsTest, CutCopyAndPasteFromTheEditMenuWorkOnTheActiveList) {
+    const QString a = MakeFile(Q("c/a.wav"));
+    const QString b = MakeFile(Q("c/b.wav"));
+    const auto line = [](const QString& Path) {
+        return TTAVEntry::MakeFileLine(Path, -1, false) + Q("\r\n");
+    };
+    TPlayList* list = Main->GetBrowserPL();
+    ShowPlayList(list, {a, b});
+
+    list->SetItemSelected(0, true);
+    ASSERT_TRUE(RunAction(*A("EditCopy")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line(a));
+    EXPECT_EQ(Names(list), (QStringList{"a.wav", "b.wav"}));
+
+    // A paste goes before the focused item.
+    list->SelectNone();
+    list->SetItemIndex(1);
+    ASSERT_TRUE(RunAction(*A("EditPaste")));
+    EXPECT_EQ(Names(list), (QStringList{"a.wav", "a.wav", "b.wav"}));
+
+    // A cut in a play list takes the item out at once; its file stays.
+    list->SelectNone();
+    list->SetItemSelected(2, true);
+    ASSERT_TRUE(RunAction(*A("EditCut")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line(b));
+    EXPECT_EQ(Names(list), (QStringList{"a.wav", "a.wav"}));
+    EXPECT_TRUE(QFileInfo::exists(b));
+
+    // Pasted into a folder, the file is copied there: a play list's cut moves nothing.
+    ASSERT_TRUE(QDir().mkpath(Path(Q("d"))));
+    list->OpenFolder(Path(Q("d")));
+    ASSERT_EQ(list->GetCount(), 0);
+    ASSERT_TRUE(RunAction(*A("EditPaste")));
+    EXPECT_TRUE(QFileInfo::exists(Path(Q("d/b.wav"))));
+    EXPECT_TRUE(QFileInfo::exists(b));
+    EXPECT_TRUE(tavtest::WaitFor([&] { return Names(list) == QStringList{"b.wav"}; }, 10000));
 }
 
 TEST_F(MainListCommandsTest, RefreshReadsTheShownFolderAgainAndLeavesAPlayListAlone) {

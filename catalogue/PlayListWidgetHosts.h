@@ -1,0 +1,31 @@
+#pragma once
+// What the document-side actions of a play list (its favourites, its file operations and its
+// clipboard) ask of the widget that shows it. Private to the widget's own files.
+
+#include "catalogue/PlayList.h"
+#include "catalogue/PlayListClipboard.h"
+#include "catalogue/PlayListFavoriteActions.h"
+#include "catalogue/PlayListFileOps.h"
+
+class TPlayList::ActionHost final : public PlayListFavoritesHost, public PlayListFileOpsHost {
+public:
+    explicit ActionHost(TPlayList& List) : FList(List) {}
+
+    void OpenLocationPath(TLocationKind Kind, const QString& Path) override;
+    void SetPlayListKind(TLocationKind Kind) override;
+    void FavoritesChanged() override;
+
+    TUserHost& User() override;
+    void ReleasePlayingFile() override;
+    void ResumePlayingFile(const QString& Path) override;
+    void SetFileOpRunning(bool Running) override;
+    void FolderChangeShown() override;
+    void RemoveRows(const std::vector<int>& Rows) override;
+    void ItemsAdded() override;
+    void StartNaming(int Row) override;
+    void LocationEntriesChanged() override;
+    void SelectNone() override;
+
+private:
+    TPlayList& FList;
+};
