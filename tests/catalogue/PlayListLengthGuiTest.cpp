@@ -174,6 +174,134 @@ TEST_F(ListPosition, TotalElapsedAndRemaining) {
               QStringLiteral("00:01:00"));
 }
 
+// --- Lengths answered later --------------------------------------------------------------------
+
+// A host that answers later, as the main window does: the answers wait until the test gives
+// them, each through a queued call as from the measuring thread.
+struct LaterHost {
+    struct Question {
+        QString Name;
+        int Track;
+        TLengthAnswer Answer;
+    };
+    std::vector<Question> Asked;
+    void Bind(TPlayList& list) {
+        list.OnGetLength = [this](QObject*, TMediaType, const QString& name, int, int track,
+                                  TLengthAnswer answer) {
+            Asked.push_back({name, track, std::move(answer)});
+        };
+    }
+    // Answers the oldest open question with Length, later, on the event loop.
+    void AnswerNext(TLength Length) {
+        ASSERT_FALSE(Asked.empty());
+        TLengthAnswer answer = std::move(Asked.front().Answer);
+        Asked.erase(Asked.begin());
+        QTimer::singleShot(0, [answer, Length] { answer(Length); });
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ListPosition, ATotalIsCountedWhenItsLastAnswerLandsAndTheListGoesOnMeanwhile) {
+    auto list = std::make_unique<TPlayList>();
+    Host(*list);
+    Build(*list, "tttttttttttttttttttt");
+    Unmeasure(*list);
+    LaterHost host;
+    host.Bind(*list);
+    std::vector<int> progress;
+    QObject::connect(list.get(), &TPlayList::StatusChange,
+                     [&](QObject*, TStatus status, const QString&, int percent, bool) {
+                         if (status == stCalculatingLength && percent >= 0)
+                             progress.push_back(percent);
+                     });
+    int done = 0;
+    QObject::connect(list.get(), &TPlayList::GetLengthDone, [&](QObject*) { ++done; });
+    int known = 0;
+    list->WhenLengthsKnown([&] { ++known; });
+    EXPECT_EQ(list->Status(), stCalculatingLength);
+    ASSERT_EQ(host.Asked.size(), 1u) << "one question at a time";
+    for (int i = 0; i < 19; ++i) {
+        // Another event runs while the lengths are measured.
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        host.AnswerNext(kTrackLength);
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(host.Asked.size(), 1u) << i;
+        EXPECT_EQ(list->GetList()->GetItem(i)->Length, kTrackLength) << "its row shows it";
+    }
+    EXPECT_EQ(known, 0);
+    host.AnswerNext(kTrackLength);
+    EXPECT_EQ(known, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(list->Status(), stReady);
+    EXPECT_EQ(list->GetListLength(0), 20 * kTrackLength);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GE(progress.size(), 20u);
+    EXPECT_FALSE(TPlayList::AnyListBusy());
+}
+
+TEST_F(ListPosition, EditsEscAndDestructionWhileLengthsAreMeasured) {
+    struct Case {
+        const char* What;
+        std::function<void(std::unique_ptr<TPlayList>&)> Meanwhile; // after two answers
+        int Asked;                                                 // questions asked in all
+        int Known;                                                 // -1: the list is gone
+    };
+    const Case cases[] = {
+        {"the item being measured is deleted: its answer goes nowhere",
+         [](std::unique_ptr<TPlayList>& l) { l->GetList()->Delete(2); }, 6, 5},
+        {"an item waiting is deleted: it is not asked",
+         [](std::unique_ptr<TPlayList>& l) { l->GetList()->Delete(4); }, 5, 5},
+        {"Esc: the rest stays unknown, the late answer too",
+         [](std::unique_ptr<TPlayList>& l) { l->Cancel(); }, 3, 2},
+        {"the list is destroyed", [](std::unique_ptr<TPlayList>& l) { l.reset(); }, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto list = std::make_unique<TPlayList>();
+        Host(*list);
+        Build(*list, "tttttt");
+        Unmeasure(*list);
+        LaterHost host;
+        host.Bind(*list);
+        int asked = 0;
+        list->OnGetLength = [&, inner = list->OnGetLength](QObject* sender, TMediaType kind,
+                                                           const QString& name, int cdid,
+                                                           int track, TLengthAnswer answer) {
+            ++asked;
+            inner(sender, kind, name, cdid, track, std::move(answer));
+        };
+        int found = 0;
+        TLength position = -2;
+        list->WholeListCounters = wcPercent;
+        list->FindNewPosition(100, [&](TLength p) {
+            ++found;
+            position = p;
+        });
+        host.AnswerNext(kTrackLength);
+        host.AnswerNext(kTrackLength);
+        c.Meanwhile(list);
+        // Every question asked gets its answer, late ones too.
+        while (!host.Asked.empty())
+            host.AnswerNext(kTrackLength);
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_FALSE(TPlayList::AnyListBusy());
+        if (c.Known == -1) {
+            EXPECT_EQ(found, 0);
+            continue;
+        }
+        EXPECT_EQ(list->Status(), stReady);
+        EXPECT_EQ(found, 1) << "the seek goes on with what is known";
+        int known = 0;
+        for (TTAVObject* item : list->GetList()->Items())
+            known += item->Length != -1;
+        EXPECT_EQ(known, c.Known);
+        if (known == list->GetList()->Count()) {
+            EXPECT_EQ(position, kTrackLength) << "the end of the last item";
+        }
+    }
+}
+
 // --- Seeking never runs away -------------------------------------------------------------------
 
 TEST_F(ListPosition, SeekingAnyListInAnyModeEndsAndLandsOnSomethingPlayable) {

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -386,13 +387,29 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     Main->CPLEnter(Drive(*Main).PlayList());
     {
         MessageBoxRecorder boxes({mrNo});
+        // The window answers while it measures: a call queued before the command runs before
+        // the measuring ends and its box shows.
+        bool queuedRan = false;
+        bool boxBeforeQueued = false;
+        QTimer::singleShot(0, Main.get(), [&] {
+            queuedRan = true;
+            boxBeforeQueued = !boxes.Boxes().empty();
+        });
         emit Drive(*Main).Menu({"Organize"})->aboutToShow();
         Main->FindAction(QStringLiteral("OrganizeCalculateTotalLength"))->trigger();
+        EXPECT_FALSE(queuedRan);
+        EXPECT_EQ(LengthOf(0), -1) << "the command returns before the lengths are in";
+        EXPECT_EQ(List->Status(), stCalculatingLength);
+        EXPECT_TRUE(boxes.Boxes().empty());
         ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 1u; }, 60000));
+        EXPECT_TRUE(queuedRan);
+        EXPECT_FALSE(boxBeforeQueued);
     }
     EXPECT_NEAR(LengthOf(0), 2000, 60);
     EXPECT_NEAR(LengthOf(1), 3000, 60);
     EXPECT_EQ(LengthOf(2), -1);
+    EXPECT_EQ(List->Status(), stReady);
+    EXPECT_NEAR(List->GetListLength(0), 5000, 120) << "the total counted when the last landed";
 }
 
 // A measured MP3 keeps its length once it plays (the player learns an MP3's duration only from
@@ -442,6 +459,79 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
         [&] { return std::abs(Main->Player()->GetPosition() - 600 * stepped) < 1500; }, 5000))
         << Main->Player()->GetPosition();
     EXPECT_NEAR(LengthOf(0), 60000, 100);
+}
+
+// With the whole-list percentage chosen on the status bar, the lengths of the playing list are
+// measured while it plays, and the position bar dragged to 75 % plays the item that lies there,
+// at the right place: 75 % of 4 s + 4 s + 8 s is 12 s, 4 s into the third file.
+TEST_P(MainLengthTest, ThePositionBarSeeksToAShareOfTheWholeList) {
+    TAVTEST_NEED_NULL_SINK();
+    const QString first = MakeWav(Dir.filePath(QStringLiteral("first.wav")), 4);
+    const QString second = MakeWav(Dir.filePath(QStringLiteral("second.wav")), 4);
+    const QString third = MakeWav(Dir.filePath(QStringLiteral("third.wav")), 8);
+    ASSERT_FALSE(first.isEmpty() || second.isEmpty() || third.isEmpty());
+    for (const QString& file : {first, second, third})
+        Add(file);
+    List->UpdateItems();
+    QTreeView* view = List->ReportView();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(List->ListModel()->index(0, vcName)).center());
+    TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+    ASSERT_TRUE(
+        WaitFor([&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000));
+    // A click on the percentage beside the bar makes it the whole list's.
+    QTest::mouseClick(Main->StatusDisplay()->lblPosition, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(List->WholeListCounters & wcPercent);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return List->Status() == stReady && LengthOf(1) != -1 && LengthOf(2) != -1 &&
+                   Main->isEnabled();
+        },
+        30000));
+    EXPECT_NEAR(List->GetListLength(0), 16000, 150);
+
+    const QPoint at = PressAndDragRight(bar, 75);
+    ASSERT_EQ(bar->value(), 75);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Main->Player()->TAVObject() &&
+                   Main->Player()->TAVObject()->FileName == third &&
+                   std::abs(Main->Player()->GetPosition() - 4000) < 1500;
+        },
+        10000))
+        << (Main->Player()->TAVObject() ? Main->Player()->TAVObject()->FileName.toStdString()
+                                         : std::string("nothing"))
+        << " at " << Main->Player()->GetPosition();
+}
+
+// Items removed while their lengths are measured, and the window closed in the middle of a
+// total: nothing crashes, no answer lands on what is gone, and no file stays open.
+TEST_P(MainLengthTest, RemovingItemsAndClosingTheWindowWhileMeasuring) {
+    const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
+    ASSERT_FALSE(wav.isEmpty());
+    for (int i = 0; i < 200; ++i) {
+        const QString copy = Dir.filePath(QString::number(i + 1) + QStringLiteral(".wav"));
+        ASSERT_TRUE(i == 0 || QFile::copy(wav, copy));
+        Add(i == 0 ? wav : copy);
+    }
+    List->UpdateItems();
+    // The shown rows are measured while the list is ready for edits: half of them go.
+    ASSERT_TRUE(WaitFor([&] { return LengthOf(1) != -1; }, 60000));
+    for (int i = 0; i < 100; ++i)
+        List->GetList()->Delete(List->GetList()->Count() - 1 - i % 2);
+    List->UpdateItems();
+    // Then a total, and the window closes while it runs.
+    const auto ended = std::make_shared<bool>(false);
+    List->WhenLengthsKnown([ended] { *ended = true; });
+    ASSERT_EQ(List->Status(), stCalculatingLength) << "lengths are left to measure";
+    QTest::qWait(50);
+    ASSERT_FALSE(*ended);
+    Main.reset();
+    EXPECT_FALSE(*ended) << "a closed window's list goes on with nothing";
+    QTest::qWait(200);
+    EXPECT_TRUE(WaitFor([&] { return OpenFilesBelow(Dir.path()).isEmpty(); }, 10000))
+        << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, MainLengthTest, ::testing::Values(false, true),
