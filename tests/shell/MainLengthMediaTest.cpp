@@ -109,6 +109,18 @@ protected:
         ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, File, 0, 0));
     }
     TLength LengthOf(int Index) { return List->GetList()->Items().at(Index)->Length; }
+    // Count copies of a 0.2 s WAV in the list, shown; the first one's name, empty on failure.
+    QString AddCopies(int Count) {
+        const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
+        if (wav.isEmpty()) return {};
+        for (int i = 0; i < Count; ++i) {
+            const QString copy = Dir.filePath(QString::number(i + 1) + QStringLiteral(".wav"));
+            if (i > 0 && !QFile::copy(wav, copy)) return {};
+            Add(i == 0 ? wav : copy);
+        }
+        List->UpdateItems();
+        return wav;
+    }
     // Asks for every length the totals need and waits for the run to end.
     bool MeasureAll(int TimeoutMs = 60000) {
         bool known = false;
@@ -230,14 +242,8 @@ TEST_P(MainLengthTest, CDTracksAreAnsweredAtOnceAndAnInvalidKindIsAnInternalFaul
 }
 
 TEST_P(MainLengthTest, EscDuringAHugeTotalLeavesTheRestUnknownAndNoOpenFile) {
-    const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
+    const QString wav = AddCopies(500);
     ASSERT_FALSE(wav.isEmpty());
-    for (int i = 0; i < 500; ++i) {
-        const QString copy = Dir.filePath(QString::number(i + 1) + QStringLiteral(".wav"));
-        ASSERT_TRUE(i == 0 || QFile::copy(wav, copy));
-        Add(i == 0 ? wav : copy);
-    }
-    List->UpdateItems();
     Main->CPLEnter(Drive(*Main).PlayList());
     int done = 0;
     QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject*) { ++done; });
@@ -508,14 +514,8 @@ TEST_P(MainLengthTest, ThePositionBarSeeksToAShareOfTheWholeList) {
 // Items removed while their lengths are measured, and the window closed in the middle of a
 // total: nothing crashes, no answer lands on what is gone, and no file stays open.
 TEST_P(MainLengthTest, RemovingItemsAndClosingTheWindowWhileMeasuring) {
-    const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
+    const QString wav = AddCopies(200);
     ASSERT_FALSE(wav.isEmpty());
-    for (int i = 0; i < 200; ++i) {
-        const QString copy = Dir.filePath(QString::number(i + 1) + QStringLiteral(".wav"));
-        ASSERT_TRUE(i == 0 || QFile::copy(wav, copy));
-        Add(i == 0 ? wav : copy);
-    }
-    List->UpdateItems();
     // The shown rows are measured while the list is ready for edits: half of them go.
     ASSERT_TRUE(WaitFor([&] { return LengthOf(1) != -1; }, 60000));
     for (int i = 0; i < 100; ++i)
