@@ -109,6 +109,15 @@ protected:
         ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, File, 0, 0));
     }
     TLength LengthOf(int Index) { return List->GetList()->Items().at(Index)->Length; }
+    // Double-clicks the first row and waits until it plays with the position bar enabled.
+    bool PlayFirstRow() {
+        QTreeView* view = List->ReportView();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(List->ListModel()->index(0, vcName)).center());
+        TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+        return WaitFor(
+            [&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000);
+    }
     // Count copies of a 0.2 s WAV in the list, shown; the first one's name, empty on failure.
     QString AddCopies(int Count) {
         const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
@@ -434,12 +443,8 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
     ASSERT_EQ(cell(), u"00:01:00");
 
     // Played with a double click on its row.
-    QTreeView* view = List->ReportView();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
-                       view->visualRect(List->ListModel()->index(0, vcName)).center());
     TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
-    ASSERT_TRUE(
-        WaitFor([&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000));
+    ASSERT_TRUE(PlayFirstRow());
     QTest::qWait(600);
     EXPECT_NEAR(LengthOf(0), 60000, 100);
     EXPECT_EQ(cell(), u"00:01:00");
@@ -479,12 +484,8 @@ TEST_P(MainLengthTest, ThePositionBarSeeksToAShareOfTheWholeList) {
     for (const QString& file : {first, second, third})
         Add(file);
     List->UpdateItems();
-    QTreeView* view = List->ReportView();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
-                       view->visualRect(List->ListModel()->index(0, vcName)).center());
     TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
-    ASSERT_TRUE(
-        WaitFor([&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000));
+    ASSERT_TRUE(PlayFirstRow());
     // A click on the percentage beside the bar makes it the whole list's.
     QTest::mouseClick(Main->StatusDisplay()->lblPosition, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(List->WholeListCounters & wcPercent);
