@@ -1,7 +1,7 @@
 // The total length of the play-list pane of the shown main window holding 5,000 one-second files
-// (all WAV, or all MP3), as Calculate Total Length asks for it: the list's total asks the window
-// for each unknown length, the window measures it with its hidden probe, and the run ends with
-// the probe released. Warm: the files read before, GStreamer's plug-ins loaded, one total run
+// (all WAV, or all MP3), as Calculate Total Length asks for it: the list asks the window for each
+// unknown length, the window measures it on its measuring thread and answers on the event loop,
+// and the total is counted when the last answer lands. Warm: the files read before, GStreamer's plug-ins loaded, one total run
 // before the timed ones. Goals: under 10 ms a file (counter ms_per_file), and the GUI thread
 // never away from its event loop for more than 50 ms (max_gap_ms: the longest gap between turns
 // of a 5 ms timer; gaps_over_20ms counts the long ones).
@@ -15,6 +15,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,15 @@ void BM_MainWindowTotalLength(benchmark::State& state, const char* kind, bool mc
                 list->GetItem(i)->Length = -1;
             list->SetTotalDirty(true);
         };
-        pane->GetListLength(0); // warm
+        // The whole run, from the question to its last answer.
+        const auto measure = [&] {
+            bool known = false;
+            pane->WhenLengthsKnown([&] { known = true; });
+            while (!known)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            return pane->GetListLength(0);
+        };
+        measure(); // warm
 
         bench::EventLoopGaps gaps;
         TLength total = 0;
@@ -59,7 +68,7 @@ void BM_MainWindowTotalLength(benchmark::State& state, const char* kind, bool mc
             state.ResumeTiming();
             clock.start();
             gaps.Start();
-            total = pane->GetListLength(0);
+            total = measure();
             gaps.Stop();
             timedNs += clock.nsecsElapsed();
         }

@@ -18,8 +18,8 @@ void FillList(TPlayList& list) {
     list.GetList()->EndUpdate();
     list.UpdateItems();
     QObject::connect(&list, &TPlayList::ItemToPlay, [](QObject*, TTAVObject*) {});
-    list.OnGetLength = [](QObject*, TLength& Length, TMediaType, const QString&, int, int) {
-        Length = 60000;
+    list.OnGetLength = [](QObject*, TMediaType, const QString&, int, int, TLengthAnswer Answer) {
+        Answer(60000);
     };
     list.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay}));
 }
@@ -47,7 +47,9 @@ void BM_RandomSeekToTheEnd(benchmark::State& state) {
         list.ResetPlayback();
         list.GetList()->GetTotalLength();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(list.FindNewPosition(100));
+        TLength position = -1;
+        list.FindNewPosition(100, [&](TLength Position) { position = Position; });
+        benchmark::DoNotOptimize(position);
     }
 }
 BENCHMARK(BM_RandomSeekToTheEnd)->Unit(benchmark::kMillisecond);

@@ -185,6 +185,8 @@ TPlayList::~TPlayList() {
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
+    // A length question still under way is of no use any more.
+    if (FLengths.Running()) emit GetLengthDone(this);
     FDoc->SetBusy(false);
     PostPendingLoads();
     // The views let go of the model before the lists go.
@@ -269,14 +271,20 @@ bool TPlayList::IsMediaLocation() const {
 // --- Status ----------------------------------------------------------------------------------
 
 void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
-    const auto status = static_cast<TStatus>(AStatus);
-    FPrevStatus = FStatus;
-    FDoc->SetBusy(status != stReady);
-    FStatus = status;
-    PostPendingLoads();
-    emit StatusChange(this, status, Info, Progress, ShowMsg);
+    ShowStatus({.Status = static_cast<TStatus>(AStatus),
+                .Info = Info,
+                .Progress = Progress,
+                .ShowMsg = ShowMsg});
     // Nothing of the list is touched from here on: it may be gone when the pump returns.
     ProcessMessagesSafe();
+}
+
+void TPlayList::ShowStatus(const StatusReport& Report) {
+    FPrevStatus = FStatus;
+    FDoc->SetBusy(Report.Status != stReady);
+    FStatus = Report.Status;
+    PostPendingLoads();
+    emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
 }
 
 void TPlayList::SetStatus(const StatusReport& Report) {
@@ -284,10 +292,13 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
-    if (FStatus == stSearching || FStatus == stCalculatingLength) FCancelRequested = true;
+    if (FStatus == stSearching) FCancelRequested = true;
     // Esc stops measuring: what is not known yet is not measured again just because its Length
     // cell shows, until a total asks for it.
-    if (FStatus == stCalculatingLength) StopShownLengths();
+    if (FStatus == stCalculatingLength) {
+        StopShownLengths();
+        FLengths.Stop();
+    }
 }
 
 bool TPlayList::AnyListBusy() {
@@ -441,12 +452,15 @@ QStringList* TPlayList::DoGetCDDBData() {
     return list;
 }
 
-void TPlayList::DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
-                            int CDID, int Track) {
+void TPlayList::DoGetLength(TMediaType MediaType, const QString& FileName, int CDID, int Track,
+                            TLengthAnswer Answer) {
     // A pipe, a device or a file of /proc in a list is never measured: reading it may wait for
     // ever.
-    if (MediaType != mtCDTrack && QFileInfo::exists(FileName) && !IsRegularFile(FileName)) return;
-    OnGetLength(this, Length, MediaType, FileName, CDID, Track);
+    if (MediaType != mtCDTrack && QFileInfo::exists(FileName) && !IsRegularFile(FileName)) {
+        Answer(-1);
+        return;
+    }
+    OnGetLength(this, MediaType, FileName, CDID, Track, std::move(Answer));
 }
 
 void TPlayList::DoGetLengthDone() {

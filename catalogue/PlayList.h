@@ -57,6 +57,7 @@
 #include "base/UserHost.h"
 #include "catalogue/ColumnPlayList.h"
 #include "catalogue/Folders.h"
+#include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/PlayListFavorites.h"
 #include "catalogue/TAVList.h"
@@ -98,9 +99,13 @@ using TStatusChangeEvent = std::function<void(QObject* Sender, TStatus Status, c
                                               int Progress, bool ShowMsg)>;
 using TTAVObjectEvent = std::function<void(QObject* Sender, TTAVObject* TAVObject)>;
 using TAudioChangeEvent = std::function<void(QObject* Sender, TAudioAction Action)>;
-// The handler sets Length (entering as -1) or leaves it -1 when it cannot measure.
-using TGetLengthEvent = std::function<void(QObject* Sender, TLength& Length, TMediaType MediaType,
-                                           const QString& FileName, int CDID, int Track)>;
+// Called once with the length in milliseconds, or -1 when it cannot be measured.
+using TLengthAnswer = std::function<void(TLength Length)>;
+// The handler answers through Answer, at once or later on the GUI thread; the list goes on with
+// its events meanwhile.
+using TGetLengthEvent = std::function<void(QObject* Sender, TMediaType MediaType,
+                                           const QString& FileName, int CDID, int Track,
+                                           TLengthAnswer Answer)>;
 using TResumePlaybackAndLockFileEvent =
     std::function<void(QObject* Sender, const QString& NewFileName)>;
 
@@ -131,7 +136,7 @@ protected:
     ~LocationComboBinding() = default;
 };
 
-class TPlayList : public TColumnPlayList, public TTAVListOwner {
+class TPlayList : public TColumnPlayList, public TTAVListOwner, private LengthQueueHost {
     Q_OBJECT
 public:
     explicit TPlayList(QWidget* parent = nullptr);
@@ -244,7 +249,10 @@ public:
     // list may be destroyed inside; callers check before touching it again.
     void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) override;
     void SetStatus(const StatusReport& Report);
-    // Esc: asks a search (status 1) or a length calculation (status 9) to stop.
+    // Stores the status and tells the host, without processing events: for work that goes on
+    // with the events (measuring lengths).
+    void ShowStatus(const StatusReport& Report);
+    // Esc: asks a search (status 1) to stop, and stops a length calculation (status 9).
     void Cancel();
     bool CancelRequested() const override { return FCancelRequested; }
     void ClearCancelRequest() override { FCancelRequested = false; }
@@ -312,11 +320,12 @@ public:
     // --- The host's side --------------------------------------------------------------------
     bool IsMediaLocation() const override;
     bool IsPlaying() const override { return FDoc->Playing(); }
-    // The item's length, measured through the host when unknown and stored in row Index when
-    // that row holds it.
+    // The item's length when known; an unknown one is -1 and is measured through the host a
+    // moment later, its row showing the answer when it lands.
     TLength GetLength(TTAVObject* Item, int Index) override;
     QStringList* DoGetCDDBData() override;
-    void DoGetLengthDone() override;
+    // Tells the host that a run of length questions is over (GetLengthDone).
+    void DoGetLengthDone();
 
     // Fire the events of the same names when assigned.
     void DoInfoChange() override;
@@ -324,8 +333,8 @@ public:
     virtual void DoStopPlaybackAndReleaseFileHandle();
     virtual void DoResumePlaybackAndLockFile(const QString& NewFileName);
     virtual void DoGetCDDBData(QStringList*& SL);
-    virtual void DoGetLength(TLength& Length, TMediaType MediaType, const QString& FileName,
-                             int CDID, int Track);
+    virtual void DoGetLength(TMediaType MediaType, const QString& FileName, int CDID, int Track,
+                             TLengthAnswer Answer);
     virtual void DoDisplaySaveDialog();
     virtual void DoNewCD();
     void DoChangeButtonStatus();
@@ -530,14 +539,20 @@ public:
     // --- Length and position (PlayListWidgetLength.cpp) ---------------------------------------
     // Milliseconds of the whole list (0; the playing item counts even after it left the list),
     // of the items played before the current one (1: the played items in random play, the items
-    // above it otherwise) and the rest (2). Measures unknown lengths through the host, under
-    // status 9; any other Which gives 0.
+    // above it otherwise) and the rest (2), from the lengths known now; any other Which gives 0.
+    // Unknown lengths start a measuring under status 9 (Esc stops it), and the totals are
+    // counted again when its last answer lands.
     TLength GetListLength(int Which);
+    // Runs Then once every length the totals need is known: at once when it is, else when the
+    // measuring that this starts (or the one under way) has its last answer, or when Esc stops
+    // it (what is not measured then counts as unknown). Never when the list goes first.
+    void WhenLengthsKnown(std::function<void()> Then);
     // With wcPercent in WholeListCounters, plays the item at Percent (0..100) of the whole list
-    // and answers the position inside it; otherwise answers Percent of the playing item's
-    // length. -1 when nothing can play. Never loops: a seek that runs out of candidates stops
-    // at the last item it can play.
-    TLength FindNewPosition(int Percent);
+    // and gives Found the position inside it; otherwise Percent of the playing item's length.
+    // -1 when nothing can play. Found runs once the lengths it needs are known (see
+    // WhenLengthsKnown). Never loops: a seek that runs out of candidates stops at the last item
+    // it can play.
+    void FindNewPosition(int Percent, std::function<void(TLength Position)> Found);
 
     // The selection commands, with FetchSuspended set meanwhile.
     void SelectAll() override;
@@ -661,11 +676,22 @@ private:
     bool FRefreshForced = false;
 
     // --- Length and position ----------------------------------------------------------------
-    // Items whose Length cell was drawn while their length was unknown: they are measured a
-    // moment later, outside the painting and while the list is not busy.
+    // Lengths are measured one item at a time through the host, which answers later; the list
+    // finds the item again when the answer lands. Items whose Length cell was drawn while their
+    // length was unknown join a moment later, outside the painting and while the list is not
+    // busy; a total joins its unknown items and shows the progress under status 9.
     void QueueShownLength(TTAVObject* Item);
     void MeasureShownLengths();
     void StopShownLengths();
+    // Queues the unknown lengths the totals need and starts measuring them as a total.
+    void MeasureTotals();
+    // The queue's host (LengthQueue.h).
+    bool LengthWanted(TTAVObject* Item) const override;
+    void AskLength(TTAVObject* Item, std::function<void(qint64 Length)> Answer) override;
+    void LengthMeasured(TTAVObject* Item, qint64 Length) override;
+    void LengthProgress(int Done, int Steps) override;
+    // A total counts again what is known; a stopped one asks again the next time.
+    void LengthRunEnded(bool Total, bool Completed) override;
     // Reports Ready at the end of a load with the shown lengths held: the rows are painted in
     // its pump, and the lengths they ask for are measured only once the load has returned, so
     // that whoever waits for the loaded list (a later start handing over a play list) does not
@@ -674,6 +700,15 @@ private:
     std::vector<TTAVObjectRef> FShownUnknown;
     QTimer* FLengthTimer = nullptr;
     bool FHoldShownLengths = false;
+    // What GetLength does with an unknown length: queue it and measure a moment later, queue it
+    // for the total that gathers, or only count it as unknown (the count at a run's end).
+    enum class LengthAsk { Later, Gather, CountOnly };
+    LengthAsk FLengthAsk = LengthAsk::Later;
+    // Unknown lengths the last gathering met, queued before or not.
+    int FLengthsGathered = 0;
+    // A total was stopped: the next one counts the lists again and asks what is unknown.
+    bool FTotalsStopped = false;
+    LengthQueue FLengths{*this};
     // Locations and files.
     // The kind whose save question is being asked; lkNone outside the question.
     TLocationKind FLeavingKind = lkNone;

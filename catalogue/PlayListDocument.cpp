@@ -627,10 +627,8 @@ TLength PlayListDocument::SeekInList(TLength Target) {
 
 TLength PlayListDocument::SeekRandomPlay(TLength Target) {
     TTAVList* played = PlayedList();
-    const QPointer<PlayListDocument> self(this);
     // What was played before the current item, as the position counters show it.
     const TLength playedTotal = played->GetTotalLength();
-    if (!self) Abort();
     TTAVList* list = List();
 
     if (played->Count() > 0 && Target <= playedTotal) {

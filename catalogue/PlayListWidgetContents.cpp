@@ -400,11 +400,21 @@ void TPlayList::ListCD() {
             self->DoGetLengthDone();
         });
         for (int track = 1; track <= tracks; ++track) {
-            // The host may pump while it measures.
-            TLength length = -1;
-            DoGetLength(length, mtCDTrack, QString(), CDID, track);
-            if (!self) Abort();
-            list->AddObject(mtCDTrack, length, false, QString(), CDID, track);
+            // The host knows a track's length from the disc and answers at once; an answer
+            // that comes later finds the track by identity.
+            struct Answer {
+                TLength Length = -1;
+                TTAVObjectRef Item;
+            };
+            const auto answer = std::make_shared<Answer>();
+            DoGetLength(mtCDTrack, QString(), CDID, track, [self, answer](TLength Length) {
+                answer->Length = Length;
+                if (!self || !answer->Item || answer->Item->Length != -1) return;
+                if (const int index = self->GetList()->IndexOf(answer->Item.get()); index >= 0)
+                    self->SetItemLength(index, Length);
+            });
+            if (list->AddObject(mtCDTrack, answer->Length, false, QString(), CDID, track))
+                answer->Item = TTAVObjectRef(list->GetItem(list->Count() - 1));
         }
     }
     // The host may have pumped when told that the lengths are done.

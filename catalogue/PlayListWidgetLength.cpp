@@ -1,6 +1,12 @@
 // Lengths: of one item, measured through the host when it is not known yet; of the whole list, of
 // the part played before the current item and of the rest; and seeking to a share of the whole
 // list, which picks the item that lies there and the position inside it.
+//
+// The host answers a length later, on the GUI thread, while the window goes on with its events:
+// one item is asked at a time, found again by identity when its answer lands (the list may have
+// changed meanwhile, or be gone, and then the answer is dropped), and the next is asked. Totals
+// count what is known; what they need that is unknown is measured as a run under status 9, and
+// they are counted again when its last answer lands.
 #include "catalogue/PlayList.h"
 
 #include "platform/app/Application.h"
@@ -8,7 +14,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -17,39 +22,29 @@ namespace {
 // How long a shown length waits for a busy list before it asks again.
 constexpr int kShownLengthRetryMs = 200;
 
-// How many questions to a host are under way, in any list: a host may pump while it measures,
-// and a shown length must not ask it again from inside.
-int gHostMeasuring = 0;
-
-class HostMeasuring {
-public:
-    HostMeasuring() { ++gHostMeasuring; }
-    ~HostMeasuring() { --gHostMeasuring; }
-    HostMeasuring(const HostMeasuring&) = delete;
-    HostMeasuring& operator=(const HostMeasuring&) = delete;
-};
+// A run of more items than this shows its progress as a message too.
+constexpr int kQuietRunItems = 15;
 
 } // namespace
 
-TLength TPlayList::GetLength(TTAVObject* Item, int Index) {
+TLength TPlayList::GetLength(TTAVObject* Item, int) {
     if (Item->Length != -1) return Item->Length;
     if (!OnGetLength)
         throw EPlayListError(QStringLiteral(
             "TPlayList.GetLength: This routine failed because the host application failed to "
             "provide an OnGetLength event handler for this TPlayList component"));
-    // The host may pump while it measures: the item is held, and its row checked afterwards. A
-    // caller walking this list's items cannot go on when the list was destroyed meanwhile.
-    const TTAVObjectRef item(Item);
-    const QPointer<TPlayList> self(this);
-    TLength length = -1;
-    Item->LengthAsked = true;
-    {
-        const HostMeasuring measuring;
-        DoGetLength(length, Item->Kind, Item->FileName, Item->CDID, Item->Track);
+    switch (FLengthAsk) {
+    case LengthAsk::Later:
+        QueueShownLength(Item);
+        break;
+    case LengthAsk::Gather:
+        ++FLengthsGathered;
+        FLengths.Queue(Item);
+        break;
+    case LengthAsk::CountOnly:
+        break;
     }
-    if (!self) Abort();
-    if (IsValidIndex(Index) && GetList()->GetItem(Index) == Item) SetItemLength(Index, length);
-    return length;
+    return -1;
 }
 
 void TPlayList::QueueShownLength(TTAVObject* Item) {
@@ -69,28 +64,15 @@ void TPlayList::QueueShownLength(TTAVObject* Item) {
 void TPlayList::MeasureShownLengths() {
     // ReportLoaded starts the timer again when it lets go.
     if (FShownUnknown.empty() || FHoldShownLengths) return;
-    // A busy list (a total that measures, a search, a load) and a host that is measuring for
-    // any list are waited for: the host must not be asked from inside its own pumping.
-    if (FStatus != stReady || FFetchSuspended || FUpdating || gHostMeasuring > 0) {
+    // A list busy with other work (a search, a load) is waited for; a measuring under way takes
+    // the items in.
+    if ((FStatus != stReady && FStatus != stCalculatingLength) || FFetchSuspended || FUpdating) {
         FLengthTimer->start(kShownLengthRetryMs);
         return;
     }
-    const std::vector<TTAVObjectRef> items = std::exchange(FShownUnknown, {});
-    const QPointer<TPlayList> self(this);
-    bool asked = false;
-    try {
-        for (const TTAVObjectRef& item : items) {
-            if (!OnGetLength || item->Length != -1 || item->LengthAsked) continue;
-            const int index = GetList()->IndexOf(item.get());
-            if (index < 0) continue;
-            asked = true;
-            GetLength(item.get(), index);
-        }
-    } catch (...) {
-        if (self && asked) DoGetLengthDone();
-        throw;
-    }
-    if (asked) DoGetLengthDone();
+    for (const TTAVObjectRef& item : std::exchange(FShownUnknown, {}))
+        if (item->Length == -1 && LengthWanted(item.get())) FLengths.Queue(item.get());
+    FLengths.Next();
 }
 
 void TPlayList::ReportLoaded() {
@@ -110,44 +92,119 @@ void TPlayList::StopShownLengths() {
         if (item->Length == -1) item->LengthAsked = true;
 }
 
+void TPlayList::MeasureTotals() {
+    // A list busy with other work keeps its last totals; a total under way is joined.
+    if (FStatus != stReady) return;
+    TTAVList* elapsed = FDoc->PlayMode()[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
+    if (std::exchange(FTotalsStopped, false))
+        for (TTAVList* list : {GetList(), GetPlayedList(), GetBeforeList()})
+            list->SetTotalDirty(true);
+    FLengthsGathered = 0;
+    {
+        FLengthAsk = LengthAsk::Gather;
+        const auto restore = qScopeGuard([this] { FLengthAsk = LengthAsk::Later; });
+        GetList()->GetTotalLength();
+        elapsed->GetTotalLength();
+    }
+    // Nothing unknown: the totals are current (a quiet run of shown lengths may go on).
+    if (FLengthsGathered == 0) return;
+    // The totals counted what was known; they are counted again when the run ends.
+    for (TTAVList* list : {GetList(), GetPlayedList(), GetBeforeList()})
+        list->SetTotalDirty(true);
+    FLengths.MakeTotal();
+    FLengths.Next();
+}
+
+bool TPlayList::LengthWanted(TTAVObject* Item) const {
+    return OnGetLength && (GetList()->IndexOf(Item) >= 0 || Item == GetList()->PlayingObject());
+}
+
+void TPlayList::AskLength(TTAVObject* Item, std::function<void(qint64 Length)> Answer) {
+    DoGetLength(Item->Kind, Item->FileName, Item->CDID, Item->Track,
+                [self = QPointer<TPlayList>(this), Answer = std::move(Answer)](TLength Length) {
+                    if (self) Answer(Length);
+                });
+}
+
+void TPlayList::LengthMeasured(TTAVObject* Item, qint64 Length) {
+    Item->Length = Length;
+    if (const int index = GetList()->IndexOf(Item); index >= 0) SetItemLength(index, Length);
+}
+
+void TPlayList::LengthProgress(int Done, int Steps) {
+    ShowStatus({.Status = stCalculatingLength,
+                .Info = QString(),
+                .Progress = Progress(Done, std::max(Steps, 1)),
+                .ShowMsg = Steps > kQuietRunItems});
+}
+
+void TPlayList::LengthRunEnded(bool Total, bool Completed) {
+    if (Total) {
+        ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+        // What is known now; those waiting read it.
+        FLengthAsk = LengthAsk::CountOnly;
+        const auto restore = qScopeGuard([this] { FLengthAsk = LengthAsk::Later; });
+        for (TTAVList* list : {GetList(), GetPlayedList(), GetBeforeList()}) {
+            list->SetTotalDirty(true);
+            list->GetTotalLength();
+        }
+        FTotalsStopped = !Completed;
+    }
+    DoGetLengthDone();
+}
+
+void TPlayList::WhenLengthsKnown(std::function<void()> Then) {
+    MeasureTotals();
+    FLengths.WhenDone(std::move(Then));
+}
+
 TLength TPlayList::GetListLength(int Which) {
     if (Which < 0 || Which > 2) return 0;
-    // Each total pumps messages while it is calculated.
-    const QPointer<TPlayList> self(this);
+    MeasureTotals();
+    // What is known now; a run under way keeps the last totals until it ends.
+    FLengthAsk = LengthAsk::CountOnly;
+    const auto restore = qScopeGuard([this] { FLengthAsk = LengthAsk::Later; });
     const TLength total = Which == 1 ? 0 : GetList()->GetTotalLength();
-    if (!self) Abort();
     if (Which == 0) return total;
     // Random play has no order: what was played before is what is marked.
     TTAVList* elapsedList = FDoc->PlayMode()[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
     const TLength elapsed = elapsedList->GetTotalLength();
-    if (!self) Abort();
     return Which == 1 ? elapsed : total - elapsed;
 }
 
-TLength TPlayList::FindNewPosition(int Percent) {
+void TPlayList::FindNewPosition(int Percent, std::function<void(TLength Position)> Found) {
     Percent = std::clamp(Percent, 0, 100);
-    const QPointer<TPlayList> self(this);
     if (WholeListCounters & wcPercent) {
-        TLength target = 0;
         try {
-            target = RoundedQuotient(GetList()->GetTotalLength() * Percent, 100);
+            // The seek reads the totals as the measuring left them: it does not ask again.
+            WhenLengthsKnown([self = QPointer<TPlayList>(this), Percent, Found = std::move(Found)] {
+                if (!self) return;
+                const TLength target =
+                    RoundedQuotient(self->GetList()->GetTotalLength() * Percent, 100);
+                Found(self->FDoc->PlayMode()[pmRandomPlay] ? self->FDoc->SeekRandomPlay(target)
+                                                           : self->FDoc->SeekInList(target));
+            });
         } catch (...) {
+            // Without lengths there is nowhere to go: the seek is dropped quietly.
             Abort();
         }
-        if (!self) Abort();
-        return FDoc->PlayMode()[pmRandomPlay] ? FDoc->SeekRandomPlay(target)
-                                            : FDoc->SeekInList(target);
+        return;
     }
     TTAVList* list = GetList();
-    if (!list->PlayingObject()) return -1;
-    const TTAVObjectRef playing(list->PlayingObject());
-    TLength length = 0;
-    try {
-        length = GetLength(playing.get(), list->ItemIndex());
-    } catch (...) {
-        if (self) DoGetLengthDone();
-        Abort();
+    if (!list->PlayingObject()) {
+        Found(-1);
+        return;
     }
-    DoGetLengthDone();
-    return RoundedQuotient(std::max<TLength>(length, 0) * Percent, 100);
+    const TTAVObjectRef playing(list->PlayingObject());
+    auto share = [playing, Percent, Found = std::move(Found)] {
+        Found(RoundedQuotient(std::max<TLength>(playing->Length, 0) * Percent, 100));
+    };
+    if (playing->Length != -1) {
+        share();
+        return;
+    }
+    if (!OnGetLength) Abort();
+    FLengths.Queue(playing.get());
+    FLengths.Next();
+    FLengths.WhenDone(std::move(share));
 }

@@ -129,7 +129,6 @@ TTAVList::TTAVList(TTAVListOwner* OwnerPL, bool CanCreateObjects, bool AllowDupl
       FMoveDuplicateToEnd(MoveDuplicateToEnd), FTracksPlayingObject(TracksPlayingObject) {}
 
 TTAVList::~TTAVList() {
-    *FAlive = false;
     Notify([this](ItemListObserver* observer) { observer->ListDestroyed(this); });
     FObservers.clear();
     // The owner may be half torn down by now: release quietly, without calling back.
@@ -398,81 +397,25 @@ void TTAVList::SetItemIndex(int Index) {
 
 qint64 TTAVList::GetTotalLength() {
     if (!FTotalDirty) return FTotalLength;
-    if (!FOwnerPL) {
-        // A list of its own measures nothing: it adds the lengths its items know.
-        // A list without owner is treated as not playing: its playing item is one of its items.
-        qint64 total = 0;
-        for (const TTAVObject* item : std::as_const(FItems))
-            if (IsPlayableKind(item->Kind)) total += std::max<qint64>(item->Length, 0);
-        FTotalLength = total;
-        FTotalDirty = false;
-        return FTotalLength;
-    }
-    TTAVListOwner* owner = FOwnerPL;
-    if (owner->Status() != 0) return FTotalLength;
-    // Reporting status and measuring pump messages, and the owner may be destroyed inside, and
-    // this list with it: after each of them the calculation ends with EAbort when that
-    // happened, and touches neither any more.
-    const std::shared_ptr<const bool> alive = FAlive;
-    const auto check = [&alive] {
-        if (!*alive) throw EAbort();
+    // A busy owner gets the last total: what keeps it busy counts again when it ends.
+    if (FOwnerPL && FOwnerPL->Status() != 0) return FTotalLength;
+    // A list of its own adds the lengths its items know, its playing item as one of its items.
+    // An owner answers what it knows and measures the rest; the playing item counts once, even
+    // after it left the list.
+    qint64 total = 0;
+    const auto add = [&](TTAVObject* Item, int Index) {
+        total += std::max<qint64>(FOwnerPL ? FOwnerPL->GetLength(Item, Index) : Item->Length, 0);
     };
+    for (int i = 0; i < Count(); ++i) {
+        TTAVObject* item = FItems.at(i);
+        if (!IsPlayableKind(item->Kind) ||
+            (FOwnerPL && FTracksPlayingObject && item == FPlayingObject))
+            continue;
+        add(item, i);
+    }
+    if (FOwnerPL && FPlayingObject) add(FPlayingObject, -1);
+    FTotalLength = total;
     FTotalDirty = false;
-    owner->SetStatus(9, QString(), -1, false);
-    check();
-    FTotalLength = 0;
-    const auto finish = [owner, &alive] {
-        if (!*alive) return;
-        owner->SetStatus(0, QString(), -1, true);
-        if (*alive) owner->ClearCancelRequest();
-    };
-    // The host frees what it kept for measuring when the run is over, however it ends: once.
-    bool doneFired = false;
-    try {
-        // The list may also change under the loop, so the count is read again on every step
-        // and the item is held while it is measured.
-        for (int i = 0; i < Count(); ++i) {
-            if (owner->CancelRequested()) {
-                FTotalDirty = true;
-                break;
-            }
-            owner->SetStatus(9, QString(), Progress(i, Count()), Count() > 15);
-            check();
-            if (i >= Count()) break;
-            const TTAVObjectRef item(FItems.at(i));
-            if (!IsPlayableKind(item->Kind) ||
-                (FTracksPlayingObject && item.get() == FPlayingObject))
-                continue;
-            const qint64 length = owner->GetLength(item.get(), i);
-            check();
-            FTotalLength += std::max<qint64>(length, 0);
-        }
-        if (FPlayingObject) {
-            const TTAVObjectRef playing(FPlayingObject);
-            const qint64 length = owner->GetLength(playing.get(), -1);
-            check();
-            FTotalLength += std::max<qint64>(length, 0);
-        }
-        doneFired = true;
-        owner->DoGetLengthDone();
-        check();
-    } catch (...) {
-        if (*alive) {
-            FTotalDirty = true;
-            if (!doneFired) {
-                doneFired = true;
-                // The run's own failure is the one that passes on.
-                try {
-                    owner->DoGetLengthDone();
-                } catch (...) {
-                }
-            }
-        }
-        finish();
-        throw;
-    }
-    finish();
-    check();
     return FTotalLength;
 }
 

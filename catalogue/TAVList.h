@@ -174,14 +174,15 @@ public:
     virtual void DoInfoChange() = 0;
     // The owner's Playing flag: its playing item keeps playing when it leaves the list.
     virtual bool IsPlaying() const = 0;
+    // Not 0 while the owner is busy: a total is then not counted again.
     virtual int Status() const = 0;
     // Reports a status and pumps messages; Progress -1 for none.
     virtual void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) = 0;
     virtual bool CancelRequested() const = 0;
     virtual void ClearCancelRequest() = 0;
     // The length of Item in milliseconds (Index -1 for the playing slot); negative when unknown.
+    // An owner may start measuring an unknown length; it never calls back into the list here.
     virtual qint64 GetLength(TTAVObject* Item, int Index) = 0;
-    virtual void DoGetLengthDone() = 0;
     // The CD text database, or nullptr when the host has none.
     virtual QStringList* DoGetCDDBData() = 0;
     // Reads the tags of every item before a sort by a tag column.
@@ -345,7 +346,4 @@ private:
     int FSortColumn = 0;
     TRandomSource FRandom;
     std::vector<ItemListObserver*> FObservers;
-    // False from the start of the destructor: a loop that pumps messages checks it through a
-    // copy of its own, since the owner may destroy the list inside the pump.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -137,9 +137,10 @@ void TfrmMain::BindPane(TCompoundPL* Pane, TfrmPlayList* Window) {
     if (Window) connect(Pane, &TCompoundPL::ItemToPlay, Window, &TfrmPlayList::CompoundPlayItem);
     FCD->BindPaneCD(Pane);
     BindPaneListCommands(Pane);
-    Pane->SetOnGetLength(this, [this](QObject* Sender, TLength& Length, TMediaType MediaType,
-                                      const QString& FileName, int CDID, int Track) {
-        FLength->GetLength(Sender, Length, MediaType, FileName, CDID, Track);
+    Pane->SetOnGetLength(this, [this](QObject* Sender, TMediaType MediaType,
+                                      const QString& FileName, int CDID, int Track,
+                                      TLengthAnswer Answer) {
+        FLength->GetLength(Sender, MediaType, FileName, CDID, Track, std::move(Answer));
     });
     connect(Pane, &TCompoundPL::GetLengthDone, this,
             [this](QObject* Sender) { FLength->GetLengthDone(Sender); });

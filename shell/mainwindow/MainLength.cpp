@@ -1,52 +1,156 @@
-// A measurement waits off the GUI thread while the window keeps its messages going, so anything
-// can happen meanwhile: the asking list may be asked to stop (Esc), which ends the measurement at
-// once, and the run may end, which releases the probes only once the question has returned.
+// The measuring thread owns its probe and blocks in it, one file at a time; the GUI thread only
+// hands it files and takes the answers back through a queued call, so nothing here waits for a
+// file on the GUI thread. What the lists hold (their answers, their items) stays on the GUI
+// thread: the thread sees file names and numbers only.
 #include "shell/mainwindow/MainLength.h"
 
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
-#include "platform/app/SysUtils.h"
-#include "platform/media/MediaLibrary.h"
+#include "platform/app/Application.h"
+#include "platform/media/MediaLengthProbe.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"
 #include "shell/mainwindow/MainVideo.h"
 
-#include <QApplication>
+#include <QMetaObject>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <pthread.h>
+#include <set>
+#include <thread>
 
-namespace {
-
-// Counts a question for as long as it is under way.
-class LengthQuestion {
+class MainLength::Worker {
 public:
-    explicit LengthQuestion(int& Count) : FCount(Count) { ++FCount; }
-    ~LengthQuestion() { --FCount; }
-    LengthQuestion(const LengthQuestion&) = delete;
-    LengthQuestion& operator=(const LengthQuestion&) = delete;
+    // Answer is called on the measuring thread; it must only post.
+    explicit Worker(std::function<void(quint64 Id, qint64 Length)> Answer)
+        : FAnswer(std::move(Answer)), FThread([this] { Run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+            FQuestions.clear();
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void Ask(quint64 Id, const QString& FileName, int TimeoutMs) {
+        {
+            std::lock_guard lock(FMutex);
+            FQuestions.push_back({Id, FileName, TimeoutMs});
+        }
+        FChanged.notify_all();
+    }
+    // The questions of Ids not yet begun are dropped; the one being measured is let go.
+    void Drop(const std::set<quint64>& Ids) {
+        std::lock_guard lock(FMutex);
+        std::erase_if(FQuestions, [&](const Question& q) { return Ids.contains(q.Id); });
+        if (Ids.contains(FCurrent)) FCancelCurrent = true;
+    }
 
 private:
-    int& FCount;
+    struct Question {
+        quint64 Id;
+        QString FileName;
+        int TimeoutMs;
+    };
+
+    void Run() {
+        pthread_setname_np(pthread_self(), "tavelin-lengths");
+        MediaLengthProbe probe;
+        for (;;) {
+            Question question;
+            {
+                std::unique_lock lock(FMutex);
+                FChanged.wait(lock, [this] { return FStop || !FQuestions.empty(); });
+                if (FStop) return;
+                question = FQuestions.front();
+                FQuestions.pop_front();
+                FCurrent = question.Id;
+                FCancelCurrent = false;
+            }
+            probe.SetTimeoutMs(question.TimeoutMs > 0 ? question.TimeoutMs
+                                                      : MediaLengthProbe::kDefaultTimeoutMs);
+            // The probe calls this every few milliseconds while it waits, on this thread.
+            const MediaLengthResult result = probe.Measure(question.FileName, [&] {
+                bool cancel = false;
+                {
+                    std::lock_guard lock(FMutex);
+                    cancel = FStop || FCancelCurrent;
+                }
+                if (cancel) probe.Cancel();
+            });
+            {
+                std::lock_guard lock(FMutex);
+                FCurrent = 0;
+                if (FStop) return;
+            }
+            FAnswer(question.Id,
+                    result.Outcome == MediaLengthResult::moMeasured ? result.LengthMs : -1);
+        }
+    }
+
+    std::function<void(quint64, qint64)> FAnswer;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<Question> FQuestions;
+    quint64 FCurrent = 0;
+    bool FCancelCurrent = false;
+    bool FStop = false;
+    // Last: it starts once everything above is made.
+    std::thread FThread;
 };
 
-} // namespace
+MainLength::MainLength(const std::unique_ptr<TPlayer>& Player, const MainVideo& Video)
+    : FPlayer(Player), FVideo(Video) {}
 
-void MainLength::GetLength(QObject* Sender, TLength& Length, TMediaType MediaType,
-                           const QString& FileName, int CDID, int Track) {
+MainLength::~MainLength() = default;
+
+void MainLength::GetLength(QObject* Sender, TMediaType MediaType, const QString& FileName,
+                           int CDID, int Track, TLengthAnswer Answer) {
+    TPlayer* player = FPlayer.get();
     switch (MediaType) {
     case mtFile: {
-        FLengthAsker = Sender;
-        Length = GetMediaLength(FileName);
+        if (!player) {
+            Answer(-1);
+            return;
+        }
+        // The file that plays is measured by the control that plays it, not opened twice.
+        if (TMSMediaPlayer* playing = FVideo.VideoControl();
+            playing && playing->FileName() == FileName && playing->IsDurationValid()) {
+            Answer(SecondsToMs(playing->Duration()));
+            return;
+        }
+        if (TMediaPlayer* playing = player->FilePlayerDevice();
+            playing && playing->FileName() == FileName) {
+            Answer(playing->Length());
+            return;
+        }
+        if (!FWorker) {
+            // The thread posts each answer to FLanding, which is gone before the worker is.
+            FWorker = std::make_unique<Worker>([this](quint64 Id, qint64 Length) {
+                QMetaObject::invokeMethod(
+                    &FLanding, [this, Id, Length] { GuardHandler([&] { Answered(Id, Length); }); },
+                    Qt::QueuedConnection);
+            });
+        }
+        const quint64 id = FNextId++;
+        FWaiting.emplace(id, Waiting{Sender, std::move(Answer)});
+        FWorker->Ask(id, FileName, LengthMeasureTimeoutMs);
         break;
     }
     case mtCDTrack: {
         // A play-list line may name a disc that is not in the drive (or none) or a track past
         // the disc's last: such an item has no length to show, which is no fault of the program.
-        TPlayer* player = FPlayer.get();
-        Length = player && Track > 0 && player->IsCDPresent() &&
-                         CDID == player->GetCurrentCDID() && player->IsTrackWithinRange(Track)
-                     ? player->GetTrackLength(CDID, Track)
-                     : -1;
+        Answer(player && Track > 0 && player->IsCDPresent() && CDID == player->GetCurrentCDID() &&
+                       player->IsTrackWithinRange(Track)
+                   ? player->GetTrackLength(CDID, Track)
+                   : -1);
         break;
     }
     default:
@@ -54,93 +158,20 @@ void MainLength::GetLength(QObject* Sender, TLength& Length, TMediaType MediaTyp
     }
 }
 
-void MainLength::GetLengthDone(QObject*) {
-    if (FLengthQuestions > 0) {
-        // A question still waits on a probe (a run ended from inside its wait): the probe must
-        // outlive it.
-        FLengthProbesReleaseWaiting = true;
-        return;
-    }
-    ReleaseLengthProbes();
+void MainLength::Answered(quint64 Id, qint64 Length) {
+    const auto waiting = FWaiting.find(Id);
+    if (waiting == FWaiting.end()) return;
+    const TLengthAnswer answer = std::move(waiting->second.Answer);
+    FWaiting.erase(waiting);
+    answer(Length);
 }
 
-void MainLength::ReleaseLengthProbes() {
-    FLengthProbesReleaseWaiting = false;
-    FLengthAsker = nullptr;
-    delete FMPProbe.data();
-    delete FMCIProbe.data();
-}
-
-void MainLength::CancelLengthMeasure() {
-    if (FMPProbe) FMPProbe->CancelMeasure();
-    if (FMCIProbe) FMCIProbe->CancelMeasure();
-}
-
-qint64 MainLength::GetMediaLength(const QString& FileName) {
-    TPlayer* player = FPlayer.get();
-    if (!player) return -1;
-    qint64 result = -1;
-    {
-        const LengthQuestion question(FLengthQuestions);
-        // While a measurement waits the messages go on; the list that asked may be told to
-        // stop meanwhile, and then the file is not worth waiting for.
-        const auto wait = [this](QObject*) {
-            ProcessMessagesSafe();
-            auto* asker = qobject_cast<TPlayList*>(FLengthAsker.data());
-            if (asker && asker->CancelRequested()) CancelLengthMeasure();
-        };
-        // Choosing the back end needs the media module: its first load (GStreamer building its
-        // registry on a first run) runs on a worker while the messages go on here.
-        bool cancelled = false;
-        MediaLibrary::Get([&] {
-            wait(nullptr);
-            auto* asker = qobject_cast<TPlayList*>(FLengthAsker.data());
-            cancelled = cancelled || (asker && asker->CancelRequested());
-        });
-        if (cancelled) return -1;
-        if (player->HasDirectShow()) {
-            // The playing file is measured by the control that plays it, not opened twice.
-            TMSMediaPlayer* playing = FVideo.VideoControl();
-            if (playing && playing->FileName() == FileName && playing->IsDurationValid())
-                return SecondsToMs(playing->Duration());
-            if (!FMPProbe) {
-                FMPProbe = new TMSMediaPlayer(FProbeParent());
-                FMPProbe->move(-10000, -10000);
-                FMPProbe->SetAutoStart(false);
-                FMPProbe->SetMeasuring(true);
-                if (LengthMeasureTimeoutMs > 0)
-                    FMPProbe->SetMeasureTimeoutMs(LengthMeasureTimeoutMs);
-                FMPProbe->OnMeasureWait = wait;
-            }
-            const QPointer<TMSMediaPlayer> probe = FMPProbe;
-            probe->SetFileName(FileName);
-            if (probe && probe->IsDurationValid()) result = SecondsToMs(probe->Duration());
-        } else {
-            if (TMediaPlayer* playing = player->FilePlayerDevice();
-                playing && playing->FileName() == FileName)
-                return playing->Length();
-            if (!FMCIProbe) {
-                FMCIProbe = new TMediaPlayer(qApp);
-                FMCIProbe->SetVisible(false);
-                FMCIProbe->SetDeviceType(dtAutoSelect);
-                FMCIProbe->SetMeasuring(true);
-                if (LengthMeasureTimeoutMs > 0)
-                    FMCIProbe->SetMeasureTimeoutMs(LengthMeasureTimeoutMs);
-                FMCIProbe->OnMeasureWait = wait;
-            }
-            const QPointer<TMediaPlayer> probe = FMCIProbe;
-            probe->SetFileName(FileName);
-            try {
-                probe->Open();
-                if (probe) {
-                    probe->SetTimeFormat(tfMilliseconds);
-                    result = probe->Length();
-                }
-            } catch (const EMCIDeviceError&) {
-                result = -1;
-            }
-        }
-    }
-    if (FLengthProbesReleaseWaiting && FLengthQuestions == 0) ReleaseLengthProbes();
-    return result;
+void MainLength::GetLengthDone(QObject* Sender) {
+    std::set<quint64> dropped;
+    std::erase_if(FWaiting, [&](const auto& entry) {
+        if (entry.second.Sender != Sender) return false;
+        dropped.insert(entry.first);
+        return true;
+    });
+    if (FWorker && !dropped.empty()) FWorker->Drop(dropped);
 }

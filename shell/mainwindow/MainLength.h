@@ -1,64 +1,62 @@
 #pragma once
-// The main window's length work: the lists ask, one item at a time, and say when a run of
-// questions is over. Files are measured by a hidden probe of the back end the player uses for
-// files, made on the first question of a run and kept for the rest of it; CD tracks come from the
-// player.
+// The main window's length work: the lists ask, one item at a time, and are answered later on
+// the GUI thread while the window goes on with its events. Files are measured by a length probe
+// of the media engine on a thread of the measuring's own, one file after another, made at the
+// first question; the file that plays is measured by the control that plays it; CD tracks come
+// from the player. A list's GetLengthDone (its run is over, or it was stopped) drops whatever it
+// still waits for.
 //
-// The class needs no main window: it is given the player, the video work (whose control plays
-// files) and a way to find the window a probe lives in. Everything runs on the GUI thread.
+// The class needs no main window: it is given the player and the video work (whose control plays
+// files).
 
+#include "catalogue/PlayList.h"
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/TAVList.h"
 
-#include <QPointer>
+#include <QObject>
 #include <QString>
-#include <functional>
+#include <map>
 #include <memory>
 
-class QObject;
-class QWidget;
-class TMSMediaPlayer;
-class TMediaPlayer;
 class TPlayer;
 class MainVideo;
 
 class MainLength {
 public:
-    // Player is the window's, null before it is made and once it has gone. ProbeParent answers the
-    // window a new probe of the media player control is made in: the floating palette while it
-    // shows, else the main window.
-    MainLength(const std::unique_ptr<TPlayer>& Player, const MainVideo& Video,
-               std::function<QWidget*()> ProbeParent)
-        : FPlayer(Player), FVideo(Video), FProbeParent(std::move(ProbeParent)) {}
+    // Player is the window's, null before it is made and once it has gone.
+    MainLength(const std::unique_ptr<TPlayer>& Player, const MainVideo& Video);
+    ~MainLength();
     MainLength(const MainLength&) = delete;
     MainLength& operator=(const MainLength&) = delete;
 
-    // Every list's OnGetLength: files through a hidden probe of the player's back end, CD tracks
-    // from the player's knowledge of the disc in the drive.
-    void GetLength(QObject* Sender, TLength& Length, TMediaType MediaType, const QString& FileName,
-                   int CDID, int Track);
-    // Every list's GetLengthDone: the run is over and its probes go.
+    // Every list's OnGetLength: Answer runs once, on the GUI thread, unless Sender's run is
+    // dropped first (GetLengthDone) or this goes.
+    void GetLength(QObject* Sender, TMediaType MediaType, const QString& FileName, int CDID,
+                   int Track, TLengthAnswer Answer);
+    // Every list's GetLengthDone: what Sender still waits for is dropped, and a file of it being
+    // measured is let go at once.
     void GetLengthDone(QObject* Sender);
-    // Milliseconds, -1 when the length cannot be found out.
-    qint64 GetMediaLength(const QString& FileName);
-    // Ends the measurement under way at once (it gives -1).
-    void CancelLengthMeasure();
+    // Questions under way (asked, not yet answered or dropped).
+    int Pending() const { return int(FWaiting.size()); }
 
-    // The probes of the current run; null between runs. The probe of the media player control
-    // is a child of its window; the other belongs to the application.
-    QPointer<TMSMediaPlayer> FMPProbe;
-    QPointer<TMediaPlayer> FMCIProbe;
-    // The probes' per-file time-out in milliseconds; 0 keeps theirs.
+    // The probe's per-file time-out in milliseconds for the questions asked from now on; 0 keeps
+    // its own.
     int LengthMeasureTimeoutMs = 0;
 
 private:
-    void ReleaseLengthProbes();
+    class Worker;
+    void Answered(quint64 Id, qint64 Length);
+
+    struct Waiting {
+        QObject* Sender; // compared only: the list may be gone
+        TLengthAnswer Answer;
+    };
 
     const std::unique_ptr<TPlayer>& FPlayer;
     const MainVideo& FVideo;
-    std::function<QWidget*()> FProbeParent;
-    // Questions under way, and a release of the probes that waits for them.
-    int FLengthQuestions = 0;
-    bool FLengthProbesReleaseWaiting = false;
-    QPointer<QObject> FLengthAsker;
+    // The answers land here, on the GUI thread; none lands once it has gone.
+    QObject FLanding;
+    std::map<quint64, Waiting> FWaiting;
+    quint64 FNextId = 1;
+    std::unique_ptr<Worker> FWorker;
 };

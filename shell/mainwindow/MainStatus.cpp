@@ -374,11 +374,18 @@ void MainStatus::RefreshCounterButtons() {
 void MainStatus::OrganizeCalculateTotalLengthExecute() {
     // Every item of the active list whose length is not known yet is measured first, with the
     // progress on the status bar and Esc to stop it; the box then tells where the total shows.
+    // The window goes on meanwhile; a list closed before its lengths are in shows no box.
     if (TPlayList* list = GetActivePL ? GetActivePL() : nullptr; list && list->IsMediaLocation()) {
-        const QPointer<TPlayList> alive(list);
-        list->GetListLength(0);
-        if (!alive) return;
+        const QPointer<MainStatus> self(this);
+        list->WhenLengthsKnown([self] {
+            if (self) self->ShowCalculateLengthHint();
+        });
+        return;
     }
+    ShowCalculateLengthHint();
+}
+
+void MainStatus::ShowCalculateLengthHint() {
     const int answer = MessageDlg(
         QStringLiteral("Use the buttons on the status bar to calculate the length of the Play "
                        "List. \r\nYou can also show the position relative to the entire Play "

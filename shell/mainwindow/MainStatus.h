@@ -147,6 +147,8 @@ public:
     // Measures what the active list does not know yet, then tells where the length of the
     // whole list is shown and offers the help topic.
     void OrganizeCalculateTotalLengthExecute();
+    // The box that tells where the total shows, once the lengths are in.
+    void ShowCalculateLengthHint();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

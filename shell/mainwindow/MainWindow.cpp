@@ -54,7 +54,7 @@ TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
       FCD(std::make_unique<MainCDWork>(FRoles, FPlayer, FStartMessages, Prefs, FCommands, this)),
       FVolume(std::make_unique<MainVolume>(Controls())),
       FVideo(std::make_unique<MainVideo>(*this, FPlayer, Play, Controls(), *FVolume)),
-      FLength(std::make_unique<MainLength>(FPlayer, *FVideo, [this] { return ProbeParent(); })),
+      FLength(std::make_unique<MainLength>(FPlayer, *FVideo)),
       FCommandLine(std::move(CommandLine)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppName);
@@ -151,11 +151,6 @@ void TfrmMain::CreateHTTPAutoServer() {
     }
 }
 
-QWidget* TfrmMain::ProbeParent() {
-    if (QWidget* palette = FloatingPaletteWindow(); palette && palette->isVisible()) return palette;
-    return this;
-}
-
 void TfrmMain::FormDestroy() {
     FDestroying = true;
     try {
@@ -184,8 +179,6 @@ void TfrmMain::FormDestroy() {
     FRoles.ClearPanes();
     CompoundPlayList = nullptr;
     CompoundBrowser = nullptr;
-    // The MCI probe belongs to the application; a run cut short by the end leaves it.
-    delete FLength->FMCIProbe.data();
     if (FPlayer) {
         // Nothing that goes from here on may still make a back end.
         FPlayer->SetFileBackEndChooser(nullptr);

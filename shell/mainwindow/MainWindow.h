@@ -502,8 +502,6 @@ private:
     // window docked in it) or any other window is active.
     TfrmPlayList* ActivePlayListWindow() const;
     void CreateHTTPAutoServer();
-    // The window a new length probe is made in: the floating palette while it shows, else this.
-    QWidget* ProbeParent();
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -262,28 +263,15 @@ void MainPlay::UpdatePositionDisplay(qint64 Length, qint64 Position, qint64 Rema
     int bar;
     if (FPlayingPL) {
         if (FPlayingPL->Document()->InInterval()) return;
-        const QPointer<TPlayList> list = FPlayingPL;
+        // The totals answer what is known; unknown lengths are measured meanwhile, and a later
+        // update shows them.
+        TPlayList* list = FPlayingPL;
         const TWholeListCounters counters = list->WholeListCounters;
-        TLength before = 0;
-        if (counters & (wcPercent | wcPosition)) {
-            before = list->GetListLength(1);
-            if (!list) return;
-        }
-        if (counters & wcPercent) {
-            const TLength whole = list->GetListLength(0);
-            if (!list) return;
-            bar = PositionPercent(before + Position, whole);
-        } else {
-            bar = PositionPercent(Position, Length);
-        }
-        if (counters & wcLength) {
-            Length = list->GetListLength(0);
-            if (!list) return;
-        }
-        if (counters & wcRemaining) {
-            Remaining = list->GetListLength(2) - Position;
-            if (!list) return;
-        }
+        const TLength before = counters & (wcPercent | wcPosition) ? list->GetListLength(1) : 0;
+        bar = counters & wcPercent ? PositionPercent(before + Position, list->GetListLength(0))
+                                   : PositionPercent(Position, Length);
+        if (counters & wcLength) Length = list->GetListLength(0);
+        if (counters & wcRemaining) Remaining = list->GetListLength(2) - Position;
         if (counters & wcPosition) Position += before;
     } else {
         bar =
@@ -334,9 +322,12 @@ void MainPlay::tbrPositionChange() {
 void MainPlay::tbrPositionEndScroll() {
     const int percent = tbrPosition->value();
     if (FPlayingPL) {
-        const TLength position = FPlayingPL->FindNewPosition(percent);
-        // -1: nothing can play there.
-        if (position != -1) FPlayer.SetPosition(position);
+        // The lengths it needs may be measured first; the seek lands when they are in.
+        const QPointer<MainPlay> self(this);
+        FPlayingPL->FindNewPosition(percent, [self](TLength Position) {
+            // -1: nothing can play there.
+            if (self && Position != -1) self->FPlayer.SetPosition(Position);
+        });
     } else if (FPlayer.TAVObject()) {
         FPlayer.SetPosition(RoundHalfEven(double(FPlayer.GetDuration()) * percent / 100.0));
     }

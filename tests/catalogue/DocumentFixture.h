@@ -40,7 +40,6 @@ public:
     bool CancelRequested() const override { return Cancel; }
     void ClearCancelRequest() override {}
     qint64 GetLength(TTAVObject* Item, int) override { return Item->Length; }
-    void DoGetLengthDone() override {}
     QStringList* DoGetCDDBData() override { return &Database; }
     void LoadAllTags() override {}
 };

@@ -30,9 +30,9 @@ protected:
             cdid = Player->GetCurrentCDID();
             tracks = Player->GetTracks();
         };
-        List.OnGetLength = [this](QObject*, TLength& length, TMediaType kind, const QString&,
-                                  int cdid, int track) {
-            if (kind == mtCDTrack) length = Player->GetTrackLength(cdid, track);
+        List.OnGetLength = [this](QObject*, TMediaType kind, const QString&, int cdid, int track,
+                                  TLengthAnswer answer) {
+            answer(kind == mtCDTrack ? Player->GetTrackLength(cdid, track) : -1);
         };
         QObject::connect(&List, &TPlayList::NewCD, [this](QObject*) { ++NewDiscs; });
         QObject::connect(&List, &TPlayList::CDChange, [this](QObject*) { ++DiscChanges; });

@@ -1057,10 +1057,10 @@ TEST_F(ContentsFixture, AnM3UShowsItsEntriesInOrderAndItsShownLengthsFollowTheLo
     bool loading = false;
     int measured = 0;
     int measuredWhileLoading = 0;
-    List.OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
+    List.OnGetLength = [&](QObject*, TMediaType, const QString&, int, int, TLengthAnswer answer) {
         ++measured;
         if (loading) ++measuredWhileLoading;
-        length = 61000;
+        answer(61000);
     };
     loading = true;
     List.LoadFromFile(file);
@@ -1093,10 +1093,11 @@ TEST_F(ContentsFixture, APipeInAFolderIsListedButNeverRead) {
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     MakeFile(Q("song.mp3"), QByteArray(200, '\0'));
     int measured = 0;
-    List.OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString& name, int, int) {
+    List.OnGetLength = [&](QObject*, TMediaType, const QString& name, int, int,
+                           TLengthAnswer answer) {
         ++measured;
         EXPECT_NE(name, pipe);
-        length = 1000;
+        answer(1000);
     };
     List.OpenFolder(Dir.path());
     const int row = Names(List).indexOf(Q("pipe.mp3"));
@@ -1107,7 +1108,7 @@ TEST_F(ContentsFixture, APipeInAFolderIsListedButNeverRead) {
     List.grab();
     EXPECT_EQ(List.Document()->Cells().Text(row, vcTitle), QString());
     EXPECT_EQ(List.GetLength(item, row), -1);
-    EXPECT_EQ(List.GetList()->GetTotalLength(), 1000);
+    EXPECT_EQ(List.GetListLength(0), 1000);
     EXPECT_EQ(measured, 1);
 }
 

@@ -677,7 +677,7 @@ TEST_F(PlayListFixture, StatusIsReportedThenMessagesArePumped) {
     EXPECT_FALSE(List.CancelRequested()) << "a sort cannot";
     List.SetStatus(stCalculatingLength, QString(), 0, true);
     List.Cancel();
-    EXPECT_TRUE(List.CancelRequested());
+    EXPECT_FALSE(List.CancelRequested()) << "measuring stops at once, nothing is left to ask";
     List.SetStatus(stReady, QString(), -1, true);
     EXPECT_FALSE(TPlayList::AnyListBusy());
 
@@ -839,19 +839,23 @@ TEST_F(PlayListFixture, LengthsAreMeasuredOnceThroughTheHost) {
                                                   "TPlayList component"));
     }
     int asked = 0;
-    List.OnGetLength = [&](QObject* sender, TLength& length, TMediaType kind, const QString&,
-                           int cdid, int track) {
+    List.OnGetLength = [&](QObject* sender, TMediaType kind, const QString&, int cdid, int track,
+                           TLengthAnswer answer) {
         ++asked;
         EXPECT_EQ(sender, &List);
-        EXPECT_EQ(length, -1);
         EXPECT_EQ(kind, mtCDTrack);
         EXPECT_EQ(cdid, kCDID);
         EXPECT_EQ(track, 1);
-        length = 65000;
+        answer(65000);
     };
     QSignalSpy changes(List.ListModel(), &QAbstractItemModel::dataChanged);
+    // Unknown: asked a moment later, outside the caller.
+    EXPECT_EQ(List.GetLength(item, 0), -1);
+    EXPECT_EQ(List.GetLength(item, 0), -1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(WaitFor([&] { return item->Length == 65000; }, 5000));
     EXPECT_EQ(List.GetLength(item, 0), 65000);
-    EXPECT_EQ(List.GetLength(item, 0), 65000);
+    QTest::qWait(20);
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(changes.count(), 1);
     const QModelIndex cell = List.ListModel()->index(0, vcLength);

@@ -4,7 +4,9 @@
 #include "tests/catalogue/PlayOrderFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +26,12 @@ protected:
             item->Length = -1;
         if (TTAVObject* playing = list.GetList()->PlayingObject()) playing->Length = -1;
         list.GetList()->SetTotalDirty(true);
+    }
+    // The position a seek finds; -2 while it waits for lengths.
+    static TLength Seek(TPlayList& list, int percent) {
+        TLength found = -2;
+        list.FindNewPosition(percent, [&found](TLength position) { found = position; });
+        return found;
     }
 };
 
@@ -72,7 +80,7 @@ TEST_F(ListPosition, APercentOfTheWholeListPlaysTheItemThatLiesThere) {
         list.Document()->SetPlayMode(c.Modes);
         list.WholeListCounters = wcPercent | wcPosition;
         Started.clear();
-        EXPECT_EQ(list.FindNewPosition(c.Percent), c.Offset);
+        EXPECT_EQ(Seek(list, c.Percent), c.Offset);
         EXPECT_EQ(Started, std::vector<int>{c.Plays});
         EXPECT_EQ(PlayedIndexes(list), c.PlayedAfter);
     }
@@ -82,27 +90,30 @@ TEST_F(ListPosition, WithoutTheWholeListFlagThePercentIsOfThePlayingItem) {
     Build("ttt");
     int done = 0;
     QObject::connect(&List, &TPlayList::GetLengthDone, [&](QObject*) { ++done; });
-    EXPECT_EQ(List.FindNewPosition(50), -1) << "nothing plays";
+    EXPECT_EQ(Seek(List, 50), -1) << "nothing plays";
     EXPECT_TRUE(Started.empty());
     List.WholeListCounters = wcLength;
     List.PlayItem(1, true);
     Started.clear();
-    EXPECT_EQ(List.FindNewPosition(50), 30000);
-    EXPECT_EQ(List.FindNewPosition(100), 60000);
+    EXPECT_EQ(Seek(List, 50), 30000);
+    EXPECT_EQ(Seek(List, 100), 60000);
     EXPECT_TRUE(Started.empty()) << "the item goes on playing";
-    EXPECT_EQ(done, 2);
+    EXPECT_EQ(done, 0) << "known lengths ask the host nothing";
 
     // An item of unknown length is measured, once.
     Unmeasure(List);
-    EXPECT_EQ(List.FindNewPosition(25), 15000);
-    EXPECT_EQ(List.FindNewPosition(25), 15000);
+    EXPECT_EQ(Seek(List, 25), 15000);
+    EXPECT_EQ(Seek(List, 25), 15000);
     EXPECT_EQ(Measured, 1);
+    EXPECT_EQ(done, 1);
     EXPECT_EQ(List.GetList()->GetItem(1)->Length, kTrackLength);
 
     // An item the host cannot measure counts as nothing.
     List.GetList()->GetItem(1)->Length = -1;
-    List.OnGetLength = [](QObject*, TLength&, TMediaType, const QString&, int, int) {};
-    EXPECT_EQ(List.FindNewPosition(100), 0);
+    List.OnGetLength = [](QObject*, TMediaType, const QString&, int, int, TLengthAnswer answer) {
+        answer(-1);
+    };
+    EXPECT_EQ(Seek(List, 100), 0);
 }
 
 TEST_F(ListPosition, NothingToSeekInAnswersMinusOne) {
@@ -124,7 +135,7 @@ TEST_F(ListPosition, NothingToSeekInAnswersMinusOne) {
         list.WholeListCounters = wcPercent;
         if (c.Random) list.Document()->SetPlayModeMember(pmRandomPlay, true);
         for (int percent : {0, 50, 100})
-            EXPECT_EQ(list.FindNewPosition(percent), -1);
+            EXPECT_EQ(Seek(list, percent), -1);
     }
     EXPECT_TRUE(Started.empty());
 }
@@ -163,58 +174,131 @@ TEST_F(ListPosition, TotalElapsedAndRemaining) {
               QStringLiteral("00:01:00"));
 }
 
-// --- Lists destroyed while their lengths are calculated ----------------------------------------
+// --- Lengths answered later --------------------------------------------------------------------
 
-TEST_F(ListPosition, AListDestroyedWhileItsLengthIsCalculatedEndsTheCalculation) {
+// A host that answers later, as the main window does: the answers wait until the test gives
+// them, each through a queued call as from the measuring thread.
+struct LaterHost {
+    struct Question {
+        QString Name;
+        int Track;
+        TLengthAnswer Answer;
+    };
+    std::vector<Question> Asked;
+    void Bind(TPlayList& list) {
+        list.OnGetLength = [this](QObject*, TMediaType, const QString& name, int, int track,
+                                  TLengthAnswer answer) {
+            Asked.push_back({name, track, std::move(answer)});
+        };
+    }
+    // Answers the oldest open question with Length, later, on the event loop.
+    void AnswerNext(TLength Length) {
+        ASSERT_FALSE(Asked.empty());
+        TLengthAnswer answer = std::move(Asked.front().Answer);
+        Asked.erase(Asked.begin());
+        QTimer::singleShot(0, [answer, Length] { answer(Length); });
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ListPosition, ATotalIsCountedWhenItsLastAnswerLandsAndTheListGoesOnMeanwhile) {
+    auto list = std::make_unique<TPlayList>();
+    Host(*list);
+    Build(*list, "tttttttttttttttttttt");
+    Unmeasure(*list);
+    LaterHost host;
+    host.Bind(*list);
+    std::vector<int> progress;
+    QObject::connect(list.get(), &TPlayList::StatusChange,
+                     [&](QObject*, TStatus status, const QString&, int percent, bool) {
+                         if (status == stCalculatingLength && percent >= 0)
+                             progress.push_back(percent);
+                     });
+    int done = 0;
+    QObject::connect(list.get(), &TPlayList::GetLengthDone, [&](QObject*) { ++done; });
+    int known = 0;
+    list->WhenLengthsKnown([&] { ++known; });
+    EXPECT_EQ(list->Status(), stCalculatingLength);
+    ASSERT_EQ(host.Asked.size(), 1u) << "one question at a time";
+    for (int i = 0; i < 19; ++i) {
+        // Another event runs while the lengths are measured.
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        host.AnswerNext(kTrackLength);
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(host.Asked.size(), 1u) << i;
+        EXPECT_EQ(list->GetList()->GetItem(i)->Length, kTrackLength) << "its row shows it";
+    }
+    EXPECT_EQ(known, 0);
+    host.AnswerNext(kTrackLength);
+    EXPECT_EQ(known, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(list->Status(), stReady);
+    EXPECT_EQ(list->GetListLength(0), 20 * kTrackLength);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GE(progress.size(), 20u);
+    EXPECT_FALSE(TPlayList::AnyListBusy());
+}
+
+TEST_F(ListPosition, EditsEscAndDestructionWhileLengthsAreMeasured) {
     struct Case {
         const char* What;
-        bool InMeasurement; // destroyed by the host while it measures, else in a status pump
-        TStatus When;       // the status whose report pumps the destruction
-        int At;             // at this measurement or report
-        std::function<void(TPlayList&)> Run;
+        std::function<void(std::unique_ptr<TPlayList>&)> Meanwhile; // after two answers
+        int Asked;                                                 // questions asked in all
+        int Known;                                                 // -1: the list is gone
     };
     const Case cases[] = {
-        {"the total, in a pump", false, stCalculatingLength, 6,
-         [](TPlayList& l) { l.GetListLength(0); }},
-        {"the total, as it ends", false, stReady, 1, [](TPlayList& l) { l.GetListLength(0); }},
-        {"the total, while measuring", true, stReady, 4, [](TPlayList& l) { l.GetListLength(0); }},
-        {"the rest, in a pump", false, stCalculatingLength, 6,
-         [](TPlayList& l) { l.GetListLength(2); }},
-        {"the whole-list seek, in a pump", false, stCalculatingLength, 6,
-         [](TPlayList& l) {
-             l.WholeListCounters = wcPercent;
-             l.FindNewPosition(50);
-         }},
-        {"the whole-list seek, while measuring", true, stReady, 4,
-         [](TPlayList& l) {
-             l.WholeListCounters = wcPercent;
-             l.FindNewPosition(50);
-         }},
-        {"the item's share, while measuring", true, stReady, 1,
-         [](TPlayList& l) {
-             l.PlayItem(0, true);
-             l.FindNewPosition(50);
-         }},
+        {"the item being measured is deleted: its answer goes nowhere",
+         [](std::unique_ptr<TPlayList>& l) { l->GetList()->Delete(2); }, 6, 5},
+        {"an item waiting is deleted: it is not asked",
+         [](std::unique_ptr<TPlayList>& l) { l->GetList()->Delete(4); }, 5, 5},
+        {"Esc: the rest stays unknown, the late answer too",
+         [](std::unique_ptr<TPlayList>& l) { l->Cancel(); }, 3, 2},
+        {"the list is destroyed", [](std::unique_ptr<TPlayList>& l) { l.reset(); }, 3, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         auto list = std::make_unique<TPlayList>();
         Host(*list);
-        Build(*list, "tttttttttttttttttttt");
+        Build(*list, "tttttt");
         Unmeasure(*list);
-        int steps = 0;
-        QObject::connect(list.get(), &TPlayList::StatusChange,
-                         [&](QObject*, TStatus status, const QString&, int, bool) {
-                             if (!c.InMeasurement && status == c.When && ++steps == c.At)
-                                 QTimer::singleShot(0, [&] { list.reset(); });
-                         });
-        list->OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
-            length = kTrackLength;
-            if (c.InMeasurement && ++steps == c.At) list.reset();
+        LaterHost host;
+        host.Bind(*list);
+        int asked = 0;
+        list->OnGetLength = [&, inner = list->OnGetLength](QObject* sender, TMediaType kind,
+                                                           const QString& name, int cdid,
+                                                           int track, TLengthAnswer answer) {
+            ++asked;
+            inner(sender, kind, name, cdid, track, std::move(answer));
         };
-        EXPECT_THROW(c.Run(*list), EAbort);
-        EXPECT_EQ(list, nullptr);
+        int found = 0;
+        TLength position = -2;
+        list->WholeListCounters = wcPercent;
+        list->FindNewPosition(100, [&](TLength p) {
+            ++found;
+            position = p;
+        });
+        host.AnswerNext(kTrackLength);
+        host.AnswerNext(kTrackLength);
+        c.Meanwhile(list);
+        // Every question asked gets its answer, late ones too.
+        while (!host.Asked.empty())
+            host.AnswerNext(kTrackLength);
+        EXPECT_EQ(asked, c.Asked);
         EXPECT_FALSE(TPlayList::AnyListBusy());
+        if (c.Known == -1) {
+            EXPECT_EQ(found, 0);
+            continue;
+        }
+        EXPECT_EQ(list->Status(), stReady);
+        EXPECT_EQ(found, 1) << "the seek goes on with what is known";
+        int known = 0;
+        for (TTAVObject* item : list->GetList()->Items())
+            known += item->Length != -1;
+        EXPECT_EQ(known, c.Known);
+        if (known == list->GetList()->Count()) {
+            EXPECT_EQ(position, kTrackLength) << "the end of the last item";
+        }
     }
 }
 
@@ -241,9 +325,11 @@ TEST_F(ListPosition, SeekingAnyListInAnyModeEndsAndLandsOnSomethingPlayable) {
         }
         list.GetList()->SetTotalDirty(true);
         TLength measuredMost = 0;
-        list.OnGetLength = [&](QObject*, TLength& length, TMediaType, const QString&, int, int) {
-            length = below(3) == 0 ? -1 : 1000 * below(200);
+        list.OnGetLength = [&](QObject*, TMediaType, const QString&, int, int,
+                               TLengthAnswer answer) {
+            const TLength length = below(3) == 0 ? -1 : 1000 * below(200);
             measuredMost = std::max(measuredMost, length);
+            answer(length);
         };
         for (int i = 0; i < count; ++i)
             if (below(4) == 0) list.SetItemSelected(i, true);
@@ -263,7 +349,7 @@ TEST_F(ListPosition, SeekingAnyListInAnyModeEndsAndLandsOnSomethingPlayable) {
         const TTAVObject* playingBefore = list.GetList()->PlayingObject();
         TLength offset = -2;
         try {
-            offset = list.FindNewPosition(below(121) - 10);
+            offset = Seek(list, below(121) - 10);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "raised: " << e.what();
             continue;

@@ -38,9 +38,10 @@ protected:
                              Started.push_back(list.GetList()->IndexOf(item));
                              StartedNames << item->Name;
                          });
-        list.OnGetLength = [this](QObject*, TLength& length, TMediaType, const QString&, int, int) {
+        list.OnGetLength = [this](QObject*, TMediaType, const QString&, int, int,
+                                  TLengthAnswer answer) {
             ++Measured;
-            length = kTrackLength;
+            answer(kTrackLength);
         };
     }
 

@@ -24,15 +24,11 @@ public:
     bool Playing = false;
     int CurrentStatus = 0;
     bool Cancel = false;
-    int CancelAtStep = -1; // sets the cancel request when this many progress steps were reported
     bool LengthFails = false;
-    bool LengthDoneFails = false;
     int InfoChanges = 0;
-    int LengthDone = 0;
+    int LengthsAsked = 0;
     int TagLoads = 0;
     mutable int Calls = 0; // every call the list makes
-    std::vector<int> Progresses;
-    std::vector<bool> ShowMsgs;
     QStringList* CDText = nullptr;
     std::function<void()> OnInfoChange;
 
@@ -53,14 +49,9 @@ public:
         ++Calls;
         return CurrentStatus;
     }
-    void SetStatus(int status, const QString&, int progress, bool showMsg) override {
+    void SetStatus(int status, const QString&, int, bool) override {
         ++Calls;
         CurrentStatus = status;
-        if (status == 9 && progress >= 0) {
-            Progresses.push_back(progress);
-            ShowMsgs.push_back(showMsg);
-            if (static_cast<int>(Progresses.size()) == CancelAtStep) Cancel = true;
-        }
     }
     bool CancelRequested() const override {
         ++Calls;
@@ -72,13 +63,9 @@ public:
     }
     qint64 GetLength(TTAVObject* item, int) override {
         ++Calls;
+        ++LengthsAsked;
         if (LengthFails) throw Exception(QStringLiteral("The length cannot be read"));
         return item->Length;
-    }
-    void DoGetLengthDone() override {
-        ++Calls;
-        ++LengthDone;
-        if (LengthDoneFails) throw Exception(QStringLiteral("The probes cannot be freed"));
     }
     QStringList* DoGetCDDBData() override {
         ++Calls;
@@ -524,11 +511,8 @@ TEST_F(TAVListFixture, TotalCountsUnknownLengthsAsZeroAndCachesTheSum) {
     ASSERT_TRUE(Main.AddObject(mtFolder, 99999, false, QStringLiteral("/"), 0, 0));
     Main.SetItemIndex(5);
     EXPECT_EQ(Main.GetTotalLength(), 19000) << "playing item counted once, folder never";
-    EXPECT_EQ(Owner.LengthDone, 1);
-    EXPECT_EQ(Owner.CurrentStatus, 0);
-    EXPECT_EQ(Owner.Progresses.front(), 0);
-    EXPECT_EQ(Owner.Progresses.back(), 100);
-    EXPECT_TRUE(Owner.ShowMsgs.front()) << "more than 15 items show the message";
+    EXPECT_EQ(Owner.LengthsAsked, 20) << "the owner is asked for each playable item once";
+    EXPECT_EQ(Owner.CurrentStatus, 0) << "counting reports no status";
     Main[0]->Length = 5;
     EXPECT_EQ(Main.GetTotalLength(), 19000) << "cached until the list changes";
     Main.Delete(0);
@@ -541,78 +525,18 @@ TEST_F(TAVListFixture, TotalCountsUnknownLengthsAsZeroAndCachesTheSum) {
     Main.SetTotalDirty(true);
     Owner.CurrentStatus = 3;
     EXPECT_EQ(Main.GetTotalLength(), 18000);
+    EXPECT_TRUE(Main.TotalDirty()) << "counted again once the owner is free";
 }
 
-TEST_F(TAVListFixture, CancelledTotalStaysDirtyAndClearsTheRequest) {
-    AddTracks(Main, 10, 1000);
-    Owner.CancelAtStep = 4;
-    Main.GetTotalLength();
+TEST_F(TAVListFixture, AFailingOwnerLeavesTheTotalDirty) {
+    AddTracks(Main, 3, 1000);
+    Main.SetTotalDirty(true);
+    Owner.LengthFails = true;
+    EXPECT_THROW(Main.GetTotalLength(), Exception);
     EXPECT_TRUE(Main.TotalDirty());
-    EXPECT_FALSE(Owner.Cancel);
-    EXPECT_EQ(Owner.CurrentStatus, 0);
-    EXPECT_EQ(Owner.LengthDone, 1);
-    EXPECT_FALSE(Owner.ShowMsgs.front()) << "ten items show no message";
-    Owner.CancelAtStep = -1;
-    EXPECT_EQ(Main.GetTotalLength(), 10000);
+    Owner.LengthFails = false;
+    EXPECT_EQ(Main.GetTotalLength(), 3000);
     EXPECT_FALSE(Main.TotalDirty());
-}
-
-TEST_F(TAVListFixture, ItemsLeavingDuringTheTotalAreNotTouched) {
-    AddTracks(Main, 8, 1000);
-    struct Deleting : FakeOwner {
-        TTAVList* List = nullptr;
-        void SetStatus(int status, const QString& info, int progress, bool showMsg) override {
-            FakeOwner::SetStatus(status, info, progress, showMsg);
-            // A command run while messages are pumped empties the list.
-            if (progress == 50 && List) List->Clear();
-        }
-    } owner;
-    TTAVList list(&owner, true, true, true, true);
-    owner.List = &list;
-    AddTracks(list, 3, 1000);
-    list.GetTotalLength();
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(owner.CurrentStatus, 0);
-}
-
-TEST_F(TAVListFixture, AListDestroyedByItsOwnerDuringTheTotalIsNotTouchedAgain) {
-    // The owner destroys the list inside the pump of a report (by status and progress) or while
-    // it measures an item, as a command run between two steps can.
-    struct Case {
-        const char* what;
-        int status;
-        int progress;
-        bool measure;
-    };
-    const Case cases[] = {
-        {"at the first report", 9, -1, false},
-        {"between two items", 9, 50, false},
-        {"while measuring an item", 0, 0, true},
-        {"at the last report", 0, -1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        struct Destroying : FakeOwner {
-            std::unique_ptr<TTAVList> List;
-            const Case* When = nullptr;
-            int Measured = 0;
-            void SetStatus(int status, const QString& info, int progress, bool showMsg) override {
-                FakeOwner::SetStatus(status, info, progress, showMsg);
-                if (!When->measure && status == When->status && progress == When->progress)
-                    List.reset();
-            }
-            qint64 GetLength(TTAVObject* item, int index) override {
-                if (When->measure && ++Measured == 3) List.reset();
-                return FakeOwner::GetLength(item, index);
-            }
-        } owner;
-        owner.When = &c;
-        owner.List = std::make_unique<TTAVList>(&owner, true, true, true, true);
-        AddTracks(*owner.List, 5, 1000);
-        owner.List->SetTotalDirty(true);
-        EXPECT_THROW(owner.List->GetTotalLength(), EAbort);
-        EXPECT_EQ(owner.List, nullptr);
-    }
 }
 
 // --- Small rules ---------------------------------------------------------------------------------
@@ -687,45 +611,6 @@ TEST_F(TAVListFixture, SmallRules) {
              EXPECT_FALSE(list.ResetPrevious);
              list.SetItemIndex(0);
              EXPECT_EQ(list.PrevItemIndex(), 2);
-         }},
-        {"an exception during the total passes on, leaves the total dirty and still tells the "
-         "host the run is over, once",
-         [](FakeOwner& owner, TTAVList& list) {
-             list.SetTotalDirty(true);
-             owner.LengthFails = true;
-             try {
-                 list.GetTotalLength();
-                 ADD_FAILURE() << "no exception";
-             } catch (const Exception& e) {
-                 EXPECT_EQ(e.Message(), u"The length cannot be read");
-             }
-             EXPECT_TRUE(list.TotalDirty());
-             EXPECT_EQ(owner.CurrentStatus, 0);
-             EXPECT_EQ(owner.LengthDone, 1);
-             // Both fail: the run's own failure passes on, the end is told once.
-             owner.LengthDoneFails = true;
-             try {
-                 list.GetTotalLength();
-                 ADD_FAILURE() << "no exception";
-             } catch (const Exception& e) {
-                 EXPECT_EQ(e.Message(), u"The length cannot be read");
-             }
-             EXPECT_EQ(owner.LengthDone, 2);
-             EXPECT_EQ(owner.CurrentStatus, 0);
-             // Only the end fails: its failure passes on, and it is not told again.
-             owner.LengthFails = false;
-             try {
-                 list.GetTotalLength();
-                 ADD_FAILURE() << "no exception";
-             } catch (const Exception& e) {
-                 EXPECT_EQ(e.Message(), u"The probes cannot be freed");
-             }
-             EXPECT_EQ(owner.LengthDone, 3);
-             EXPECT_TRUE(list.TotalDirty());
-             EXPECT_EQ(owner.CurrentStatus, 0);
-             owner.LengthDoneFails = false;
-             EXPECT_EQ(list.GetTotalLength(), 3000);
-             EXPECT_EQ(owner.LengthDone, 4);
          }},
         {"the internal errors read exactly",
          [](FakeOwner& owner, TTAVList& list) {

@@ -1,9 +1,9 @@
 // The main window measures the lengths its lists ask for: real files made with sox and
-// gst-launch-1.0 in the play-list pane, through either back end for files (the media player
-// control, or MCI when the control is not there), the file that plays through the video window's
-// control, CD tracks without a disc, and files that cannot be measured. A run ends with no probe
-// and no descriptor left on a measured file. Lengths are measured when the Length column shows
-// them and when the user asks with Calculate Total Length.
+// gst-launch-1.0 in the play-list pane, with either back end for files (the media player
+// control, or MCI when the control is not there), CD tracks without a disc, and files that
+// cannot be measured. The answers come later while the window goes on; a run ends with no
+// question open and no descriptor left on a measured file. Lengths are measured when the Length
+// column shows them and when the user asks with Calculate Total Length.
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/TAVError.h"
@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -59,6 +60,28 @@ QStringList OpenFilesBelow(const QString& Folder) {
     return open;
 }
 
+// Presses the mouse on the bar's thumb and drags it right until the bar shows Value (or the
+// pointer reaches the bar's end); the button stays down at the point answered.
+QPoint PressAndDragRight(TZRTrackBar* Bar, int Value) {
+    QStyleOptionSlider option;
+    option.initFrom(Bar);
+    option.orientation = Bar->orientation();
+    option.minimum = Bar->minimum();
+    option.maximum = Bar->maximum();
+    option.sliderPosition = option.sliderValue = Bar->value();
+    const QRect thumb =
+        Bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, Bar);
+    QPoint at = thumb.center();
+    QTest::mousePress(Bar, Qt::LeftButton, {}, at);
+    while (Bar->value() < Value && at.x() < Bar->width()) {
+        at += QPoint(1, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), Bar->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Bar, &move);
+    }
+    return at;
+}
+
 // Parameter: whether the program plays files through MCI (no media player control).
 // A measuring time-out that no load on the machine reaches, for the files that must be measured;
 // the tests of the time-out itself set their own.
@@ -86,6 +109,43 @@ protected:
         ASSERT_TRUE(List->GetList()->AddObject(mtFile, -1, false, File, 0, 0));
     }
     TLength LengthOf(int Index) { return List->GetList()->Items().at(Index)->Length; }
+    // Double-clicks the first row and waits until it plays with the position bar enabled.
+    bool PlayFirstRow() {
+        QTreeView* view = List->ReportView();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(List->ListModel()->index(0, vcName)).center());
+        TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+        return WaitFor(
+            [&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000);
+    }
+    // Count copies of a 0.2 s WAV in the list, shown; the first one's name, empty on failure.
+    QString AddCopies(int Count) {
+        const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
+        if (wav.isEmpty()) return {};
+        for (int i = 0; i < Count; ++i) {
+            const QString copy = Dir.filePath(QString::number(i + 1) + QStringLiteral(".wav"));
+            if (i > 0 && !QFile::copy(wav, copy)) return {};
+            Add(i == 0 ? wav : copy);
+        }
+        List->UpdateItems();
+        return wav;
+    }
+    // Asks for every length the totals need and waits for the run to end.
+    bool MeasureAll(int TimeoutMs = 60000) {
+        bool known = false;
+        List->WhenLengthsKnown([&] { known = true; });
+        return WaitFor([&] { return known; }, TimeoutMs);
+    }
+    // One question to the window's length work, answered later.
+    TLength AskLength(TMediaType Kind, const QString& File, int CDID = 0, int Track = 0) {
+        TLength answer = -2;
+        Main->Lengths().GetLength(List, Kind, File, CDID, Track,
+                                  [&answer](TLength Length) { answer = Length; });
+        EXPECT_TRUE(WaitFor([&] { return answer != -2; }, 60000));
+        return answer;
+    }
+    // Sends Esc to the window, as the user does while it measures.
+    void PressEsc() { QTest::keyClick(Main->windowHandle(), Qt::Key_Escape); }
 
     // The duration the player's back end reports when it opens File to play it.
     qint64 PlayerDuration(const QString& File) {
@@ -144,10 +204,10 @@ TEST_P(MainLengthTest, AListTotalMeasuresEachKindAsThePlayerWouldAndUnknownsStay
         ++done;
         Main->Lengths().GetLengthDone(Sender);
     });
+    ASSERT_TRUE(MeasureAll());
     const TLength total = List->GetListLength(0);
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
-    EXPECT_TRUE(Main->Lengths().FMCIProbe.isNull());
+    EXPECT_EQ(Main->Lengths().Pending(), 0);
     TLength sum = 0;
     for (int i = 0; i < static_cast<int>(kinds.size()); ++i) {
         // The made length, and the player's own where it knows it as soon as the file opens
@@ -169,23 +229,19 @@ TEST_P(MainLengthTest, AListTotalMeasuresEachKindAsThePlayerWouldAndUnknownsStay
     EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty())
         << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
 
-    // A new run makes its probe afresh and measures again.
-    TLength length = -1;
-    Main->Lengths().GetLength(List, length, mtFile, kinds[0].File, 0, 0);
-    EXPECT_NEAR(length, 2000, 50);
-    EXPECT_TRUE(GetParam() ? !Main->Lengths().FMCIProbe.isNull()
-                           : !Main->Lengths().FMPProbe.isNull());
-    Main->Lengths().GetLengthDone(List);
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull());
+    // A later question measures again.
+    EXPECT_NEAR(AskLength(mtFile, kinds[0].File), 2000, 50);
+    EXPECT_EQ(Main->Lengths().Pending(), 0);
 }
 
-TEST_P(MainLengthTest, CDTracksNeedNoProbeAndAnInvalidKindIsAnInternalFault) {
+TEST_P(MainLengthTest, CDTracksAreAnsweredAtOnceAndAnInvalidKindIsAnInternalFault) {
     TLength length = 5;
-    Main->Lengths().GetLength(List, length, mtCDTrack, QString(), 0x12345678, 1);
+    Main->Lengths().GetLength(List, mtCDTrack, QString(), 0x12345678, 1,
+                              [&](TLength Length) { length = Length; });
     EXPECT_EQ(length, -1) << "no such disc in the drive";
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull());
+    EXPECT_EQ(Main->Lengths().Pending(), 0);
     try {
-        Main->Lengths().GetLength(List, length, mtFolder, Dir.path(), 0, 0);
+        Main->Lengths().GetLength(List, mtFolder, Dir.path(), 0, 0, [](TLength) {});
         ADD_FAILURE() << "a folder has no length to ask for";
     } catch (const ETAVError& e) {
         EXPECT_TRUE(e.Message().endsWith(
@@ -194,48 +250,37 @@ TEST_P(MainLengthTest, CDTracksNeedNoProbeAndAnInvalidKindIsAnInternalFault) {
     }
 }
 
-TEST_P(MainLengthTest, CancellingAHugeTotalLeavesNoProbeAndNoOpenFile) {
-    const QString wav = MakeWav(Dir.filePath(QStringLiteral("0.wav")), 0.2);
+TEST_P(MainLengthTest, EscDuringAHugeTotalLeavesTheRestUnknownAndNoOpenFile) {
+    const QString wav = AddCopies(500);
     ASSERT_FALSE(wav.isEmpty());
-    for (int i = 0; i < 500; ++i) {
-        const QString copy = Dir.filePath(QString::number(i + 1) + QStringLiteral(".wav"));
-        ASSERT_TRUE(i == 0 || QFile::copy(wav, copy));
-        Add(i == 0 ? wav : copy);
-    }
-    List->UpdateItems();
-    Main->Lengths().LengthMeasureTimeoutMs = 1;
+    Main->CPLEnter(Drive(*Main).PlayList());
     int done = 0;
-    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
-    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
-        ++done;
-        Main->Lengths().GetLengthDone(Sender);
-    });
-    // Esc once the run is under way: the list is told to stop from inside its own pumping.
-    int turns = 0;
-    QTimer esc;
-    esc.setInterval(0);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        if (++turns == 40) List->Cancel();
-    });
-    esc.start();
-    List->GetListLength(0);
-    esc.stop();
-    EXPECT_GE(turns, 40);
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject*) { ++done; });
+    // Esc once some lengths are in.
+    bool ended = false;
+    List->WhenLengthsKnown([&] { ended = true; });
+    EXPECT_FALSE(Main->isEnabled()) << "only Esc reaches the window while it measures";
+    ASSERT_TRUE(WaitFor([&] { return LengthOf(40) != -1; }, 60000));
+    PressEsc();
+    EXPECT_TRUE(ended) << "the total goes on with what is known";
+    EXPECT_EQ(List->Status(), stReady);
+    EXPECT_TRUE(Main->isEnabled());
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
-    EXPECT_TRUE(Main->Lengths().FMCIProbe.isNull());
-    EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return OpenFilesBelow(Dir.path()).isEmpty(); }, 10000))
+        << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
+    EXPECT_EQ(Main->Lengths().Pending(), 0);
     int unknown = 0;
     for (int i = 0; i < 500; ++i)
         unknown += LengthOf(i) == -1;
     EXPECT_GT(unknown, 0) << "the run stopped before the end";
+    QTest::qWait(100);
+    int stillUnknown = 0;
+    for (int i = 0; i < 500; ++i)
+        stillUnknown += LengthOf(i) == -1;
+    EXPECT_EQ(stillUnknown, unknown) << "no late answer lands";
 
     // The next run measures normally.
-    Main->Lengths().LengthMeasureTimeoutMs = kPatientMs;
-    TLength length = -1;
-    Main->Lengths().GetLength(List, length, mtFile, wav, 0, 0);
-    EXPECT_NEAR(length, 200, 50);
-    Main->Lengths().GetLengthDone(List);
+    EXPECT_NEAR(AskLength(mtFile, wav), 200, 50);
 }
 
 // A FLAC stream that announces its format and then holds four terabytes of nothing (a sparse
@@ -271,46 +316,34 @@ TEST_P(MainLengthTest, EscInsideAMeasurementThatNeverEndsStopsItAtOnceAndRelease
     // Only Esc can end it within the test's life.
     constexpr int kTimeoutMs = 10 * 60 * 1000;
     Main->Lengths().LengthMeasureTimeoutMs = kTimeoutMs;
+    Main->CPLEnter(Drive(*Main).PlayList());
     int done = 0;
-    QObject::disconnect(List, &TPlayList::GetLengthDone, nullptr, nullptr);
-    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject* Sender) {
-        ++done;
-        Main->Lengths().GetLengthDone(Sender);
-    });
-    // Esc once the endless file is open for measuring, from inside the window's own pumping.
+    QObject::connect(List, &TPlayList::GetLengthDone, Main.get(), [&](QObject*) { ++done; });
+    // Esc once the endless file is open for measuring.
+    List->WhenLengthsKnown([] {});
+    ASSERT_TRUE(WaitFor([&] { return OpenFilesBelow(Dir.path()).contains(endless); }, 60000))
+        << "the endless file was never opened";
     QElapsedTimer sinceEsc;
-    QTimer esc;
-    esc.setInterval(0);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        if (!sinceEsc.isValid() && OpenFilesBelow(Dir.path()).contains(endless)) {
-            sinceEsc.start();
-            List->Cancel();
-        }
-    });
-    esc.start();
-    List->GetListLength(0);
-    esc.stop();
-    ASSERT_TRUE(sinceEsc.isValid()) << "the endless file was never opened";
-    const qint64 cancelMs = sinceEsc.elapsed();
-    std::cout << "[          ] Esc to the end of the run: " << cancelMs << " ms\n";
-    EXPECT_LT(cancelMs, kTimeoutMs / 2) << "ended by its time-out, not by Esc";
-    EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
-    EXPECT_TRUE(Main->Lengths().FMCIProbe.isNull());
-    EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty())
+    sinceEsc.start();
+    PressEsc();
+    EXPECT_EQ(List->Status(), stReady) << "Esc ends the run at once";
+    EXPECT_TRUE(WaitFor([&] { return OpenFilesBelow(Dir.path()).isEmpty(); }, kTimeoutMs / 2))
         << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
+    std::cout << "[          ] Esc to the file let go: " << sinceEsc.elapsed() << " ms\n";
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(Main->Lengths().Pending(), 0);
     EXPECT_NEAR(LengthOf(0), 1000, 50);
     EXPECT_EQ(LengthOf(1), -1);
     EXPECT_EQ(LengthOf(2), -1) << "the run stopped at Esc";
-    EXPECT_TRUE(List->GetList()->TotalDirty()) << "a cancelled total is computed again";
 
     // The next run measures normally, and asks about the endless file again.
     Main->Lengths().LengthMeasureTimeoutMs = 200;
+    ASSERT_TRUE(MeasureAll());
     EXPECT_NEAR(List->GetListLength(0), 2000, 100);
     EXPECT_EQ(done, 2);
     EXPECT_EQ(LengthOf(1), -1);
     EXPECT_NEAR(LengthOf(2), 1000, 50);
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull());
+    EXPECT_EQ(Main->Lengths().Pending(), 0);
     EXPECT_TRUE(OpenFilesBelow(Dir.path()).isEmpty());
 }
 
@@ -329,10 +362,11 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     ASSERT_TRUE(WaitFor([&] { return browser->GetCount() == 3; }, 10000));
     int asked = 0;
     const auto count = [&](TPlayList* Target) {
-        Target->OnGetLength.Set(Main.get(), [&](QObject* Sender, TLength& Length, TMediaType Kind,
-                                                const QString& File, int CDID, int Track) {
+        Target->OnGetLength.Set(Main.get(), [&](QObject* Sender, TMediaType Kind,
+                                                const QString& File, int CDID, int Track,
+                                                TLengthAnswer Answer) {
             ++asked;
-            Main->Lengths().GetLength(Sender, Length, Kind, File, CDID, Track);
+            Main->Lengths().GetLength(Sender, Kind, File, CDID, Track, std::move(Answer));
         });
     };
     count(List);
@@ -349,10 +383,8 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     EXPECT_TRUE(WaitFor([&] { return cell(0) == u"00:00:02" && cell(1) == u"00:00:03"; }, 20000))
         << cell(0).toStdString() << " " << cell(1).toStdString();
     EXPECT_EQ(cell(2), u"Unknown");
-    EXPECT_TRUE(WaitFor(
-        [&] { return Main->Lengths().FMPProbe.isNull() && Main->Lengths().FMCIProbe.isNull(); },
-        5000))
-        << "the run ends with its probes";
+    EXPECT_TRUE(WaitFor([&] { return Main->Lengths().Pending() == 0; }, 5000))
+        << "the run ends with no question open";
     // Painting again asks nothing more, not even for the file that cannot be measured.
     const int before = asked;
     EXPECT_EQ(before, 3);
@@ -370,13 +402,29 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     Main->CPLEnter(Drive(*Main).PlayList());
     {
         MessageBoxRecorder boxes({mrNo});
+        // The window answers while it measures: a call queued before the command runs before
+        // the measuring ends and its box shows.
+        bool queuedRan = false;
+        bool boxBeforeQueued = false;
+        QTimer::singleShot(0, Main.get(), [&] {
+            queuedRan = true;
+            boxBeforeQueued = !boxes.Boxes().empty();
+        });
         emit Drive(*Main).Menu({"Organize"})->aboutToShow();
         Main->FindAction(QStringLiteral("OrganizeCalculateTotalLength"))->trigger();
-        EXPECT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_FALSE(queuedRan);
+        EXPECT_EQ(LengthOf(0), -1) << "the command returns before the lengths are in";
+        EXPECT_EQ(List->Status(), stCalculatingLength);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 1u; }, 60000));
+        EXPECT_TRUE(queuedRan);
+        EXPECT_FALSE(boxBeforeQueued);
     }
     EXPECT_NEAR(LengthOf(0), 2000, 60);
     EXPECT_NEAR(LengthOf(1), 3000, 60);
     EXPECT_EQ(LengthOf(2), -1);
+    EXPECT_EQ(List->Status(), stReady);
+    EXPECT_NEAR(List->GetListLength(0), 5000, 120) << "the total counted when the last landed";
 }
 
 // A measured MP3 keeps its length once it plays (the player learns an MP3's duration only from
@@ -389,17 +437,14 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
     ASSERT_TRUE(MakeMp3File(mp3, 60));
     Add(mp3);
     List->UpdateItems();
+    ASSERT_TRUE(MeasureAll());
     ASSERT_NEAR(List->GetListLength(0), 60000, 100);
     const auto cell = [&] { return List->ListModel()->index(0, vcLength).data().toString(); };
     ASSERT_EQ(cell(), u"00:01:00");
 
     // Played with a double click on its row.
-    QTreeView* view = List->ReportView();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
-                       view->visualRect(List->ListModel()->index(0, vcName)).center());
     TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
-    ASSERT_TRUE(
-        WaitFor([&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000));
+    ASSERT_TRUE(PlayFirstRow());
     QTest::qWait(600);
     EXPECT_NEAR(LengthOf(0), 60000, 100);
     EXPECT_EQ(cell(), u"00:01:00");
@@ -407,22 +452,7 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
     // The bar near 5 %, then its thumb dragged right until it shows 72 %.
     Main->Player()->SetPosition(3000);
     ASSERT_TRUE(WaitFor([&] { return bar->value() <= 7; }, 5000)) << bar->value();
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    const QRect thumb =
-        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-    QPoint at = thumb.center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, at);
-    while (bar->value() < 72 && at.x() < bar->width()) {
-        at += QPoint(1, 0);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), bar->mapToGlobal(QPointF(at)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-    }
+    const QPoint at = PressAndDragRight(bar, 72);
     ASSERT_EQ(bar->value(), 72);
     EXPECT_EQ(Main->StatusDisplay()->StatusBar->PanelText(1), u" Position: 00:00:43");
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
@@ -440,6 +470,69 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
         [&] { return std::abs(Main->Player()->GetPosition() - 600 * stepped) < 1500; }, 5000))
         << Main->Player()->GetPosition();
     EXPECT_NEAR(LengthOf(0), 60000, 100);
+}
+
+// With the whole-list percentage chosen on the status bar, the lengths of the playing list are
+// measured while it plays, and the position bar dragged to 75 % plays the item that lies there,
+// at the right place: 75 % of 4 s + 4 s + 8 s is 12 s, 4 s into the third file.
+TEST_P(MainLengthTest, ThePositionBarSeeksToAShareOfTheWholeList) {
+    TAVTEST_NEED_NULL_SINK();
+    const QString first = MakeWav(Dir.filePath(QStringLiteral("first.wav")), 4);
+    const QString second = MakeWav(Dir.filePath(QStringLiteral("second.wav")), 4);
+    const QString third = MakeWav(Dir.filePath(QStringLiteral("third.wav")), 8);
+    ASSERT_FALSE(first.isEmpty() || second.isEmpty() || third.isEmpty());
+    for (const QString& file : {first, second, third})
+        Add(file);
+    List->UpdateItems();
+    TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+    ASSERT_TRUE(PlayFirstRow());
+    // A click on the percentage beside the bar makes it the whole list's.
+    QTest::mouseClick(Main->StatusDisplay()->lblPosition, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(List->WholeListCounters & wcPercent);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return List->Status() == stReady && LengthOf(1) != -1 && LengthOf(2) != -1 &&
+                   Main->isEnabled();
+        },
+        30000));
+    EXPECT_NEAR(List->GetListLength(0), 16000, 150);
+
+    const QPoint at = PressAndDragRight(bar, 75);
+    ASSERT_EQ(bar->value(), 75);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Main->Player()->TAVObject() &&
+                   Main->Player()->TAVObject()->FileName == third &&
+                   std::abs(Main->Player()->GetPosition() - 4000) < 1500;
+        },
+        10000))
+        << (Main->Player()->TAVObject() ? Main->Player()->TAVObject()->FileName.toStdString()
+                                         : std::string("nothing"))
+        << " at " << Main->Player()->GetPosition();
+}
+
+// Items removed while their lengths are measured, and the window closed in the middle of a
+// total: nothing crashes, no answer lands on what is gone, and no file stays open.
+TEST_P(MainLengthTest, RemovingItemsAndClosingTheWindowWhileMeasuring) {
+    const QString wav = AddCopies(200);
+    ASSERT_FALSE(wav.isEmpty());
+    // The shown rows are measured while the list is ready for edits: half of them go.
+    ASSERT_TRUE(WaitFor([&] { return LengthOf(1) != -1; }, 60000));
+    for (int i = 0; i < 100; ++i)
+        List->GetList()->Delete(List->GetList()->Count() - 1 - i % 2);
+    List->UpdateItems();
+    // Then a total, and the window closes while it runs.
+    const auto ended = std::make_shared<bool>(false);
+    List->WhenLengthsKnown([ended] { *ended = true; });
+    ASSERT_EQ(List->Status(), stCalculatingLength) << "lengths are left to measure";
+    QTest::qWait(50);
+    ASSERT_FALSE(*ended);
+    Main.reset();
+    EXPECT_FALSE(*ended) << "a closed window's list goes on with nothing";
+    QTest::qWait(200);
+    EXPECT_TRUE(WaitFor([&] { return OpenFilesBelow(Dir.path()).isEmpty(); }, 10000))
+        << OpenFilesBelow(Dir.path()).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, MainLengthTest, ::testing::Values(false, true),

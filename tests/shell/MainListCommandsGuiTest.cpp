@@ -585,15 +585,14 @@ TEST_F(MainListCommandsTest, EscCancelsALengthCalculationAndClearsTheListsCounte
 
     int measured = 0;
     bool disabledSeen = false;
-    list->OnGetLength.Set(Main.get(),
-                          [&](QObject*, TLength& Length, TMediaType, const QString&, int, int) {
-                              ++measured;
-                              disabledSeen = disabledSeen || !Main->isEnabled();
-                              // The user presses Esc while the total is under way.
-                              if (measured == 10)
-                                  QTest::keyClick(Main->windowHandle(), Qt::Key_Escape);
-                              Length = 1000;
-                          });
+    list->OnGetLength.Set(Main.get(), [&](QObject*, TMediaType, const QString&, int, int,
+                                          TLengthAnswer Answer) {
+        ++measured;
+        disabledSeen = disabledSeen || !Main->isEnabled();
+        // The user presses Esc while the total is under way.
+        if (measured == 10) QTest::keyClick(Main->windowHandle(), Qt::Key_Escape);
+        Answer(1000);
+    });
     list->GetListLength(0);
     EXPECT_TRUE(disabledSeen);
     EXPECT_GE(measured, 10);

@@ -285,7 +285,8 @@ TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
         item->Length = -1;
     List.GetList()->PlayingObject()->Length = -1;
     List.GetList()->SetTotalDirty(true);
-    List.OnGetLength = [](QObject*, TLength&, TMediaType, const QString&, int, int) {};
+    List.OnGetLength = [](QObject*, TMediaType, const QString&, int, int,
+                          TLengthAnswer Answer) { Answer(-1); };
     List.WholeListCounters = wcPercent | wcLength;
     Play->UpdatePositionDisplay(0, 0, 0);
     EXPECT_EQ(Play->tbrPosition->value(), 0);

@@ -161,7 +161,7 @@ TEST_F(StatusDisplay, AMeasurementThatFailsLeavesTheWindowEnabledAndReady) {
         item->Length = -1;
     List.GetList()->SetTotalDirty(true);
     bool windowWasDisabled = false;
-    List.OnGetLength = [&](QObject*, TLength&, TMediaType, const QString&, int, int) {
+    List.OnGetLength = [&](QObject*, TMediaType, const QString&, int, int, TLengthAnswer) {
         windowWasDisabled = !Window.isEnabled();
         throw Exception(QStringLiteral("the drive went away"));
     };

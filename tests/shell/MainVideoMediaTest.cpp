@@ -90,9 +90,9 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     EXPECT_TRUE(WaitFor([&] { return video->tbrPosition->isEnabled(); }, 3000));
 
     // The playing file is measured by the control that plays it.
-    const qint64 length = Main->Lengths().GetMediaLength(avi);
-    EXPECT_NEAR(length, SecondsToMs(video->MPlayer->Duration()), 1);
-    EXPECT_TRUE(Main->Lengths().FMPProbe.isNull());
+    qint64 length = -2;
+    Main->Lengths().GetLength(List, mtFile, avi, 0, 0, [&](TLength Length) { length = Length; });
+    EXPECT_NEAR(length, SecondsToMs(video->MPlayer->Duration()), 1) << "answered at once";
 
     // The main bar moves the copy; the copy moves the main bar.
     Main->PlayControl()->tbrPosition->setValue(33);

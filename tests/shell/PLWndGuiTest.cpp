@@ -648,20 +648,19 @@ TEST_F(PLWndTest, EscStopsALongTotalInAWindow) {
     list->UpdateItems();
     int asked = 0;
     const auto measure = list->OnGetLength;
-    list->OnGetLength.Set(window, [&](QObject* Sender, TLength& Length, TMediaType Kind,
-                                      const QString& Name, int CDID, int Track) {
+    list->OnGetLength.Set(window, [&](QObject* Sender, TMediaType Kind, const QString& Name,
+                                      int CDID, int Track, TLengthAnswer Answer) {
         // Esc comes while the total is being worked out, to the list that has the keys; the
         // window is disabled meanwhile.
         if (++asked == 10) {
             EXPECT_FALSE(list->isEnabled());
             QTest::keyPress(list, Qt::Key_Escape);
         }
-        measure(Sender, Length, Kind, Name, CDID, Track);
+        measure(Sender, Kind, Name, CDID, Track, std::move(Answer));
     });
-    try {
-        list->GetListLength(0);
-    } catch (const EAbort&) {
-    }
+    list->GetListLength(0);
+    // The answers land while the window goes on; Esc ends the run.
+    EXPECT_TRUE(tavtest::WaitFor([&] { return list->Status() == stReady; }, 60000));
     EXPECT_EQ(asked, 10);
     EXPECT_EQ(list->Status(), stReady);
     EXPECT_TRUE(Main->isEnabled());
