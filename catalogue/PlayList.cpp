@@ -121,7 +121,7 @@ void TPlayList::ConnectDocument() {
     connect(doc, &PlayListDocument::NoNextItem, this, [this] { emit NoNextItem(this); });
     connect(doc, &PlayListDocument::AllRowsChanged, this, [this] { RepaintView(); });
     connect(doc, &PlayListDocument::ShowRow, this, [this](int Row) {
-        if (Row < FModel->ItemCount())
+        if (Row < FModel->rowCount())
             ActiveView()->scrollTo(FModel->index(Row, 0), QAbstractItemView::EnsureVisible);
     });
     connect(doc, &PlayListDocument::ItemRemoved, this, [this] {
@@ -167,11 +167,12 @@ TPlayList::TPlayList(QWidget* parent)
     // The pane's header names the focused row and the number of rows: it follows every road
     // that moves the focus or changes the rows, also the list's own steps from item to item and
     // a change of location, which no selection change reports.
-    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        DoInfoChange();
-    });
+    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { DoInfoChange(); });
     for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FModel, rowsChanged, this, [this] { DoInfoChange(); });
+    // A change of every row may change their number.
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
     InitContents();
 }
@@ -325,7 +326,6 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
         EndUpdate(false);
         DoInfoChange();
     });
-    FModel->SetItemCount(Source->GetCount());
     FDoc->SetFileName(Source->FileName());
     TLocationList* locations = FDoc->OwnLocationList();
     if (locations->Location() != Source->GetLocation())
@@ -342,7 +342,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
         if (const QItemSelectionModel* theirs = Source->SelectionModel())
             for (const QItemSelectionRange& range : theirs->selection()) {
                 const int top = std::max(range.top(), 0);
-                const int bottom = std::min(range.bottom(), FModel->ItemCount() - 1);
+                const int bottom = std::min(range.bottom(), FModel->rowCount() - 1);
                 if (top <= bottom)
                     selection.select(FModel->index(top, 0),
                                      FModel->index(bottom, kPLColumnCount - 1));
@@ -351,7 +351,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (Source->GetItemIndex() != -1) SetItemIndex(Source->GetItemIndex());
         const int playing = GetList()->ItemIndex();
-        if (IsValidIndex(playing) && playing < FModel->ItemCount())
+        if (IsValidIndex(playing) && playing < FModel->rowCount())
             ActiveView()->scrollTo(FModel->index(playing, 0));
     }
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
@@ -359,7 +359,6 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
 
 void TPlayList::FollowShownList() {
     FDoc->ObserveShownList();
-    FModel->SetItemCount(GetCount());
     emit ShownContentsChanged();
 }
 

@@ -4,15 +4,14 @@
 // it. How the view shows rows (its style, its columns, its looks) the model asks the view
 // through PlayListModelView; what rows hold it never asks the view.
 //
-// Rows. The model keeps the view's item count, which the view sets as a whole (SetItemCount:
-// rows inserted or removed at the end, every row repainted). Between two such settings it
-// follows the document's row signals while the count agrees with the document's list and the
-// document shows items: each insert, removal and move becomes the same row change, and a sort or
-// shuffle a layout change that keeps the selection and focus at their rows. Changes made inside
-// the list's update bracket come in bulk, with events pumped between them, and the document does
-// not report them; the view keeps its rows until the count is set afterwards, as the engine does
-// at the end of every such bracket, and as the model does itself, a moment later, for a list
-// that shows the same items but did not make the change (one borrowing them, or lending them).
+// Rows. The rows are the document's (PlayListDocument::Cells): the model holds no count of its
+// own, so every model over one list (a lender's and a borrower's) shows the same rows at every
+// moment. Each insert, removal and move the document reports becomes the same row change, a sort
+// or shuffle a layout change that keeps the selection and focus at their rows; a change made in
+// bulk (the end of the list's update bracket, another list or location shown) becomes a layout
+// change too, after which the rows past the new end are gone from the selection, and every row is
+// painted again. Between the start of a bulk change and its end the views keep the rows they
+// had, and a row past the list's end shows nothing.
 //
 // Each row also carries the cut and drop-highlight marks, which move with it.
 
@@ -77,8 +76,10 @@ public:
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
                                                                 Qt::MatchWrap)) const override;
 
-    int ItemCount() const { return FRowCount; }
-    void SetItemCount(int Count);
+    // The view shows no rows, whatever the document holds, until the document next reports a
+    // change of every row (its bulk changes, ObserveShownList): a failure to show them waits for
+    // its box.
+    void Blank();
     // Every cell of rows First..Last, or one cell, is to be painted again.
     void RowsChanged(int First, int Last);
     void RowChanged(int Row) { RowsChanged(Row, Row); }
@@ -91,14 +92,9 @@ public:
 private:
     // What the view shows in a cell: Role of column Column of row Row.
     QVariant Cell(int Row, int Column, int Role) const;
-    // The document's list and the rows agree, so a change of the list is the same change of
-    // rows.
-    bool InStep() const;
-    // Ends the change of rows under way and sets a count asked for meanwhile.
-    void EndChange();
     void FollowDocument();
-    // Counts the rows again after a change of the list made in bulk.
-    void CatchUp();
+    // Every row changed in bulk: the views count them again.
+    void RowsReplaced();
 
     void RowsAboutToBeInserted(int First, int Last);
     void RowsInserted(int First, int Last);
@@ -111,10 +107,9 @@ private:
 
     PlayListDocument* FDoc;
     PlayListModelView* FView;
-    int FRowCount = 0;
-    // The marks of each row; as many as rows.
+    // Blank shows no rows until the next change of every row; the document's single changes are
+    // not passed on meanwhile.
+    bool FBlank = false;
+    // The marks of the rows that have one; shorter than the rows when the last ones have none.
     std::vector<std::uint8_t> FMarks;
-    // The change of rows begun by an "about to" report, which the report after it ends.
-    enum class Pending { None, Insert, Remove, Move, Layout } FPending = Pending::None;
-    int FDeferredCount = -1;
 };

@@ -536,7 +536,8 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     items->SetSort(kShuffleColumn, true);
     EXPECT_EQ(model->rowCount(), 3);
 
-    // The count set as a whole: rows at the end come and go, the rest is repainted.
+    // Another location shown: its rows at once, as one change of every row that keeps the
+    // selection and focus at the rows that are left; the rest is repainted.
     QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
     items->Modified = false; // nothing to ask about when the location changes
     List.GetLocationList()->Fill(lkPlayLists);
@@ -549,7 +550,7 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     EXPECT_EQ(model->rowCount(), 3);
     List.GetLocationList()->SetLocation(lkPlayList);
     Add(List, mtCDTrack, QString(), 2);
-    EXPECT_EQ(model->rowCount(), 3) << "out of step with the list until the count is set";
+    EXPECT_EQ(model->rowCount(), 1) << "the rows are the list's at once";
     List.UpdateItems();
     EXPECT_EQ(Names(List), QStringList{"Two"});
     Add(List, mtCDTrack, QString(), 3);
@@ -564,15 +565,20 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     Add(List, mtCDTrack, QString(), 2);
     List.EndUpdate(false);
     EXPECT_EQ(model->rowCount(), 2);
-    // Inside the item list's own bracket rows change in bulk: the view keeps its rows until the
-    // count is set afterwards.
+    // Inside the item list's own bracket rows change in bulk, unreported row by row; its end is
+    // one change of every row.
+    QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removes(model, &QAbstractItemModel::rowsRemoved);
+    inserts.clear();
     items->BeginUpdate();
     items->Clear();
     for (int track = 1; track <= 3; ++track)
         Add(List, mtCDTrack, QString(), track);
-    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_TRUE(layouts.isEmpty());
     items->EndUpdate();
-    List.UpdateItems();
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_TRUE(inserts.isEmpty());
+    EXPECT_TRUE(removes.isEmpty());
     EXPECT_EQ(Names(List), (QStringList{"One", "Two", "Three"}));
     EXPECT_EQ(resets.count(), 0);
 }

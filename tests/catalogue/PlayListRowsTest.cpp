@@ -147,7 +147,6 @@ TEST_F(DocumentRows, NamesCanBeEditedOnlyWhileNoListIsBusy) {
     // The model offers the editor where the document allows it, and hands the name to the view.
     ModelViewStandIn view;
     PlayListModel model(doc.D.get(), &view, nullptr);
-    model.SetItemCount(3);
     EXPECT_TRUE(model.flags(model.index(1, vcName)).testFlag(Qt::ItemIsEditable));
     EXPECT_FALSE(model.flags(model.index(1, vcSize)).testFlag(Qt::ItemIsEditable));
     EXPECT_FALSE(model.setData(model.index(0, vcName), QStringLiteral("T0")))
@@ -168,7 +167,7 @@ TEST_F(DocumentRows, AModelFollowsTheRowRangesOfTheDocument) {
     ModelViewStandIn view;
     PlayListModel model(doc.D.get(), &view, nullptr);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.SetItemCount(doc->List()->Count());
+    EXPECT_EQ(Names(model), (QStringList{"T0", "T1", "T2"})) << "the rows are there from the start";
     QSignalSpy inserted(doc.D.get(), &PlayListDocument::RowsInserted);
     QSignalSpy removed(doc.D.get(), &PlayListDocument::RowsRemoved);
     QSignalSpy moved(doc.D.get(), &PlayListDocument::RowMoved);
@@ -203,18 +202,22 @@ TEST_F(DocumentRows, AModelFollowsTheRowRangesOfTheDocument) {
     EXPECT_EQ(layout.size(), 1);
     EXPECT_EQ(Names(model), Captions(doc));
 
-    // Inside the list's update bracket the rows change in bulk, unreported; the view's count
-    // catches up afterwards.
+    // Inside the list's update bracket the rows change in bulk, unreported row by row; its end
+    // is one change of every row, after which the model shows the document's rows.
     inserted.clear();
     removed.clear();
+    layout.clear();
+    QSignalSpy modelLayout(&model, &QAbstractItemModel::layoutChanged);
     doc->List()->BeginUpdate();
     AddTrack(doc, 5);
+    AddTrack(doc, 6);
     doc->List()->Delete(0);
+    EXPECT_TRUE(modelLayout.isEmpty());
     doc->List()->EndUpdate();
     EXPECT_TRUE(inserted.isEmpty());
     EXPECT_TRUE(removed.isEmpty());
-    EXPECT_EQ(model.rowCount(), 3);
-    model.SetItemCount(doc->List()->Count());
+    EXPECT_EQ(modelLayout.size(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(Names(model), Captions(doc));
     EXPECT_EQ(view.Failures, 0);
 }
