@@ -79,24 +79,9 @@ public:
     bool RowsHidden() const override { return FList.FFetchSuspended || FList.FFetchFailing; }
     bool ShowsDetails() const override { return FList.ViewStyle() == vsReport; }
     bool ShowsTags() const override { return !FList.TagColumnsHidden(); }
-    bool RowStyle(int Row, RowLook Look, TFontStyles& Style, QColor& Color) const override {
-        switch (Look) {
-        case RowLook::Playing:
-            Style = FList.PlayingStyle;
-            Color = FList.PlayingColor;
-            break;
-        case RowLook::Played:
-            Style = FList.PlayedStyle;
-            Color = FList.PlayedColor;
-            break;
-        case RowLook::Plain:
-            return false;
-        }
-        if (Row == FList.HotItem()) {
-            Style |= fsUnderline;
-            Color = QColor(0, 0, 255);
-        }
-        return true;
+    RowLooks Looks() const override {
+        return {FList.PlayingStyle, FList.PlayingColor, FList.PlayedStyle, FList.PlayedColor,
+                FList.HotItem()};
     }
     void UnknownLengthShown(TTAVObject* Item) override {
         if (FList.OnGetLength) FList.QueueShownLength(Item);

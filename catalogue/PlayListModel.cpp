@@ -114,17 +114,11 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
             const int image = cells.ImageIndex(Row);
             return image < 0 ? QVariant() : QVariant(IconCache::Instance().Icon(image));
         }
+        case RowStateRole:
+            return StateOf(Row);
         case Qt::FontRole:
-        case Qt::ForegroundRole: {
-            TFontStyles style = 0;
-            QColor color;
-            if (!FView->RowStyle(Row, cells.Look(Row), style, color)) return {};
-            if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
-            // Every style is set, so that none is taken over from the view's font.
-            QFont font;
-            SetFontStyles(font, style);
-            return font;
-        }
+        case Qt::ForegroundRole:
+            return LookOf(Row, StateOf(Row), Role);
         default:
             return {};
         }
@@ -132,6 +126,47 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
         FView->CellFailed(std::current_exception());
         return {};
     }
+}
+
+int PlayListModel::StateOf(int Row) const {
+    int state = HasMark(Row, rmCut) ? rsCut : 0;
+    if (FDoc->IsVirtual()) return state;
+    switch (FDoc->Cells().Look(Row)) {
+    case RowLook::Playing:
+        state |= rsPlaying;
+        break;
+    case RowLook::Played:
+        state |= rsPlayed;
+        break;
+    case RowLook::Plain:
+        break;
+    }
+    if (FDoc->IsValidIndex(Row) && FDoc->List()->GetItem(Row)->Missing) state |= rsMissing;
+    return state;
+}
+
+QVariant PlayListModel::LookOf(int Row, int State, int Role) const {
+    const RowLooks looks = FView->Looks();
+    TFontStyles style = 0;
+    QColor color;
+    if (State & rsPlaying) {
+        style = looks.PlayingStyle;
+        color = looks.PlayingColor;
+    } else if (State & rsPlayed) {
+        style = looks.PlayedStyle;
+        color = looks.PlayedColor;
+    } else {
+        return {};
+    }
+    if (Row == looks.HotRow) {
+        style |= fsUnderline;
+        color = QColor(0, 0, 255);
+    }
+    if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
+    // Every style is set, so that none is taken over from the view's font.
+    QFont font;
+    SetFontStyles(font, style);
+    return font;
 }
 
 Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {

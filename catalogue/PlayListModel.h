@@ -2,7 +2,9 @@
 // The item model of a play list's view: the fourteen columns over the rows a play-list document
 // shows, with every cell read from the document (PlayListDocument::Cells) when the view paints
 // it. How the view shows rows (its style, its columns, its looks) the model asks the view
-// through PlayListModelView; what rows hold it never asks the view.
+// through PlayListModelView; what rows hold it never asks the view. How a row stands (playing,
+// played, cut, missing) is data of the row (RowStateRole); the view's looks for each standing
+// make its font and text colour.
 //
 // Rows. The rows are the document's (PlayListDocument::Cells): the model holds no count of its
 // own, so every model over one list (a lender's and a borrower's) shows the same rows at every
@@ -25,6 +27,17 @@
 
 class PlayListDocument;
 
+// The user's looks of the rows that play or have played; a look's colour is invalid where the
+// view's text colour stays. The row under the pointer (HotRow, -1 for none) is underlined in blue
+// when it has one of these looks.
+struct RowLooks {
+    TFontStyles PlayingStyle = 0;
+    QColor PlayingColor;
+    TFontStyles PlayedStyle = 0;
+    QColor PlayedColor;
+    int HotRow = -1;
+};
+
 // What the model asks of the view it serves: how the view shows rows, never what they hold.
 class PlayListModelView {
 public:
@@ -35,9 +48,9 @@ public:
     virtual bool ShowsDetails() const = 0;
     // A tag column shows, so the tags of the rows painted are read.
     virtual bool ShowsTags() const = 0;
-    // Style and Color of row Row, whose standing is Look (the playing, played and hot looks);
-    // false when the row keeps the view's font.
-    virtual bool RowStyle(int Row, RowLook Look, TFontStyles& Style, QColor& Color) const = 0;
+    // How the playing and played rows are drawn, and the row under the pointer while hot
+    // tracking is on.
+    virtual RowLooks Looks() const = 0;
     // A Length cell showed a length not measured yet: the view has it measured after painting.
     virtual void UnknownLengthShown(TTAVObject* Item) = 0;
     // Working out a cell failed; the view reports it once painting is done.
@@ -53,6 +66,10 @@ class PlayListModel : public ColumnListModel {
     Q_OBJECT
 public:
     enum RowMark : std::uint8_t { rmCut = 1, rmDropHilited = 2 };
+    // The standing of a row, as the flags of RowStateRole.
+    enum RowState : int { rsPlaying = 1, rsPlayed = 2, rsCut = 4, rsMissing = 8 };
+    // Every column of a row answers the row's RowState flags under this role.
+    static constexpr int RowStateRole = Qt::UserRole + 1;
 
     // Follows Doc's rows from the start; View and Doc outlive the model's use by the views.
     PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent);
@@ -92,6 +109,9 @@ public:
 private:
     // What the view shows in a cell: Role of column Column of row Row.
     QVariant Cell(int Row, int Column, int Role) const;
+    int StateOf(int Row) const;
+    // The font or text colour (Role) of a row whose standing is State.
+    QVariant LookOf(int Row, int State, int Role) const;
     void FollowDocument();
     // Every row changed in bulk: the views count them again.
     void RowsReplaced();

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,9 +30,7 @@ public:
     bool RowsHidden() const override { return false; }
     bool ShowsDetails() const override { return true; }
     bool ShowsTags() const override { return false; }
-    bool RowStyle(int, RowLook Look, TFontStyles&, QColor&) const override {
-        return Look != RowLook::Plain;
-    }
+    RowLooks Looks() const override { return {fsBold, QColor(Qt::red), fsItalic, {}, HotRow}; }
     void UnknownLengthShown(TTAVObject*) override {}
     void CellFailed(std::exception_ptr) override { ++Failures; }
     void NameEdited(int Row, const QString& Name) override {
@@ -40,6 +39,7 @@ public:
 
     int Failures = 0;
     QStringList Edits;
+    int HotRow = -1;
 };
 
 class DocumentRows : public ::testing::Test {
@@ -123,6 +123,61 @@ TEST_F(DocumentRows, CellsShowWhatEachKindOfItemHas) {
     EXPECT_EQ(cells.Look(9), RowLook::Plain) << "no such row";
     doc->SetPlaying(false);
     EXPECT_EQ(cells.Look(0), RowLook::Plain) << "the focused item of a list that does not play";
+}
+
+// How each row stands is data of the row, from the document; the looks of the view turn it into a
+// font and a text colour.
+TEST_F(DocumentRows, EachRowAnswersHowItStandsAndLooks) {
+    Doc doc;
+    for (int track = 1; track <= 3; ++track)
+        AddTrack(doc, track);
+    AddFile(doc, "gone.wav");
+    ModelViewStandIn view;
+    PlayListModel model(doc.D.get(), &view, nullptr);
+    doc->SetItemPlayed(1, true, false);
+    doc->SetItemPlayed(0, true, false);
+    doc->SetPlaying(true);
+    doc->List()->SetItemIndex(0);
+    model.SetMark(2, PlayListModel::rmCut, true);
+    const auto state = [&](int row, int column = vcTrack) {
+        return model.index(row, column).data(PlayListModel::RowStateRole).toInt();
+    };
+    const auto font = [&](int row) {
+        return qvariant_cast<QFont>(model.index(row, vcName).data(Qt::FontRole));
+    };
+    const auto color = [&](int row) { return model.index(row, vcTrack).data(Qt::ForegroundRole); };
+    struct Case {
+        const char* What;
+        int Row;
+        int State;
+    } cases[] = {
+        {"the playing item, also played", 0, PlayListModel::rsPlaying},
+        {"a played item", 1, PlayListModel::rsPlayed},
+        {"a cut item", 2, PlayListModel::rsCut},
+        {"a missing file", 3, PlayListModel::rsMissing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(state(c.Row), c.State) << c.What;
+        EXPECT_EQ(state(c.Row, vcName), c.State) << c.What << ": every column alike";
+    }
+    EXPECT_TRUE(font(0).bold());
+    EXPECT_EQ(qvariant_cast<QColor>(color(0)), QColor(Qt::red));
+    EXPECT_TRUE(font(1).italic());
+    EXPECT_FALSE(color(1).isValid()) << "the view's text colour";
+    for (int row : {2, 3})
+        EXPECT_FALSE(model.index(row, vcName).data(Qt::FontRole).isValid()) << row;
+    // Under the pointer, a playing or played row is underlined in blue.
+    view.HotRow = 1;
+    EXPECT_TRUE(font(1).underline());
+    EXPECT_EQ(qvariant_cast<QColor>(color(1)), QColor(0, 0, 255));
+    EXPECT_FALSE(font(0).underline());
+
+    // The standing follows the document.
+    doc->SetPlaying(false);
+    EXPECT_EQ(state(0), PlayListModel::rsPlayed);
+    model.SetMark(2, PlayListModel::rmCut, false);
+    EXPECT_EQ(state(2), 0);
+    EXPECT_EQ(state(9), 0) << "no such row";
 }
 
 TEST_F(DocumentRows, NamesCanBeEditedOnlyWhileNoListIsBusy) {
