@@ -63,7 +63,7 @@ void BM_PlayListModelAndFirstScreen(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // As on a first showing: no rows, nothing fetched or cached in the items yet.
-        list.ListModel()->SetItemCount(0);
+        list.ListModel()->Blank();
         for (TTAVObject* item : list.GetList()->Items()) {
             item->ImageIndex = -1;
             item->TagLoaded = false;

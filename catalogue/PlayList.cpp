@@ -80,27 +80,9 @@ public:
     bool RowsHidden() const override { return FList.FFetchSuspended || FList.FFetchFailing; }
     bool ShowsDetails() const override { return FList.ViewStyle() == vsReport; }
     bool ShowsTags() const override { return !FList.TagColumnsHidden(); }
-    bool RowStyle(int Row, RowLook Look, TFontStyles& Style, QColor& Color) const override {
-        switch (Look) {
-        case RowLook::Playing:
-            Style = FList.PlayingStyle;
-            Color = FList.PlayingColor;
-            break;
-        case RowLook::Played:
-            Style = FList.PlayedStyle;
-            Color = FList.PlayedColor;
-            break;
-        case RowLook::Plain:
-            return false;
-        }
-        if (Row == FList.HotItem()) {
-            Style |= fsUnderline;
-            Color = QColor(0, 0, 255);
-        }
-        return true;
-    }
-    void UnknownLengthShown(TTAVObject* Item) override {
-        if (FList.OnGetLength) FList.QueueShownLength(Item);
+    RowLooks Looks() const override {
+        return {FList.PlayingStyle, FList.PlayingColor, FList.PlayedStyle, FList.PlayedColor,
+                FList.HotItem()};
     }
     void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
     void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
@@ -126,7 +108,7 @@ void TPlayList::ConnectDocument() {
     connect(doc, &PlayListDocument::NoNextItem, this, [this] { emit NoNextItem(this); });
     connect(doc, &PlayListDocument::AllRowsChanged, this, [this] { RepaintView(); });
     connect(doc, &PlayListDocument::ShowRow, this, [this](int Row) {
-        if (Row < FModel->ItemCount())
+        if (Row < FModel->rowCount())
             ActiveView()->scrollTo(FModel->index(Row, 0), QAbstractItemView::EnsureVisible);
     });
     connect(doc, &PlayListDocument::ItemRemoved, this, [this] {
@@ -172,12 +154,16 @@ TPlayList::TPlayList(QWidget* parent)
     // The pane's header names the focused row and the number of rows: it follows every road
     // that moves the focus or changes the rows, also the list's own steps from item to item and
     // a change of location, which no selection change reports.
-    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        DoInfoChange();
-    });
+    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { DoInfoChange(); });
     for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FModel, rowsChanged, this, [this] { DoInfoChange(); });
+    // A change of every row may change their number.
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
+    connect(FModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
+        if (OnGetLength) QueueShownLength(Item);
+    });
     InitContents();
 }
 
@@ -341,7 +327,6 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
         EndUpdate(false);
         DoInfoChange();
     });
-    FModel->SetItemCount(Source->GetCount());
     FDoc->SetFileName(Source->FileName());
     TLocationList* locations = FDoc->OwnLocationList();
     if (locations->Location() != Source->GetLocation())
@@ -358,7 +343,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
         if (const QItemSelectionModel* theirs = Source->SelectionModel())
             for (const QItemSelectionRange& range : theirs->selection()) {
                 const int top = std::max(range.top(), 0);
-                const int bottom = std::min(range.bottom(), FModel->ItemCount() - 1);
+                const int bottom = std::min(range.bottom(), FModel->rowCount() - 1);
                 if (top <= bottom)
                     selection.select(FModel->index(top, 0),
                                      FModel->index(bottom, kPLColumnCount - 1));
@@ -367,7 +352,7 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (Source->GetItemIndex() != -1) SetItemIndex(Source->GetItemIndex());
         const int playing = GetList()->ItemIndex();
-        if (IsValidIndex(playing) && playing < FModel->ItemCount())
+        if (IsValidIndex(playing) && playing < FModel->rowCount())
             ActiveView()->scrollTo(FModel->index(playing, 0));
     }
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
@@ -375,7 +360,6 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
 
 void TPlayList::FollowShownList() {
     FDoc->ObserveShownList();
-    FModel->SetItemCount(GetCount());
     emit ShownContentsChanged();
 }
 

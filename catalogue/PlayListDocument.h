@@ -9,7 +9,9 @@
 // Rows. The document follows the item list it shows (ObserveShownList) and reports each insert,
 // removal and move of its rows, and each sort or shuffle as a layout change, with the rows
 // numbered as a model over it numbers them; changes made inside the list's own update bracket
-// come in bulk and are not reported one by one. What the rows show is worked out by Cells.
+// come in bulk and are reported once, when the bracket ends, as a change of every row; so is a
+// change to another list or location shown. The rows of a virtual location are its entries, whose
+// changes come that way only. What the rows show is worked out by Cells.
 //
 // Borrowing. A document can show another document's contents (SetSource): from then on List,
 // PlayedList, BeforeList and LocationList are those of the source, followed through any chain
@@ -145,8 +147,9 @@ public:
     // What the rows show.
     PlayListCells& Cells() { return *FCells; }
     const PlayListCells& Cells() const { return *FCells; }
-    // Reports the row changes of the list shown now (List()) from here on; called whenever what
-    // the document shows may have changed to another list.
+    // Reports the row changes of the list shown now (List()) from here on, and that every row
+    // may show something else (BulkChangeEnded); called whenever what the document shows may
+    // have changed to another list, or a location was read again.
     void ObserveShownList();
     // Rows First..Last show something else now.
     void ChangeRows(int First, int Last) { emit RowsChanged(First, Last); }
@@ -327,8 +330,9 @@ signals:
     // A sort or shuffle reorders the rows as a whole; the number of rows stays.
     void LayoutAboutToBeChanged();
     void LayoutChanged();
-    // The shown list ended a change made in bulk (inside its update bracket), which was not
-    // reported row by row; every view of it counts its rows again.
+    // The rows changed as a whole, unreported row by row: the shown list ended a change made in
+    // bulk (inside its update bracket), or another list or location is shown (ObserveShownList).
+    // Every model over the document counts its rows again.
     void BulkChangeEnded();
     // The view brings Row into sight: the playing item.
     void ShowRow(int Row);

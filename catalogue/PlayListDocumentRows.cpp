@@ -76,9 +76,11 @@ public:
 
 private:
     // A list inside its update bracket changes in bulk and pumps between the steps: reporting it
-    // row by row would repaint a view at every step. The view's count, set after the bracket,
-    // catches up.
-    bool Reported(const TTAVList* Sender) const { return Sender == FList && !Sender->Updating(); }
+    // row by row would repaint a view at every step; its end is reported as one change of every
+    // row instead. While a virtual location shows, the rows are its entries, not the list's.
+    bool Reported(const TTAVList* Sender) const {
+        return Sender == FList && !Sender->Updating() && !FDoc.IsVirtual();
+    }
 
     PlayListDocument& FDoc;
     TTAVList* FList = nullptr;
@@ -121,6 +123,7 @@ PlayListDocument::~PlayListDocument() {
 
 void PlayListDocument::ObserveShownList() {
     FRowReports->Observe(List());
+    emit BulkChangeEnded();
 }
 
 void PlayListDocument::SetBusy(bool Busy) {

@@ -1,6 +1,7 @@
 #include "catalogue/PlayListModel.h"
 
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/ShownTags.h"
 #include "platform/app/Application.h"
 #include "platform/app/Controls.h"
 #include "platform/desktop/IconCache.h"
@@ -9,9 +10,15 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
+#include <QSet>
+#include <algorithm>
 
 PlayListModel::PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent)
-    : ColumnListModel(Parent), FDoc(Doc), FView(View) {
+    : ColumnListModel(Parent), FDoc(Doc), FView(View),
+      FTags(std::make_unique<ShownTags>(
+          [this](const std::vector<TTAVObject*>& Items, std::exception_ptr Failure) {
+              TagsLanded(Items, std::move(Failure));
+          })) {
     FollowDocument();
 }
 
@@ -31,18 +38,15 @@ void PlayListModel::FollowDocument() {
     connect(doc, &PlayListDocument::LayoutAboutToBeChanged, this,
             &PlayListModel::LayoutAboutToBeChanged);
     connect(doc, &PlayListDocument::LayoutChanged, this, &PlayListModel::LayoutChanged);
-    // Queued: the list that made the change sets its own view's count first; another list that
-    // shows the same items (one borrowing them, or the one lending them) catches up after.
-    connect(doc, &PlayListDocument::BulkChangeEnded, this, &PlayListModel::CatchUp,
-            Qt::QueuedConnection);
+    connect(doc, &PlayListDocument::BulkChangeEnded, this, &PlayListModel::RowsReplaced);
 }
 
 int PlayListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FRowCount;
+    return parent.isValid() || FBlank ? 0 : FDoc->Cells().Count();
 }
 
 QVariant PlayListModel::data(const QModelIndex& index, int role) const {
-    if (!(index.isValid() && index.model() == this) || index.row() >= FRowCount) return {};
+    if (!(index.isValid() && index.model() == this) || index.row() >= rowCount()) return {};
     const int row = index.row();
     switch (role) {
     case Qt::TextAlignmentRole:
@@ -103,11 +107,12 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
                 throw EPlayListError(QStringLiteral(
                     "TPlayList.OwnerDataFetch -> GetSubItem: List[Item.Index] is nil"));
             const bool details = FView->ShowsDetails();
-            if (details && FView->ShowsTags() && PlayListCells::NeedsTag(item))
-                cells.LoadTagInfo(Row);
-            // A Length cell to show that is not known yet asks the host, once, after painting.
+            // Painting never waits for a file: the row shows its tag once the worker read it.
+            if (details && FView->ShowsTags() && PlayListCells::NeedsTag(item) && !item->TagLoaded)
+                FTags->Want(item);
+            // A Length cell to show that is not known yet asks, once, after painting.
             if (details && Column == vcLength && PlayListCells::LengthWanted(item))
-                FView->UnknownLengthShown(item);
+                emit const_cast<PlayListModel*>(this)->UnknownLengthShown(item);
             if (Column == vcName) return item->Name;
             return details ? QVariant(cells.Text(Row, Column)) : QVariant();
         }
@@ -116,17 +121,11 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
             const int image = cells.ImageIndex(Row);
             return image < 0 ? QVariant() : QVariant(IconCache::Instance().Icon(image));
         }
+        case RowStateRole:
+            return StateOf(Row);
         case Qt::FontRole:
-        case Qt::ForegroundRole: {
-            TFontStyles style = 0;
-            QColor color;
-            if (!FView->RowStyle(Row, cells.Look(Row), style, color)) return {};
-            if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
-            // Every style is set, so that none is taken over from the view's font.
-            QFont font;
-            SetFontStyles(font, style);
-            return font;
-        }
+        case Qt::ForegroundRole:
+            return LookOf(Row, StateOf(Row), Role);
         default:
             return {};
         }
@@ -136,9 +135,50 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
     }
 }
 
+int PlayListModel::StateOf(int Row) const {
+    int state = HasMark(Row, rmCut) ? rsCut : 0;
+    if (FDoc->IsVirtual()) return state;
+    switch (FDoc->Cells().Look(Row)) {
+    case RowLook::Playing:
+        state |= rsPlaying;
+        break;
+    case RowLook::Played:
+        state |= rsPlayed;
+        break;
+    case RowLook::Plain:
+        break;
+    }
+    if (FDoc->IsValidIndex(Row) && FDoc->List()->GetItem(Row)->Missing) state |= rsMissing;
+    return state;
+}
+
+QVariant PlayListModel::LookOf(int Row, int State, int Role) const {
+    const RowLooks looks = FView->Looks();
+    TFontStyles style = 0;
+    QColor color;
+    if (State & rsPlaying) {
+        style = looks.PlayingStyle;
+        color = looks.PlayingColor;
+    } else if (State & rsPlayed) {
+        style = looks.PlayedStyle;
+        color = looks.PlayedColor;
+    } else {
+        return {};
+    }
+    if (Row == looks.HotRow) {
+        style |= fsUnderline;
+        color = QColor(0, 0, 255);
+    }
+    if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
+    // Every style is set, so that none is taken over from the view's font.
+    QFont font;
+    SetFontStyles(font, style);
+    return font;
+}
+
 Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = ColumnListModel::flags(index);
-    if (flags != Qt::NoItemFlags && index.column() == vcName && index.row() < FRowCount &&
+    if (flags != Qt::NoItemFlags && index.column() == vcName && index.row() < rowCount() &&
         FDoc->Cells().CanEdit(index.row()))
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -146,7 +186,7 @@ Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {
 
 bool PlayListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || index.model() != this ||
-        index.column() != vcName || index.row() >= FRowCount)
+        index.column() != vcName || index.row() >= rowCount())
         return false;
     const QString text = value.toString();
     // An edit that leaves the name as it was renames nothing.
@@ -189,41 +229,48 @@ QModelIndexList PlayListModel::match(const QModelIndex& start, int role, const Q
     }
     const int row =
         FDoc->Cells().Find(find, value.toString(), start.row(), flags.testFlag(Qt::MatchWrap));
-    if (row < 0 || row >= FRowCount) return {};
+    if (row < 0 || row >= rowCount()) return {};
     return {index(row, vcName)};
 }
 
-void PlayListModel::SetItemCount(int Count) {
-    Count = std::max(Count, 0);
-    if (FPending != Pending::None) {
-        // A handler of the change under way asked; the count is set when the change ends.
-        FDeferredCount = Count;
-        return;
+void PlayListModel::Blank() {
+    if (FBlank) return;
+    beginResetModel();
+    FBlank = true;
+    FMarks.clear();
+    endResetModel();
+}
+
+void PlayListModel::RowsReplaced() {
+    if (FBlank) {
+        beginResetModel();
+        FBlank = false;
+        endResetModel();
+    } else {
+        // Only the rows change: the header keeps its columns as they are, also when no row is
+        // left to remember them by.
+        emit layoutAboutToBeChanged({}, VerticalSortHint);
+        // The views held the rows as they were: those past the new end go from the selection
+        // and the focus; the others stay at their rows, which show other items now.
+        const int count = rowCount();
+        QModelIndexList gone;
+        for (const QModelIndex& held : persistentIndexList())
+            if (held.row() >= count) gone.append(held);
+        changePersistentIndexList(gone, QModelIndexList(gone.size()));
+        emit layoutChanged({}, VerticalSortHint);
     }
-    if (Count > FRowCount) {
-        beginInsertRows(QModelIndex(), FRowCount, Count - 1);
-        FRowCount = Count;
-        FMarks.resize(static_cast<size_t>(Count), 0);
-        endInsertRows();
-    } else if (Count < FRowCount) {
-        beginRemoveRows(QModelIndex(), Count, FRowCount - 1);
-        FRowCount = Count;
-        FMarks.resize(static_cast<size_t>(Count));
-        endRemoveRows();
-    }
-    if (FRowCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, kPLColumnCount - 1));
+    if (FMarks.size() > static_cast<size_t>(rowCount())) FMarks.resize(rowCount());
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kPLColumnCount - 1));
 }
 
 void PlayListModel::RowsChanged(int First, int Last) {
     First = std::max(First, 0);
-    Last = std::min(Last, FRowCount - 1);
-    if (FPending == Pending::None && First <= Last)
-        emit dataChanged(index(First, 0), index(Last, kPLColumnCount - 1));
+    Last = std::min(Last, rowCount() - 1);
+    if (First <= Last) emit dataChanged(index(First, 0), index(Last, kPLColumnCount - 1));
 }
 
 void PlayListModel::CellChanged(int Row, int Column) {
-    if (FPending == Pending::None && Row >= 0 && Row < FRowCount && Column >= 0 &&
-        Column < kPLColumnCount)
+    if (Row >= 0 && Row < rowCount() && Column >= 0 && Column < kPLColumnCount)
         emit dataChanged(index(Row, Column), index(Row, Column));
 }
 
@@ -233,7 +280,8 @@ bool PlayListModel::HasMark(int Row, RowMark Mark) const {
 }
 
 void PlayListModel::SetMark(int Row, RowMark Mark, bool Value) {
-    if (Row < 0 || Row >= static_cast<int>(FMarks.size()) || HasMark(Row, Mark) == Value) return;
+    if (Row < 0 || Row >= rowCount() || HasMark(Row, Mark) == Value) return;
+    if (static_cast<size_t>(Row) >= FMarks.size()) FMarks.resize(static_cast<size_t>(Row) + 1, 0);
     std::uint8_t& marks = FMarks[static_cast<size_t>(Row)];
     marks = Value ? (marks | Mark) : (marks & ~Mark);
     RowChanged(Row);
@@ -247,76 +295,71 @@ void PlayListModel::ClearMarks() {
         }
 }
 
-void PlayListModel::CatchUp() {
-    // A later bulk change under way reports its own end.
-    if (FDoc->List()->Updating()) return;
-    // Also at the same count: a sort or shuffle shows other items in the rows.
-    SetItemCount(FDoc->Cells().Count());
-}
-
-bool PlayListModel::InStep() const {
-    return FPending == Pending::None && FRowCount == FDoc->List()->Count() && !FDoc->IsVirtual();
-}
-
-void PlayListModel::EndChange() {
-    FPending = Pending::None;
-    if (FDeferredCount >= 0) SetItemCount(std::exchange(FDeferredCount, -1));
+void PlayListModel::TagsLanded(const std::vector<TTAVObject*>& Items, std::exception_ptr Failure) {
+    const int count = FDoc->IsVirtual() ? 0 : rowCount();
+    if (!Items.empty() && count > 0) {
+        const QSet<const TTAVObject*> landed(Items.begin(), Items.end());
+        const TTAVList* list = FDoc->List();
+        // One change for each run of rows that got their tags.
+        for (int row = 0; row < count && row < list->Count(); ++row) {
+            if (!landed.contains(list->GetItem(row))) continue;
+            int last = row;
+            while (last + 1 < count && last + 1 < list->Count() &&
+                   landed.contains(list->GetItem(last + 1)))
+                ++last;
+            emit dataChanged(index(row, 0), index(last, kPLColumnCount - 1));
+            row = last;
+        }
+    }
+    if (Failure) FView->CellFailed(std::move(Failure));
 }
 
 void PlayListModel::RowsAboutToBeInserted(int First, int Last) {
-    if (!InStep()) return;
-    beginInsertRows(QModelIndex(), First, Last);
-    FPending = Pending::Insert;
+    if (!FBlank) beginInsertRows(QModelIndex(), First, Last);
 }
 
 void PlayListModel::RowsInserted(int First, int Last) {
-    if (FPending != Pending::Insert) return;
-    FRowCount += Last - First + 1;
-    FMarks.insert(FMarks.begin() + First, static_cast<size_t>(Last - First + 1), 0);
+    if (FBlank) return;
+    if (static_cast<size_t>(First) < FMarks.size())
+        FMarks.insert(FMarks.begin() + First, static_cast<size_t>(Last - First + 1), 0);
     endInsertRows();
-    EndChange();
 }
 
 void PlayListModel::RowsAboutToBeRemoved(int First, int Last) {
-    if (!InStep()) return;
-    beginRemoveRows(QModelIndex(), First, Last);
-    FPending = Pending::Remove;
+    if (!FBlank) beginRemoveRows(QModelIndex(), First, Last);
 }
 
 void PlayListModel::RowsRemoved(int First, int Last) {
-    if (FPending != Pending::Remove) return;
-    FRowCount -= Last - First + 1;
-    FMarks.erase(FMarks.begin() + First, FMarks.begin() + Last + 1);
+    if (FBlank) return;
+    const auto end = static_cast<int>(FMarks.size());
+    if (First < end) FMarks.erase(FMarks.begin() + First, FMarks.begin() + std::min(Last + 1, end));
     endRemoveRows();
-    EndChange();
 }
 
 void PlayListModel::RowAboutToBeMoved(int From, int To) {
-    if (!InStep()) return;
-    // Qt names the place before which the row lands, counted before the move.
-    if (beginMoveRows(QModelIndex(), From, From, QModelIndex(), To > From ? To + 1 : To))
-        FPending = Pending::Move;
+    if (FBlank) return;
+    // Qt names the place before which the row lands, counted before the move. The document
+    // reports no move to the same place.
+    beginMoveRows(QModelIndex(), From, From, QModelIndex(), To > From ? To + 1 : To);
 }
 
 void PlayListModel::RowMoved(int From, int To) {
-    if (FPending != Pending::Move) return;
+    if (FBlank) return;
+    const auto needed = static_cast<size_t>(std::max(From, To)) + 1;
+    if (FMarks.size() < needed) FMarks.resize(needed, 0);
     const std::uint8_t marks = FMarks[static_cast<size_t>(From)];
     FMarks.erase(FMarks.begin() + From);
     FMarks.insert(FMarks.begin() + To, marks);
     endMoveRows();
-    EndChange();
 }
 
 void PlayListModel::LayoutAboutToBeChanged() {
-    if (!InStep()) return;
-    emit layoutAboutToBeChanged();
-    FPending = Pending::Layout;
+    if (!FBlank) emit layoutAboutToBeChanged({}, VerticalSortHint);
 }
 
 void PlayListModel::LayoutChanged() {
-    if (FPending != Pending::Layout) return;
+    if (FBlank) return;
     // The selection, the focus and the marks stay at their rows; the rows show other items.
-    emit layoutChanged();
-    EndChange();
-    if (FRowCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, kPLColumnCount - 1));
+    emit layoutChanged({}, VerticalSortHint);
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kPLColumnCount - 1));
 }

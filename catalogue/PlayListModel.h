@@ -2,17 +2,18 @@
 // The item model of a play list's view: the fourteen columns over the rows a play-list document
 // shows, with every cell read from the document (PlayListDocument::Cells) when the view paints
 // it. How the view shows rows (its style, its columns, its looks) the model asks the view
-// through PlayListModelView; what rows hold it never asks the view.
+// through PlayListModelView; what rows hold it never asks the view. How a row stands (playing,
+// played, cut, missing) is data of the row (RowStateRole); the view's looks for each standing
+// make its font and text colour.
 //
-// Rows. The model keeps the view's item count, which the view sets as a whole (SetItemCount:
-// rows inserted or removed at the end, every row repainted). Between two such settings it
-// follows the document's row signals while the count agrees with the document's list and the
-// document shows items: each insert, removal and move becomes the same row change, and a sort or
-// shuffle a layout change that keeps the selection and focus at their rows. Changes made inside
-// the list's update bracket come in bulk, with events pumped between them, and the document does
-// not report them; the view keeps its rows until the count is set afterwards, as the engine does
-// at the end of every such bracket, and as the model does itself, a moment later, for a list
-// that shows the same items but did not make the change (one borrowing them, or lending them).
+// Rows. The rows are the document's (PlayListDocument::Cells): the model holds no count of its
+// own, so every model over one list (a lender's and a borrower's) shows the same rows at every
+// moment. Each insert, removal and move the document reports becomes the same row change, a sort
+// or shuffle a layout change that keeps the selection and focus at their rows; a change made in
+// bulk (the end of the list's update bracket, another list or location shown) becomes a layout
+// change too, after which the rows past the new end are gone from the selection, and every row is
+// painted again. Between the start of a bulk change and its end the views keep the rows they
+// had, and a row past the list's end shows nothing.
 //
 // Each row also carries the cut and drop-highlight marks, which move with it.
 
@@ -22,9 +23,22 @@
 #include <QColor>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class PlayListDocument;
+class ShownTags;
+
+// The user's looks of the rows that play or have played; a look's colour is invalid where the
+// view's text colour stays. The row under the pointer (HotRow, -1 for none) is underlined in blue
+// when it has one of these looks.
+struct RowLooks {
+    TFontStyles PlayingStyle = 0;
+    QColor PlayingColor;
+    TFontStyles PlayedStyle = 0;
+    QColor PlayedColor;
+    int HotRow = -1;
+};
 
 // What the model asks of the view it serves: how the view shows rows, never what they hold.
 class PlayListModelView {
@@ -34,13 +48,12 @@ public:
     virtual bool RowsHidden() const = 0;
     // The columns past the name show (the report style).
     virtual bool ShowsDetails() const = 0;
-    // A tag column shows, so the tags of the rows painted are read.
+    // A tag column shows, so the tags of the rows painted are read (on a worker: a row shows its
+    // tag once it is read).
     virtual bool ShowsTags() const = 0;
-    // Style and Color of row Row, whose standing is Look (the playing, played and hot looks);
-    // false when the row keeps the view's font.
-    virtual bool RowStyle(int Row, RowLook Look, TFontStyles& Style, QColor& Color) const = 0;
-    // A Length cell showed a length not measured yet: the view has it measured after painting.
-    virtual void UnknownLengthShown(TTAVObject* Item) = 0;
+    // How the playing and played rows are drawn, and the row under the pointer while hot
+    // tracking is on.
+    virtual RowLooks Looks() const = 0;
     // Working out a cell failed; the view reports it once painting is done.
     virtual void CellFailed(std::exception_ptr Error) = 0;
     // The user typed Name as the new name of row Row.
@@ -54,6 +67,10 @@ class PlayListModel : public ColumnListModel {
     Q_OBJECT
 public:
     enum RowMark : std::uint8_t { rmCut = 1, rmDropHilited = 2 };
+    // The standing of a row, as the flags of RowStateRole.
+    enum RowState : int { rsPlaying = 1, rsPlayed = 2, rsCut = 4, rsMissing = 8 };
+    // Every column of a row answers the row's RowState flags under this role.
+    static constexpr int RowStateRole = Qt::UserRole + 1;
 
     // Follows Doc's rows from the start; View and Doc outlive the model's use by the views.
     PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent);
@@ -77,8 +94,10 @@ public:
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
                                                                 Qt::MatchWrap)) const override;
 
-    int ItemCount() const { return FRowCount; }
-    void SetItemCount(int Count);
+    // The view shows no rows, whatever the document holds, until the document next reports a
+    // change of every row (its bulk changes, ObserveShownList): a failure to show them waits for
+    // its box.
+    void Blank();
     // Every cell of rows First..Last, or one cell, is to be painted again.
     void RowsChanged(int First, int Last);
     void RowChanged(int Row) { RowsChanged(Row, Row); }
@@ -88,17 +107,24 @@ public:
     void SetMark(int Row, RowMark Mark, bool Value);
     void ClearMarks();
 
+signals:
+    // A Length cell showed a length not measured yet: whoever measures has it measured after
+    // painting.
+    void UnknownLengthShown(TTAVObject* Item);
+
 private:
     // What the view shows in a cell: Role of column Column of row Row.
     QVariant Cell(int Row, int Column, int Role) const;
-    // The document's list and the rows agree, so a change of the list is the same change of
-    // rows.
-    bool InStep() const;
-    // Ends the change of rows under way and sets a count asked for meanwhile.
-    void EndChange();
+    int StateOf(int Row) const;
+    // The font or text colour (Role) of a row whose standing is State.
+    QVariant LookOf(int Row, int State, int Role) const;
     void FollowDocument();
-    // Counts the rows again after a change of the list made in bulk.
-    void CatchUp();
+    // Every row changed in bulk: the views count them again.
+    void RowsReplaced();
+
+    // The tags of Items were read: their rows show them. Failure, when a read failed, is reported
+    // as a cell's failure.
+    void TagsLanded(const std::vector<TTAVObject*>& Items, std::exception_ptr Failure);
 
     void RowsAboutToBeInserted(int First, int Last);
     void RowsInserted(int First, int Last);
@@ -111,10 +137,11 @@ private:
 
     PlayListDocument* FDoc;
     PlayListModelView* FView;
-    int FRowCount = 0;
-    // The marks of each row; as many as rows.
+    // Blank shows no rows until the next change of every row; the document's single changes are
+    // not passed on meanwhile.
+    bool FBlank = false;
+    // The tags wanted by the rows painted, read on a worker.
+    std::unique_ptr<ShownTags> FTags;
+    // The marks of the rows that have one; shorter than the rows when the last ones have none.
     std::vector<std::uint8_t> FMarks;
-    // The change of rows begun by an "about to" report, which the report after it ends.
-    enum class Pending { None, Insert, Remove, Move, Layout } FPending = Pending::None;
-    int FDeferredCount = -1;
 };

@@ -101,7 +101,6 @@ void TPlayList::ShowCount() {
         GetLocationList()->Clear();
     }
     FDoc->ObserveShownList();
-    FModel->SetItemCount(GetCount());
     {
         const FetchSuspension suspension(this);
         ClearItemMarks();
@@ -111,7 +110,7 @@ void TPlayList::ShowCount() {
 }
 
 void TPlayList::FocusRow(int Index) {
-    if (Index < 0 || Index >= FModel->ItemCount()) return;
+    if (Index < 0 || Index >= FModel->rowCount()) return;
     const FetchSuspension suspension(this);
     SetItemIndex(Index);
     SetItemSelected(Index, true);
@@ -558,7 +557,8 @@ void TPlayList::RereadKeepingChoice() {
             if (ItemSelected(i)) selected.insert(list->GetItem(i)->FileName);
     }
     const int focusRow = GetItemIndex();
-    const QString focusFile = IsValidIndex(focusRow) ? list->GetItem(focusRow)->FileName : QString();
+    const QString focusFile =
+        IsValidIndex(focusRow) ? list->GetItem(focusRow)->FileName : QString();
     QAbstractItemView* view = ActiveView();
     const int scrolled = view ? view->verticalScrollBar()->value() : 0;
     const QPointer<TPlayList> self(this);
@@ -567,13 +567,13 @@ void TPlayList::RereadKeepingChoice() {
     list = GetList();
     int focus = -1;
     QItemSelection selection;
-    for (int i = 0; i < list->Count() && i < FModel->ItemCount(); ++i) {
+    for (int i = 0; i < list->Count() && i < FModel->rowCount(); ++i) {
         const QString& file = list->GetItem(i)->FileName;
         if (selected.contains(file))
             selection.select(FModel->index(i, 0), FModel->index(i, kPLColumnCount - 1));
         if (!focusFile.isEmpty() && file == focusFile) focus = i;
     }
-    if (focus == -1 && focusRow >= 0) focus = std::min(focusRow, FModel->ItemCount() - 1);
+    if (focus == -1 && focusRow >= 0) focus = std::min(focusRow, FModel->rowCount() - 1);
     const FetchSuspension suspension(this);
     SelectionModel()->select(selection,
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -48,7 +48,7 @@ void TPlayList::FetchFailed(std::exception_ptr Error) {
                                       "the button."),
                    mtError, mbOK);
         if (self) {
-            FModel->SetItemCount(0);
+            FModel->Blank();
             FFetchFailing = false;
         }
         try {

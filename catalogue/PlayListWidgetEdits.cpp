@@ -217,7 +217,7 @@ void TPlayList::RemoveAll() {
 }
 
 bool TPlayList::RemoveItem(int Index) {
-    if (IsVirtual() || !IsValidIndex(Index) || Index >= ListModel()->ItemCount()) return false;
+    if (IsVirtual() || !IsValidIndex(Index) || Index >= ListModel()->rowCount()) return false;
     {
         const FetchSuspension suspension(this);
         SelectNone();
@@ -285,7 +285,7 @@ void TPlayList::DragOver(QObject* Source, const QMimeData* Data, QPoint Pos, TDr
         if (Accept && DragSourceList(Data)) SubItemHitTest(Pos.x(), Pos.y(), row, column);
     }
     if (row == FDropRow) return;
-    if (FDropRow >= 0 && FDropRow < ListModel()->ItemCount()) SetItemDropHilited(FDropRow, false);
+    if (FDropRow >= 0 && FDropRow < ListModel()->rowCount()) SetItemDropHilited(FDropRow, false);
     FDropRow = row;
     if (row >= 0) SetItemDropHilited(row, true);
 }
@@ -294,7 +294,7 @@ void TPlayList::DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos) {
     const QPointer<TPlayList> self(this);
     TColumnPlayList::DragDrop(Source, Data, Pos);
     if (!self) return;
-    if (FDropRow >= 0 && FDropRow < ListModel()->ItemCount()) SetItemDropHilited(FDropRow, false);
+    if (FDropRow >= 0 && FDropRow < ListModel()->rowCount()) SetItemDropHilited(FDropRow, false);
     FDropRow = -1;
     if (!CanDropData(Data, Pos.x(), Pos.y())) return;
     if (TPlayList* source = DragSourceList(Data)) {

@@ -53,7 +53,7 @@ void TPlayList::PasteFromClipboard() {
 // --- Renaming --------------------------------------------------------------------------------
 
 void TPlayList::EditCaption(int Index) {
-    if (!CanEdit(Index) || Index >= ListModel()->ItemCount()) return;
+    if (!CanEdit(Index) || Index >= ListModel()->rowCount()) return;
     QAbstractItemView* view = ActiveView();
     const QModelIndex index = ListModel()->index(Index, vcName);
     view->setCurrentIndex(index);

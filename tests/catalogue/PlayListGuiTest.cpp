@@ -304,7 +304,7 @@ TEST_F(PlayListFixture, ANamedPipeHoldsNoTagAndIsNeverOpened) {
     ShowItems(List);
     Show(List);
     Paint(List);
-    EXPECT_TRUE(List.GetList()->GetItem(0)->TagLoaded);
+    EXPECT_TRUE(WaitFor([&] { return List.GetList()->GetItem(0)->TagLoaded; }, 10000));
     EXPECT_EQ(Data(List, 0, vcTitle).toString(), QString());
     EXPECT_EQ(Data(List, 0, vcGenre).toString(), QStringLiteral("Other"));
     List.GetList()->GetItem(0)->TagLoaded = false;
@@ -355,9 +355,10 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     Show(List);
     Paint(List);
     const auto loaded = [this](int row) { return List.GetList()->GetItem(row)->TagLoaded; };
+    ASSERT_TRUE(WaitFor([&] { return loaded(2); }, 10000));
+    QTest::qWait(50);
     EXPECT_FALSE(loaded(0));
     EXPECT_FALSE(loaded(1)) << "the extension is compared in lower case";
-    EXPECT_TRUE(loaded(2));
     EXPECT_FALSE(loaded(3)) << "a missing file is not read";
     EXPECT_EQ(Data(List, 2, vcTitle).toString(), QStringLiteral("First Title"));
     EXPECT_EQ(Data(List, 2, vcArtist).toString(), QStringLiteral("The Band"));
@@ -368,6 +369,7 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     // Read once: a new tag on disk is not read again by painting.
     tag(song, QStringLiteral("Second Title"));
     Paint(List);
+    QTest::qWait(50);
     EXPECT_EQ(Data(List, 2, vcTitle).toString(), QStringLiteral("First Title"));
 
     // Without a tag column, and in the other view styles, nothing is read.
@@ -381,6 +383,7 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     hidden.SetVisibleColumns(AllPLColumns());
     hidden.SetViewStyle(vsIcon);
     Paint(hidden);
+    QTest::qWait(50);
     EXPECT_FALSE(hidden.GetList()->GetItem(0)->TagLoaded);
 
     // Reading all tags reads every item, under status 5 with progress, and ends at status 0.
@@ -536,7 +539,8 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     items->SetSort(kShuffleColumn, true);
     EXPECT_EQ(model->rowCount(), 3);
 
-    // The count set as a whole: rows at the end come and go, the rest is repainted.
+    // Another location shown: its rows at once, as one change of every row that keeps the
+    // selection and focus at the rows that are left; the rest is repainted.
     QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
     items->Modified = false; // nothing to ask about when the location changes
     List.GetLocationList()->Fill(lkPlayLists);
@@ -549,7 +553,7 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     EXPECT_EQ(model->rowCount(), 3);
     List.GetLocationList()->SetLocation(lkPlayList);
     Add(List, mtCDTrack, QString(), 2);
-    EXPECT_EQ(model->rowCount(), 3) << "out of step with the list until the count is set";
+    EXPECT_EQ(model->rowCount(), 1) << "the rows are the list's at once";
     List.UpdateItems();
     EXPECT_EQ(Names(List), QStringList{"Two"});
     Add(List, mtCDTrack, QString(), 3);
@@ -564,15 +568,20 @@ TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {
     Add(List, mtCDTrack, QString(), 2);
     List.EndUpdate(false);
     EXPECT_EQ(model->rowCount(), 2);
-    // Inside the item list's own bracket rows change in bulk: the view keeps its rows until the
-    // count is set afterwards.
+    // Inside the item list's own bracket rows change in bulk, unreported row by row; its end is
+    // one change of every row.
+    QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removes(model, &QAbstractItemModel::rowsRemoved);
+    inserts.clear();
     items->BeginUpdate();
     items->Clear();
     for (int track = 1; track <= 3; ++track)
         Add(List, mtCDTrack, QString(), track);
-    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_TRUE(layouts.isEmpty());
     items->EndUpdate();
-    List.UpdateItems();
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_TRUE(inserts.isEmpty());
+    EXPECT_TRUE(removes.isEmpty());
     EXPECT_EQ(Names(List), (QStringList{"One", "Two", "Three"}));
     EXPECT_EQ(resets.count(), 0);
 }

@@ -25,7 +25,6 @@ protected:
         QCoreApplication::processEvents();
         PlayListModel* model = list.ListModel();
         ASSERT_EQ(model->rowCount(), list.GetCount()) << what.toStdString();
-        ASSERT_EQ(model->ItemCount(), list.GetCount()) << what.toStdString();
         if (list.Document()->IsVirtual()) return;
         for (int row = 0; row < model->rowCount(); ++row)
             ASSERT_EQ(model->data(model->index(row, vcName)).toString(),
@@ -199,6 +198,22 @@ TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
     borrower->SetExtPL(&List);
     ExpectInStep(*borrower, Q("borrowed"));
     ExpectInStep(List, Q("lent"));
+    // Whenever either model tells its views of a change, the other shows as many rows: the two
+    // never disagree, not even until the next pump.
+    QStringList disagreements;
+    const auto compare = [&](const char* signal) {
+        const int lent = List.ListModel()->rowCount();
+        const int borrowed = borrower->ListModel()->rowCount();
+        if (lent != borrowed)
+            disagreements
+                << Q("%1: %2 rows lent, %3 borrowed").arg(Q(signal)).arg(lent).arg(borrowed);
+    };
+    for (PlayListModel* model : {List.ListModel(), borrower->ListModel()}) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { compare("inserted"); });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { compare("removed"); });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { compare("layout"); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&] { compare("reset"); });
+    }
 
     struct Step {
         const char* What;
@@ -234,9 +249,13 @@ TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.What);
         s.Act();
+        EXPECT_EQ(borrower->ListModel()->rowCount(), List.GetCount()) << "before the next pump";
+        EXPECT_EQ(List.ListModel()->rowCount(), List.GetCount()) << "before the next pump";
         ExpectInStep(*borrower, Q(s.What) + Q(": the borrower"));
         ExpectInStep(List, Q(s.What) + Q(": the lender"));
         EXPECT_EQ(Names(*borrower), Names(List));
+        EXPECT_EQ(disagreements, QStringList()) << s.What;
+        disagreements.clear();
     }
 
     // Given back: the lender takes the borrower's settings, and the borrower goes.

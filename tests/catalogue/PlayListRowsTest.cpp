@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,10 +30,7 @@ public:
     bool RowsHidden() const override { return false; }
     bool ShowsDetails() const override { return true; }
     bool ShowsTags() const override { return false; }
-    bool RowStyle(int, RowLook Look, TFontStyles&, QColor&) const override {
-        return Look != RowLook::Plain;
-    }
-    void UnknownLengthShown(TTAVObject*) override {}
+    RowLooks Looks() const override { return {fsBold, QColor(Qt::red), fsItalic, {}, HotRow}; }
     void CellFailed(std::exception_ptr) override { ++Failures; }
     void NameEdited(int Row, const QString& Name) override {
         Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);
@@ -40,6 +38,7 @@ public:
 
     int Failures = 0;
     QStringList Edits;
+    int HotRow = -1;
 };
 
 class DocumentRows : public ::testing::Test {
@@ -125,6 +124,61 @@ TEST_F(DocumentRows, CellsShowWhatEachKindOfItemHas) {
     EXPECT_EQ(cells.Look(0), RowLook::Plain) << "the focused item of a list that does not play";
 }
 
+// How each row stands is data of the row, from the document; the looks of the view turn it into a
+// font and a text colour.
+TEST_F(DocumentRows, EachRowAnswersHowItStandsAndLooks) {
+    Doc doc;
+    for (int track = 1; track <= 3; ++track)
+        AddTrack(doc, track);
+    AddFile(doc, "gone.wav");
+    ModelViewStandIn view;
+    PlayListModel model(doc.D.get(), &view, nullptr);
+    doc->SetItemPlayed(1, true, false);
+    doc->SetItemPlayed(0, true, false);
+    doc->SetPlaying(true);
+    doc->List()->SetItemIndex(0);
+    model.SetMark(2, PlayListModel::rmCut, true);
+    const auto state = [&](int row, int column = vcTrack) {
+        return model.index(row, column).data(PlayListModel::RowStateRole).toInt();
+    };
+    const auto font = [&](int row) {
+        return qvariant_cast<QFont>(model.index(row, vcName).data(Qt::FontRole));
+    };
+    const auto color = [&](int row) { return model.index(row, vcTrack).data(Qt::ForegroundRole); };
+    struct Case {
+        const char* What;
+        int Row;
+        int State;
+    } cases[] = {
+        {"the playing item, also played", 0, PlayListModel::rsPlaying},
+        {"a played item", 1, PlayListModel::rsPlayed},
+        {"a cut item", 2, PlayListModel::rsCut},
+        {"a missing file", 3, PlayListModel::rsMissing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(state(c.Row), c.State) << c.What;
+        EXPECT_EQ(state(c.Row, vcName), c.State) << c.What << ": every column alike";
+    }
+    EXPECT_TRUE(font(0).bold());
+    EXPECT_EQ(qvariant_cast<QColor>(color(0)), QColor(Qt::red));
+    EXPECT_TRUE(font(1).italic());
+    EXPECT_FALSE(color(1).isValid()) << "the view's text colour";
+    for (int row : {2, 3})
+        EXPECT_FALSE(model.index(row, vcName).data(Qt::FontRole).isValid()) << row;
+    // Under the pointer, a playing or played row is underlined in blue.
+    view.HotRow = 1;
+    EXPECT_TRUE(font(1).underline());
+    EXPECT_EQ(qvariant_cast<QColor>(color(1)), QColor(0, 0, 255));
+    EXPECT_FALSE(font(0).underline());
+
+    // The standing follows the document.
+    doc->SetPlaying(false);
+    EXPECT_EQ(state(0), PlayListModel::rsPlayed);
+    model.SetMark(2, PlayListModel::rmCut, false);
+    EXPECT_EQ(state(2), 0);
+    EXPECT_EQ(state(9), 0) << "no such row";
+}
+
 TEST_F(DocumentRows, NamesCanBeEditedOnlyWhileNoListIsBusy) {
     Doc doc;
     AddTrack(doc, 1);
@@ -147,7 +201,6 @@ TEST_F(DocumentRows, NamesCanBeEditedOnlyWhileNoListIsBusy) {
     // The model offers the editor where the document allows it, and hands the name to the view.
     ModelViewStandIn view;
     PlayListModel model(doc.D.get(), &view, nullptr);
-    model.SetItemCount(3);
     EXPECT_TRUE(model.flags(model.index(1, vcName)).testFlag(Qt::ItemIsEditable));
     EXPECT_FALSE(model.flags(model.index(1, vcSize)).testFlag(Qt::ItemIsEditable));
     EXPECT_FALSE(model.setData(model.index(0, vcName), QStringLiteral("T0")))
@@ -168,7 +221,7 @@ TEST_F(DocumentRows, AModelFollowsTheRowRangesOfTheDocument) {
     ModelViewStandIn view;
     PlayListModel model(doc.D.get(), &view, nullptr);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.SetItemCount(doc->List()->Count());
+    EXPECT_EQ(Names(model), (QStringList{"T0", "T1", "T2"})) << "the rows are there from the start";
     QSignalSpy inserted(doc.D.get(), &PlayListDocument::RowsInserted);
     QSignalSpy removed(doc.D.get(), &PlayListDocument::RowsRemoved);
     QSignalSpy moved(doc.D.get(), &PlayListDocument::RowMoved);
@@ -203,18 +256,22 @@ TEST_F(DocumentRows, AModelFollowsTheRowRangesOfTheDocument) {
     EXPECT_EQ(layout.size(), 1);
     EXPECT_EQ(Names(model), Captions(doc));
 
-    // Inside the list's update bracket the rows change in bulk, unreported; the view's count
-    // catches up afterwards.
+    // Inside the list's update bracket the rows change in bulk, unreported row by row; its end
+    // is one change of every row, after which the model shows the document's rows.
     inserted.clear();
     removed.clear();
+    layout.clear();
+    QSignalSpy modelLayout(&model, &QAbstractItemModel::layoutChanged);
     doc->List()->BeginUpdate();
     AddTrack(doc, 5);
+    AddTrack(doc, 6);
     doc->List()->Delete(0);
+    EXPECT_TRUE(modelLayout.isEmpty());
     doc->List()->EndUpdate();
     EXPECT_TRUE(inserted.isEmpty());
     EXPECT_TRUE(removed.isEmpty());
-    EXPECT_EQ(model.rowCount(), 3);
-    model.SetItemCount(doc->List()->Count());
+    EXPECT_EQ(modelLayout.size(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(Names(model), Captions(doc));
     EXPECT_EQ(view.Failures, 0);
 }
