@@ -5,6 +5,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListModel.h"
+#include "catalogue/PlayListReader.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/IconCache.h"
@@ -146,6 +147,15 @@ TPlayList::TPlayList(QWidget* parent)
     };
 
     FFolderMonitor = new QFileSystemWatcher(this);
+    FReader = new PlayListReader(this);
+    connect(FReader, &PlayListReader::Progress, this, [this](int Percent) {
+        ReportStatus(
+            {.Status = stOpening, .Info = QString(), .Progress = Percent, .ShowMsg = true});
+    });
+    connect(FReader, &PlayListReader::Finished, this,
+            [this](const QString& File, bool Read, const QString&, const QStringList& Lines) {
+                GuardHandler([&] { FinishLoad(File, Read, Lines); });
+            });
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);
@@ -177,6 +187,8 @@ TPlayList::TPlayList(QWidget* parent)
 }
 
 TPlayList::~TPlayList() {
+    // A file being read is dropped with what was read of it.
+    FReader->Cancel();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
@@ -263,13 +275,19 @@ bool TPlayList::IsMediaLocation() const {
 
 // --- Status ----------------------------------------------------------------------------------
 
-void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
-    const auto status = static_cast<TStatus>(AStatus);
+void TPlayList::ReportStatus(const StatusReport& Report) {
     FPrevStatus = FStatus;
-    FDoc->SetBusy(status != stReady);
-    FStatus = status;
+    FDoc->SetBusy(Report.Status != stReady);
+    FStatus = Report.Status;
     PostPendingLoads();
-    emit StatusChange(this, status, Info, Progress, ShowMsg);
+    emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
+}
+
+void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
+    ReportStatus({.Status = static_cast<TStatus>(AStatus),
+                  .Info = Info,
+                  .Progress = Progress,
+                  .ShowMsg = ShowMsg});
     // Nothing of the list is touched from here on: it may be gone when the pump returns.
     ProcessMessagesSafe();
 }
@@ -279,6 +297,14 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
+    if (Loading()) {
+        // The list stays the empty play list of the file, to be read again on a refresh.
+        DropLoad(true);
+        // Whoever waits for the load (the command line's later items) goes on with the list as
+        // it is.
+        emit Loaded();
+        return;
+    }
     if (FStatus == stSearching || FStatus == stCalculatingLength) FCancelRequested = true;
     // Esc stops measuring: what is not known yet is not measured again just because its Length
     // cell shows, until a total asks for it.

@@ -5,7 +5,6 @@
 
 #include "platform/app/Application.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <cstddef>
@@ -67,8 +66,7 @@ void TPlayList::QueueShownLength(TTAVObject* Item) {
 }
 
 void TPlayList::MeasureShownLengths() {
-    // ReportLoaded starts the timer again when it lets go.
-    if (FShownUnknown.empty() || FHoldShownLengths) return;
+    if (FShownUnknown.empty()) return;
     // A busy list (a total that measures, a search, a load) and a host that is measuring for
     // any list are waited for: the host must not be asked from inside its own pumping.
     if (FStatus != stReady || FFetchSuspended || FUpdating || gHostMeasuring > 0) {
@@ -91,17 +89,6 @@ void TPlayList::MeasureShownLengths() {
         throw;
     }
     if (asked) DoGetLengthDone();
-}
-
-void TPlayList::ReportLoaded() {
-    const QPointer<TPlayList> self(this);
-    FHoldShownLengths = true;
-    const auto release = qScopeGuard([self] {
-        if (!self) return;
-        self->FHoldShownLengths = false;
-        if (!self->FShownUnknown.empty() && self->FLengthTimer) self->FLengthTimer->start(0);
-    });
-    SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
 }
 
 void TPlayList::StopShownLengths() {
