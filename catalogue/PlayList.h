@@ -219,8 +219,9 @@ public:
     // The file is read and parsed on a worker while the list shows the empty play list of that
     // name and reports "Opening" with the progress; its items land in one insert once it is read,
     // and Loaded follows. Esc (Cancel) and a new load stop a load in progress: the list stays
-    // empty (Loaded follows Esc at once). Asked for, or read, while another list is busy, the load waits and runs once none
-    // is (catalogue/PendingLoads.h); a later load of the same list replaces a waiting one.
+    // empty (Loaded follows Esc at once). Asked for, or read, while another list is busy, the
+    // load waits and runs once none is (catalogue/PendingLoads.h); a later load of the same list
+    // replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // A play-list file is being read for the list (LoadFromFile).
     bool Loading() const;

@@ -39,8 +39,8 @@ QStringList HandOverItems(const QStringList& Params, const QString& WorkingFolde
 // play list ("/play") acts on what the list holds.
 void TreatItemsInTurn(QObject* Context, TPlayList* List, int First, int Count,
                       const std::function<void(int)>& Treat);
-// Treats items First to Count - 1 in turn, from the event loop, once List's load has ended
-// (Loaded: its items landed, or Esc stopped it) or List went. The rest is dropped when Context
+// Treats items First to Count - 1 in turn once List's load has ended (Loaded: its items landed,
+// or Esc stopped it), or from the event loop once List went. The rest is dropped when Context
 // goes.
 void TreatItemsAfterLoad(QObject* Context, TPlayList* List, int First, int Count,
                          const std::function<void(int)>& Treat);

@@ -267,12 +267,7 @@ TEST_F(MainHandOverTest, ItemsAfterAHandedOverPlayListWhoseLoadEscStoppedAreTrea
     QTest::mouseClick(target->ActiveView()->viewport(), Qt::LeftButton);
     ASSERT_EQ(Main->GetDefaultListPL(), target);
     bool pressed = false;
-    QObject::connect(target, &TPlayList::StatusChange, target,
-                     [&](QObject*, TStatus Status, const QString&, int Progress, bool) {
-                         if (Status != stOpening || Progress < 0 || pressed) return;
-                         pressed = true;
-                         QTest::keyClick(target, Qt::Key_Escape);
-                     });
+    tavtest::PressEscOnceOpening(*target, pressed);
     QStringList texts;
     const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& Request) {
         texts.append(Request.Text);

@@ -411,14 +411,7 @@ TEST_F(PLWndTest, EscStopsAPlayListOpeningInAWindow) {
     const QString file = ListFile(QStringLiteral("long"), 3000);
     QSignalSpy loaded(list, &TPlayList::Loaded);
     bool pressed = false;
-    // Esc comes once the list shows that it opens the file: its progress arrives from the event
-    // loop before its items could.
-    QObject::connect(list, &TPlayList::StatusChange, window,
-                     [&](QObject*, TStatus Status, const QString&, int Progress, bool) {
-                         if (Status != stOpening || Progress < 0 || pressed) return;
-                         pressed = true;
-                         QTest::keyClick(list, Qt::Key_Escape);
-                     });
+    tavtest::PressEscOnceOpening(*list, pressed);
     list->LoadFromFile(file);
     ASSERT_TRUE(tavtest::WaitFor([&] { return pressed; }, 30000));
     EXPECT_FALSE(list->Loading());

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThreadPool>
 
 namespace tavtest {
@@ -17,6 +18,18 @@ inline bool WaitForLoad(const TPlayList& List, int TimeoutMs = 30000) {
 }
 inline bool WaitForLoad(const TPlayList* List, int TimeoutMs = 30000) {
     return List && WaitForLoad(*List, TimeoutMs);
+}
+
+// Presses Esc in List once, as soon as it shows that it opens a play-list file: its progress comes
+// through the event loop before its items could. Pressed turns true then.
+inline void PressEscOnceOpening(TPlayList& List, bool& Pressed) {
+    QObject::connect(&List, &TPlayList::StatusChange, &List,
+                     [&List, &Pressed](QObject*, TStatus Status, const QString&, int Progress,
+                                       bool) {
+                         if (Status != stOpening || Progress < 0 || Pressed) return;
+                         Pressed = true;
+                         QTest::keyClick(&List, Qt::Key_Escape);
+                     });
 }
 
 // Lets the workers end and handles what they posted, so that nothing of a stopped or dropped load
