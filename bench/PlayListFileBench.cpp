@@ -8,6 +8,7 @@
 #include "catalogue/Entry.h"
 #include "catalogue/PlayList.h"
 #include "catalogue/PlayListFile.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +115,7 @@ void LoadShown(benchmark::State& state, const QString& File,
     list.show();
     for (auto _ : state) {
         list.LoadFromFile(File);
+        tavtest::WaitForLoad(list);
         list.repaint();
         if (!Loaded(list)) state.SkipWithError("the entries were not added");
         state.PauseTiming();
@@ -135,6 +137,7 @@ void BM_PlayListLoadFromFile(benchmark::State& state) {
     SetUpList(list);
     for (auto _ : state) {
         list.LoadFromFile(playList.File());
+        tavtest::WaitForLoad(list);
         if (list.GetCount() != kMaxCreatedItems) state.SkipWithError("lines were not added");
         state.PauseTiming();
         // Loaded again: the view holds it already otherwise.
@@ -171,6 +174,7 @@ void BM_PlayListSaveToFile(benchmark::State& state) {
     TPlayList list;
     SetUpList(list);
     list.LoadFromFile(playList.File());
+    tavtest::WaitForLoad(list);
     const QString file = playList.Path("saved.tav");
     for (auto _ : state)
         list.SaveToFile(file);

@@ -6,6 +6,7 @@
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListModel.h"
 #include "catalogue/PlayListWidgetHosts.h"
+#include "catalogue/PlayListReader.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/IconCache.h"
@@ -133,6 +134,15 @@ TPlayList::TPlayList(QWidget* parent)
     };
 
     FFolderMonitor = new QFileSystemWatcher(this);
+    FReader = new PlayListReader(this);
+    connect(FReader, &PlayListReader::Progress, this, [this](int Percent) {
+        ShowStatus(
+            {.Status = stOpening, .Info = QString(), .Progress = Percent, .ShowMsg = true});
+    });
+    connect(FReader, &PlayListReader::Finished, this,
+            [this](const QString& File, bool Read, const QString&, const QStringList& Lines) {
+                GuardHandler([&] { FinishLoad(File, Read, Lines); });
+            });
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);
@@ -168,6 +178,8 @@ TPlayList::TPlayList(QWidget* parent)
 }
 
 TPlayList::~TPlayList() {
+    // A file being read is dropped with what was read of it.
+    FReader->Cancel();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
@@ -278,6 +290,14 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
+    if (Loading()) {
+        // The list stays the empty play list of the file, to be read again on a refresh.
+        DropLoad(true);
+        // Whoever waits for the load (the command line's later items) goes on with the list as
+        // it is.
+        emit Loaded();
+        return;
+    }
     if (FStatus == stSearching) FCancelRequested = true;
     // Esc stops measuring: what is not known yet is not measured again just because its Length
     // cell shows, until a total asks for it.

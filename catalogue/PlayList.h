@@ -80,6 +80,7 @@ class PlayListClipboardActions;
 class PlayListFavoriteActions;
 class PlayListFileOps;
 class PlayListModel;
+class PlayListReader;
 class QMimeData;
 class QFileSystemWatcher;
 class QTimer;
@@ -223,9 +224,15 @@ public:
     // a plain play list, or a favourite one when it stood at a favourite play list and the file
     // is one of its favourites. A file with more entries than a list holds (kMaxCreatedItems)
     // shows the first ones and a warning box that says so; the rest are kept for SaveToFile.
-    // Asked for while any list is busy, the load waits and runs once none is
-    // (catalogue/PendingLoads.h); a later load of the same list replaces a waiting one.
+    // The file is read and parsed on a worker while the list shows the empty play list of that
+    // name and reports "Opening" with the progress; its items land in one insert once it is read,
+    // and Loaded follows. Esc (Cancel) and a new load stop a load in progress: the list stays
+    // empty (Loaded follows Esc at once). Asked for, or read, while another list is busy, the
+    // load waits and runs once none is (catalogue/PendingLoads.h); a later load of the same list
+    // replaces a waiting one.
     void LoadFromFile(const QString& FileName);
+    // A play-list file is being read for the list (LoadFromFile).
+    bool Loading() const;
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play
     // list being left). A path that no line can hold (EConvertError) or a failed write
@@ -252,7 +259,8 @@ public:
     // Stores the status and tells the host, without processing events: for work that goes on
     // with the events (measuring lengths).
     void ShowStatus(const StatusReport& Report);
-    // Esc: asks a search (status 1) to stop, and stops a length calculation (status 9).
+    // Esc: asks a search (status 1) to stop, stops a length calculation (status 9) and a
+    // play-list file being read.
     void Cancel();
     bool CancelRequested() const override { return FCancelRequested; }
     void ClearCancelRequest() override { FCancelRequested = false; }
@@ -565,6 +573,10 @@ signals:
     void ShownContentsChanged();
     // The list is being destroyed; lists that borrow from it show their own contents again.
     void Destroying();
+    // A load of a play-list file (LoadFromFile) has ended: its items have landed in the list, also
+    // when the file could not be read, or Esc stopped it and the list stays empty. Not for a load
+    // that a new one replaced: that one ends with its own.
+    void Loaded();
 
     // The host's notifications, each with the list as the sender (SaveCDDBData also with its
     // location list). A host connects them with itself as the context, so that a list that
@@ -637,6 +649,12 @@ private:
     void FolderCheck();
     // Reads the folder again, keeping the selected files, the focused one and the scrolling.
     void RereadKeepingChoice();
+    // The worker read File (Read false: it could not, for Error): its Lines become the items.
+    void FinishLoad(const QString& File, bool Read, const QStringList& Lines);
+    // Stops the load in progress and reports Ready.
+    void DropLoad(bool ShowMsg);
+    // Reads play-list files for LoadFromFile.
+    PlayListReader* FReader = nullptr;
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;
@@ -692,14 +710,8 @@ private:
     void LengthProgress(int Done, int Steps) override;
     // A total counts again what is known; a stopped one asks again the next time.
     void LengthRunEnded(bool Total, bool Completed) override;
-    // Reports Ready at the end of a load with the shown lengths held: the rows are painted in
-    // its pump, and the lengths they ask for are measured only once the load has returned, so
-    // that whoever waits for the loaded list (a later start handing over a play list) does not
-    // wait for the files to be measured too.
-    void ReportLoaded();
     std::vector<TTAVObjectRef> FShownUnknown;
     QTimer* FLengthTimer = nullptr;
-    bool FHoldShownLengths = false;
     // What GetLength does with an unknown length: queue it and measure a moment later, queue it
     // for the total that gathers, or only count it as unknown (the count at a run's end).
     enum class LengthAsk { Later, Gather, CountOnly };

@@ -181,9 +181,9 @@ public:
     // Adds the items that Lines name (own-format lines; a line that names nothing is passed
     // over) until the list holds kMaxCreatedItems; the entries past those are kept, and a save
     // while the document holds File's contents writes them after the items, so that no save
-    // cuts a long file. Reports Status with the progress through the owner, which pumps: false
-    // when the document was destroyed meanwhile, and nothing of it is touched then.
-    bool AddLines(const QStringList& Lines, const QString& File, TStatus Status);
+    // cuts a long file. Reports nothing: the lines were read and parsed beforehand, and adding
+    // them is one step.
+    void AddLines(const QStringList& Lines, const QString& File);
     // The entries of the loaded file that the document could not hold.
     int UnreadEntryCount() const { return static_cast<int>(FUnreadEntries.size()); }
     // The list was emptied as a whole (Remove All, New): what it held of its file goes with it.

@@ -9,6 +9,7 @@ namespace {
 
 // Reports Status with the progress of step I of N whenever the percentage changes, so that a
 // list of thousands of items tells the owner (and pumps) about a hundred times, not once an item.
+// Saving reports through it; reading reports from its worker.
 class ProgressReport {
 public:
     ProgressReport(PlayListDocument* Document, TTAVListOwner* Owner, TStatus Status)
@@ -39,18 +40,14 @@ QStringList UnreadEntries(const QStringList& Lines) {
 
 } // namespace
 
-bool PlayListDocument::AddLines(const QStringList& Lines, const QString& File, TStatus Status) {
+void PlayListDocument::AddLines(const QStringList& Lines, const QString& File) {
     TTAVList* list = List();
-    ProgressReport progress(this, FOwner, Status);
     qsizetype i = 0;
-    for (; i < Lines.size() && list->Count() < kMaxCreatedItems; ++i) {
-        // Lines that name no item are skipped without a word.
+    // Lines that name no item are skipped without a word.
+    for (; i < Lines.size() && list->Count() < kMaxCreatedItems; ++i)
         list->AddLine(Lines[i]);
-        if (!progress.Step(i, Lines.size())) return false;
-    }
     FUnreadEntries = UnreadEntries(Lines.sliced(i));
     FUnreadEntriesFile = File;
-    return true;
 }
 
 void PlayListDocument::ForgetUnreadEntries() {

@@ -63,11 +63,20 @@ QString M3UEntryPath(const QString& Line, const QString& Folder) {
     return AbsolutePath(Line, Folder);
 }
 
-QStringList M3ULines(const QStringList& FileLines, const QString& Folder) {
+// Whether the parsing goes on after line I of FileLines: Step is asked every thousand lines.
+bool GoesOn(const PlayListLinesStep& Step, qsizetype I, const QStringList& FileLines) {
+    constexpr qsizetype kLinesPerStep = 1024;
+    return !Step || I % kLinesPerStep != 0 || Step(I, FileLines.size());
+}
+
+QStringList M3ULines(const QStringList& FileLines, const QString& Folder,
+                     const PlayListLinesStep& Step) {
     QStringList lines;
     lines.reserve(FileLines.size());
     qint64 length = -1;
-    for (const QString& line : FileLines) {
+    for (qsizetype i = 0; i < FileLines.size(); ++i) {
+        if (!GoesOn(Step, i, FileLines)) break;
+        const QString& line = FileLines[i];
         if (line.startsWith(u'#')) {
             if (line.startsWith(QStringLiteral("#EXTINF:"), Qt::CaseInsensitive))
                 length = ExtInfLength(line);
@@ -113,12 +122,13 @@ bool IsM3UFileName(const QString& FileName) {
            ext.compare(QStringLiteral(".m3u8"), Qt::CaseInsensitive) == 0;
 }
 
-QStringList PlayListLines(const QStringList& FileLines, bool M3U, const QString& Folder) {
-    if (M3U) return M3ULines(FileLines, Folder);
+QStringList PlayListLines(const QStringList& FileLines, bool M3U, const QString& Folder,
+                          const PlayListLinesStep& Step) {
+    if (M3U) return M3ULines(FileLines, Folder, Step);
     QStringList lines;
     lines.reserve(FileLines.size());
-    for (const QString& line : FileLines)
-        lines.append(AbsoluteLine(TTAVEntry::NormalizeLine(line), Folder));
+    for (qsizetype i = 0; i < FileLines.size() && GoesOn(Step, i, FileLines); ++i)
+        lines.append(AbsoluteLine(TTAVEntry::NormalizeLine(FileLines[i]), Folder));
     return lines;
 }
 

@@ -23,13 +23,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Whether FileName's extension asks for M3U.
 bool IsM3UFileName(const QString& FileName);
 
+// Told every thousand lines how many of the Total lines are parsed; false stops the parsing.
+using PlayListLinesStep = std::function<bool(qsizetype Done, qsizetype Total)>;
+
 // The entries of the text lines of a play-list file as lines of the own format. Folder is the
-// play list's folder, against which M3U's relative paths resolve.
-QStringList PlayListLines(const QStringList& FileLines, bool M3U, const QString& Folder);
+// play list's folder, against which M3U's relative paths resolve. Step, when given, follows the
+// parsing and may stop it: the lines parsed until then come back.
+QStringList PlayListLines(const QStringList& FileLines, bool M3U, const QString& Folder,
+                          const PlayListLinesStep& Step = {});
 
 // The entries of the play-list file FileName as lines of the own format. Raises EFOpenError when
 // the file cannot be read.

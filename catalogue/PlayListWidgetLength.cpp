@@ -11,7 +11,6 @@
 
 #include "platform/app/Application.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -62,8 +61,7 @@ void TPlayList::QueueShownLength(TTAVObject* Item) {
 }
 
 void TPlayList::MeasureShownLengths() {
-    // ReportLoaded starts the timer again when it lets go.
-    if (FShownUnknown.empty() || FHoldShownLengths) return;
+    if (FShownUnknown.empty()) return;
     // A list busy with other work (a search, a load) is waited for; a measuring under way takes
     // the items in.
     if ((FStatus != stReady && FStatus != stCalculatingLength) || FFetchSuspended || FUpdating) {
@@ -73,17 +71,6 @@ void TPlayList::MeasureShownLengths() {
     for (const TTAVObjectRef& item : std::exchange(FShownUnknown, {}))
         if (item->Length == -1 && LengthWanted(item.get())) FLengths.Queue(item.get());
     FLengths.Next();
-}
-
-void TPlayList::ReportLoaded() {
-    const QPointer<TPlayList> self(this);
-    FHoldShownLengths = true;
-    const auto release = qScopeGuard([self] {
-        if (!self) return;
-        self->FHoldShownLengths = false;
-        if (!self->FShownUnknown.empty() && self->FLengthTimer) self->FLengthTimer->start(0);
-    });
-    SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
 }
 
 void TPlayList::StopShownLengths() {

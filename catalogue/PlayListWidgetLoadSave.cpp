@@ -7,6 +7,7 @@
 #include "catalogue/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/PlayListModel.h"
+#include "catalogue/PlayListReader.h"
 #include "platform/app/Dialogs.h"
 
 #include <QFileInfo>
@@ -20,6 +21,9 @@ const StatusReport kReady{.Status = stReady, .Info = QString(), .Progress = -1, 
 
 void TPlayList::LoadFromFile(const QString& FileName) {
     if (FileName.isEmpty()) return;
+    // A new load of the list replaces the one in progress (and so is not refused as asked while
+    // a list is busy); whoever waits for that one waits for this one.
+    if (Loading()) DropLoad(false);
     // No list may change while another walks its items between two pumps; the request is not
     // lost but waits for them.
     if (AnyListBusy()) {
@@ -27,91 +31,104 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         return;
     }
     DropPendingLoad(this);
-    const QPointer<TPlayList> self(this);
-    // Copied: the boxes below may come after a pump in which the list went.
-    const TUserHostLink user = FUser;
     const QString file = FileName;
     // The play list being left keeps its focused item; its rows are still there to ask.
     if (IsPlayListLocation(GetLocation())) WritePLIndex();
     FDoc->SetFileName(file);
-    SetStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    if (!self) Abort();
+    FDoc->ForgetUnreadEntries();
+    // Until the file is read the list is the empty play list of that name, which is also what it
+    // stays when the file cannot be read: the user may fill it and save it again.
     TTAVList* list = GetList();
     list->BeginUpdate();
-    // Ends the loading in every case; the list is gone when a pump ended with it.
-    bool ended = false;
-    const auto end = [&] {
-        ended = true;
-        list->EndUpdate();
-        // What the file holds is no edit of the user's, nor is the empty list of a missing file.
-        list->Modified = false;
-        FDoc->SetLoadedFile(file);
-        WatchFolder(false);
-        ShowCount();
-    };
-    bool read = false;
-    FDoc->ForgetUnreadEntries();
-    try {
+    list->Clear();
+    list->EndUpdate();
+    list->Modified = false;
+    FDoc->SetLoadedFile(QString());
+    // A favourite opened as one (from the favourites or the location box) stays a favourite, so
+    // that the box shows it where it was chosen; any other file is a plain play list. Inside the
+    // bracket: neither a refresh nor the save question.
+    {
+        const bool favorite = GetLocation() == lkFavoritePlayList && IsFavorite(sFavoritePlayLists);
+        const bool updating = FUpdating;
+        FUpdating = true;
+        const auto restore = qScopeGuard([this, updating] { FUpdating = updating; });
+        GetLocationList()->SetLocation(favorite ? lkFavoritePlayList : lkPlayList);
+    }
+    WatchFolder(false);
+    ShowCount();
+    ShowStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    FReader->Start(file);
+}
+
+bool TPlayList::Loading() const {
+    return FReader->Running();
+}
+
+void TPlayList::DropLoad(bool ShowMsg) {
+    FReader->Cancel();
+    // Ready without having opened anything: the host starts no playing for it.
+    FStatus = stReady;
+    ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = ShowMsg});
+}
+
+void TPlayList::FinishLoad(const QString& File, bool Read, const QStringList& Lines) {
+    // The result may arrive while another list walks its items between two pumps: the load then
+    // runs again once no list is busy. This list's own Opening does not count.
+    FDoc->SetBusy(false);
+    const bool othersBusy = AnyListBusy();
+    FDoc->SetBusy(true);
+    if (othersBusy) {
+        DropLoad(false);
+        QueuePendingLoad(this, File);
+        return;
+    }
+    TTAVList* list = GetList();
+    list->BeginUpdate();
+    {
+        const auto end = qScopeGuard([&] {
+            list->EndUpdate();
+            // What the file holds is no edit of the user's, nor is the empty list of a missing
+            // file.
+            list->Modified = false;
+            FDoc->SetLoadedFile(File);
+            ShowCount();
+        });
         list->Clear();
-        QStringList lines;
-        try {
-            lines = ReadPlayListFile(file);
-            read = true;
-        } catch (const EFOpenError&) {
-        }
-        // The play list of that name, also when its file could not be read: the user may fill
-        // it and save it again. A favourite opened as one (from the favourites or the location
-        // box) stays a favourite, so that the box shows it where it was chosen; any other file
-        // is a plain play list. Inside the bracket: neither a refresh nor the save question.
-        {
-            const bool favorite =
-                GetLocation() == lkFavoritePlayList && IsFavorite(sFavoritePlayLists);
-            const bool updating = FUpdating;
-            FUpdating = true;
-            const auto restore = qScopeGuard([this, updating] { FUpdating = updating; });
-            GetLocationList()->SetLocation(favorite ? lkFavoritePlayList : lkPlayList);
-        }
-        if (!read) {
-            user->Ask(QStringLiteral("Unable to open specified file. Please check the filename "
-                                     "and try again.\r\n\r\nFilename: ") +
-                          file,
-                      mtError, mbOK);
-            if (!self) Abort();
-        }
-        if (!FDoc->AddLines(lines, file, stOpening)) Abort();
-        end();
-    } catch (...) {
-        if (self) {
-            if (!ended) end();
-            SetStatus(kReady);
-        }
-        throw;
+        FDoc->AddLines(Lines, File);
     }
     SelectNone();
-    if (const int unread = FDoc->UnreadEntryCount(); unread > 0) {
-        // Said once the list is there to see; a save keeps what it cannot show.
-        user->Ask(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
-                                 "can show. Only the first %3 are shown; the other %4 are kept "
-                                 "and saved with the play list.")
-                      .arg(file)
-                      .arg(GetList()->Count() + unread)
-                      .arg(kMaxCreatedItems)
-                      .arg(unread),
-                  mtWarning, mbOK);
-        if (!self) Abort();
-    }
     // The item that had the focus when the list was last left, when it is still there.
-    const int remembered = ReadPLIndex(file);
+    const int remembered = ReadPLIndex(File);
     FocusRow(IsValidIndex(remembered) ? remembered : 0);
-    DoInfoChange();
-    if (!self) Abort();
-    AddToRecent(file);
+    AddToRecent(File);
     if (LocationComboBinding* combo = ComboBox()) {
         combo->Rebuild();
         combo->SyncWithPlayList();
     }
-    ReportLoaded();
-    if (self) DoChangeButtonStatus();
+    ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    // The boxes come last, once the list is there to see, and nothing of the list is touched
+    // after them: a box runs the event loop, in which the list may go.
+    const int unread = FDoc->UnreadEntryCount();
+    const int count = GetList()->Count();
+    const TUserHostLink user = FUser;
+    DoInfoChange();
+    DoChangeButtonStatus();
+    emit Loaded();
+    if (!Read)
+        user->Ask(QStringLiteral("Unable to open specified file. Please check the filename "
+                                 "and try again.\r\n\r\nFilename: ") +
+                      File,
+                  mtError, mbOK);
+    if (unread > 0)
+        // A save keeps what the list cannot show.
+        user->Ask(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
+                                 "can show. Only the first %3 are shown; the other %4 are kept "
+                                 "and saved with the play list.")
+                      .arg(File)
+                      .arg(count + unread)
+                      .arg(kMaxCreatedItems)
+                      .arg(unread),
+                  mtWarning, mbOK);
 }
 
 void TPlayList::SaveToFile(const QString& FileName) {

@@ -8,10 +8,46 @@
 #include "shell/startup/CommandLine.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <memory>
+
+void TreatItemsInTurn(QObject* Context, TPlayList* List, int First, int Count,
+                      const std::function<void(int)>& Treat) {
+    for (int i = First; i < Count; ++i) {
+        Treat(i);
+        if (i + 1 < Count && List && List->Loading()) {
+            TreatItemsAfterLoad(Context, List, i + 1, Count, Treat);
+            return;
+        }
+    }
+}
+
+void TreatItemsAfterLoad(QObject* Context, TPlayList* List, int First, int Count,
+                         const std::function<void(int)>& Treat) {
+    // Whichever comes first goes on; the other connection goes with it.
+    auto waits = std::make_shared<std::array<QMetaObject::Connection, 2>>();
+    const auto stopWaiting = [waits] {
+        for (const QMetaObject::Connection& wait : *waits)
+            QObject::disconnect(wait);
+    };
+    const QPointer<TPlayList> list(List);
+    (*waits)[0] = QObject::connect(List, &TPlayList::Loaded, Context, [=] {
+        stopWaiting();
+        // At once, as when the load was one step: the boxes of the load come after.
+        TreatItemsInTurn(Context, list, First, Count, Treat);
+    });
+    // A list that goes while it loads holds nothing back: the rest is treated as it is, from the
+    // event loop, once the list is gone.
+    (*waits)[1] = QObject::connect(List, &TPlayList::Destroying, Context, [=] {
+        stopWaiting();
+        QTimer::singleShot(0, Context,
+                           [=] { TreatItemsInTurn(Context, nullptr, First, Count, Treat); });
+    });
+}
 
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
     // The palette stands in for this window while it exists.
@@ -32,7 +68,11 @@ void TfrmMain::WMOnceOnly(const QStringList& Items) {
     };
     auto later = std::make_shared<Later>();
     const int count = static_cast<int>(Items.size());
+    // The items after one that leaves the play list loading wait for its items, and are treated
+    // once the later start has had its answer, with their boxes shown.
+    int treated = 0;
     for (int i = 0; i < count; ++i) {
+        treated = i + 1;
         UnattendedBoxes boxes;
         try {
             ProcessCommandLineItem(Items[i], i + 1, count);
@@ -48,7 +88,12 @@ void TfrmMain::WMOnceOnly(const QStringList& Items) {
         else
             later->Notices.insert(later->Notices.end(), boxes.Noted().begin(),
                                   boxes.Noted().end());
+        if (GetDefaultListPL()->Loading()) break;
     }
+    if (treated < count)
+        TreatItemsAfterLoad(this, GetDefaultListPL(), treated, count, [this, Items, count](int i) {
+            GuardHandler([&] { ProcessCommandLineItem(Items[i], i + 1, count); });
+        });
     if (later->Notices.empty() && later->AskAgain.isEmpty() && !later->Error) return;
     QTimer::singleShot(0, this, [this, later, Items, count] {
         GuardHandler([&] {

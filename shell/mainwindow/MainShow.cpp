@@ -9,6 +9,7 @@
 #include "platform/desktop/FileTypeNames.h"
 #include "playback/Player.h"
 #include "shell/dialogs/Welcome.h"
+#include "shell/startup/CommandLine.h"
 
 #include <QShowEvent>
 #include <QThreadPool>
@@ -64,8 +65,9 @@ void TfrmMain::FormShown() {
     for (const QString& message : std::exchange(FStartMessages, {}))
         ShowExceptionBox(message);
     const int count = static_cast<int>(FCommandLine.size());
-    for (int i = 0; i < count; ++i)
+    TreatItemsInTurn(this, GetDefaultListPL(), 0, count, [this, count](int i) {
         GuardHandler([&] { ProcessCommandLineItem(FCommandLine[i], i + 1, count); });
+    });
     GuardHandler([this] { ContainerResize(); });
     // The welcome pages do not name the back end (only the About pages do): asking for it here
     // would choose it, and so start GStreamer, at every start that shows them.

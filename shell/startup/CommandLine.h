@@ -8,6 +8,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
+class TPlayList;
 
 enum class CommandLineSwitch { Play, Pause, Stop, Rewind, Eject, Next, Previous, PlayCD, Unknown };
 
@@ -29,6 +33,17 @@ bool IsPlayListFileName(const QString& FileName);
 // made absolute against WorkingFolder and clean (the instance that runs has another working
 // folder, and keeps the names it is given), switches as they are.
 QStringList HandOverItems(const QStringList& Params, const QString& WorkingFolder);
+
+// Treats items First to Count - 1 in turn with Treat. An item that leaves List reading a play-list
+// file holds the rest until List has its items (TreatItemsAfterLoad), so that a switch after a
+// play list ("/play") acts on what the list holds.
+void TreatItemsInTurn(QObject* Context, TPlayList* List, int First, int Count,
+                      const std::function<void(int)>& Treat);
+// Treats items First to Count - 1 in turn once List's load has ended (Loaded: its items landed,
+// or Esc stopped it), or from the event loop once List went. The rest is dropped when Context
+// goes.
+void TreatItemsAfterLoad(QObject* Context, TPlayList* List, int First, int Count,
+                         const std::function<void(int)>& Treat);
 
 // The help file: the program's file name with the extension ".HLP".
 QString GetHelpFileName(const QString& ProgramFileName);

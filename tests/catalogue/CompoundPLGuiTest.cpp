@@ -7,6 +7,7 @@
 #include "catalogue/Entry.h"
 #include "catalogue/PlayListModel.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -200,6 +201,7 @@ TEST_F(PaneFixture, AFolderCountsItsEntriesAndEnablesWhatCanAct) {
 TEST_F(PaneFixture, APlayListCanRemoveAndAnEmptyOneCanDoNothing) {
     const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
     List().LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List()));
     ASSERT_EQ(List().GetLocation(), lkPlayList);
     Pane->SetActive(true);
 
@@ -263,6 +265,7 @@ TEST_F(PaneFixture, TheHeaderFollowsTheFocusOfAFolderReadAndASwitchOfKind) {
 TEST_F(PaneFixture, TheHeaderFollowsTheListsOwnStepsFromItemToItem) {
     const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
     List().LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List()));
     std::vector<TTAVObject*> started;
     QObject::connect(Pane.get(), &TCompoundPL::ItemToPlay, Pane.get(),
                      [&](QObject*, TTAVObject* Item) { started.push_back(Item); });
@@ -339,6 +342,7 @@ TEST_F(PaneFixture, TheUpButtonGoesToTheParentFolder) {
 TEST_F(PaneFixture, TheButtonsRunTheirCommands) {
     const QString file = WriteList(Q("Mix.tav"), {Q("one.wav"), Q("two.wav"), Q("three.wav")});
     List().LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List()));
     const auto names = [this] {
         QStringList result;
         for (int i = 0; i < List().GetList()->Count(); ++i)

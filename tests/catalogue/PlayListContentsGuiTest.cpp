@@ -12,6 +12,7 @@
 #include "catalogue/PlayListModel.h"
 #include "platform/desktop/ShellInfo.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -282,6 +283,7 @@ TEST_F(ContentsFixture, OpeningEntriesWalksTheLocations) {
     ASSERT_EQ(List.GetCount(), 2);
     EXPECT_EQ(List.GetLocationList()->GetItem(1)->Path, saved);
     List.OpenLocationEntry(1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     EXPECT_EQ(List.FileName(), saved);
     EXPECT_EQ(Names(List), QStringList{"a.wav"});
@@ -335,6 +337,7 @@ TEST_F(ContentsFixture, ActivatingARowOpensWhatItNames) {
     // A play-list file opens as the list's contents and becomes the newest recent play list.
     List.UpOneLevel();
     activate(Names(List).indexOf(Q("Mix.tav")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     EXPECT_EQ(List.FileName(), mix);
     EXPECT_EQ(List.Document()->LoadedFile(), mix);
@@ -367,6 +370,7 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
     ASSERT_NE(watcher, nullptr);
 
     List.OpenRecentPlayList(0);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     EXPECT_EQ(List.Document()->LoadedFile(), ten);
     ASSERT_EQ(List.GetCount(), 10);
@@ -384,6 +388,7 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
         << "the folder monitor watches the favourite folder";
 
     List.OpenFavoritePlayList(0);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFavoritePlayList) << "opened as a favourite, it stays one";
     EXPECT_EQ(List.Document()->LoadedFile(), ten);
     EXPECT_EQ(List.GetCount(), 10);
@@ -395,8 +400,10 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
     // recent play list.
     const QString two = WriteList(Q("two.tav"), lines.mid(0, 2));
     List.LoadFromFile(two);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     List.OpenRecentPlayList(1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.Document()->LoadedFile(), ten);
     EXPECT_EQ(List.GetLocation(), lkPlayList);
 }
@@ -415,6 +422,7 @@ TEST_F(ContentsFixture, AListTooLongToShowIsToldAndNoSaveCutsIt) {
     {
         MessageBoxRecorder boxes;
         List.LoadFromFile(file);
+        EXPECT_TRUE(tavtest::WaitForLoad(List));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].Type, mtWarning);
         EXPECT_TRUE(boxes.Texts()[0].contains(Q("100000 entries")) &&
@@ -444,6 +452,7 @@ TEST_F(ContentsFixture, AListTooLongToShowIsToldAndNoSaveCutsIt) {
     // Another list's file gets only its own items.
     const QString small = WriteList(Q("small.tav"), lines.mid(0, 2));
     List.LoadFromFile(small);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     List.SaveToFile(small);
     EXPECT_EQ(LoadTextFile(small), lines.mid(0, 2));
 }
@@ -464,6 +473,7 @@ TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
     };
     const QString file = WriteList(Q("in.tav"), lines);
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
     EXPECT_EQ(List.FileName(), file);
     EXPECT_EQ(List.Document()->LoadedFile(), file);
@@ -507,6 +517,7 @@ TEST_F(ContentsFixture, PlayListsRoundTripThroughTheList) {
                                        "part 1.wav\n#EXTINF:-1,Other\nfile://" +
                                            QUrl::toPercentEncoding(other, "/") + "\n");
     List.LoadFromFile(peer);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     ASSERT_EQ(List.GetList()->Count(), 2);
     EXPECT_EQ(List.GetList()->GetItem(0)->FileName, song);
     EXPECT_EQ(List.GetList()->GetItem(0)->Length, 123000);
@@ -550,6 +561,7 @@ TEST_F(ContentsFixture, AnEntryOfAMegabyteOpensAndSavesWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
         List.LoadFromFile(WriteList(Q(c.File), c.Lines));
+        EXPECT_TRUE(tavtest::WaitForLoad(List));
         ASSERT_EQ(List.GetList()->Count(), 3);
         EXPECT_EQ(List.GetList()->GetItem(0)->FileName, song);
         EXPECT_TRUE(List.GetList()->GetItem(1)->FileName == c.Name) << "the long name is whole";
@@ -577,6 +589,7 @@ TEST_F(ContentsFixture, AListTellsItsHostThatAPlayListIsMissing) {
     MessageBoxRecorder boxes;
     const QString missing = Path(Q("missing.tav"));
     List.LoadFromFile(missing);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_TRUE(host.Texts().first().startsWith(Q("Unable to open specified file.")));
     EXPECT_EQ(host.Boxes().front().Type, mtError);
@@ -590,6 +603,7 @@ TEST_F(ContentsFixture, AMissingPlayListIsReportedAndLeavesAnEmptyListOfItsName)
     const QString missing = Path(Q("missing.tav"));
     MessageBoxRecorder boxes;
     List.LoadFromFile(missing);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Texts().first(),
               Q("Unable to open specified file. Please check the filename and try again.\r\n\r\n"
@@ -606,7 +620,9 @@ TEST_F(ContentsFixture, AMissingPlayListIsReportedAndLeavesAnEmptyListOfItsName)
     const QString pipe = Path(Q("pipe.tav"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     List.LoadFromFile(pipe);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     List.LoadFromFile(Dir.path());
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_EQ(List.GetCount(), 0);
 }
@@ -618,23 +634,28 @@ TEST_F(ContentsFixture, APlayListOpensAgainOnTheItemThatHadTheFocus) {
     const QString file = WriteList(Q("ten.tav"), lines);
     const QString other = WriteList(Q("other.tav"), lines.mid(0, 2));
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetItemIndex(), 0);
     List.SetItemIndex(7);
     // Leaving it for another play list or another location remembers the focused item.
     List.LoadFromFile(other);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetItemIndex(), 7);
     EXPECT_TRUE(List.ItemSelected(7));
     EXPECT_EQ(List.SelCount(), 1);
     List.SetItemIndex(8);
     List.SetLocation(lkRoot);
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetItemIndex(), 8);
 
     // The file has shrunk since: the first item.
     List.SetLocation(lkRoot);
     WriteList(Q("ten.tav"), lines.mid(0, 5));
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetItemIndex(), 0);
 }
 
@@ -650,7 +671,9 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
     };
     setBusy(true);
     List.LoadFromFile(two);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     List.LoadFromFile(one);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     QCoreApplication::processEvents();
     EXPECT_TRUE(List.Document()->LoadedFile().isEmpty())
         << "nothing changes while the other list works";
@@ -659,6 +682,7 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
     // A list freed while its load waits takes the request with it.
     auto gone = std::make_unique<TPlayList>();
     gone->LoadFromFile(two);
+    EXPECT_TRUE(tavtest::WaitForLoad(*gone));
     gone.reset();
 
     setBusy(false);
@@ -678,6 +702,7 @@ TEST_F(ContentsFixture, SavingWritesOnlyPlayListsAndNothingWhenItFails) {
     TEnhRegIniFile registry(kRegKey);
     registry.WriteString(sFavoritePlayLists, Q("0"), old);
     List.LoadFromFile(old);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     Edit(List, {a});
     const QStringList recent = RecentPlayLists();
     // A folder that does not exist, and a name no line can hold: nothing written, nothing lost.
@@ -736,10 +761,12 @@ TEST_F(ContentsFixture, TheSaveQuestionKeepsTheChangesUnlessTheyWereSaved) {
         const QString file =
             c.Titled ? WriteList(Q("Lists/Mix.1.tav"), {TTAVEntry::MakeFileLine(a, -1, false)})
                      : QString();
-        if (c.Titled)
+        if (c.Titled) {
             List.LoadFromFile(file);
-        else
+            EXPECT_TRUE(tavtest::WaitForLoad(List));
+        } else {
             List.NewPlayList(false);
+        }
         Edit(List, {b});
         // A titled list whose folder went cannot be saved there.
         if (c.Titled && c.SaveAs == Host::Fails) QDir(Path(Q("Lists"))).removeRecursively();
@@ -790,6 +817,7 @@ TEST_F(ContentsFixture, ASwitchAsksAboutAModifiedPlayListUnlessInsideTheBracket)
         tracks = 2;
     };
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     Edit(List, {a});
     {
         MessageBoxRecorder boxes({mrCancel, mrCancel});
@@ -817,6 +845,7 @@ TEST_F(ContentsFixture, ASwitchAsksAboutAModifiedPlayListUnlessInsideTheBracket)
     List.OpenFolder(Dir.path());
     EXPECT_EQ(List.GetLocation(), lkFolder);
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     Edit(List, {a});
     List.SelectFile(a);
     EXPECT_EQ(List.GetLocation(), lkFolder);
@@ -828,6 +857,7 @@ TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) 
     const QString inner = WriteList(Q("Inner.tav"), {TTAVEntry::MakeFileLine(a, -1, false)});
     const QString outer = WriteList(Q("Mix.tav"), {TTAVEntry::MakeFileLine(inner, -1, false)});
     List.LoadFromFile(outer);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     Edit(List, {a});
     {
         MessageBoxRecorder boxes({mrCancel});
@@ -840,6 +870,7 @@ TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) 
     {
         MessageBoxRecorder boxes({mrNo});
         List.PlayItem(0, true);
+        ASSERT_TRUE(tavtest::WaitForLoad(List));
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
     EXPECT_EQ(List.Document()->LoadedFile(), inner);
@@ -849,7 +880,9 @@ TEST_F(ContentsFixture, PlayingAPlayListItemAsksAboutTheModifiedListItReplaces) 
     // An unchanged list opens the file without a word.
     MessageBoxRecorder none;
     List.LoadFromFile(outer);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     List.PlayItem(0, true);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.Document()->LoadedFile(), inner);
     EXPECT_TRUE(none.Boxes().empty());
 }
@@ -1062,9 +1095,12 @@ TEST_F(ContentsFixture, AnM3UShowsItsEntriesInOrderAndItsShownLengthsFollowTheLo
         if (loading) ++measuredWhileLoading;
         answer(61000);
     };
+    // Nothing is measured until the load has ended, so that whoever waits for the loaded list
+    // (a later start handing over a play list) does not wait for the files to be measured too.
+    QObject::connect(&List, &TPlayList::Loaded, &List, [&] { loading = false; });
     loading = true;
     List.LoadFromFile(file);
-    loading = false;
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(Names(List),
               QStringList({Q("b.mp3"), Q("a.wav"), Q("b.mp3"), Q("gone.wav"), Q("a.wav")}));
     const TTAVList* items = List.GetList();

@@ -617,7 +617,7 @@ TEST_F(DocumentFiles, ALongFileShowsWhatADocumentHoldsAndEverySaveKeepsTheRest) 
     QStringList lines;
     const QString path = WriteList(kMaxCreatedItems + 3, lines);
     ASSERT_EQ(lines.size(), kMaxCreatedItems + 3);
-    ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
+    doc->AddLines(lines, path);
     doc->SetLoadedFile(path);
     EXPECT_EQ(doc->List()->Count(), kMaxCreatedItems);
     EXPECT_EQ(doc->UnreadEntryCount(), 3);
@@ -647,32 +647,17 @@ TEST_F(DocumentFiles, ALongFileShowsWhatADocumentHoldsAndEverySaveKeepsTheRest) 
     EXPECT_EQ(doc->UnreadEntryCount(), 0);
 }
 
-TEST_F(DocumentFiles, ReadingReportsItsProgressAndStopsWhenTheDocumentGoes) {
+// Adding the lines of a file reports nothing (its reader did) and passes over what names nothing.
+TEST_F(DocumentFiles, AddingTheLinesOfAFileIsOneStep) {
     QStringList lines;
     const QString path = WriteList(1000, lines);
     lines.insert(1, QStringLiteral("no entry at all"));
-    {
-        Doc doc;
-        std::vector<int> progress;
-        doc.Owner.OnStatus = [&](int status, int percent) {
-            EXPECT_EQ(status, stOpening);
-            progress.push_back(percent);
-        };
-        ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
-        EXPECT_EQ(doc->List()->Count(), 1000) << "a line that names nothing is passed over";
-        ASSERT_FALSE(progress.empty());
-        EXPECT_LE(progress.size(), 101u) << "about a hundred reports, not one an item";
-        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    }
-    // The owner's pump destroys the document: the read ends at once and touches nothing.
     Doc doc;
     int reports = 0;
-    doc.Owner.OnStatus = [&](int, int) {
-        if (++reports == 3) doc.D.reset();
-    };
-    EXPECT_FALSE(doc.D->AddLines(lines, path, stOpening));
-    EXPECT_EQ(reports, 3);
-    EXPECT_EQ(doc.D, nullptr);
+    doc.Owner.OnStatus = [&](int, int) { ++reports; };
+    doc->AddLines(lines, path);
+    EXPECT_EQ(doc->List()->Count(), 1000) << "a line that names nothing is passed over";
+    EXPECT_EQ(reports, 0);
 }
 
 // --- Settings --------------------------------------------------------------------------------
@@ -723,7 +708,7 @@ TEST_F(DocumentFiles, APlayLogGrowsBesideTheFileWhileItIsOn) {
     Doc doc;
     QStringList lines;
     const QString path = WriteList(2, lines);
-    ASSERT_TRUE(doc->AddLines(lines, path, stOpening));
+    doc->AddLines(lines, path);
     doc->SetFileName(path);
     doc->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0"));
     const QString log = PlayListLogFileName(path, false);

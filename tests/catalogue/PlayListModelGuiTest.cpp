@@ -4,6 +4,7 @@
 #include "catalogue/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QHeaderView>
 #include <QMimeData>
@@ -56,7 +57,12 @@ TEST_F(ListModelRoads, EveryRoadThatChangesTheRowsKeepsTheModelInStepWithTheDocu
     MakeFile(Q("Folder/f.wav"));
     MakeFile(Q("Folder/g.wav"));
     const Case cases[] = {
-        {"opening a play list", [&] { List.LoadFromFile(xy); }, {Q("x.wav"), Q("y.wav")}},
+        {"opening a play list",
+         [&] {
+             List.LoadFromFile(xy);
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
+         },
+         {Q("x.wav"), Q("y.wav")}},
         {"a new play list", [&] { List.NewPlayList(false); }, {}},
         {"adding files in the middle",
          [&] {
@@ -144,6 +150,7 @@ TEST_F(ListModelRoads, EveryRoadThatChangesTheRowsKeepsTheModelInStepWithTheDocu
              List.SetLocation(lkRoot);
              ExpectInStep(List, Q("the desktop"));
              List.LoadFromFile(xy);
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
          },
          {Q("x.wav"), Q("y.wav")}},
     };
@@ -171,6 +178,7 @@ TEST_F(ListModelRoads, AFolderLocationAndBackToAPlayListKeepTheModelInStep) {
     Select(List, {0});
     List.SetItemIndex(0);
     QTest::keyClick(List.ActiveView(), Qt::Key_Return);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     ExpectInStep(List, Q("the play list opened from it"));
     EXPECT_EQ(List.Document()->LoadedFile(), xy);
     EXPECT_EQ(Names(List), (QStringList{Q("x.wav"), Q("y.wav")}));
@@ -244,6 +252,7 @@ TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
         {"the lender opens a play list",
          [&] {
              List.LoadFromFile(SavedPlayList(Q("xy.tav"), {Q("x.wav"), Q("y.wav")}));
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
          }},
     };
     for (const Step& s : steps) {

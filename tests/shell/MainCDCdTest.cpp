@@ -20,6 +20,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/OpenWatch.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -508,8 +509,10 @@ TEST_F(MainCD, LoadingPlayListsReadsNoMountTable) {
          {QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/proc/self/mounts")})
         if (QFileInfo::exists(table)) watches.push_back(std::make_unique<tavtest::OpenWatch>(table));
     for (TPlayList* list : {Main->GetPlayListPL(), Browser, Main->GetPlayListPL()})
-        for (const QString& file : {first, second})
+        for (const QString& file : {first, second}) {
             list->LoadFromFile(file);
+            EXPECT_TRUE(tavtest::WaitForLoad(*list));
+        }
     ASSERT_EQ(Main->GetPlayListPL()->GetCount(), 1);
     for (const auto& watch : watches)
         EXPECT_FALSE(watch->Opened());

@@ -12,6 +12,7 @@
 #include "tests/support/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SoundCheck.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -95,6 +96,7 @@ TEST(MainCd, ACDLineWithoutItsTrackInTheDriveIsAPlainErrorOfItsItem) {
             TPlayList* list = main->GetPlayListPL();
             tavtest::MessageBoxRecorder boxes({mrOk});
             list->LoadFromFile(file);
+            EXPECT_TRUE(tavtest::WaitForLoad(*list));
             ASSERT_EQ(list->GetCount(), 1);
             TTAVObject* item = list->GetList()->GetItem(0);
             ASSERT_TRUE(tavtest::WaitFor([&] { return item->LengthAsked; }, 10000))

@@ -9,6 +9,7 @@
 #include "shell/commands/MenuShortCuts.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -112,6 +113,7 @@ TEST_F(MainFavoritesTest, PaneItemsToggleTheFavouritesAndEntriesOpenInTheDefault
     // folder's name.
     const QString party = PlayListFile(QStringLiteral("v1.2/party.tav"));
     Main->GetPlayListPL()->LoadFromFile(party);
+    EXPECT_TRUE(tavtest::WaitForLoad(*(Main->GetPlayListPL())));
     Open(Drive(*Main).Menu({"Favorites"}));
     EXPECT_EQ(Visible(Drive(*Main).Menu({"Favorites"})).first(), "&Add party To Favorites");
     ItemNamed(Drive(*Main).Menu({"Favorites"}), "&Add party To Favorites")->trigger();

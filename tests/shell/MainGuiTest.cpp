@@ -19,6 +19,7 @@
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/NetSupport.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,7 @@ protected:
         WritePlayListFile(path, maker.GetList()->Items());
         TPlayList* list = Main.GetPlayListPL();
         list->LoadFromFile(path);
+        EXPECT_TRUE(tavtest::WaitForLoad(*list));
         list->GetList()->AddObject(mtFile, -1, false, b, 0, 0);
         list->GetList()->Modified = true;
         return path;
@@ -147,6 +149,7 @@ TEST_F(MainWindowTest, TheColumnsShowTheirContentAtTheListFontTheUserChooses) {
     const QString list = Folder.filePath(QStringLiteral("list.tav"));
     WritePlayListFile(list, maker.GetList()->Items());
     auto main = Open({list});
+    ASSERT_TRUE(tavtest::WaitForLoad(main->GetPlayListPL()));
     TPlayList* browser = main->GetBrowserPL();
     browser->OpenFolder(Folder.path());
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() >= 3; }, 5000));
@@ -172,6 +175,7 @@ TEST_F(MainWindowTest, TheColumnsShowTheirContentAtTheListFontTheUserChooses) {
     TfrmPlayList* window = main->WindowNewWindowExecute();
     ASSERT_NE(window, nullptr);
     window->GetPlayList()->LoadFromFile(list);
+    EXPECT_TRUE(tavtest::WaitForLoad(*(window->GetPlayList())));
     ExpectColumnsShowTheirContent(window->GetPlayList(), "play-list window");
 }
 
@@ -318,6 +322,7 @@ TEST_F(MainWindowTest, AStaleBackgroundPictureIsReportedAndTheStartGoesOn) {
     EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("gone.jpg")))
         << boxes.Texts().front().toStdString();
     EXPECT_FALSE(main->Starting());
+    EXPECT_TRUE(tavtest::WaitForLoad(main->GetPlayListPL()));
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile(), list);
     // The mixer was bound: the volume bar holds the mixer's range (or is off without one).
     EXPECT_TRUE(main->MasterVolume().Mixer->Active());
@@ -342,6 +347,7 @@ TEST_F(MainWindowTest, WithoutASoundServerTheVolumeControlsAreOffAndTheStartGoes
         << boxes.Texts().front().toStdString();
     EXPECT_FALSE(Drive(*main).VolumeSlider()->isEnabled());
     EXPECT_FALSE(Drive(*main).MuteButton()->isEnabled());
+    EXPECT_TRUE(tavtest::WaitForLoad(main->GetPlayListPL()));
     EXPECT_EQ(main->GetPlayListPL()->Document()->LoadedFile(), list);
 }
 

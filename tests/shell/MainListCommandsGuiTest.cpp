@@ -18,6 +18,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -471,6 +472,7 @@ TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) 
         ASSERT_TRUE(tavtest::WriteFile(file, text));
         tavtest::MessageBoxRecorder boxes({mrOk});
         list->LoadFromFile(file);
+        EXPECT_TRUE(tavtest::WaitForLoad(*list));
         ASSERT_EQ(boxes.Boxes().size(), 1u) << "the list says that it shows only a part";
         ASSERT_EQ(list->GetCount(), kMaxCreatedItems);
         Main->CPLEnter(Drive(*Main).PlayList());

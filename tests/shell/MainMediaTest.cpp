@@ -11,17 +11,22 @@
 #include "platform/network/InstanceChannel.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "shell/startup/CommandLine.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -130,6 +135,7 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(Treated, (QStringList{list, Song}));
     TPlayList* playList = Main->GetPlayListPL();
     TPlayList* browser = Main->GetBrowserPL();
+    EXPECT_TRUE(tavtest::WaitForLoad(playList));
     EXPECT_EQ(playList->Document()->LoadedFile(), list);
     EXPECT_EQ(playList->GetCount(), 1);
     EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
@@ -173,6 +179,7 @@ TEST_F(MainHandOverTest, AFileOnTheFirstStartsOwnCommandLinePlays) {
 TEST_F(MainHandOverTest, M3UInCapitalsMissingFilesAndNoParameters) {
     const QString list = WriteList(QStringLiteral("MIX.M3U"), {Song, Song});
     ASSERT_EQ(StartLater({QStringLiteral("MIX.M3U")}), 0);
+    EXPECT_TRUE(tavtest::WaitForLoad(Main->GetPlayListPL()));
     EXPECT_EQ(Main->GetPlayListPL()->Document()->LoadedFile(), list);
     EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
 
@@ -245,6 +252,35 @@ TEST_F(MainHandOverTest, ABoxOfAHandedOverItemShowsOnceTheLaterStartHasEnded) {
         EXPECT_TRUE(texts.front().startsWith(c.text)) << texts.front().toStdString();
         EXPECT_FALSE(laterWaited) << "the later start waited for the box";
     }
+}
+
+// Esc in the play-list window that opens a handed-over play list stops the load, and the items
+// after the play list are treated as after any load: none waits for a load that never ends.
+TEST_F(MainHandOverTest, ItemsAfterAHandedOverPlayListWhoseLoadEscStoppedAreTreated) {
+    const std::vector<QString> songs(3000, Song);
+    const QString list =
+        WriteList(QStringLiteral("long.tav"), QStringList(songs.begin(), songs.end()));
+    ASSERT_TRUE(RunAction(*Main->FindAction(QStringLiteral("WindowNewWindow"))));
+    ASSERT_TRUE(frmPlayList);
+    TPlayList* target = frmPlayList->GetPlayList();
+    // The window's list takes the play list once the user has clicked into it.
+    QTest::mouseClick(target->ActiveView()->viewport(), Qt::LeftButton);
+    ASSERT_EQ(Main->GetDefaultListPL(), target);
+    bool pressed = false;
+    tavtest::PressEscOnceOpening(*target, pressed);
+    QStringList texts;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& Request) {
+        texts.append(Request.Text);
+        return static_cast<int>(mrOk);
+    });
+    EXPECT_EQ(StartLater({list, QStringLiteral("/bogus")}), 0) << LaterErrors.toStdString();
+    EXPECT_TRUE(tavtest::WaitFor([&] { return pressed && !texts.isEmpty(); }, 30000));
+    tavtest::DrainLoadWorkers();
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(texts, QStringList{UsageText()}) << "the switch after the play list was treated";
+    EXPECT_FALSE(target->Loading());
+    EXPECT_EQ(target->GetCount(), 0);
+    EXPECT_EQ(target->FileName(), list);
 }
 
 // A play list handed over asks about the changes of the modified list it would replace, as every

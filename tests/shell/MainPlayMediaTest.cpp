@@ -5,6 +5,7 @@
 #include "base/ZRTrackB.h"
 #include "tests/shell/MainPlayFixture.h"
 #include "tests/support/SoundCheck.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -53,6 +54,7 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     const QString file = Dir.filePath(QStringLiteral("Tones.tav"));
     List.SaveToFile(file);
     List.LoadFromFile(file);
+    EXPECT_TRUE(tavtest::WaitForLoad(List));
     ASSERT_EQ(List.GetList()->Count(), 4);
     ASSERT_TRUE(QFile::remove(gone));
     ErrorBoxesOff(false);

@@ -14,6 +14,7 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -264,6 +265,7 @@ TEST_F(MainRemoteTest, RemoveAllLeavesNothingOfALongListForItsSave) {
     {
         tavtest::MessageBoxRecorder boxes({mrOk});
         Target().LoadFromFile(file);
+        EXPECT_TRUE(tavtest::WaitForLoad(Target()));
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
     Check({

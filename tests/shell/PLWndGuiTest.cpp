@@ -20,6 +20,7 @@
 #include "shell/playlists/PaneList.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,10 +98,12 @@ protected:
     TfrmPlayList* ChangedWindow(const QString& Name) {
         TfrmPlayList* window = NewWindow();
         TPlayList* list = window->GetPlayList();
-        if (Name.isEmpty())
+        if (Name.isEmpty()) {
             list->NewPlayList(false);
-        else
+        } else {
             list->LoadFromFile(ListFile(Name, 1));
+            EXPECT_TRUE(tavtest::WaitForLoad(*list));
+        }
         list->AddFiles({File(Name + QStringLiteral("-added.wav"))}, -1);
         EXPECT_TRUE(list->GetList()->Modified);
         return window;
@@ -238,6 +242,7 @@ TEST_F(PLWndTest, StartContentFollowsTheSettings) {
         Main->Preferences().DefaultPlayMode = PlayModes({pmRandomPlay, pmLoopPlayList});
         TfrmPlayList* window = NewWindow();
         TPlayList* shown = window->GetPlayList();
+        EXPECT_TRUE(tavtest::WaitForLoad(*shown));
         EXPECT_EQ(shown->GetLocation(), c.Kind);
         if (!c.Path.isEmpty()) {
             EXPECT_EQ(shown->FileName(), c.Path);
@@ -396,6 +401,47 @@ TEST_F(PLWndTest, TheToolbarsMenuServesAFloatingWindowsOwnBarAndLeavesOtherWindo
     EXPECT_FALSE(window->ToolBar->isHidden());
 }
 
+// --- Opening a play list in a window ----------------------------------------------------------
+
+// Esc in the window while its list opens a play list stops the load at once: the list stays the
+// empty play list of that file, ready, and nothing of the file lands later.
+TEST_F(PLWndTest, EscStopsAPlayListOpeningInAWindow) {
+    TfrmPlayList* window = NewWindow();
+    TPlayList* list = window->GetPlayList();
+    const QString file = ListFile(QStringLiteral("long"), 3000);
+    QSignalSpy loaded(list, &TPlayList::Loaded);
+    bool pressed = false;
+    tavtest::PressEscOnceOpening(*list, pressed);
+    list->LoadFromFile(file);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return pressed; }, 30000));
+    EXPECT_FALSE(list->Loading());
+    EXPECT_EQ(list->Status(), stReady);
+    EXPECT_EQ(loaded.count(), 1) << "whoever waits for the load is told it ended";
+    tavtest::DrainLoadWorkers();
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(list->FileName(), file);
+    EXPECT_EQ(list->GetLocation(), lkPlayList);
+    EXPECT_TRUE(window->DockFrame()->isVisible()) << "Esc closes only a pop-up";
+}
+
+// A window closed while its list opens a play list goes; what the worker read is dropped.
+TEST_F(PLWndTest, AWindowClosedWhileItsPlayListOpensGoesWithoutHarm) {
+    QPointer<TfrmPlayList> window = NewWindow();
+    const QString file = ListFile(QStringLiteral("long"), 3000);
+    window->GetPlayList()->LoadFromFile(file);
+    ASSERT_TRUE(window->GetPlayList()->Loading());
+    tavtest::MessageBoxRecorder boxes;
+    window->DockFrame()->close();
+    EXPECT_TRUE(Gone(window));
+    tavtest::DrainLoadWorkers();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // The main window's play list opens the same file as usual.
+    Main->GetPlayListPL()->LoadFromFile(file);
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetPlayListPL()));
+    EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 3000);
+}
+
 // --- Closing with the save question -------------------------------------------------------------
 
 TEST_F(PLWndTest, ClosingAWindowAsksAboutItsChangedList) {
@@ -403,6 +449,7 @@ TEST_F(PLWndTest, ClosingAWindowAsksAboutItsChangedList) {
     {
         QPointer<TfrmPlayList> window = NewWindow();
         window->GetPlayList()->LoadFromFile(ListFile(QStringLiteral("calm"), 2));
+        EXPECT_TRUE(tavtest::WaitForLoad(*(window->GetPlayList())));
         tavtest::MessageBoxRecorder boxes;
         window->DockFrame()->close();
         EXPECT_TRUE(boxes.Boxes().empty());
@@ -558,6 +605,7 @@ TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
     };
     // Active Window: the default list for play lists, the play-list pane here.
     open(first, false, false);
+    EXPECT_TRUE(tavtest::WaitForLoad(Main->GetPlayListPL()));
     EXPECT_EQ(Main->GetPlayListPL()->FileName(), first);
     EXPECT_EQ(Main->GetPlayListPL()->GetCount(), 2);
     EXPECT_EQ(Main->WindowList().Count(), 0);
@@ -568,6 +616,7 @@ TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
     {
         tavtest::MessageBoxRecorder boxes;
         open(gone, true, true);
+        EXPECT_TRUE(tavtest::WaitForLoad(frmPlayList->GetPlayList()));
         EXPECT_EQ(boxes.Boxes().size(), 1u) << "the list reports the file itself";
     }
     ASSERT_EQ(Main->WindowList().Count(), 1);
@@ -576,6 +625,7 @@ TEST_F(PLWndTest, OpenLoadsIntoTheDefaultListOrANewWindowEvenWhenLoadingFails) {
     // New Window with a good file; the next showing starts with Active Window again.
     const QString second = ListFile(QStringLiteral("second"), 3);
     open(second, true, false);
+    EXPECT_TRUE(tavtest::WaitForLoad(frmPlayList->GetPlayList()));
     ASSERT_EQ(Main->WindowList().Count(), 2);
     EXPECT_EQ(frmPlayList->GetPlayList()->FileName(), second);
     EXPECT_EQ(frmPlayList->GetPlayList()->GetCount(), 3);
