@@ -177,6 +177,8 @@ TPlayList::TPlayList(QWidget* parent)
 }
 
 TPlayList::~TPlayList() {
+    // A folder being read is dropped with what was read of it.
+    FFolderReading.Reader->Cancel();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
@@ -263,13 +265,21 @@ bool TPlayList::IsMediaLocation() const {
 
 // --- Status ----------------------------------------------------------------------------------
 
-void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
-    const auto status = static_cast<TStatus>(AStatus);
+void TPlayList::ReportStatus(const StatusReport& Report) {
     FPrevStatus = FStatus;
-    FDoc->SetBusy(status != stReady);
-    FStatus = status;
+    // A folder read on a worker walks no list's items: the other lists, and this one's next
+    // listing, go on meanwhile.
+    FDoc->SetBusy(Report.Status != stReady && Report.Status != stReadingFolder);
+    FStatus = Report.Status;
     PostPendingLoads();
-    emit StatusChange(this, status, Info, Progress, ShowMsg);
+    emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
+}
+
+void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool ShowMsg) {
+    ReportStatus({.Status = static_cast<TStatus>(AStatus),
+                  .Info = Info,
+                  .Progress = Progress,
+                  .ShowMsg = ShowMsg});
     // Nothing of the list is touched from here on: it may be gone when the pump returns.
     ProcessMessagesSafe();
 }
@@ -279,6 +289,11 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
+    // The list stays empty, at the folder that was being read, to be read again on a refresh.
+    if (Loading()) {
+        StopFolderRead(true);
+        return;
+    }
     if (FStatus == stSearching || FStatus == stCalculatingLength) FCancelRequested = true;
     // Esc stops measuring: what is not known yet is not measured again just because its Length
     // cell shows, until a total asks for it.
@@ -499,6 +514,13 @@ void TPlayList::Click() {
 }
 
 void TPlayList::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    // Esc in the list stops the folder it is reading, wherever the list stands: the window
+    // around it takes Esc only for work that disables it.
+    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier && Loading()) {
+        Key = 0;
+        Cancel();
+        return;
+    }
     const QPointer<TPlayList> self(this);
     TColumnPlayList::KeyDown(Key, Shift);
     if (!self || !(Shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return;

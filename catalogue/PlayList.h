@@ -56,6 +56,7 @@
 #include "base/TransCon.h"
 #include "base/UserHost.h"
 #include "catalogue/ColumnPlayList.h"
+#include "catalogue/FolderReader.h"
 #include "catalogue/Folders.h"
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/PlayListFavorites.h"
@@ -73,6 +74,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PlayListModel;
@@ -174,11 +176,18 @@ public:
     // Switches the location kind: remembers the focused item of a play list being left, asks
     // the save question, and shows the new kind.
     void SetLocation(TLocationKind Kind);
-    // Reads the folder FileName: its subfolders, then the files that match the patterns of the
+    // Lists the folder FileName: its subfolders, then the files that match the patterns of the
     // filter (a file that two patterns match is listed twice), at most 5000 items, sorted by the
     // list's sort column; a missing folder leaves the list empty. Nothing inside the update
-    // bracket.
+    // bracket. The folder is read on a worker while the list stands empty and reports "Reading
+    // folder"; the items land in one insert once it is read, and Loaded follows. Esc (Cancel),
+    // a new listing, another location and the list's destruction stop a read in progress.
     void ListFolder();
+    // A folder is being read for the list (ListFolder).
+    bool Loading() const;
+    // Runs Then once the folder being read has landed in the list, at once when none is being
+    // read; a read that is stopped drops it. For what needs the rows of a listing just started.
+    void WhenListed(std::function<void()> Then);
     // Shows the tracks of the disc in the drive; "Please insert a CD first." without one.
     void OpenCD();
     // Asks the host for the disc in the drive: its identity in CDID, or "Please insert a CD
@@ -192,9 +201,11 @@ public:
     void NewPlayList(bool KeepLocation);
     // Shows the folder Path when it exists, without the save question.
     void OpenFolder(const QString& Path);
-    // Shows the folder of the file Path (without the save question) and selects the file; False
-    // and nothing changed when the file does not exist.
-    bool SelectFile(const QString& Path);
+    // Shows the folder of the file Path (without the save question) and selects the file once
+    // the folder's items are there; then Then runs, unless the listing does not hold the file.
+    // False and nothing changed when the file does not exist; when its folder is shown already,
+    // whether the listing holds it.
+    bool SelectFile(const QString& Path, std::function<void()> Then = {});
     // Opens location entry Index of a virtual location: its children, or the folder, disc or play
     // list it names.
     void OpenLocationEntry(int Index);
@@ -241,7 +252,8 @@ public:
     // list may be destroyed inside; callers check before touching it again.
     void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) override;
     void SetStatus(const StatusReport& Report);
-    // Esc: asks a search (status 1) or a length calculation (status 9) to stop.
+    // Esc: asks a search (status 1) or a length calculation (status 9) to stop, and stops a
+    // folder being read: the list stays empty, to be read again on a refresh.
     void Cancel();
     bool CancelRequested() const override { return FCancelRequested; }
     void ClearCancelRequest() override { FCancelRequested = false; }
@@ -547,6 +559,9 @@ signals:
     void ShownContentsChanged();
     // The list is being destroyed; lists that borrow from it show their own contents again.
     void Destroying();
+    // A folder's items have landed in the list (ListFolder), with what follows a listing done;
+    // not after a stopped read.
+    void Loaded();
 
     // The host's notifications, each with the list as the sender (SaveCDDBData also with its
     // location list). A host connects them with itself as the context, so that a list that
@@ -599,6 +614,8 @@ private:
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
+    // Stores the status and tells the host, without processing events.
+    void ReportStatus(const StatusReport& Report);
     bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
 
     // Locations and files.
@@ -619,6 +636,22 @@ private:
     void FolderCheck();
     // Reads the folder again, keeping the selected files, the focused one and the scrolling.
     void RereadKeepingChoice();
+    // The worker has read the folder: its entries become the items, once no list is busy.
+    void FolderRead(const FolderListing& Listing);
+    // Stops the folder being read, with what waits for it; Ready is reported when ReportReady.
+    void StopFolderRead(bool ReportReady);
+    // A folder being read for the list.
+    struct FolderReading {
+        // Reads on a worker; a child of the list.
+        FolderReader* Reader = nullptr;
+        // A listing that arrived while a list was busy or the update bracket was open; it lands
+        // when Retry fires and they are not.
+        std::optional<FolderListing> Waiting;
+        QTimer* Retry = nullptr;
+        // What runs once the listing has landed (WhenListed).
+        std::vector<std::function<void()>> After;
+    };
+    FolderReading FFolderReading;
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;

@@ -8,6 +8,7 @@
 #include "shell/startup/CommandLine.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -93,11 +94,13 @@ void TfrmMain::OpenFileArgument(const QString& FileName) {
         return;
     }
     TPlayList* list = GetDefaultFolderPL();
-    if (list->SelectFile(FileName)) {
+    // Played once the file's folder has been read and the file is selected in it.
+    list->SelectFile(FileName, [this, list = QPointer<TPlayList>(list)] {
+        if (!list) return;
         // The list becomes the active one also while the window is not the active window, when
         // the focus itself cannot move.
         list->setFocus();
         CPLEnter(PaneOf(list));
         FCommands.Run(Command::AudioPlay);
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include "catalogue/Entry.h"
 #include "platform/files/FileOperations.h"
 #include "tests/catalogue/ListEditFixture.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ TEST_F(FileOpsFixture, CopyAndCutPutExactlyTheSelectedLinesOnTheClipboard) {
 
     // A cut in a folder view marks the text and only ghosts the items.
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     const int files = List.GetCount();
     const int b = Names(List).indexOf(Q("b.wav"));
     Select(List, {b});
@@ -131,7 +133,9 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
     QDir().mkpath(Path(Q("dest")));
     auto source = MakeList();
     source->OpenFolder(Path(Q("src")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*source));
     List.OpenFolder(Path(Q("dest")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
 
     // A copy.
     Select(*source, {0});
@@ -149,6 +153,7 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
 
     // Our own cut moves after the user saw the files; a "No" moves nothing.
     source->OpenFolder(Path(Q("src")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*source));
     Select(*source, {1});
     source->CutToClipboard();
     {
@@ -313,6 +318,7 @@ TEST_F(FileOpsFixture, ANewFolderTakesTheFirstFreeNameAndOpensItForNaming) {
     QDir().mkpath(Path(Q("Here/New Folder 2")));
     MakeFile(Q("Here/a.wav"));
     List.OpenFolder(Path(Q("Here")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetNewFolderName(), Path(Q("Here/New Folder 3")));
     List.NewFolder();
     EXPECT_TRUE(QFileInfo(Path(Q("Here/New Folder 3"))).isDir());
@@ -342,6 +348,7 @@ TEST_F(FileOpsFixture, DeletingGoesToTheTrashOrAfterAQuestionForGood) {
     MakeFile(Q("f/b.wav"));
     MakeFile(Q("f/c.wav"));
     List.OpenFolder(Path(Q("f")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     Select(List, {0});
     {
         MessageBoxRecorder boxes({mrYes});
@@ -391,7 +398,9 @@ TEST_F(FileOpsFixture, MovingThePlayingFileOntoAnotherListsFolderCarriesThePlayi
     QDir().mkpath(Path(Q("two")));
     auto target = MakeList();
     List.OpenFolder(Path(Q("one")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     target->OpenFolder(Path(Q("two")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*target));
     ASSERT_EQ(Names(List), (QStringList{"other.mp3", "song.mp3"}));
     Play(List, 1);
     Select(List, {1});

@@ -19,6 +19,7 @@
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/NetSupport.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,7 @@ TEST_F(MainWindowTest, TheColumnsShowTheirContentAtTheListFontTheUserChooses) {
     auto main = Open({list});
     TPlayList* browser = main->GetBrowserPL();
     browser->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() >= 3; }, 5000));
     ExpectColumnsShowTheirContent(browser, "browser at the default font");
 
@@ -273,6 +275,7 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
         main->Preferences().IntervalValue = 1500;
         main->Preferences().StackHorisontally = true;
         main->GetBrowserPL()->OpenFolder(Folder.path());
+        ASSERT_TRUE(tavtest::WaitForLoad(main->GetBrowserPL()));
         main->SetActivePL(main->GetPlayListPL());
         main->CPLEnter(Drive(*main).PlayList());
         EXPECT_TRUE(main->close());

@@ -17,6 +17,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -308,6 +309,7 @@ TEST_F(MainListCommandsTest, ShiftDeleteFromTheMenuIsForGoodAfterAQuestionNaming
     MakeFile(Q("f/c.wav"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("f")));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
     Main->CPLEnter(Drive(*Main).Browser());
 
@@ -360,6 +362,7 @@ TEST_F(MainListCommandsTest, RefreshReadsTheShownFolderAgainAndLeavesAPlayListAl
     MakeFile(Q("r/one.wav"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("r")));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 1; }, 10000));
     Main->CPLEnter(Drive(*Main).Browser());
     MakeFile(Q("r/two.wav"));
@@ -498,6 +501,7 @@ TEST_F(DropTest, FilesAreTakenOnlyByAListThatShowsAPlayList) {
     const QString dropped = MakeFile(Q("new.wav"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("d")));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 2; }, 10000));
 
     // On the browser while it shows a folder: refused.

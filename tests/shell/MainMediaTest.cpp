@@ -13,6 +13,7 @@
 #include "playback/Player.h"
 #include "shell/startup/CommandLine.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -208,6 +209,7 @@ TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
 
     // "/PLAY" plays the focused item of the active list.
     Main->GetBrowserPL()->SelectFile(Song);
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetBrowserPL()));
     ASSERT_EQ(StartLater({QStringLiteral("/PLAY")}), 0);
     EXPECT_EQ(Main->PlayingPL(), Main->GetBrowserPL());
     EXPECT_TRUE(

@@ -20,6 +20,7 @@
 #include "shell/playlists/PaneList.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -613,6 +614,7 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     ASSERT_TRUE(QDir().mkpath(pop));
     QPointer<TfrmPlayList> window = NewWindow();
     window->GetPlayList()->OpenFolder(pop);
+    ASSERT_TRUE(tavtest::WaitForLoad(window->GetPlayList()));
     window->DockFrame()->activateWindow();
     window->GetPlayList()->setFocus();
     if (!tavtest::WaitFor([&] { return Main->RecordedActivePL() == window->GetPlayList(); }, 2000))
@@ -673,6 +675,7 @@ TEST_F(PLWndTest, EscInAWindowsNameEditorEndsTheEditOnly) {
     TfrmPlayList* window = NewWindow();
     TPlayList* list = window->GetPlayList();
     list->OpenFolder(Folder.filePath(QStringLiteral("songs")));
+    ASSERT_TRUE(tavtest::WaitForLoad(list));
     list->EditCaption(0);
     ASSERT_TRUE(list->IsEditing());
     EXPECT_TRUE(Main->PaneList().IsEditing());
