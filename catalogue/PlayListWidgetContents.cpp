@@ -274,11 +274,8 @@ void TPlayList::FolderRead(const FolderListing& Listing) {
 
 void TPlayList::OpenFolder(const QString& Path) {
     if (AnyListBusy() || !QFileInfo(Path).isDir()) return;
-    const QPointer<TPlayList> self(this);
     BeginUpdate();
-    auto close = qScopeGuard([self] {
-        if (self) self->EndUpdate(false);
-    });
+    auto close = qScopeGuard([this] { EndUpdate(false); });
     FDoc->SetFileName(Path);
     SetLocation(lkFolder);
     close.dismiss();
@@ -293,17 +290,13 @@ bool TPlayList::SelectFile(const QString& Path, std::function<void()> Then) {
     const bool shown = IsFolderLocation(GetLocation()) &&
                        IncludeTrailingBackslash(FDoc->FileName()) == folder &&
                        FDoc->LoadedFile() == FDoc->FileName();
-    const QPointer<TPlayList> self(this);
     if (!shown) {
         BeginUpdate();
-        auto close = qScopeGuard([self] {
-            if (self) self->EndUpdate(false);
-        });
+        auto close = qScopeGuard([this] { EndUpdate(false); });
         SetLocation(lkFolder);
         SetFileName(folder);
         close.dismiss();
         EndUpdate(true);
-        if (!self) Abort();
     }
     // Selects the file among the rows; false when they do not hold it.
     const auto select = [this, path] {
@@ -358,7 +351,6 @@ void TPlayList::UpOneLevel() {
         if (!above.isEmpty() && QFileInfo(above).isDir()) {
             FDoc->SetFileName(above);
             ListFolder();
-            if (!self) Abort();
         }
     }
     DoChangeButtonStatus();
