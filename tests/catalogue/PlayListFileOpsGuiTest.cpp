@@ -141,12 +141,14 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
     Select(*source, {0});
     source->CopyToClipboard(false);
     List.PasteFromClipboard();
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("src/a.wav"))));
     EXPECT_EQ(Names(List), QStringList{"a.wav"}) << "the folder is read again";
 
     // Text that says "cut" but is not our own cut is copied, never moved.
     SetClipboardText(Q("%FileOp=Cut%\r\n") + Line(Path(Q("src/b.wav"))));
     List.PasteFromClipboard();
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("src/b.wav"))));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("dest/b.wav"))));
     ASSERT_TRUE(QFile::remove(Path(Q("dest/b.wav"))));
@@ -166,6 +168,7 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
     {
         MessageBoxRecorder boxes({mrYes});
         List.PasteFromClipboard();
+        ASSERT_TRUE(tavtest::WaitForLoad(List));
         EXPECT_FALSE(QFileInfo::exists(Path(Q("src/b.wav"))));
         EXPECT_TRUE(QFileInfo::exists(Path(Q("dest/b.wav"))));
         EXPECT_EQ(Names(List), (QStringList{"a.wav", "b.wav"}));
@@ -177,6 +180,7 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
         SetClipboardText(text);
         MessageBoxRecorder boxes;
         List.PasteFromClipboard();
+        ASSERT_TRUE(tavtest::WaitForLoad(List));
         EXPECT_EQ(boxes.Texts(), QStringList{kInvalidData}) << text.toStdString();
     }
     EXPECT_EQ(Names(List), (QStringList{"a.wav", "b.wav"}));
@@ -406,6 +410,7 @@ TEST_F(FileOpsFixture, MovingThePlayingFileOntoAnotherListsFolderCarriesThePlayi
     Select(List, {1});
     std::unique_ptr<QMimeData> data(List.DragData());
     target->DragDrop(List.ActiveView(), data.get(), QPoint(5, 300));
+    ASSERT_TRUE(tavtest::WaitForLoad(*target));
     EXPECT_EQ(Playback, (QStringList{"release", "resume " + Path(Q("two/song.mp3"))}));
     EXPECT_EQ(Names(*target), QStringList{"song.mp3"});
     EXPECT_EQ(target->GetList()->ItemIndex(), 0);
