@@ -401,6 +401,7 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
     List.SetItemIndex(7);
 
     List.OpenFavoriteFolder(0);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.Document()->LoadedFile(), music);
     EXPECT_EQ(Names(List), QStringList{"one.wav"});
@@ -966,8 +967,13 @@ TEST_F(MonitorFixture, AChangeInTheFolderKeepsTheSelectionAndTheFocus) {
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(QByteArray(300 * 1024, 'x'));
     }
-    ASSERT_TRUE(WaitFor([&] { return List.Document()->Cells().Text(4, vcSize) == Q("300 kB"); },
-                        10000));
+    // The rows are looked at only while the list has them, not while it reads the folder again.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !List.Loading() && List.GetCount() > 4 &&
+                   List.Document()->Cells().Text(4, vcSize) == Q("300 kB");
+        },
+        10000));
     EXPECT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
     EXPECT_EQ(focused(), Q("b.wav"));
 

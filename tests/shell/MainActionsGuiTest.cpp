@@ -94,7 +94,7 @@ protected:
     TPlayList* BrowseFolder() {
         TPlayList* browser = Main->GetBrowserPL();
         browser->OpenFolder(MediaFolder());
-        ASSERT_TRUE(tavtest::WaitForLoad(browser));
+        EXPECT_TRUE(tavtest::WaitForLoad(browser));
         EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
         Main->CPLEnter(Drive(*Main).Browser());
         return browser;

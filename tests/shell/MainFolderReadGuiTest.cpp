@@ -92,6 +92,17 @@ protected:
         InClick = false;
     }
 
+    // A double click on the row of the large folder, and Key pressed in the list while it is
+    // read; false when the key came too late or the list did not settle.
+    bool PressDuringRead(Qt::Key Key) {
+        bool during = false;
+        DoubleClickRow(Folders::Get().Big(), [&] {
+            during = Browser->Loading();
+            QTest::keyClick(View(), Key);
+        });
+        return WaitForLoad(*Browser) && during;
+    }
+
     // The names of the rows, in order.
     QStringList Rows() const {
         QStringList names;
@@ -141,13 +152,7 @@ TEST_F(FolderReadTest, TheWindowAnswersWhileALargeFolderIsRead) {
 // refresh reads again, and nothing of the read arrives later.
 TEST_F(FolderReadTest, EscStopsTheRead) {
     QSignalSpy loaded(Browser, &TPlayList::Loaded);
-    bool pressed = false;
-    DoubleClickRow(Folders::Get().Big(), [&] {
-        pressed = Browser->Loading();
-        QTest::keyClick(View(), Qt::Key_Escape);
-    });
-    ASSERT_TRUE(WaitForLoad(*Browser));
-    EXPECT_TRUE(pressed) << "Esc came during the read";
+    ASSERT_TRUE(PressDuringRead(Qt::Key_Escape));
     EXPECT_EQ(Browser->Status(), stReady);
     QTest::qWait(500);
     EXPECT_EQ(loaded.count(), 0);
@@ -165,13 +170,7 @@ TEST_F(FolderReadTest, EscStopsTheRead) {
 // Backspace during the read goes up at once: only the folder above shows, never the one left.
 TEST_F(FolderReadTest, GoingOnDuringTheReadShowsTheNextFolderOnly) {
     QSignalSpy loaded(Browser, &TPlayList::Loaded);
-    bool pressed = false;
-    DoubleClickRow(Folders::Get().Big(), [&] {
-        pressed = Browser->Loading();
-        QTest::keyClick(View(), Qt::Key_Backspace);
-    });
-    ASSERT_TRUE(WaitForLoad(*Browser));
-    EXPECT_TRUE(pressed) << "Backspace came during the read";
+    ASSERT_TRUE(PressDuringRead(Qt::Key_Backspace));
     QTest::qWait(500);
     EXPECT_EQ(Browser->FileName(), Folders::Get().Root() + u'/');
     EXPECT_EQ(Rows(), (QStringList{"big", "small"}));

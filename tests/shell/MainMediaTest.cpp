@@ -131,6 +131,7 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     EXPECT_EQ(Treated, (QStringList{list, Song}));
     TPlayList* playList = Main->GetPlayListPL();
     TPlayList* browser = Main->GetBrowserPL();
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     EXPECT_EQ(playList->Document()->LoadedFile(), list);
     EXPECT_EQ(playList->GetCount(), 1);
     EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
@@ -162,6 +163,7 @@ TEST_F(MainHandOverTest, AFileOnTheFirstStartsOwnCommandLinePlays) {
     Main->show();
     ASSERT_TRUE(tavtest::WaitFor([&] { return shown; }, 30000));
     TPlayList* browser = Main->GetBrowserPL();
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
     ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
     EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
