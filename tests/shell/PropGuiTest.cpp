@@ -612,7 +612,7 @@ TEST_F(PropTest, AFolderReadAgainWhileTheDialogIsOpenKeepsOkRight) {
     List->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(List.get()));
     List->OpenFolder(Dir.path());
-    ASSERT_TRUE(tavtest::WaitForLoad(List));
+    ASSERT_TRUE(tavtest::WaitForLoad(*List));
     ASSERT_EQ(List->GetList()->Count(), 2);
     TfrmProp& dialog = Open(0);
     EXPECT_FALSE(dialog.btnPrev->isEnabled());
