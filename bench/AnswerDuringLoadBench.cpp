@@ -35,6 +35,7 @@
 #include "platform/app/ActionList.h"
 #include "platform/app/Dialogs.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -282,7 +283,11 @@ Load LargeFolder(TfrmMain& Main, const LoadFiles& Files) {
     return {.List = browser,
             .Rows = kMaxCreatedItems,
             .Boxes = 0,
-            .Reset = [browser, root] { browser->OpenFolder(root); },
+            .Reset =
+                [browser, root] {
+                    browser->OpenFolder(root);
+                    tavtest::WaitForLoad(*browser);
+                },
             .Command =
                 [browser, folder] {
                     int row = -1;

@@ -5,6 +5,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/PlayList.h"
 #include "shell/dialogs/CopyFiles.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ void BM_CopyDialogOpensTwelveLevelsDown(benchmark::State& state) {
     }
     TPlayList active;
     active.OpenFolder(deep);
+    tavtest::WaitForLoad(active);
     for (auto _ : state) {
         TfrmCopyFiles dialog(CopyFilesHost{&active, nullptr, QString()});
         dialog.show();

@@ -8,6 +8,7 @@
 #include "catalogue/PlayList.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QDir>
 #include <QMenu>
@@ -42,6 +43,7 @@ void BM_OpenFavoritesMenu(benchmark::State& state) {
             const QString folder = home.filePath(QStringLiteral("pane %1").arg(i));
             QDir().mkpath(folder);
             main.ListRoles().Panes().GetItem(i)->PlayList()->OpenFolder(folder);
+            tavtest::WaitForLoad(main.ListRoles().Panes().GetItem(i)->PlayList());
         }
         QMenu* favorites = tavtest::MainWindowDriver(main).Menu({"Favorites"});
         for (auto _ : state) {

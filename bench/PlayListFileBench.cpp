@@ -225,10 +225,13 @@ void BM_PlayListReadFolder(benchmark::State& state) {
     SetUpList(list);
     list.SetFilter(QStringLiteral("*.mp3;*.wav;"));
     list.OpenFolder(QFileInfo(playList.File()).absolutePath());
+    tavtest::WaitForLoad(list);
     if (list.GetCount() < kMaxCreatedItems * 6 / 7)
         state.SkipWithError("the files were not listed");
-    for (auto _ : state)
+    for (auto _ : state) {
         list.RefreshLocation(true);
+        tavtest::WaitForLoad(list);
+    }
 }
 BENCHMARK(BM_PlayListReadFolder)->Unit(benchmark::kMillisecond);
 

@@ -178,8 +178,9 @@ TPlayList::TPlayList(QWidget* parent)
 }
 
 TPlayList::~TPlayList() {
-    // A file being read is dropped with what was read of it.
+    // A file or a folder being read is dropped with what was read of it.
     FReader->Cancel();
+    FFolderReading.Reader->Cancel();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
@@ -279,7 +280,9 @@ void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool S
 
 void TPlayList::ShowStatus(const StatusReport& Report) {
     FPrevStatus = FStatus;
-    FDoc->SetBusy(Report.Status != stReady);
+    // A folder read on a worker walks no list's items: the other lists, and this one's next
+    // listing, go on meanwhile.
+    FDoc->SetBusy(Report.Status != stReady && Report.Status != stReadingFolder);
     FStatus = Report.Status;
     PostPendingLoads();
     emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
@@ -290,12 +293,17 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
-    if (Loading()) {
+    if (ReadingFile()) {
         // The list stays the empty play list of the file, to be read again on a refresh.
         DropLoad(true);
         // Whoever waits for the load (the command line's later items) goes on with the list as
         // it is.
         emit Loaded();
+        return;
+    }
+    // The list stays empty, at the folder that was being read, to be read again on a refresh.
+    if (ReadingFolder()) {
+        StopFolderRead(true);
         return;
     }
     if (FStatus == stSearching) FCancelRequested = true;
@@ -522,6 +530,13 @@ void TPlayList::Click() {
 }
 
 void TPlayList::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    // Esc in the list stops the folder it is reading, wherever the list stands: the window
+    // around it takes Esc only for work that disables it.
+    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier && Loading()) {
+        Key = 0;
+        Cancel();
+        return;
+    }
     const QPointer<TPlayList> self(this);
     TColumnPlayList::KeyDown(Key, Shift);
     if (!self || !(Shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return;

@@ -56,6 +56,7 @@
 #include "base/TransCon.h"
 #include "base/UserHost.h"
 #include "catalogue/ColumnPlayList.h"
+#include "catalogue/FolderReader.h"
 #include "catalogue/Folders.h"
 #include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListDocument.h"
@@ -74,6 +75,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PlayListClipboardActions;
@@ -183,11 +185,18 @@ public:
     // Switches the location kind: remembers the focused item of a play list being left, asks
     // the save question, and shows the new kind.
     void SetLocation(TLocationKind Kind);
-    // Reads the folder FileName: its subfolders, then the files that match the patterns of the
+    // Lists the folder FileName: its subfolders, then the files that match the patterns of the
     // filter (a file that two patterns match is listed twice), at most 5000 items, sorted by the
     // list's sort column; a missing folder leaves the list empty. Nothing inside the update
-    // bracket.
+    // bracket. The folder is read on a worker while the list stands empty and reports "Reading
+    // folder"; the items land in one insert once it is read, and Loaded follows. Esc (Cancel),
+    // a new listing, another location and the list's destruction stop a read in progress.
     void ListFolder();
+    // A folder is being read for the list (ListFolder).
+    bool ReadingFolder() const;
+    // Runs Then once the folder being read has landed in the list, at once when none is being
+    // read; a read that is stopped drops it. For what needs the rows of a listing just started.
+    void WhenListed(std::function<void()> Then);
     // Shows the tracks of the disc in the drive; "Please insert a CD first." without one.
     void OpenCD();
     // Asks the host for the disc in the drive: its identity in CDID, or "Please insert a CD
@@ -201,9 +210,11 @@ public:
     void NewPlayList(bool KeepLocation);
     // Shows the folder Path when it exists, without the save question.
     void OpenFolder(const QString& Path);
-    // Shows the folder of the file Path (without the save question) and selects the file; False
-    // and nothing changed when the file does not exist.
-    bool SelectFile(const QString& Path);
+    // Shows the folder of the file Path (without the save question) and selects the file once
+    // the folder's items are there; then Then runs, unless the listing does not hold the file.
+    // False and nothing changed when the file does not exist; when its folder is shown already,
+    // whether the listing holds it.
+    bool SelectFile(const QString& Path, std::function<void()> Then = {});
     // Opens location entry Index of a virtual location: its children, or the folder, disc or play
     // list it names.
     void OpenLocationEntry(int Index);
@@ -232,7 +243,9 @@ public:
     // replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // A play-list file is being read for the list (LoadFromFile).
-    bool Loading() const;
+    bool ReadingFile() const;
+    // A play-list file or a folder is being read for the list.
+    bool Loading() const { return ReadingFile() || ReadingFolder(); }
     // Writes the items to FileName (M3U for ".m3u" and ".m3u8", else the own format) through a
     // temporary file, while the list shows a play list (or, during the save question, the play
     // list being left). A path that no line can hold (EConvertError) or a failed write
@@ -257,10 +270,11 @@ public:
     void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) override;
     void SetStatus(const StatusReport& Report);
     // Stores the status and tells the host, without processing events: for work that goes on
-    // with the events (measuring lengths).
+    // with the events (measuring lengths, reading files and folders).
     void ShowStatus(const StatusReport& Report);
-    // Esc: asks a search (status 1) to stop, stops a length calculation (status 9) and a
-    // play-list file being read.
+    // Esc: asks a search (status 1) to stop, stops a length calculation (status 9), a
+    // play-list file being read, and a folder being read (the list stays empty, to be read
+    // again on a refresh).
     void Cancel();
     bool CancelRequested() const override { return FCancelRequested; }
     void ClearCancelRequest() override { FCancelRequested = false; }
@@ -573,9 +587,10 @@ signals:
     void ShownContentsChanged();
     // The list is being destroyed; lists that borrow from it show their own contents again.
     void Destroying();
-    // A load of a play-list file (LoadFromFile) has ended: its items have landed in the list, also
-    // when the file could not be read, or Esc stopped it and the list stays empty. Not for a load
-    // that a new one replaced: that one ends with its own.
+    // The list's contents have landed: the items of a play-list file (LoadFromFile), also when
+    // the file could not be read, or Esc stopped it and the list stays empty; or a folder's
+    // items (ListFolder), with what follows a listing done, not after a stopped read. Not for
+    // a load that a new one replaced: that one ends with its own.
     void Loaded();
 
     // The host's notifications, each with the list as the sender (SaveCDDBData also with its
@@ -629,6 +644,8 @@ private:
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
+    // Stores the status and tells the host, without processing events.
+    void ReportStatus(const StatusReport& Report);
     bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
 
     // Locations and files.
@@ -655,6 +672,22 @@ private:
     void DropLoad(bool ShowMsg);
     // Reads play-list files for LoadFromFile.
     PlayListReader* FReader = nullptr;
+    // The worker has read the folder: its entries become the items, once no list is busy.
+    void FolderRead(const FolderListing& Listing);
+    // Stops the folder being read, with what waits for it; Ready is reported when ReportReady.
+    void StopFolderRead(bool ReportReady);
+    // A folder being read for the list.
+    struct FolderReading {
+        // Reads on a worker; a child of the list.
+        FolderReader* Reader = nullptr;
+        // A listing that arrived while a list was busy or the update bracket was open; it lands
+        // when Retry fires and they are not.
+        std::optional<FolderListing> Waiting;
+        QTimer* Retry = nullptr;
+        // What runs once the listing has landed (WhenListed).
+        std::vector<std::function<void()>> After;
+    };
+    FolderReading FFolderReading;
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;

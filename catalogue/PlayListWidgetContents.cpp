@@ -7,13 +7,9 @@
 #include "catalogue/PlayListModel.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
-#include "platform/files/FileMask.h"
 
 #include <QAbstractItemView>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QItemSelectionModel>
@@ -22,6 +18,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,44 +27,14 @@ namespace {
 // that a copy of many files reads the folder a few times, not once a file; while it has to wait
 // (a list is busy, a file operation runs) it looks again as often.
 constexpr int kFolderSettleMs = 200;
-// Reading a folder lets the user act at least this often.
-constexpr int kPumpIntervalMs = 30;
+// A folder read while a list was busy lands once none is; it looks again this often.
+constexpr int kLandRetryMs = 50;
 
 // Files of the shown folder whose writes the monitor follows; a folder with more is still
 // watched for names, and its other files are seen whenever any name changes.
 constexpr int kMaxWatchedFiles = 1000;
 
-struct FolderEntry {
-    QString Name;
-    bool Folder;
-    qint64 Size;
-    qint64 Modified;
-};
-
-// Every entry of Folder but "." and "..", hidden and system entries (pipes, devices, links to
-// nothing) included, in the order the file system gives them. Links count as what they lead to.
-std::vector<FolderEntry> ReadFolder(const QString& Folder) {
-    std::vector<FolderEntry> entries;
-    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        entries.push_back({info.fileName(), info.isDir(), info.isDir() ? 0 : info.size(),
-                           info.lastModified().toMSecsSinceEpoch()});
-    }
-    return entries;
-}
-
-// What the list shows of each entry that can change without its name: its size and time.
-QStringList FolderSnapshot(const std::vector<FolderEntry>& Entries) {
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(Entries.size()));
-    for (const FolderEntry& entry : Entries)
-        names.append(entry.Name + u'/' + QString::number(entry.Size) + u'/' +
-                     QString::number(entry.Modified));
-    names.sort();
-    return names;
-}
+const StatusReport kReady{.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true};
 
 } // namespace
 
@@ -84,6 +51,20 @@ void TPlayList::InitContents() {
     FFolderTimer->setInterval(kFolderSettleMs);
     connect(FFolderTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { FolderCheck(); }); });
+    FFolderReading.Reader = new FolderReader(this);
+    connect(FFolderReading.Reader, &FolderReader::Finished, this,
+            [this](const FolderListing& Listing) {
+                GuardHandler([this, &Listing] { FolderRead(Listing); });
+            });
+    FFolderReading.Retry = new QTimer(this);
+    FFolderReading.Retry->setSingleShot(true);
+    FFolderReading.Retry->setInterval(kLandRetryMs);
+    connect(FFolderReading.Retry, &QTimer::timeout, this, [this] {
+        GuardHandler([this] {
+            if (std::optional<FolderListing> waiting = std::exchange(FFolderReading.Waiting, {}))
+                FolderRead(*waiting);
+        });
+    });
 }
 
 // --- The view's count ------------------------------------------------------------------------
@@ -121,6 +102,9 @@ void TPlayList::FocusRow(int Index) {
 // --- Location kind and path ------------------------------------------------------------------
 
 void TPlayList::LocationChanging(TLocationKind OldKind, bool& Allow) {
+    // The folder being read is no longer wanted whatever the list shows next; a listing that
+    // goes on to a folder starts its own read.
+    StopFolderRead(true);
     if (!FUpdating) Allow = QuerySaveFor(OldKind);
 }
 
@@ -192,55 +176,76 @@ void TPlayList::RefreshLocation(bool Force) {
 
 void TPlayList::ListFolder() {
     if (FUpdating || AnyListBusy()) return;
-    const QPointer<TPlayList> self(this);
     // Another kind is left before anything of it is touched, so that its save question is about
     // what it shows.
     if (!IsFolderLocation(GetLocation())) SwitchLocation(lkFolder);
-    if (!self) Abort();
+    // A new listing replaces the read in progress; what waited for that one is dropped with it.
+    StopFolderRead(false);
     const QString folder = FDoc->FileName();
-    SetStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
-    if (!self) Abort();
+    // The list stands empty until the folder's items land.
     TTAVList* list = GetList();
     list->BeginUpdate();
-    try {
-        list->Clear();
-        FFolderNames.clear();
-        if (QFileInfo(folder).isDir()) {
-            const std::vector<FolderEntry> entries = ReadFolder(folder);
-            FFolderNames = FolderSnapshot(entries);
-            const QString prefix = IncludeTrailingBackslash(folder);
-            QElapsedTimer sincePump;
-            sincePump.start();
-            // Adds one entry; false once the list is full, since every later one is refused.
-            const auto add = [&](TMediaType kind, const QString& name) {
-                list->AddObject(kind, -1, false, prefix + name, -1, -1);
-                if (sincePump.elapsed() >= kPumpIntervalMs) {
-                    ProcessMessagesSafe();
-                    if (!self) Abort();
-                    sincePump.restart();
-                }
-                return list->Count() < kMaxCreatedItems;
-            };
-            bool room = true;
-            for (const FolderEntry& entry : entries)
-                if (room && entry.Folder) room = add(mtFolder, entry.Name);
-            for (const QString& pattern : SplitFileFilter(FFilter)) {
-                const FileMask mask(pattern);
-                for (const FolderEntry& entry : entries)
-                    if (room && !entry.Folder && mask.Matches(entry.Name))
-                        room = add(mtFile, entry.Name);
-            }
-            list->Sort();
-            if (!self) Abort();
-        }
-    } catch (...) {
-        if (self) {
+    list->Clear();
+    list->Modified = false;
+    list->EndUpdate();
+    FFolderNames.clear();
+    ShowCount();
+    ReportStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
+    FFolderReading.Reader->Start(folder, FFilter, kMaxCreatedItems);
+}
+
+bool TPlayList::ReadingFolder() const {
+    return FFolderReading.Reader->Running() || FFolderReading.Waiting.has_value();
+}
+
+void TPlayList::WhenListed(std::function<void()> Then) {
+    if (!Then) return;
+    if (ReadingFolder())
+        FFolderReading.After.push_back(std::move(Then));
+    else
+        Then();
+}
+
+void TPlayList::StopFolderRead(bool ReportReady) {
+    if (!ReadingFolder()) return;
+    FFolderReading.Reader->Cancel();
+    FFolderReading.Waiting.reset();
+    FFolderReading.Retry->stop();
+    FFolderReading.After.clear();
+    // Only the read's own status ends with it: another operation of the list may have begun.
+    if (ReportReady && FStatus == stReadingFolder) ReportStatus(kReady);
+}
+
+void TPlayList::FolderRead(const FolderListing& Listing) {
+    // No list may change while another walks its items between two pumps, nor this one inside
+    // its update bracket: the listing waits for them.
+    if (AnyListBusy() || FUpdating) {
+        FFolderReading.Waiting = Listing;
+        FFolderReading.Retry->start();
+        return;
+    }
+    const QString& folder = Listing.Folder;
+    TTAVList* list = GetList();
+    list->BeginUpdate();
+    {
+        // The list is closed and Ready reported also when making an item fails.
+        auto fail = qScopeGuard([this, list] {
             list->EndUpdate();
             ShowCount();
-            SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+            ReportStatus(kReady);
+        });
+        list->Clear();
+        const QString prefix = IncludeTrailingBackslash(folder);
+        for (const FolderEntry& entry : Listing.Entries) {
+            list->AddObject(entry.Folder ? mtFolder : mtFile, -1, false, prefix + entry.Name, -1,
+                            -1);
+            // Every later one would be refused.
+            if (list->Count() >= kMaxCreatedItems) break;
         }
-        throw;
+        if (Listing.Exists) list->Sort();
+        fail.dismiss();
     }
+    FFolderNames = Listing.Snapshot;
     // A folder's contents are no edits of the user's.
     list->Modified = false;
     list->EndUpdate();
@@ -257,23 +262,26 @@ void TPlayList::ListFolder() {
     }
     WatchFolder(true);
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
-    SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    ReportStatus(kReady);
+    // The commands that act on rows follow them; then what waited for the rows, and the news
+    // that they are there.
+    DoChangeButtonStatus();
+    for (const std::function<void()>& then : std::exchange(FFolderReading.After, {}))
+        then();
+    emit Loaded();
 }
 
 void TPlayList::OpenFolder(const QString& Path) {
     if (AnyListBusy() || !QFileInfo(Path).isDir()) return;
-    const QPointer<TPlayList> self(this);
     BeginUpdate();
-    auto close = qScopeGuard([self] {
-        if (self) self->EndUpdate(false);
-    });
+    auto close = qScopeGuard([this] { EndUpdate(false); });
     FDoc->SetFileName(Path);
     SetLocation(lkFolder);
     close.dismiss();
     EndUpdate(true);
 }
 
-bool TPlayList::SelectFile(const QString& Path) {
+bool TPlayList::SelectFile(const QString& Path, std::function<void()> Then) {
     if (AnyListBusy()) return false;
     const QString path = TrueCasePath(Path);
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
@@ -281,26 +289,35 @@ bool TPlayList::SelectFile(const QString& Path) {
     const bool shown = IsFolderLocation(GetLocation()) &&
                        IncludeTrailingBackslash(FDoc->FileName()) == folder &&
                        FDoc->LoadedFile() == FDoc->FileName();
-    const QPointer<TPlayList> self(this);
     if (!shown) {
         BeginUpdate();
-        auto close = qScopeGuard([self] {
-            if (self) self->EndUpdate(false);
-        });
+        auto close = qScopeGuard([this] { EndUpdate(false); });
         SetLocation(lkFolder);
         SetFileName(folder);
         close.dismiss();
         EndUpdate(true);
-        if (!self) Abort();
     }
-    SelectNone();
-    const TTAVList* list = GetList();
-    for (int i = 0; i < list->Count(); ++i)
-        if (list->GetItem(i)->FileName == path) {
-            FocusRow(i);
-            return true;
-        }
-    return false;
+    // Selects the file among the rows; false when they do not hold it.
+    const auto select = [this, path] {
+        SelectNone();
+        const TTAVList* list = GetList();
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->GetItem(i)->FileName == path) {
+                FocusRow(i);
+                return true;
+            }
+        return false;
+    };
+    if (ReadingFolder()) {
+        // The folder still being read is searched once it is there.
+        WhenListed([select, Then = std::move(Then)] {
+            if (select() && Then) Then();
+        });
+        return true;
+    }
+    const bool found = select();
+    if (found && Then) Then();
+    return found;
 }
 
 void TPlayList::UpOneLevel() {
@@ -333,7 +350,6 @@ void TPlayList::UpOneLevel() {
         if (!above.isEmpty() && QFileInfo(above).isDir()) {
             FDoc->SetFileName(above);
             ListFolder();
-            if (!self) Abort();
         }
     }
     DoChangeButtonStatus();
@@ -531,7 +547,7 @@ void TPlayList::FolderCheck() {
     // while another one walks its items between two pumps: look again later. A name being
     // typed in place waits too: the rows read again would close its editor, which would hand
     // the name to whatever row then stands where it stood and leave the focus in the editor.
-    if (FileOpRunning || FUpdating || AnyListBusy() || IsEditing()) {
+    if (FileOpRunning || FUpdating || AnyListBusy() || IsEditing() || Loading()) {
         // The name typed in is shown by a rename, which takes the folder as it then is: what
         // changed meanwhile is read all the same.
         if (IsEditing()) FFolderChangeWaits = true;
@@ -561,24 +577,26 @@ void TPlayList::RereadKeepingChoice() {
         IsValidIndex(focusRow) ? list->GetItem(focusRow)->FileName : QString();
     QAbstractItemView* view = ActiveView();
     const int scrolled = view ? view->verticalScrollBar()->value() : 0;
-    const QPointer<TPlayList> self(this);
     RefreshLocation(true);
-    if (!self || !IsFolderLocation(GetLocation())) return;
-    list = GetList();
-    int focus = -1;
-    QItemSelection selection;
-    for (int i = 0; i < list->Count() && i < FModel->rowCount(); ++i) {
-        const QString& file = list->GetItem(i)->FileName;
-        if (selected.contains(file))
-            selection.select(FModel->index(i, 0), FModel->index(i, kPLColumnCount - 1));
-        if (!focusFile.isEmpty() && file == focusFile) focus = i;
-    }
-    if (focus == -1 && focusRow >= 0) focus = std::min(focusRow, FModel->rowCount() - 1);
-    const FetchSuspension suspension(this);
-    SelectionModel()->select(selection,
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    SetItemIndex(focus);
-    if (view == ActiveView()) view->verticalScrollBar()->setValue(scrolled);
+    // Once the folder's items are there again.
+    WhenListed([this, selected, focusRow, focusFile, view, scrolled] {
+        if (!IsFolderLocation(GetLocation())) return;
+        const TTAVList* list = GetList();
+        int focus = -1;
+        QItemSelection selection;
+        for (int i = 0; i < list->Count() && i < FModel->rowCount(); ++i) {
+            const QString& file = list->GetItem(i)->FileName;
+            if (selected.contains(file))
+                selection.select(FModel->index(i, 0), FModel->index(i, kPLColumnCount - 1));
+            if (!focusFile.isEmpty() && file == focusFile) focus = i;
+        }
+        if (focus == -1 && focusRow >= 0) focus = std::min(focusRow, FModel->rowCount() - 1);
+        const FetchSuspension suspension(this);
+        SelectionModel()->select(selection,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SetItemIndex(focus);
+        if (view == ActiveView()) view->verticalScrollBar()->setValue(scrolled);
+    });
 }
 
 void TPlayList::FolderChangeShown() {

@@ -136,15 +136,20 @@ bool TPlayList::PerformFileOpOnSelection(int FileOp, const QString& Dest, TPlayL
             IncludeTrailingBackslash(target->FileName()) == IncludeTrailingBackslash(Dest))
             target->RefreshLocation(true);
         if (!self || !target) Abort();
-        TTAVList* theirs = target->GetList();
-        for (int i = 0; i < theirs->Count(); ++i) {
-            const TTAVObject* item = theirs->GetItem(i);
-            if (item->Kind == mtFile && item->FileName == newPath) {
-                GetList()->SetItemIndex(-1);
-                theirs->SetItemIndex(i);
-                break;
+        // The mark goes over once the target has the file's row, also when it reads its folder
+        // first.
+        target->WhenListed([self, target, newPath] {
+            if (!self || !target) return;
+            TTAVList* theirs = target->GetList();
+            for (int i = 0; i < theirs->Count(); ++i) {
+                const TTAVObject* item = theirs->GetItem(i);
+                if (item->Kind == mtFile && item->FileName == newPath) {
+                    self->GetList()->SetItemIndex(-1);
+                    theirs->SetItemIndex(i);
+                    break;
+                }
             }
-        }
+        });
     }
     return true;
 }

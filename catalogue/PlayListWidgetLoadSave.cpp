@@ -23,7 +23,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     if (FileName.isEmpty()) return;
     // A new load of the list replaces the one in progress (and so is not refused as asked while
     // a list is busy); whoever waits for that one waits for this one.
-    if (Loading()) DropLoad(false);
+    if (ReadingFile()) DropLoad(false);
     // No list may change while another walks its items between two pumps; the request is not
     // lost but waits for them.
     if (AnyListBusy()) {
@@ -60,7 +60,7 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     FReader->Start(file);
 }
 
-bool TPlayList::Loading() const {
+bool TPlayList::ReadingFile() const {
     return FReader->Running();
 }
 

@@ -19,7 +19,7 @@ void TreatItemsInTurn(QObject* Context, TPlayList* List, int First, int Count,
                       const std::function<void(int)>& Treat) {
     for (int i = First; i < Count; ++i) {
         Treat(i);
-        if (i + 1 < Count && List && List->Loading()) {
+        if (i + 1 < Count && List && List->ReadingFile()) {
             TreatItemsAfterLoad(Context, List, i + 1, Count, Treat);
             return;
         }
@@ -88,7 +88,7 @@ void TfrmMain::WMOnceOnly(const QStringList& Items) {
         else
             later->Notices.insert(later->Notices.end(), boxes.Noted().begin(),
                                   boxes.Noted().end());
-        if (GetDefaultListPL()->Loading()) break;
+        if (GetDefaultListPL()->ReadingFile()) break;
     }
     if (treated < count)
         TreatItemsAfterLoad(this, GetDefaultListPL(), treated, count, [this, Items, count](int i) {
@@ -138,11 +138,13 @@ void TfrmMain::OpenFileArgument(const QString& FileName) {
         return;
     }
     TPlayList* list = GetDefaultFolderPL();
-    if (list->SelectFile(FileName)) {
+    // Played once the file's folder has been read and the file is selected in it.
+    list->SelectFile(FileName, [this, list = QPointer<TPlayList>(list)] {
+        if (!list) return;
         // The list becomes the active one also while the window is not the active window, when
         // the focus itself cannot move.
         list->setFocus();
         CPLEnter(FRoles.PaneOf(list));
         FCommands.Run(Command::AudioPlay);
-    }
+    });
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 using tavtest::WaitFor;
+using tavtest::WaitForLoad;
 
 namespace {
 
@@ -167,6 +168,7 @@ TEST_F(PaneFixture, ButtonsCarryTheirHintsGlyphsAndRepeat) {
 
 TEST_F(PaneFixture, AFolderCountsItsEntriesAndEnablesWhatCanAct) {
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     ASSERT_EQ(List().GetLocation(), lkFolder);
     ASSERT_EQ(List().GetCount(), 4); // Live, one, three, two
 
@@ -234,6 +236,7 @@ TEST_F(PaneFixture, VirtualLocationsMoveNothingAndOnlyTheRootHasNoUp) {
 // asking: the pane rewrites its header on every info change of the list.
 TEST_F(PaneFixture, TheListsChangesRewriteTheHeaderAndReportTheButtons) {
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     ASSERT_TRUE(WaitFor([&] { return Pane->Header()->Caption().contains(Q("of 4")); }, 5000));
     ButtonReports.clear();
     // The user clicks the third entry.
@@ -250,6 +253,7 @@ TEST_F(PaneFixture, TheListsChangesRewriteTheHeaderAndReportTheButtons) {
 // to an empty new play list changes the pane's name although no item came or went.
 TEST_F(PaneFixture, TheHeaderFollowsTheFocusOfAFolderReadAndASwitchOfKind) {
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     ASSERT_EQ(List().GetItemIndex(), 0);
     EXPECT_EQ(Pane->Header()->Caption(), Q("Browser: 1 of 4, 0 selected"));
     List().SetLocation(lkRoot);
@@ -311,6 +315,7 @@ TEST_F(PaneFixture, APlaceGivenWhileHiddenIsShownAtTheFirstShowing) {
     hidden.resize(480, 320);
     hidden.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    ASSERT_TRUE(WaitForLoad(list));
     EXPECT_EQ(list.Document()->LoadedFile(), Dir.path() + u'/');
     EXPECT_EQ(list.GetCount(), 4);
     QString shown;
@@ -328,8 +333,10 @@ TEST_F(PaneFixture, APlaceGivenWhileHiddenIsShownAtTheFirstShowing) {
 TEST_F(PaneFixture, TheUpButtonGoesToTheParentFolder) {
     const QString live = Path(Q("Live"));
     List().OpenFolder(live);
+    ASSERT_TRUE(WaitForLoad(List()));
     ASSERT_EQ(List().GetCount(), 0);
     QTest::mouseClick(Pane->UpButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForLoad(List()));
     EXPECT_EQ(QDir(List().FileName()).canonicalPath(), QDir(Dir.path()).canonicalPath());
     EXPECT_EQ(List().GetCount(), 4);
     EXPECT_EQ(Pane->Header()->Caption(), QStringLiteral("Browser: %1 of 4, %2 selected")
@@ -364,6 +371,7 @@ TEST_F(PaneFixture, TheButtonsRunTheirCommands) {
     EXPECT_TRUE(QFileInfo::exists(Path(Q("two.wav"))));
 
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     ASSERT_TRUE(Pane->NewFolderButton()->isEnabled());
     QTest::mouseClick(Pane->NewFolderButton(), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo(Path(Q("New Folder"))).isDir());
@@ -425,7 +433,9 @@ TEST_F(PaneFixture, PropertiesAndEventsReachTheListAndTheComboBox) {
     // Playing an entry names it to the host through the pane's signal, the list as sender;
     // while nobody hears the pane's signal, nothing starts.
     Pane->SetFileName(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     const int row = 1; // one.wav
     List().PlayItem(row, false);
     EXPECT_FALSE(List().Document()->Playing());
@@ -477,6 +487,7 @@ TEST_F(PaneFixture, EitherChildTakingTheFocusEntersThePane) {
 
 TEST_F(PaneFixture, TheContextMenuOpensOverTheListAfterTheHostWasTold) {
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     QMenu menu;
     menu.addAction(Q("Play"));
     Pane->SetPopupMenu(&menu);
@@ -521,6 +532,7 @@ TEST_F(PaneFixture, TheContextMenuOpensOverTheListAfterTheHostWasTold) {
 // without calling into anything of them afterwards.
 TEST_F(PaneFixture, DestroyingThePaneTakesItsChildrenAlong) {
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     QPointer<TPlayList> list = Pane->PlayList();
     QPointer<TPLComboBox> combo = Pane->ComboBox();
     QPointer<TLinkLabel> header = Pane->Header();

@@ -34,6 +34,7 @@
 using tavtest::MessageBoxRecorder;
 using tavtest::UserHostRecorder;
 using tavtest::WaitFor;
+using tavtest::WaitForLoad;
 
 namespace {
 
@@ -132,6 +133,7 @@ TEST_F(ContentsFixture, AFolderListsSubfoldersFirstThenTheFilesOfEachPattern) {
 
     List.SetFilter(Q("*.mp3;*.wav;"));
     List.OpenFolder(folder);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.FileName(), folder);
     EXPECT_EQ(List.Document()->LoadedFile(), folder);
@@ -151,16 +153,20 @@ TEST_F(ContentsFixture, AFolderListsSubfoldersFirstThenTheFilesOfEachPattern) {
 
     // A file that two patterns match is listed twice; "*.*" takes names without a dot too.
     List.SetFilter(Q("*.mp3;song.*;"));
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(Names(List),
               (QStringList{".config", "Sub", ".hidden.mp3", "b.mp3", "Song.Mp3", "Song.Mp3"}));
     List.SetFilter(Q("*.*;"));
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), 8);
     EXPECT_TRUE(Names(List).contains(Q("noext")));
     List.SetFilter(QString());
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(Names(List), (QStringList{".config", "Sub"})) << "no pattern, no files";
 
     // A missing folder leaves an empty folder location.
     List.SetFileName(Path(Q("gone")));
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), 0);
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(Reports.back().Status, stReady);
@@ -171,6 +177,7 @@ TEST_F(ContentsFixture, AFolderOfMoreThan5000FilesListsTheFirst5000) {
     for (int i = 0; i < kMaxCreatedItems + 3; ++i)
         ASSERT_TRUE(QFile(folder + QStringLiteral("/%1.wav").arg(i)).open(QIODevice::WriteOnly));
     List.OpenFolder(folder);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetList()->Count(), kMaxCreatedItems);
     EXPECT_EQ(List.ListModel()->rowCount(), kMaxCreatedItems);
     for (int i = 0; i < List.GetList()->Count(); i += 997)
@@ -182,6 +189,7 @@ TEST_F(ContentsFixture, AFolderIsReadAgainOnlyWhenItChangedOrWhenForced) {
     const QString two = MakeFolder(Q("Two"));
     MakeFile(Q("One/a.wav"));
     List.OpenFolder(one);
+    ASSERT_TRUE(WaitForLoad(List));
     ASSERT_EQ(Count(stReadingFolder), 1);
     List.RefreshLocation(false);
     List.SetFileName(one);
@@ -189,10 +197,13 @@ TEST_F(ContentsFixture, AFolderIsReadAgainOnlyWhenItChangedOrWhenForced) {
     List.EndUpdate(true);
     EXPECT_EQ(Count(stReadingFolder), 1) << "the view holds the folder already";
     List.RefreshLocation(true);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(Count(stReadingFolder), 2);
     List.SetFilter(Q("*.mp3;"));
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(Count(stReadingFolder), 3);
     List.SetFileName(two);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(Count(stReadingFolder), 4);
     EXPECT_EQ(List.Document()->LoadedFile(), two);
 }
@@ -201,16 +212,20 @@ TEST_F(ContentsFixture, UpGoesToTheParentFolderAndFromARootToMyComputer) {
     const QString sub = MakeFolder(Q("Music/Sub"));
     MakeFile(Q("Music/x.wav"));
     List.OpenFolder(sub);
+    ASSERT_TRUE(WaitForLoad(List));
     List.UpOneLevel();
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.FileName(), Path(Q("Music/")));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(Names(List), (QStringList{"Sub", "x.wav"}));
 
     // "/" is a place of My Computer: above it is My Computer, then the desktop, then nothing.
     List.OpenFolder(Q("/"));
+    ASSERT_TRUE(WaitForLoad(List));
     ASSERT_EQ(List.GetLocation(), lkFolder);
     EXPECT_GT(List.GetList()->Count(), 0);
     List.UpOneLevel();
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkMyComputer);
     EXPECT_EQ(List.GetList()->Count(), 0);
     ASSERT_GT(List.GetCount(), 0);
@@ -224,15 +239,20 @@ TEST_F(ContentsFixture, UpGoesToTheParentFolderAndFromARootToMyComputer) {
 
     // The entry of "/" leads back down; so does a folder row.
     List.OpenLocationEntry(0);
+    ASSERT_TRUE(WaitForLoad(List));
     ASSERT_EQ(List.GetLocation(), lkMyComputer);
     List.OpenLocationEntry(0);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.FileName(), Q("/"));
     List.OpenFolder(Path(Q("Music")));
+    ASSERT_TRUE(WaitForLoad(List));
     List.OpenFolderItem(Names(List).indexOf(Q("Sub")));
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.FileName(), sub + u'/');
     EXPECT_EQ(List.GetCount(), 0);
     List.OpenFolderItem(0);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.FileName(), sub + u'/') << "no row, nothing opened";
 }
 
@@ -242,6 +262,7 @@ TEST_F(ContentsFixture, SelectingAFileShowsItsFolderAndSelectsIt) {
     MakeFile(Q("Other/another.wav"));
     MakeFile(Q("here.wav"));
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     const int reads = Count(stReadingFolder);
 
     EXPECT_FALSE(List.SelectFile(Path(Q("Other/missing.wav"))));
@@ -250,6 +271,7 @@ TEST_F(ContentsFixture, SelectingAFileShowsItsFolderAndSelectsIt) {
 
     // Any letter case leads to the file as the file system spells it.
     EXPECT_TRUE(List.SelectFile(Path(Q("other/song.WAV"))));
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.FileName(), Path(Q("Other/")));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     const int row = Names(List).indexOf(Q("Song.wav"));
@@ -298,6 +320,7 @@ TEST_F(ContentsFixture, OpeningEntriesWalksTheLocations) {
     List.SetLocation(lkFavoriteFolders);
     ASSERT_EQ(List.GetCount(), 1);
     List.OpenLocationEntry(0);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.FileName(), Dir.path());
     EXPECT_TRUE(Names(List).contains(Q("a.wav")));
@@ -320,6 +343,7 @@ TEST_F(ContentsFixture, ActivatingARowOpensWhatItNames) {
         QAbstractItemView* view = List.ActiveView();
         const QPoint centre = view->visualRect(List.ListModel()->index(row, vcName)).center();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(WaitForLoad(List));
     };
 
     List.SetLocation(lkFavoriteFolders);
@@ -336,6 +360,7 @@ TEST_F(ContentsFixture, ActivatingARowOpensWhatItNames) {
 
     // A play-list file opens as the list's contents and becomes the newest recent play list.
     List.UpOneLevel();
+    ASSERT_TRUE(WaitForLoad(List));
     activate(Names(List).indexOf(Q("Mix.tav")));
     ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayList);
@@ -350,6 +375,7 @@ TEST_F(ContentsFixture, ActivatingARowOpensWhatItNames) {
     ASSERT_EQ(List.GetCount(), 3);
     List.SetItemIndex(1);
     QTest::keyClick(List.ActiveView(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkPlayLists);
     EXPECT_EQ(List.GetList()->Count(), 0);
 }
@@ -378,6 +404,7 @@ TEST_F(ContentsFixture, FavouritesAndRecentPlayListsOpenWithTheirContents) {
     List.SetItemIndex(7);
 
     List.OpenFavoriteFolder(0);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.Document()->LoadedFile(), music);
     EXPECT_EQ(Names(List), QStringList{"one.wav"});
@@ -599,6 +626,7 @@ TEST_F(ContentsFixture, AListTellsItsHostThatAPlayListIsMissing) {
 
 TEST_F(ContentsFixture, AMissingPlayListIsReportedAndLeavesAnEmptyListOfItsName) {
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     MakeFile(Q("a.wav"));
     const QString missing = Path(Q("missing.tav"));
     MessageBoxRecorder boxes;
@@ -696,6 +724,7 @@ TEST_F(ContentsFixture, SavingWritesOnlyPlayListsAndNothingWhenItFails) {
     const QString a = MakeFile(Q("a.wav"));
     const QString old = WriteList(Q("old.tav"), {TTAVEntry::MakeFileLine(a, 1, false)});
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     List.SaveToFile(Path(Q("folder.tav")));
     EXPECT_FALSE(QFile::exists(Path(Q("folder.tav")))) << "a folder view is no play list";
 
@@ -804,6 +833,7 @@ TEST_F(ContentsFixture, TheSaveQuestionKeepsTheChangesUnlessTheyWereSaved) {
     List.GetList()->Modified = true;
     EXPECT_TRUE(List.QuerySave()) << "an empty list";
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     List.GetList()->Modified = true;
     EXPECT_TRUE(List.QuerySave()) << "a folder";
     EXPECT_TRUE(none.Boxes().empty());
@@ -843,11 +873,13 @@ TEST_F(ContentsFixture, ASwitchAsksAboutAModifiedPlayListUnlessInsideTheBracket)
     Edit(List, {a});
     MessageBoxRecorder none;
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     List.LoadFromFile(file);
     EXPECT_TRUE(tavtest::WaitForLoad(List));
     Edit(List, {a});
     List.SelectFile(a);
+    ASSERT_TRUE(WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_TRUE(none.Boxes().empty());
 }
@@ -900,6 +932,7 @@ protected:
         Folder = MakeFolder(Q("Watched"));
         MakeFile(Q("Watched/a.wav"));
         List.OpenFolder(Folder);
+        ASSERT_TRUE(WaitForLoad(List));
         ASSERT_EQ(Watcher->directories(), QStringList{Folder});
         Reads = Count(stReadingFolder);
     }
@@ -966,8 +999,13 @@ TEST_F(MonitorFixture, AChangeInTheFolderKeepsTheSelectionAndTheFocus) {
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(QByteArray(300 * 1024, 'x'));
     }
-    ASSERT_TRUE(WaitFor([&] { return List.Document()->Cells().Text(4, vcSize) == Q("300 kB"); },
-                        10000));
+    // The rows are looked at only while the list has them, not while it reads the folder again.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !List.Loading() && List.GetCount() > 4 &&
+                   List.Document()->Cells().Text(4, vcSize) == Q("300 kB");
+        },
+        10000));
     EXPECT_EQ(selected(), (QStringList{Q("b.wav"), Q("d.wav")}));
     EXPECT_EQ(focused(), Q("b.wav"));
 
@@ -1136,6 +1174,7 @@ TEST_F(ContentsFixture, APipeInAFolderIsListedButNeverRead) {
         answer(1000);
     };
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     const int row = Names(List).indexOf(Q("pipe.mp3"));
     ASSERT_NE(row, -1);
     TTAVObject* item = List.GetList()->GetItem(row);
@@ -1156,9 +1195,11 @@ TEST_F(ContentsFixture, DropsAreTakenWhereTheyMakeSense) {
     for (TPlayList* list : {&folder, &playList, &browser})
         Watch(*list);
     folder.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(folder));
     playList.NewPlayList(false);
     browser.SetLocation(lkRoot);
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     QRect row;
     ASSERT_TRUE(List.GetSubItemRect(0, 0, ItemPart::Bounds, row));
     const QPoint onRow = row.center();
@@ -1190,6 +1231,7 @@ TEST_F(ContentsFixture, DropsAreTakenWhereTheyMakeSense) {
 TEST_F(ContentsFixture, TheCDNeedsADiscAndACDTextDatabase) {
     MakeFile(Q("a.wav"));
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List));
     List.OnGetCDInfo = [](QObject*, int& cdid, int& tracks) {
         cdid = -1;
         tracks = -1;

@@ -4,6 +4,7 @@
 #include "catalogue/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QHeaderView>
 #include <QMimeData>
@@ -100,6 +101,7 @@ TEST_F(EditFixture, EscEndsOneSearchAndTheNextDropSearchesInFull) {
     MakeFiles({Q("One/a.wav"), Q("One/Sub/b.wav"), Q("Two/c.wav"), Q("Two/Sub/d.wav")});
     List.NewPlayList(false);
     List.SetFilter(Q("*.wav;"));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     CancelOnSearch = true;
     List.AddFiles({Path(Q("One"))}, -1);
     EXPECT_LT(List.GetCount(), 2) << "the search stopped early";
@@ -113,6 +115,7 @@ TEST_F(EditFixture, EscEndsOneSearchAndTheNextDropSearchesInFull) {
 TEST_F(EditFixture, FilesAreAddedOnlyToAPlayListAndNeverBeyondTheLimit) {
     const QString file = MakeFile(Q("a.wav"));
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     List.AddFiles({file}, -1);
     EXPECT_EQ(List.GetCount(), 1) << "a folder view shows its folder, nothing added";
     List.NewPlayList(false);
@@ -134,6 +137,7 @@ TEST_F(EditFixture, ItemsOfAnotherListAreCopiedAtAPlaceInTheirOrder) {
     auto folder = MakeList();
     folder->SetFilter(Q("*.wav;"));
     folder->OpenFolder(Path(Q("src")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*folder));
     ASSERT_EQ(Names(*folder), (QStringList{"Sub", "a.wav", "b.wav", "c.wav"}));
     PlayListOf(List, {Q("p.wav"), Q("q.wav")});
 
@@ -222,6 +226,7 @@ TEST_F(EditFixture, RemovingTakesTheSelectionOrEverything) {
 
     // A folder view loses items only when forced.
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     const int files = List.GetCount();
     Select(List, {0});
     List.RemoveItems(false, false);
@@ -353,6 +358,7 @@ TEST_F(EditFixture, ItemsAndFilesDroppedOnAPlayListAreAdded) {
     MakeFiles({Q("src/a.wav"), Q("src/b.wav"), Q("src/Sub/x.wav")});
     auto folder = MakeList();
     folder->OpenFolder(Path(Q("src")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*folder));
     PlayListOf(List, {Q("p.wav"), Q("q.wav")});
     Select(*folder, {1, 2});
     std::unique_ptr<QMimeData> data(folder->DragData());
@@ -381,7 +387,9 @@ TEST_F(EditFixture, FilesDroppedOnAFolderItemOrAnotherFolderMove) {
     QDir().mkpath(Path(Q("one/Into")));
     auto other = MakeList();
     List.OpenFolder(Path(Q("one")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     other->OpenFolder(Path(Q("two")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*other));
     ASSERT_EQ(Names(List), (QStringList{"Into", "a.wav", "b.wav"}));
     // Onto a folder item of its own list.
     Select(List, {1});

@@ -7,6 +7,7 @@
 #include "catalogue/Entry.h"
 #include "platform/files/FileOperations.h"
 #include "tests/catalogue/ListEditFixture.h"
+#include "tests/support/PlayListLoads.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ TEST_F(FileOpsFixture, CopyAndCutPutExactlyTheSelectedLinesOnTheClipboard) {
 
     // A cut in a folder view marks the text and only ghosts the items.
     List.OpenFolder(Dir.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     const int files = List.GetCount();
     const int b = Names(List).indexOf(Q("b.wav"));
     Select(List, {b});
@@ -131,24 +133,29 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
     QDir().mkpath(Path(Q("dest")));
     auto source = MakeList();
     source->OpenFolder(Path(Q("src")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*source));
     List.OpenFolder(Path(Q("dest")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
 
     // A copy.
     Select(*source, {0});
     source->CopyToClipboard(false);
     List.PasteFromClipboard();
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("src/a.wav"))));
     EXPECT_EQ(Names(List), QStringList{"a.wav"}) << "the folder is read again";
 
     // Text that says "cut" but is not our own cut is copied, never moved.
     SetClipboardText(Q("%FileOp=Cut%\r\n") + Line(Path(Q("src/b.wav"))));
     List.PasteFromClipboard();
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("src/b.wav"))));
     EXPECT_TRUE(QFileInfo::exists(Path(Q("dest/b.wav"))));
     ASSERT_TRUE(QFile::remove(Path(Q("dest/b.wav"))));
 
     // Our own cut moves after the user saw the files; a "No" moves nothing.
     source->OpenFolder(Path(Q("src")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*source));
     Select(*source, {1});
     source->CutToClipboard();
     {
@@ -161,6 +168,7 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
     {
         MessageBoxRecorder boxes({mrYes});
         List.PasteFromClipboard();
+        ASSERT_TRUE(tavtest::WaitForLoad(List));
         EXPECT_FALSE(QFileInfo::exists(Path(Q("src/b.wav"))));
         EXPECT_TRUE(QFileInfo::exists(Path(Q("dest/b.wav"))));
         EXPECT_EQ(Names(List), (QStringList{"a.wav", "b.wav"}));
@@ -172,6 +180,7 @@ TEST_F(FileOpsFixture, APasteIntoAFolderCopiesOrAfterOurOwnConfirmedCutMovesTheF
         SetClipboardText(text);
         MessageBoxRecorder boxes;
         List.PasteFromClipboard();
+        ASSERT_TRUE(tavtest::WaitForLoad(List));
         EXPECT_EQ(boxes.Texts(), QStringList{kInvalidData}) << text.toStdString();
     }
     EXPECT_EQ(Names(List), (QStringList{"a.wav", "b.wav"}));
@@ -313,6 +322,7 @@ TEST_F(FileOpsFixture, ANewFolderTakesTheFirstFreeNameAndOpensItForNaming) {
     QDir().mkpath(Path(Q("Here/New Folder 2")));
     MakeFile(Q("Here/a.wav"));
     List.OpenFolder(Path(Q("Here")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetNewFolderName(), Path(Q("Here/New Folder 3")));
     List.NewFolder();
     EXPECT_TRUE(QFileInfo(Path(Q("Here/New Folder 3"))).isDir());
@@ -342,6 +352,7 @@ TEST_F(FileOpsFixture, DeletingGoesToTheTrashOrAfterAQuestionForGood) {
     MakeFile(Q("f/b.wav"));
     MakeFile(Q("f/c.wav"));
     List.OpenFolder(Path(Q("f")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     Select(List, {0});
     {
         MessageBoxRecorder boxes({mrYes});
@@ -391,12 +402,15 @@ TEST_F(FileOpsFixture, MovingThePlayingFileOntoAnotherListsFolderCarriesThePlayi
     QDir().mkpath(Path(Q("two")));
     auto target = MakeList();
     List.OpenFolder(Path(Q("one")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     target->OpenFolder(Path(Q("two")));
+    ASSERT_TRUE(tavtest::WaitForLoad(*target));
     ASSERT_EQ(Names(List), (QStringList{"other.mp3", "song.mp3"}));
     Play(List, 1);
     Select(List, {1});
     std::unique_ptr<QMimeData> data(List.DragData());
     target->DragDrop(List.ActiveView(), data.get(), QPoint(5, 300));
+    ASSERT_TRUE(tavtest::WaitForLoad(*target));
     EXPECT_EQ(Playback, (QStringList{"release", "resume " + Path(Q("two/song.mp3"))}));
     EXPECT_EQ(Names(*target), QStringList{"song.mp3"});
     EXPECT_EQ(target->GetList()->ItemIndex(), 0);

@@ -7,6 +7,7 @@
 #include "platform/desktop/ShellInfo.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OpenWatch.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -776,6 +777,7 @@ TEST_F(PlayListFixture, KeysAndClicksReportToTheHost) {
 
     // The first place of My Computer is the folder "/".
     QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetLocation(), lkFolder);
     EXPECT_EQ(List.FileName(), QStringLiteral("/"));
     ASSERT_GE(heard.size(), 4);

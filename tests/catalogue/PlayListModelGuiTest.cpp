@@ -144,8 +144,10 @@ TEST_F(ListModelRoads, EveryRoadThatChangesTheRowsKeepsTheModelInStepWithTheDocu
         {"going to the desktop and back up from a folder",
          [&] {
              List.OpenFolder(Path(Q("Folder")));
+             ASSERT_TRUE(tavtest::WaitForLoad(List));
              ExpectInStep(List, Q("the folder"));
              QTest::keyClick(List.ActiveView(), Qt::Key_Backspace);
+             ASSERT_TRUE(tavtest::WaitForLoad(List));
              ExpectInStep(List, Q("the folder above"));
              List.SetLocation(lkRoot);
              ExpectInStep(List, Q("the desktop"));
@@ -173,6 +175,7 @@ TEST_F(ListModelRoads, AFolderLocationAndBackToAPlayListKeepTheModelInStep) {
     const QString xy = SavedPlayList(Q("Lists/xy.tav"), {Q("x.wav"), Q("y.wav")});
     FiveFiles(List);
     List.OpenFolder(Path(Q("Lists")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     ExpectInStep(List, Q("the folder"));
     ASSERT_EQ(Names(List), (QStringList{Q("xy.tav"), Q("z.wav")}));
     Select(List, {0});
@@ -190,6 +193,7 @@ TEST_F(ListModelRoads, AFileVanishingFromAShownFolderLeavesTheModelInStep) {
     MakeFile(Q("Watched/b.wav"));
     MakeFile(Q("Watched/c.wav"));
     List.OpenFolder(Path(Q("Watched")));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     ExpectInStep(List, Q("the folder"));
     Select(List, {2});
     ASSERT_TRUE(QFile::remove(Path(Q("Watched/b.wav"))));

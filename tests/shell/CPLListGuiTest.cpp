@@ -5,6 +5,7 @@
 
 #include "base/EditImgC.h"
 #include "catalogue/PlayList.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -95,6 +96,7 @@ TEST_F(CPLListTest, IsEditingSeesANameOrALocationBeingEditedInAnyPane) {
 
     TPlayList* list = Panes[2]->PlayList();
     list->OpenFolder(folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(list));
     list->EditCaption(0);
     ASSERT_TRUE(list->IsEditing());
     EXPECT_TRUE(List.IsEditing());

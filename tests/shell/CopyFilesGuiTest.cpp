@@ -13,6 +13,7 @@
 #include "platform/desktop/ShellInfo.h"
 #include "playback/Player.h"
 #include "tests/support/CdImageFixture.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -335,6 +336,7 @@ TEST_F(CopyFilesTest, TheComboOffersTheOtherPaneAndTheFavourites) {
     for (const QString& path : {other, upper, fav})
         ASSERT_TRUE(QDir().mkpath(path));
     Other->OpenFolder(other + u'/');
+    ASSERT_TRUE(tavtest::WaitForLoad(*Other));
     ASSERT_TRUE(IsFolderLocation(Other->GetLocation()));
     // The same folder again (also with its trailing "/") is offered once; a name that differs
     // only in case is another folder here.
@@ -377,6 +379,7 @@ TEST_F(CopyFilesTest, TheTreeFollowsTheListsAndTheText) {
     const QString deep = Path(QStringLiteral("dest/one/two"));
     ASSERT_TRUE(QDir().mkpath(deep));
     Active->OpenFolder(deep);
+    ASSERT_TRUE(tavtest::WaitForLoad(*Active));
     TfrmCopyFiles dialog(Host());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -9,6 +9,7 @@
 #include "catalogue/PlayList.h"
 #include "shell/dialogs/FilterPatterns.h"
 #include "tests/support/LinkClicks.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLineEdit>
@@ -95,6 +96,7 @@ TEST_F(FilterDialogTest, OpensOnTheListsFilterAndThePredefinedFilterItIs) {
     } cases[] = {{"*.*;", 1}, {"*.mp3;", -1}, {"*.*", -1}, {"*.tav;*.m3u;", 11}};
     for (const auto& c : cases) {
         List.SetFilter(QString::fromUtf8(c.filter));
+        ASSERT_TRUE(tavtest::WaitForLoad(List));
         auto dialog = Show(&List);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Custom Filter"));
         EXPECT_EQ(dialog->Edit->text(), QString::fromUtf8(c.filter));
@@ -120,6 +122,7 @@ TEST_F(FilterDialogTest, OpensOnTheListsFilterAndThePredefinedFilterItIs) {
 
 TEST_F(FilterDialogTest, ChoosingOrTheLinkFillsTheEditAndOKSetsTheFilterAsTyped) {
     List.SetFilter(QStringLiteral("*.mp3;"));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     auto dialog = Show(&List);
     ClickRow(*dialog, 11);
     EXPECT_EQ(dialog->Edit->text(), QStringLiteral("*.tav;*.m3u;"));
@@ -157,6 +160,7 @@ TEST_F(FilterDialogTest, ChoosingOrTheLinkFillsTheEditAndOKSetsTheFilterAsTyped)
 
 TEST_F(FilterDialogTest, CancelAndEscChangeNothing) {
     List.SetFilter(QStringLiteral("*.*;"));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     for (bool esc : {false, true}) {
         auto dialog = Show(&List);
         ClickRow(*dialog, 5);
@@ -183,7 +187,9 @@ TEST_F(FilterDialogTest, OKAfterTheListWentDoesNothing) {
 TEST_F(FilterDialogTest, ShowCustomFilterEditsTheListItIsGivenInADialogOfItsOwn) {
     TPlayList other;
     other.SetFilter(QStringLiteral("*.*;"));
+    ASSERT_TRUE(tavtest::WaitForLoad(other));
     List.SetFilter(QStringLiteral("*.*;"));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     {
         DialogAnswerer answerer({[&](QDialog& dialog) {
             EXPECT_EQ(frmFilter.data(), &dialog);

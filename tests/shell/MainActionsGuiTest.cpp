@@ -17,6 +17,7 @@
 #include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -93,6 +94,7 @@ protected:
     TPlayList* BrowseFolder() {
         TPlayList* browser = Main->GetBrowserPL();
         browser->OpenFolder(MediaFolder());
+        EXPECT_TRUE(tavtest::WaitForLoad(browser));
         EXPECT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
         Main->CPLEnter(Drive(*Main).Browser());
         return browser;
@@ -158,6 +160,7 @@ TEST_F(MainActionsTest, FamilyChecksFollowTheListInItsEdgeCases) {
     };
     for (const FilterCase& c : filters) {
         list->SetFilter(c.Filter);
+        ASSERT_TRUE(tavtest::WaitForLoad(list));
         TPLActionHelper::CheckFilterActions(list, f.Filters);
         EXPECT_EQ(checked(f.Filters), QList<int>{c.Checked}) << c.Filter.toStdString();
     }
@@ -512,6 +515,7 @@ TEST_F(MainActionsTest, EnabledStatusPerStateAndItsError) {
     EXPECT_FALSE(A("FileCopyToFolder")->isEnabled());
     // Both panes in folders: no play list to save.
     playList->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(playList));
     Main->UpdateAllActions();
     EXPECT_FALSE(A("FileSaveAs")->isEnabled());
 
@@ -562,6 +566,7 @@ TEST_F(MainActionsTest, EveryCommandIsTheActionOfItsMenuItemAndRunsAsTheMenuRuns
     EXPECT_TRUE(Main->Control().Run(Command::FileSave));
     EXPECT_EQ(saves, 1);
     playList->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(playList));
     BrowseFolder();
     save->setEnabled(true);
     EXPECT_FALSE(Main->Control().Run(Command::FileSave));
@@ -624,6 +629,7 @@ TEST_F(MainActionsTest, PopupStepsFollowTheListItOpensOn) {
     TPlayList* browser = BrowseFolder();
     QDir(Folder.path()).mkdir(QStringLiteral("sub"));
     browser->RefreshLocation(true);
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 4; }, 10000));
     int folderRow = -1;
     for (int i = 0; i < browser->GetCount(); ++i)
@@ -753,6 +759,7 @@ TEST_F(MainActionsTest, MenuCommandsOnRealFiles) {
     EXPECT_TRUE(IsPlayListLocation(playList->GetLocation()));
     // With both panes showing folders it acts on the focused pane.
     playList->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(playList));
     ASSERT_TRUE(RunAction(*A("FileNew")));
     EXPECT_TRUE(IsPlayListLocation(browser->GetLocation()));
 

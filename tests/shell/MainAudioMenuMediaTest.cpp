@@ -10,6 +10,7 @@
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -40,6 +41,7 @@ protected:
         ASSERT_NE(Main, nullptr);
         Browser = Main->GetBrowserPL();
         Browser->OpenFolder(Media.path());
+        ASSERT_TRUE(tavtest::WaitForLoad(Browser));
         ASSERT_EQ(Browser->GetCount(), 2);
     }
     void TearDown() override {

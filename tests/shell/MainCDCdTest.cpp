@@ -360,6 +360,7 @@ TEST_F(MainCD, CompactDiscAndBackAndWhenTheCDDBCommandsAreOn) {
     QTemporaryDir folder;
     ASSERT_NO_FATAL_FAILURE(Start(false));
     Browser->OpenFolder(folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(Browser));
     Main->CD().UpdateCDActions();
     EXPECT_EQ(Main->CD().ViewCD->text(), QStringLiteral("&Compact Disc"));
     EXPECT_EQ(Main->CD().ViewCD->statusTip(),
@@ -423,6 +424,7 @@ TEST_F(MainCD, DiscsAndVolumesArrivingAndLeavingRebuildBothPanes) {
     // The play-list pane shows the disc, the browser a folder.
     QTemporaryDir folder;
     Browser->OpenFolder(folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(Browser));
     TPlayList* cdList = Main->GetPlayListPL();
     cdList->OpenCD();
     ASSERT_EQ(cdList->GetLocation(), lkCD);

@@ -89,7 +89,9 @@ TEST_F(MainFavoritesTest, PaneItemsToggleTheFavouritesAndEntriesOpenInTheDefault
     const QString rock = SubFolder(QStringLiteral("rock"));
     const QString jazz = SubFolder(QStringLiteral("v1.2/jazz"));
     Main->GetPlayListPL()->OpenFolder(rock);
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetPlayListPL()));
     Main->GetBrowserPL()->OpenFolder(jazz);
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetBrowserPL()));
     Open(Drive(*Main).Menu({"Favorites"}));
     EXPECT_EQ(Visible(Drive(*Main).Menu({"Favorites"})),
               (QStringList{"&Add rock To Favorites", "A&dd jazz To Favorites"}));
@@ -125,6 +127,7 @@ TEST_F(MainFavoritesTest, PaneItemsToggleTheFavouritesAndEntriesOpenInTheDefault
 
     // Opening a favourite folder shows it in the default folder list.
     Main->GetBrowserPL()->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetBrowserPL()));
     Open(Drive(*Main).Menu({"Favorites"}));
     QAction* rockEntry = nullptr;
     for (QAction* item : Built(Drive(*Main).Menu({"Favorites"})))
@@ -200,10 +203,12 @@ TEST_F(MainFavoritesTest, RecentPlayListsOfOneNameSayWhichIsWhich) {
 TEST_F(MainFavoritesTest, AFreedPaneLeavesAnItemThatDoesNothing) {
     const QString rock = SubFolder(QStringLiteral("rock"));
     Main->GetPlayListPL()->OpenFolder(rock);
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetPlayListPL()));
     auto* third = new TCompoundPL(nullptr);
     third->SetRegKey(QStringLiteral("Software\\Orsvik\\Tavelin"));
     Main->ListRoles().Panes().Add(third);
     third->PlayList()->OpenFolder(SubFolder(QStringLiteral("pop")));
+    ASSERT_TRUE(tavtest::WaitForLoad(third->PlayList()));
     Open(Drive(*Main).Menu({"Favorites"}));
     QAction* item = ItemNamed(Drive(*Main).Menu({"Favorites"}), "Add pop To Favorites");
     ASSERT_NE(item, nullptr) << Visible(Drive(*Main).Menu({"Favorites"})).join('|').toStdString();
@@ -223,6 +228,7 @@ TEST_F(MainFavoritesTest, ThePopupItemTogglesItsListAndTheCdGivesNoPaneItem) {
     const QString rock = SubFolder(QStringLiteral("rock"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(rock);
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     Main->PopupMenuPopup(Drive(*Main).Browser());
     Drive(*Main).PopupItem({"Add To Favorites"})->trigger();
     EXPECT_TRUE(browser->IsFavorite());
@@ -245,8 +251,10 @@ TEST_F(MainFavoritesTest, AVanishedFavouriteFolderOpensEmptyAndStaysAFavourite) 
     const QString gone = SubFolder(QStringLiteral("gone"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(gone);
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     browser->ToggleFavorite();
     browser->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(QDir(gone).removeRecursively());
     Open(Drive(*Main).Menu({"Favorites"}));
     QAction* entry = nullptr;

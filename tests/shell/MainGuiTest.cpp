@@ -152,6 +152,7 @@ TEST_F(MainWindowTest, TheColumnsShowTheirContentAtTheListFontTheUserChooses) {
     ASSERT_TRUE(tavtest::WaitForLoad(main->GetPlayListPL()));
     TPlayList* browser = main->GetBrowserPL();
     browser->OpenFolder(Folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() >= 3; }, 5000));
     ExpectColumnsShowTheirContent(browser, "browser at the default font");
 
@@ -277,6 +278,7 @@ TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
         main->Preferences().IntervalValue = 1500;
         main->Preferences().StackHorisontally = true;
         main->GetBrowserPL()->OpenFolder(Folder.path());
+        ASSERT_TRUE(tavtest::WaitForLoad(main->GetBrowserPL()));
         main->ListRoles().SetActivePL(main->GetPlayListPL());
         main->CPLEnter(Drive(*main).PlayList());
         EXPECT_TRUE(main->close());

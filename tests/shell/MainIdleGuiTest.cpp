@@ -7,6 +7,7 @@
 #include "platform/app/ActionList.h"
 #include "shell/commands/Commands.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -68,6 +69,7 @@ TEST(MainIdle, AnIdleWindowSleepsAndItsActionsStillFollowTheUser) {
     // Reading a folder runs the status bar's busy gauge; it ends with "Ready".
     TPlayList* browser = main->GetBrowserPL();
     browser->OpenFolder(folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->Status() == stReady; }, 10000));
     // What the last changes brought (repaints, one more update of the actions) settles at once.

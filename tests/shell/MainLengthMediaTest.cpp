@@ -21,6 +21,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -359,6 +360,7 @@ TEST_P(MainLengthTest, LengthsAreMeasuredWhenShownAndWhenTheUserAsks) {
     ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("c.wav")), "Only words.\n"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(folder.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(WaitFor([&] { return browser->GetCount() == 3; }, 10000));
     int asked = 0;
     const auto count = [&](TPlayList* Target) {

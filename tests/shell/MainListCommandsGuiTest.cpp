@@ -313,6 +313,7 @@ TEST_F(MainListCommandsTest, ShiftDeleteFromTheMenuIsForGoodAfterAQuestionNaming
     MakeFile(Q("f/c.wav"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("f")));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 3; }, 10000));
     Main->CPLEnter(Drive(*Main).Browser());
 
@@ -405,6 +406,7 @@ TEST_F(MainListCommandsTest, RefreshReadsTheShownFolderAgainAndLeavesAPlayListAl
     MakeFile(Q("r/one.wav"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("r")));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 1; }, 10000));
     Main->CPLEnter(Drive(*Main).Browser());
     MakeFile(Q("r/two.wav"));
@@ -544,6 +546,7 @@ TEST_F(DropTest, FilesAreTakenOnlyByAListThatShowsAPlayList) {
     const QString dropped = MakeFile(Q("new.wav"));
     TPlayList* browser = Main->GetBrowserPL();
     browser->OpenFolder(Path(Q("d")));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     ASSERT_TRUE(tavtest::WaitFor([&] { return browser->GetCount() == 2; }, 10000));
 
     // On the browser while it shows a folder: refused.

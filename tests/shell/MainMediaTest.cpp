@@ -136,6 +136,7 @@ TEST_F(MainHandOverTest, PlayListAndSoundFileOpenInTheirPanesAndTheFilePlays) {
     TPlayList* playList = Main->GetPlayListPL();
     TPlayList* browser = Main->GetBrowserPL();
     EXPECT_TRUE(tavtest::WaitForLoad(playList));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     EXPECT_EQ(playList->Document()->LoadedFile(), list);
     EXPECT_EQ(playList->GetCount(), 1);
     EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
@@ -167,6 +168,7 @@ TEST_F(MainHandOverTest, AFileOnTheFirstStartsOwnCommandLinePlays) {
     Main->show();
     ASSERT_TRUE(tavtest::WaitFor([&] { return shown; }, 30000));
     TPlayList* browser = Main->GetBrowserPL();
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     EXPECT_EQ(QDir(browser->FileName()), QDir(Media.path()));
     ASSERT_TRUE(browser->IsValidIndex(browser->GetItemIndex()));
     EXPECT_EQ(browser->GetList()->Items()[browser->GetItemIndex()]->FileName, Song);
@@ -215,6 +217,7 @@ TEST_F(MainHandOverTest, SwitchesRunTheirActionsOnlyWhenEnabled) {
 
     // "/PLAY" plays the focused item of the active list.
     Main->GetBrowserPL()->SelectFile(Song);
+    ASSERT_TRUE(tavtest::WaitForLoad(Main->GetBrowserPL()));
     ASSERT_EQ(StartLater({QStringLiteral("/PLAY")}), 0);
     EXPECT_EQ(Main->PlayingPL(), Main->GetBrowserPL());
     EXPECT_TRUE(

@@ -13,6 +13,7 @@
 #include "playback/Player.h"
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/NetSupport.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -518,6 +519,7 @@ TEST_F(MainSettingsTest, TheStoredPanesShowTheirContentsWhenTheWindowIsUp) {
     Settings->LoadSettings();
 
     const TPlayList& browser = *Host->Browser;
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     EXPECT_EQ(browser.GetLocation(), lkFolder);
     EXPECT_EQ(browser.Document()->LoadedFile(), folder);
     QStringList names;

@@ -14,6 +14,7 @@
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -107,6 +108,7 @@ TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
         ASSERT_TRUE(first);
         ExpectStartedAtHome(*first);
         first->GetBrowserPL()->OpenFolder(Other.path());
+        ASSERT_TRUE(tavtest::WaitForLoad(first->GetBrowserPL()));
         ASSERT_TRUE(first->close());
     }
     // Stored by the first run and found again: the home folder, then another folder.
@@ -122,6 +124,7 @@ TEST_F(MainStartTest, TheNextRunShowsTheFolderTheLastOneLeft) {
     EXPECT_EQ(HeaderText(*Drive(*second).Browser()), u"Browser: 1 of 1, 0 selected");
     EXPECT_EQ(HeaderText(*Drive(*second).PlayList()), u"Play List: 0 of 0, 0 selected");
     second->GetBrowserPL()->OpenFolder(Home);
+    ASSERT_TRUE(tavtest::WaitForLoad(second->GetBrowserPL()));
     ASSERT_TRUE(second->close());
     auto third = tavtest::ShowMainWindow();
     ASSERT_TRUE(third);

@@ -663,6 +663,7 @@ TEST_F(PLWndTest, AFocusedWindowsListIsTheActiveOneForTheFavouritesAndTheCommand
     ASSERT_TRUE(QDir().mkpath(pop));
     QPointer<TfrmPlayList> window = NewWindow();
     window->GetPlayList()->OpenFolder(pop);
+    ASSERT_TRUE(tavtest::WaitForLoad(window->GetPlayList()));
     window->DockFrame()->activateWindow();
     window->GetPlayList()->setFocus();
     if (!tavtest::WaitFor(
@@ -723,6 +724,7 @@ TEST_F(PLWndTest, EscInAWindowsNameEditorEndsTheEditOnly) {
     TfrmPlayList* window = NewWindow();
     TPlayList* list = window->GetPlayList();
     list->OpenFolder(Folder.filePath(QStringLiteral("songs")));
+    ASSERT_TRUE(tavtest::WaitForLoad(list));
     list->EditCaption(0);
     ASSERT_TRUE(list->IsEditing());
     EXPECT_TRUE(Main->ListRoles().Panes().IsEditing());

@@ -16,6 +16,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/OpenWatch.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -617,6 +618,7 @@ TEST_F(PropTest, AFolderReadAgainWhileTheDialogIsOpenKeepsOkRight) {
     List->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(List.get()));
     List->OpenFolder(Dir.path());
+    ASSERT_TRUE(tavtest::WaitForLoad(*List));
     ASSERT_EQ(List->GetList()->Count(), 2);
     TfrmProp& dialog = Open(0);
     EXPECT_FALSE(dialog.btnPrev->isEnabled());

@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
+#include "PlayListLoads.h"
 #include "TestSupport.h"
 
+#include "catalogue/PlayList.h"
 #include "platform/settings/Registry.h"
 #include "shell/mainwindow/MainWindow.h"
 
@@ -21,6 +23,12 @@ std::unique_ptr<TfrmMain> ShowMainWindow() {
         ADD_FAILURE() << "the main window's first showing did not end";
         return nullptr;
     }
+    // The panes read their folders on a worker: a start is shown once they have.
+    for (TPlayList* list : main->PaneLists())
+        if (!WaitForLoad(list)) {
+            ADD_FAILURE() << "a pane's folder was not read";
+            return nullptr;
+        }
     return main;
 }
 

@@ -11,7 +11,7 @@
 
 namespace tavtest {
 
-// Waits until List has no play-list file being read (at most TimeoutMs); false when it still
+// Waits until List has no play-list file or folder being read (at most TimeoutMs); false when it still
 // has one then.
 inline bool WaitForLoad(const TPlayList& List, int TimeoutMs = 30000) {
     return WaitFor([&] { return !List.Loading(); }, TimeoutMs);
