@@ -1,6 +1,7 @@
 #include "base/SHHelp.h"
 
 #include "platform/app/SysUtils.h"
+#include "platform/desktop/IconCache.h"
 #include "platform/files/FindFiles.h"
 
 #include <QDir>
@@ -91,6 +92,11 @@ int GetSpecialFolderIconIndex(int CSIDL, bool Open) {
     ShellFileInfo info;
     GetSpecialFolderInfo(CSIDL, Open, info);
     return info.IconIndex;
+}
+
+int GetThemeIconIndex(const QString& Name, int FallbackIndex) {
+    IconCache& icons = IconCache::Instance();
+    return icons.IndexOfThemeIcon(Name, icons.Icon(FallbackIndex));
 }
 
 bool PerformFileOpGeneric(FileOpKind Operation, const QStringList& From, const QString& To,

@@ -63,6 +63,9 @@ void GetShellNames(const QString& Path, QString& DisplayName, QString& TypeName)
 void GetSpecialFolderInfo(int CSIDL, bool Open, ShellFileInfo& Info);
 QString GetSpecialFolderDisplayName(int CSIDL);
 int GetSpecialFolderIconIndex(int CSIDL, bool Open);
+// The icon index of the theme's icon Name; the icon of index FallbackIndex when the theme has
+// none by that name.
+int GetThemeIconIndex(const QString& Name, int FallbackIndex);
 
 // --- File operations ---------------------------------------------------------------------------
 // Each answers true only when everything asked was done and the user cancelled nothing.

@@ -6,11 +6,12 @@
 // Paths use "/": the "Backslash" routines keep their names and add or remove "/". CD-ROM drives
 // are device paths ("/dev/sr0"). Strings are QStrings; positions in the comments are 0-based.
 
-#include <QFontMetrics>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+class QFontMetrics;
 
 class QMenuBar;
 class QToolBar;

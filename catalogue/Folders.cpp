@@ -4,7 +4,6 @@
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
 #include "platform/app/Dialogs.h"
-#include "platform/desktop/IconCache.h"
 #include "platform/desktop/Volumes.h"
 
 #include <QCoreApplication>
@@ -72,9 +71,8 @@ QString FavoritesCaption() {
 int FavoritesIconIndex() {
     const int icon = GetSpecialFolderIconIndex(CSIDL_FAVORITES, false);
     if (icon != 0) return icon;
-    IconCache& icons = IconCache::Instance();
-    return icons.IndexOfThemeIcon(QStringLiteral("folder-favorites"),
-                                  icons.Icon(GetShellIconIndex(QDir::homePath(), false)));
+    return GetThemeIconIndex(QStringLiteral("folder-favorites"),
+                             GetShellIconIndex(QDir::homePath(), false));
 }
 
 // The caption of a registry-list entry: its last name, without the extension for a play-list

@@ -6,7 +6,7 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayListFile.h"
-#include "platform/app/Application.h"
+#include "platform/app/GuardHandler.h"
 #include "platform/app/SysUtils.h"
 
 #include <QRandomGenerator>

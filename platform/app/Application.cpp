@@ -48,6 +48,10 @@ TApplication* Application() {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
+void HandleCurrentException() {
+    if (TApplication* app = Application()) app->HandleException();
+}
+
 void ShowExceptionBox(const QString& message) {
     MessageBoxRequest request;
     request.Text = message;

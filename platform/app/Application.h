@@ -3,6 +3,8 @@
 // end: EAbort passes in silence, every other exception is shown in the error box with its
 // message, and the event loop goes on.
 
+#include "platform/app/GuardHandler.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -44,17 +46,4 @@ private:
 // The running application object, or nullptr when none of this class exists.
 TApplication* Application();
 
-// Runs Function and shows any exception except EAbort in the error box, as a handler would.
-// Slots connected to Qt's own signals (a button's clicked, a timer's timeout) wrap their body in
-// it: an exception must not unwind through Qt's signal code, which is not written for that.
-template <typename F> void GuardHandler(F&& function);
-
 void ShowExceptionBox(const QString& message);
-
-template <typename F> void GuardHandler(F&& function) {
-    try {
-        function();
-    } catch (...) {
-        if (TApplication* app = Application()) app->HandleException();
-    }
-}
