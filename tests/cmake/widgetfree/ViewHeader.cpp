@@ -1,0 +1,2 @@
+// A document-side file that includes a view.
+#include "catalogue/PlayList.h"

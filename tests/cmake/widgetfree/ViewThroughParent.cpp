@@ -1,0 +1,2 @@
+// A document-side file that includes a view through the parent folder.
+#include "../catalogue/PlayList.h"

@@ -1,0 +1,5 @@
+// A document-side file that reaches for a widget.
+#include "catalogue/TAVList.h"
+
+#include <QString>
+#include <QWidget>
