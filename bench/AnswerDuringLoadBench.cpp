@@ -31,7 +31,7 @@
 #include "bench/AnswerTime.h"
 #include "bench/ShownMainWindow.h"
 #include "catalogue/Entry.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Dialogs.h"
 #include "shell/mainwindow/MainWindow.h"

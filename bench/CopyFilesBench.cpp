@@ -3,7 +3,7 @@
 // under 100 ms an opening.
 #include "base/FolderTree.h"
 #include "catalogue/Folders.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/dialogs/CopyFiles.h"
 #include "tests/support/PlayListLoads.h"
 

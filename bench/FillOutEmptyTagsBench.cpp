@@ -1,6 +1,6 @@
 // Fill Out Empty Tags over a play list of 5,000 MP3s without tags, named "Artist N - Title N.mp3":
 // every file is read, gets a tag from its name and reports its progress. Goal: under 0.5 s.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/commands/MainListCommands.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "bench/FirstAudio.h"
 #include "bench/ShownMainWindow.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MediaFiles.h"
 

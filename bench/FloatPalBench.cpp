@@ -6,7 +6,7 @@
 
 #include "base/SpeedButton.h"
 #include "base/ZRCustomListView.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "shell/mainwindow/MainWindow.h"

@@ -2,7 +2,7 @@
 // measure 5,000 files (the item limit of a list) with the files in the page cache.
 #include "bench/TaggedMp3Folder.h"
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/TAVList.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 //            build/test/bench/tavelin_bench --benchmark_filter=ListAtTheSink'
 
 #include "bench/ShownMainWindow.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "playback/Player.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/play/MainPlay.h"

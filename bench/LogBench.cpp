@@ -7,7 +7,7 @@
 
 #include "base/TextFile.h"
 #include "base/TextLinesView.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <QCoreApplication>
 #include <QFile>

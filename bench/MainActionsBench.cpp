@@ -2,7 +2,7 @@
 // menu opens or the program is idle) with 5,000 items in each pane, every item selected in the
 // browser. Goal: under 1 ms. Run as build/test/bench/tavelin_bench --benchmark_filter=UpdatePass
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"

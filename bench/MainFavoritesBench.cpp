@@ -5,7 +5,7 @@
 
 #include "base/EnhReg.h"
 #include "catalogue/Folders.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/PlayListLoads.h"

@@ -2,7 +2,7 @@
 // widths so that every pass moves and resizes the panes; goal under 1 ms a pass.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "tests/support/MainWindowDriver.h"
 
 #include <benchmark/benchmark.h>

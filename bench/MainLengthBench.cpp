@@ -10,7 +10,7 @@
 
 #include "bench/LengthFiles.h"
 #include "bench/ShownMainWindow.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "playback/Player.h"
 #include "shell/mainwindow/MainWindow.h"
 

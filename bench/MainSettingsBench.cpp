@@ -2,7 +2,7 @@
 // settings file: every preference, a shortcut for each of 150 menu items and both panes' lists.
 // The lists are not shown, so no folder is read. Goal: under 5 ms each way.
 #include "base/Tilemap.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/settings/Registry.h"
 #include "shell/mainwindow/MainSettings.h"
 

@@ -19,7 +19,7 @@
 //            build/test/bench/tavelin_bench --benchmark_filter=NextItemAtTheSink'
 
 #include "bench/ShownMainWindow.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "playback/Player.h"
 #include "shell/mainwindow/MainWindow.h"

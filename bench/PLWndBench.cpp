@@ -4,7 +4,7 @@
 // Run as build/test/bench/tavelin_bench --benchmark_filter=PlayListWindow
 
 #include "bench/ShownMainWindow.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Dialogs.h"
 #include "shell/mainwindow/MainWindow.h"

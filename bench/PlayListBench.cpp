@@ -2,9 +2,9 @@
 // first screen is painted, each visible row's texts, icon and ID3 tag fetched from the files as
 // on the first showing. The goal is under 50 ms. Argument 0 shows the tag columns, 1 hides them.
 // Also: filling a shown list while pumping, and painting the rows of a full list once more.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Editing lists: searching a folder tree of 5,000 files for the masks of a drop, and removing the
 // duplicates of a full play list (5,000 items of which half are duplicates).
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // play list (status reports, the view's rows, the recent list), and reading a folder of 5,000
 // files into a play list, and a play list with one entry of a megabyte.
 #include "catalogue/Entry.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "tests/support/PlayListLoads.h"
 

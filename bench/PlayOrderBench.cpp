@@ -3,7 +3,7 @@
 // the whole list in random play, which draws every unplayed item once. Both run whenever the
 // host updates its buttons or the user lets go of the position bar, so each should take well
 // under a millisecond, and the seek a few.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // tagged MP3 files whose tags have not been read yet; the goal is under 2 ms a step.
 #include "bench/TaggedMp3Folder.h"
 #include "catalogue/Folders.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/dialogs/PropertiesDialog.h"
 
 #include <benchmark/benchmark.h>

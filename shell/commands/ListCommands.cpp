@@ -1,6 +1,6 @@
 #include "shell/commands/ListCommands.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/commands/MainListCommands.h"
 
 // The lists' own editing commands are always there; the slots of windows and menus that come

@@ -6,7 +6,7 @@
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/Launcher.h"

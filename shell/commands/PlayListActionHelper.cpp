@@ -1,7 +1,7 @@
 #include "shell/commands/PlayListActionHelper.h"
 
 #include "base/TAVError.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/commands/ListCommands.h"
 #include "shell/dialogs/FilterDialog.h"
 #include "shell/dialogs/FilterPatterns.h"

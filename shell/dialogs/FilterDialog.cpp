@@ -1,7 +1,7 @@
 #include "shell/dialogs/FilterDialog.h"
 
 #include "base/LnkLabel.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "shell/dialogs/FilterPatterns.h"

@@ -3,7 +3,7 @@
 #include "base/SHHelp.h"
 #include "base/TextFile.h"
 #include "base/TextLinesView.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "shell/mainwindow/FormPlacement.h"

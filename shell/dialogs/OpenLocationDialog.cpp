@@ -3,7 +3,7 @@
 #include "base/LnkLabel.h"
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/FileDialogs.h"

@@ -5,7 +5,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/Folders.h"
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/IconCache.h"

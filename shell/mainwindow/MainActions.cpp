@@ -3,7 +3,7 @@
 // main menu, the pop-up menu and the CD-database menu laid out over them.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "shell/commands/MenuShortCuts.h"

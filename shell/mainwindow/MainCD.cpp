@@ -17,7 +17,7 @@
 #include "base/TextFile.h"
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/TAVTextFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"

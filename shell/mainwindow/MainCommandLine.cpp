@@ -2,7 +2,7 @@
 // hands over.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "shell/startup/CommandLine.h"

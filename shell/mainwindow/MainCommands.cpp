@@ -9,7 +9,7 @@
 #include "base/SpeedButton.h"
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"

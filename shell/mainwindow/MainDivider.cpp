@@ -5,7 +5,7 @@
 
 #include "base/GrapChg.h"
 #include "base/Tilemap.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "shell/commands/ToolbarImages.h"

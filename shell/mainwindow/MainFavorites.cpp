@@ -6,7 +6,7 @@
 #include "base/EnhReg.h"
 #include "base/ZRTools.h"
 #include "catalogue/Folders.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "shell/commands/ListCommands.h"

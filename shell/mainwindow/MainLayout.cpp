@@ -9,7 +9,7 @@
 #include "base/PopupSB.h"
 #include "base/Tilemap.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "playback/Player.h"

@@ -9,7 +9,7 @@
 // The class needs no main window: it is given the player and the video work (whose control plays
 // files).
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/TAVList.h"
 

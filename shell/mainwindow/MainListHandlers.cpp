@@ -8,7 +8,7 @@
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"

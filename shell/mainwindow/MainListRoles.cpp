@@ -1,8 +1,8 @@
 #include "shell/mainwindow/MainListRoles.h"
 
 #include "base/TAVError.h"
-#include "catalogue/CompoundPL.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/CompoundPL.h"
+#include "catalogue/views/PlayList.h"
 
 MainListRoles::MainListRoles(TCompoundPL* const& PlayListPane, TCompoundPL* const& BrowserPane)
     : FPlayListPane(PlayListPane), FBrowserPane(BrowserPane) {}

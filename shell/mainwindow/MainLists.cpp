@@ -1,7 +1,7 @@
 // The lists that depend on what plays; the other roles are the roles part's (MainListRoles).
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 TPlayList* TfrmMain::GetPlayingOrActivePL() {
     return PlayingPL() ? PlayingPL() : GetActivePL();

@@ -2,7 +2,7 @@
 
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/play/MainPlay.h"
 #include "shell/playlists/PaletteGeometry.h"

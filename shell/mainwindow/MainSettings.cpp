@@ -2,7 +2,7 @@
 
 #include "base/Tilemap.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/SysUtils.h"
 #include "platform/files/RegularFile.h"

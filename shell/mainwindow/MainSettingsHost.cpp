@@ -5,7 +5,7 @@
 
 #include "base/GrapChg.h"
 #include "base/Tilemap.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "shell/dialogs/TipViewer.h"
 #include "shell/dialogs/TipsWindow.h"

@@ -13,7 +13,7 @@
 
 #include "base/PanelStatusBar.h"
 #include "base/TAVSB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // coordination (shell/play/MainPlay.h).
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "playback/Player.h"
 

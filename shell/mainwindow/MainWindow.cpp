@@ -4,7 +4,7 @@
 #include "base/Tilemap.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"

@@ -35,7 +35,7 @@
 // without ends the start with its message. The CD database text, the CD-database client and the
 // remote-control server may fail alone: their failure is shown and the program runs without them.
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/commands/Commands.h"
 #include "shell/commands/ListCommands.h"
 #include "shell/mainwindow/MainCD.h"

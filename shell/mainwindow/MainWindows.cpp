@@ -4,7 +4,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "shell/commands/ListCommands.h"

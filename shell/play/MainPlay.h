@@ -35,7 +35,7 @@
 // exceptions raised by a handler reach the caller (the list's event, the action), and the Qt entry
 // points (actions, timers, the bars) end them in GuardHandler.
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "playback/Player.h"
 
 #include <QObject>

@@ -8,7 +8,7 @@
 #include "base/TAVError.h"
 #include "base/ZRCustomListView.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "shell/playlists/PaletteGeometry.h"
 #include "shell/playlists/PlayListWindow.h"

@@ -1,6 +1,6 @@
 #include "shell/playlists/PaneList.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <algorithm>
 

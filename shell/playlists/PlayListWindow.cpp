@@ -2,7 +2,7 @@
 
 #include "base/EditImgC.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "shell/commands/Commands.h"

@@ -14,7 +14,7 @@
 #include "base/MenuBar.h"
 #include "base/NWCTBar.h"
 #include "base/PanelStatusBar.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <QDockWidget>
 #include <QMainWindow>

@@ -9,7 +9,7 @@
 
 #include "base/ShortCuts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Classes.h"
 #include "platform/desktop/Colors.h"
 

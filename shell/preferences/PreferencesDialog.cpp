@@ -6,7 +6,7 @@
 #include "base/LnkLabel.h"
 #include "base/ZRTools.h"
 #include "base/ZRTreeVw.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Help.h"

@@ -9,7 +9,7 @@
 #include "base/Tilemap.h"
 #include "base/ZRTrackB.h"
 #include "base/ZRTreeVw.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Help.h"
 #include "shell/preferences/ShortCutEditor.h"

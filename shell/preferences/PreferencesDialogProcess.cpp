@@ -10,7 +10,7 @@
 #include "base/Tilemap.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/mainwindow/MainSettings.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "shell/remote/MainRemote.h"
 
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "playback/Player.h"
 #include "shell/mainwindow/MainVolume.h"
 #include "shell/play/MainPlay.h"

@@ -1,11 +1,11 @@
 // The play-list pane over real folders of media and real play-list files: where its children
 // lie, what its header says, which buttons it enables where, and how its events reach a host.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/LnkLabel.h"
 #include "base/SpeedButton.h"
 #include "catalogue/Entry.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"

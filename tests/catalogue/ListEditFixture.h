@@ -4,8 +4,8 @@
 // records the list's status reports and its requests to release and resume the playing file.
 // Every list's model is watched by the model tester.
 
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>

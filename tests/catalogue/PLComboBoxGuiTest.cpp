@@ -1,7 +1,7 @@
 // The location combo box over real folders, settings and a CD text database: the tree and its
 // records, the chain of folders under the current volume, following the play list, the fitted
 // drop-down width, taking the list elsewhere, and renaming in place, driven by clicks and keys.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/EnhReg.h"
 #include "platform/desktop/Volumes.h"

@@ -1,8 +1,8 @@
 // A play list lists the disc in the drive: the three-tone disc image stands for the first drive,
 // and the player answers the list's questions about it, as the main window wires them.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/CdDrives.h"
 #include "playback/Player.h"

@@ -1,15 +1,15 @@
 // What a play list shows and where: folders through the filter, going up, selecting a file,
 // opening entries, the folder monitor, play-list files through the list, the save question and
 // the drop test. Every test runs with the model tester watching the list's model.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/EnhReg.h"
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
-#include "catalogue/PendingLoads.h"
+#include "catalogue/views/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/desktop/ShellInfo.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PlayListLoads.h"

@@ -1,7 +1,7 @@
 // Editing lists: sorting, adding files, folder trees and other lists' items, moving the
 // selection, removing, dragging within and between lists. Real files in temporary folders; every
 // list's model is watched by the model tester.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
 #include "tests/support/PlayListLoads.h"

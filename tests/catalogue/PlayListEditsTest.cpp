@@ -5,7 +5,7 @@
 #include "catalogue/PlayListEdits.h"
 
 #include "catalogue/PlayListDocument.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 
 #include "tests/catalogue/DocumentFixture.h"
 #include "tests/support/TestSupport.h"

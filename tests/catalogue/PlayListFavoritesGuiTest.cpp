@@ -1,5 +1,5 @@
 // A play list's favourites, recent play lists and remembered focus, kept in the settings store.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/EnhReg.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // renaming in place, new folders, and deleting, copying and moving files, with the playing file
 // released and resumed around them. Real files in temporary folders; the trash is a folder of
 // the test's.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "catalogue/Entry.h"
 #include "platform/files/FileOperations.h"

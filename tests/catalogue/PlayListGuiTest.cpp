@@ -1,7 +1,7 @@
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/Application.h"
 #include "platform/desktop/IconCache.h"
 #include "platform/desktop/ShellInfo.h"

@@ -1,6 +1,6 @@
 // Opening a play-list file while the window goes on answering: the file is read on a worker, a
 // list that goes or a new load stops it, and the items land in one insert.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "catalogue/Entry.h"
 #include "tests/support/PlayListLoads.h"

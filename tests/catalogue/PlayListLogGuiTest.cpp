@@ -1,5 +1,5 @@
 // A play list's play log and error log beside its file.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/TextFile.h"
 #include "platform/cd/CdDrive.h"

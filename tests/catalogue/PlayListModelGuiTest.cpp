@@ -1,7 +1,7 @@
 // The item model of a real list over its real document, through each road that changes what the
 // list shows: the model tester watches every list (ListEditFixture), and after each step the
 // model's rows are the document's rows, row by row.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
 #include "tests/support/PlayListLoads.h"

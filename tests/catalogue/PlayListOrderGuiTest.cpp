@@ -1,7 +1,7 @@
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "catalogue/PlayListFile.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "tests/catalogue/PlayOrderFixture.h"
 #include "tests/support/TestSupport.h"
 

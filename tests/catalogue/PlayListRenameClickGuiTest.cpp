@@ -4,7 +4,7 @@
 // focus) only select. The mouse is the real one of the offscreen platform; a short double-click
 // time keeps the waits short, and a timer armed after the rename's own stands for "long enough":
 // both run in order.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
 

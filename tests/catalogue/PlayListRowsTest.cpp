@@ -4,7 +4,7 @@
 // carries. The view's side (painting, the editor, drops) is in PlayListGuiTest.cpp and
 // PlayListEditGuiTest.cpp.
 #include "catalogue/PlayListDocument.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 
 #include "tests/catalogue/DocumentFixture.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // painting rows never opens a file, and each row shows its tag once the worker
 // has read it.
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "tests/catalogue/ListEditFixture.h"
 #include "tests/support/MediaFixtures.h"

@@ -4,7 +4,7 @@
 // file, F a folder; each track is named "T<index>" by the CD text database and is 60 s long
 // unless a test says otherwise.
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

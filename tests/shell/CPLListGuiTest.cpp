@@ -4,7 +4,7 @@
 #include "shell/playlists/PaneList.h"
 
 #include "base/EditImgC.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "base/FolderTree.h"
 #include "base/LnkLabel.h"
 #include "base/SHHelp.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/desktop/ShellInfo.h"
 #include "playback/Player.h"

@@ -6,7 +6,7 @@
 #include "base/LnkLabel.h"
 #include "base/TAVError.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "shell/dialogs/FilterPatterns.h"
 #include "tests/support/LinkClicks.h"
 #include "tests/support/PlayListLoads.h"

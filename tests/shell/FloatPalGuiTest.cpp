@@ -8,7 +8,7 @@
 #include "base/TAVSB.h"
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "platform/settings/Registry.h"

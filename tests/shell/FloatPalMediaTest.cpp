@@ -7,7 +7,7 @@
 
 #include "base/SpeedButton.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"

@@ -5,7 +5,7 @@
 #include "shell/dialogs/LogWindow.h"
 
 #include "base/TextLinesView.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

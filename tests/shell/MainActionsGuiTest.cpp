@@ -5,7 +5,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/TAVError.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "shell/commands/Commands.h"

@@ -4,7 +4,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/MenuBar.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"

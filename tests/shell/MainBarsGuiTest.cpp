@@ -5,7 +5,7 @@
 
 #include "base/MenuBar.h"
 #include "base/ZRCustomListView.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "shell/commands/ToolbarImages.h"
 #include "tests/support/MainWindow.h"

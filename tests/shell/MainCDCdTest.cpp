@@ -5,7 +5,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/EditImgC.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/CdDrives.h"

@@ -3,7 +3,7 @@
 // of a play list that name no track in the drive.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/CdDrives.h"
 #include "platform/settings/Registry.h"

@@ -3,7 +3,7 @@
 // pane freed while its item still stands in the menu.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "shell/commands/MenuShortCuts.h"

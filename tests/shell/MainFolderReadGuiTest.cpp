@@ -1,8 +1,8 @@
 // Reading a large folder in the main window's browser pane while the window goes on answering:
 // the double click on the folder's row returns at once, Esc and Backspace in the list during the
 // read stop it, and a window closed during the read goes without harm.
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/PlayListLoads.h"

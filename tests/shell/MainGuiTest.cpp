@@ -6,7 +6,7 @@
 #include "base/Tilemap.h"
 #include "base/ZRTreeVw.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"

@@ -3,7 +3,7 @@
 // does next.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "shell/commands/Commands.h"
 #include "tests/support/MainWindow.h"

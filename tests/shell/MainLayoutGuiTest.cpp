@@ -12,7 +12,7 @@
 #include "base/TAVSB.h"
 #include "base/ZRRxTrayIcon.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "tests/support/MainWindowDriver.h"

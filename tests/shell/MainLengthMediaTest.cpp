@@ -8,8 +8,8 @@
 
 #include "base/TAVError.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Dialogs.h"
 #include "platform/media/TMSMediaPlayer.h"

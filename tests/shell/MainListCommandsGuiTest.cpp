@@ -6,7 +6,7 @@
 
 #include "base/DSAMsg.h"
 #include "catalogue/Entry.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/files/FindFiles.h"

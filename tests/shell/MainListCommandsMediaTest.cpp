@@ -3,7 +3,7 @@
 // Playing Item, also after the playing item left its list.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"

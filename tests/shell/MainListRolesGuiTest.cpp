@@ -2,8 +2,8 @@
 // the one the menus' list commands act on and its pane the highlighted one.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/CompoundPL.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/CompoundPL.h"
+#include "catalogue/views/PlayList.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"

@@ -5,7 +5,7 @@
 // ends with status 0 without a window of its own.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/network/InstanceChannel.h"

@@ -6,8 +6,8 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/LnkLabel.h"
-#include "catalogue/CompoundPL.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/CompoundPL.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"

@@ -3,7 +3,7 @@
 // volume command moves; and the real program started with the server on, ended by "Quit".
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/media/MediaLibrary.h"

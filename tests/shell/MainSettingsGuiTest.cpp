@@ -6,8 +6,8 @@
 
 #include "base/Tilemap.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/settings/DataProtection.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"

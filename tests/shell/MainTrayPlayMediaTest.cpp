@@ -2,7 +2,7 @@
 // player's error box shows, the tray's clicks and menu do nothing.
 #include "shell/mainwindow/MainWindow.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Dialogs.h"
 #include "playback/Player.h"
 #include "tests/support/MainWindow.h"

@@ -6,8 +6,8 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/ZRTrackB.h"
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/ActionList.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"

@@ -5,7 +5,7 @@
 #include "shell/dialogs/OpenLocationDialog.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/FileDialogs.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/settings/Registry.h"

@@ -7,7 +7,7 @@
 #include "shell/playlists/PlayListWindow.h"
 
 #include "base/EditImgC.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/SysUtils.h"

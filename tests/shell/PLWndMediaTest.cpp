@@ -9,8 +9,8 @@
 #include "shell/playlists/PlayListWindow.h"
 
 #include "base/EditImgC.h"
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
 #include "playback/Player.h"

@@ -12,7 +12,7 @@
 #include "base/ZRTools.h"
 #include "base/ZRTrackB.h"
 #include "base/ZRTreeVw.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Help.h"
 #include "platform/cddb/CddbControl.h"
 #include "platform/desktop/Associations.h"

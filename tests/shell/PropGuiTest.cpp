@@ -6,8 +6,8 @@
 
 #include "base/SpeedButton.h"
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/desktop/IconCache.h"
 #include "platform/desktop/ShellInfo.h"

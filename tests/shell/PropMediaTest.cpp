@@ -4,7 +4,7 @@
 #include "shell/dialogs/PropertiesDialog.h"
 
 #include "catalogue/ID3Info.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/media/TMSMediaPlayer.h"
 #include "platform/media/TMediaPlayer.h"
 #include "playback/Player.h"

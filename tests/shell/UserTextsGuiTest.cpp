@@ -5,7 +5,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/LnkLabel.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "shell/commands/MainListCommands.h"
 #include "shell/dialogs/PropertiesDialog.h"

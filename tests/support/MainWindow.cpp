@@ -3,7 +3,7 @@
 #include "PlayListLoads.h"
 #include "TestSupport.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/settings/Registry.h"
 #include "shell/mainwindow/MainWindow.h"
 

@@ -5,7 +5,7 @@
 #include "base/GrapChg.h"
 #include "base/MenuBar.h"
 #include "base/ZRTrackB.h"
-#include "catalogue/CompoundPL.h"
+#include "catalogue/views/CompoundPL.h"
 #include "platform/app/ActionList.h"
 #include "shell/mainwindow/MainWindow.h"
 

@@ -2,7 +2,7 @@
 // A play list reads its files on a worker and takes the items when the event loop hands them
 // over: tests that look at a list right after LoadFromFile wait for that first.
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

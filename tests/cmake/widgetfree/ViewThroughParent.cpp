@@ -1,2 +1,2 @@
 // A document-side file that includes a view through the parent folder.
-#include "../catalogue/PlayList.h"
+#include "../catalogue/views/PlayList.h"

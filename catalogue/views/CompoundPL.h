@@ -2,7 +2,7 @@
 
 #include "base/BoundEvent.h"
 #include "base/TransCon.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include <QPointer>
 #include <functional>

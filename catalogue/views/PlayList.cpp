@@ -1,11 +1,11 @@
 // The play-list engine's core: creation, the view's side of its document, borrowing, status and
 // cancelling, the update bracket, the location combo box, the events and the user's input.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/PendingLoads.h"
-#include "catalogue/PlayListModel.h"
-#include "catalogue/PlayListWidgetHosts.h"
+#include "catalogue/views/PendingLoads.h"
+#include "catalogue/views/PlayListModel.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 #include "catalogue/PlayListReader.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"

@@ -17,7 +17,7 @@
 //
 // Each row also carries the cut and drop-highlight marks, which move with it.
 
-#include "catalogue/ColumnPlayList.h"
+#include "catalogue/views/ColumnPlayList.h"
 #include "catalogue/PlayListCells.h"
 
 #include <QColor>

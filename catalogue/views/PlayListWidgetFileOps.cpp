@@ -1,11 +1,11 @@
 // Treating a list like a file manager's window: the clipboard, renaming in place, new folders,
 // and deleting, copying and moving the files of the selected items: the files' part is
 // PlayListFileOps'; here are the routine names its callers use and what it asks of the view.
-#include "catalogue/PlayListWidgetHosts.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/Dialogs.h"
 
 #include <QAbstractItemView>

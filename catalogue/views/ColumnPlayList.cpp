@@ -1,4 +1,4 @@
-#include "catalogue/ColumnPlayList.h"
+#include "catalogue/views/ColumnPlayList.h"
 
 #include "base/TAVError.h"
 #include "platform/settings/Registry.h"

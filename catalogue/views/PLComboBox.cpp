@@ -1,6 +1,6 @@
 // The location combo box: the tree of locations, following the bound play list, taking the list
 // elsewhere when the user chooses an item, and renaming play lists and discs in place.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
 #include "platform/app/Application.h"

@@ -1,6 +1,6 @@
 // Play order as the user drives it: activating a row plays it or opens it; a click in the
 // Played column toggles the mark. The order itself is the document's (PlayListDocument.cpp).
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 // --- The user's activation -------------------------------------------------------------------
 

@@ -1,10 +1,10 @@
 // What a play list shows and where: the location kind and its path, reading a folder through the
 // filter, listing the CD, new play lists, going up, opening entries, selecting a file, the folder
 // monitor, measured lengths and the drop test.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 

@@ -1,6 +1,6 @@
-#include "catalogue/PendingLoads.h"
+#include "catalogue/views/PendingLoads.h"
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 
 #include <QCoreApplication>

@@ -55,7 +55,7 @@
 #include "base/EditImgC.h"
 #include "base/TransCon.h"
 #include "base/UserHost.h"
-#include "catalogue/ColumnPlayList.h"
+#include "catalogue/views/ColumnPlayList.h"
 #include "catalogue/FolderReader.h"
 #include "catalogue/Folders.h"
 #include "catalogue/LengthQueue.h"
@@ -239,7 +239,7 @@ public:
     // name and reports "Opening" with the progress; its items land in one insert once it is read,
     // and Loaded follows. Esc (Cancel) and a new load stop a load in progress: the list stays
     // empty (Loaded follows Esc at once). Asked for, or read, while another list is busy, the
-    // load waits and runs once none is (catalogue/PendingLoads.h); a later load of the same list
+    // load waits and runs once none is (catalogue/views/PendingLoads.h); a later load of the same list
     // replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // A play-list file is being read for the list (LoadFromFile).
@@ -782,5 +782,5 @@ private:
 
 // The combo box and the pane over a list come with the list, so that their users need only this
 // header.
-#include "catalogue/CompoundPL.h"
-#include "catalogue/PLComboBox.h"
+#include "catalogue/views/CompoundPL.h"
+#include "catalogue/views/PLComboBox.h"

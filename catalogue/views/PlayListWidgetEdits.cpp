@@ -1,11 +1,11 @@
 // Editing a list's items: sorting, adding items of another list, files and folder trees, moving
 // the selection, removing items, and dragging items within a list and between lists.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
 #include "catalogue/PlayListEdits.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

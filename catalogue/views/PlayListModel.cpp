@@ -1,4 +1,4 @@
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/ShownTags.h"

@@ -2,7 +2,7 @@
 // What the document-side actions of a play list (its favourites, its file operations and its
 // clipboard) ask of the widget that shows it. Private to the widget's own files.
 
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListClipboard.h"
 #include "catalogue/PlayListFavoriteActions.h"
 #include "catalogue/PlayListFileOps.h"

@@ -1,7 +1,7 @@
 // The favourites, the recent play lists and the remembered focus of a play list: the work is
 // PlayListFavoriteActions'; here are the routine names its callers use and what it asks of the
 // view.
-#include "catalogue/PlayListWidgetHosts.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 void TPlayList::ActionHost::OpenLocationPath(TLocationKind Kind, const QString& Path) {
     // Inside the update bracket no save question is asked and the location is produced once,

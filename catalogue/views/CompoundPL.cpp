@@ -3,7 +3,7 @@
 #include "base/LnkLabel.h"
 #include "base/SpeedButton.h"
 #include "base/ZRTools.h"
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 
 #include <QAbstractItemView>

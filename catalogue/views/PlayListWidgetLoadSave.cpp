@@ -1,12 +1,12 @@
 // Loading and saving play-list files, and the question whether to save the changes of a play list
 // that is about to be replaced.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
-#include "catalogue/PendingLoads.h"
+#include "catalogue/views/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "catalogue/PlayListReader.h"
 #include "platform/app/Dialogs.h"
 

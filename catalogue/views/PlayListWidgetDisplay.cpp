@@ -1,8 +1,8 @@
 // What a play list's view adds to the rows its document shows: ID3 tags read for every item
 // before a sort, the report of a cell that failed, and the rows' marks.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
-#include "catalogue/PlayListModel.h"
+#include "catalogue/views/PlayListModel.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 

@@ -7,7 +7,7 @@
 // changed meanwhile, or be gone, and then the answer is dropped), and the next is asked. Totals
 // count what is known; what they need that is unknown is measured as a run under status 9, and
 // they are counted again when its last answer lands.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "platform/app/Application.h"
 

@@ -1,7 +1,7 @@
 // A play list's logs as the user meets them: the playing item is added to the play or error log
 // (PlayListDocumentLog.cpp), and a log that cannot be written is reported once, after the play
 // went on.
-#include "catalogue/PlayList.h"
+#include "catalogue/views/PlayList.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
