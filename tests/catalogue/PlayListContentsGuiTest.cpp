@@ -1011,7 +1011,10 @@ TEST_F(MonitorFixture, AChangeInTheFolderKeepsTheSelectionAndTheFocus) {
 
     // The focused file goes: the focus stays at its row, the other file stays selected.
     ASSERT_TRUE(QFile::remove(Path(Q("Watched/b.wav"))));
-    ASSERT_TRUE(WaitFor([&] { return !Names(List).contains(Q("b.wav")); }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !List.Loading() && Names(List).contains(Q("c.wav")) &&
+                     !Names(List).contains(Q("b.wav")); },
+        10000));
     EXPECT_EQ(selected(), QStringList{Q("d.wav")});
     EXPECT_EQ(focused(), Q("c.wav"));
 }
