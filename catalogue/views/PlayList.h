@@ -644,8 +644,6 @@ private:
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
-    // Stores the status and tells the host, without processing events.
-    void ReportStatus(const StatusReport& Report);
     bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
 
     // Locations and files.

@@ -190,7 +190,7 @@ void TPlayList::ListFolder() {
     list->EndUpdate();
     FFolderNames.clear();
     ShowCount();
-    ReportStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
+    ShowStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
     FFolderReading.Reader->Start(folder, FFilter, kMaxCreatedItems);
 }
 
@@ -213,7 +213,7 @@ void TPlayList::StopFolderRead(bool ReportReady) {
     FFolderReading.Retry->stop();
     FFolderReading.After.clear();
     // Only the read's own status ends with it: another operation of the list may have begun.
-    if (ReportReady && FStatus == stReadingFolder) ReportStatus(kReady);
+    if (ReportReady && FStatus == stReadingFolder) ShowStatus(kReady);
 }
 
 void TPlayList::FolderRead(const FolderListing& Listing) {
@@ -232,7 +232,7 @@ void TPlayList::FolderRead(const FolderListing& Listing) {
         auto fail = qScopeGuard([this, list] {
             list->EndUpdate();
             ShowCount();
-            ReportStatus(kReady);
+            ShowStatus(kReady);
         });
         list->Clear();
         const QString prefix = IncludeTrailingBackslash(folder);
@@ -262,7 +262,7 @@ void TPlayList::FolderRead(const FolderListing& Listing) {
     }
     WatchFolder(true);
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
-    ReportStatus(kReady);
+    ShowStatus(kReady);
     // The commands that act on rows follow them; then what waited for the rows, and the news
     // that they are there.
     DoChangeButtonStatus();

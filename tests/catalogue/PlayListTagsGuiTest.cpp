@@ -8,8 +8,8 @@
 #include "tests/support/MediaFixtures.h"
 
 #include <QScrollBar>
-#include <QTreeView>
 #include <QSignalSpy>
+#include <QTreeView>
 
 using tavtest::WaitFor;
 
@@ -26,7 +26,8 @@ protected:
         QStringList files;
         TID3Info id3;
         for (int i = 0; i < count; ++i) {
-            const QString path = Path(QStringLiteral("Artist %1 - Song %1.mp3").arg(i));
+            const QString name = QStringLiteral("Artist %1 - Song %1.mp3").arg(i);
+            const QString path = Path(name);
             ASSERT_TRUE(QFile::copy(tone, path));
             id3.ReadFromFile(path);
             id3.Title = QStringLiteral("Title %1").arg(i);
@@ -34,7 +35,7 @@ protected:
             id3.Album = QStringLiteral("Album %1").arg(i / 10);
             id3.Genre = 17; // Rock
             id3.WriteTag();
-            files << path;
+            files << name;
         }
         List.SetVisibleColumns(AllPLColumns());
         PlayListOf(List, files);
@@ -81,7 +82,8 @@ TEST_F(ListTags, PaintingReadsNoTagOnTheWindowsThreadAndEachRowShowsItsTagOnceRe
     EXPECT_FALSE(List.GetList()->GetItem(299)->TagLoaded) << "a row never shown is never read";
 
     // Scrolled to the end by the user: those rows come the same way.
-    QTest::keyClick(List.ReportView(), Qt::Key_End);
+    QScrollBar* bar = List.ReportView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
     List.grab();
     EXPECT_EQ(TID3Info::ReadsOnThisThread(), readsBefore) << "painting read a tag";
     std::tie(first, last) = ShownRows();
@@ -98,10 +100,10 @@ TEST_F(ListTags, AListThatGoesWhileItsTagsAreReadGoesCleanly) {
     TaggedSongs(40);
     auto other = MakeList();
     other->SetVisibleColumns(AllPLColumns());
-    QStringList files;
+    QStringList names;
     for (int i = 0; i < 40; ++i)
-        files << Path(QStringLiteral("Artist %1 - Song %1.mp3").arg(i));
-    other->AddFiles(files, -1);
+        names << QStringLiteral("Artist %1 - Song %1.mp3").arg(i);
+    PlayListOf(*other, names);
     TTAVObjectRef item(other->GetList()->GetItem(3));
     other->grab();
     QCoreApplication::processEvents(); // the batch goes to the worker
