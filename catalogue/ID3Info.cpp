@@ -271,7 +271,16 @@ const QStringList& TID3Info::GenreNames() {
 
 TID3Info::TID3Info() : Genres(GenreNames()) {}
 
+namespace {
+thread_local int tReads = 0;
+} // namespace
+
+int TID3Info::ReadsOnThisThread() {
+    return tReads;
+}
+
 void TID3Info::ReadFromFile(const QString& AFileName) {
+    ++tReads;
     ClearTag();
     FileName = AFileName;
     // One look at the file answers both whether it exists and what its tag holds.
@@ -297,6 +306,7 @@ void TID3Info::ClearTag() {
 }
 
 void TID3Info::ReadTag() {
+    ++tReads;
     char tag[kTagSize];
     QString error;
     const TFileTailResult result = ReadFileTail(FileName, tag, kTagSize, &error);

@@ -73,6 +73,8 @@ public:
     bool GuessFromFileName();
 
     static constexpr quint8 DefaultGenre = 12;
+    // How many times the calling thread looked at a file for its tag (ReadFromFile, ReadTag).
+    static int ReadsOnThisThread();
     static const QStringList& GenreNames();
 
 private:

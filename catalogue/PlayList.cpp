@@ -83,9 +83,6 @@ public:
         return {FList.PlayingStyle, FList.PlayingColor, FList.PlayedStyle, FList.PlayedColor,
                 FList.HotItem()};
     }
-    void UnknownLengthShown(TTAVObject* Item) override {
-        if (FList.OnGetLength) FList.QueueShownLength(Item);
-    }
     void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
     void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
 
@@ -159,6 +156,9 @@ TPlayList::TPlayList(QWidget* parent)
     // A change of every row may change their number.
     connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
+    connect(FModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
+        if (OnGetLength) QueueShownLength(Item);
+    });
     InitContents();
 }
 

@@ -4,6 +4,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/ID3Info.h"
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/TagReader.h"
 #include "platform/files/FileSize.h"
 
 #include <QDateTime>
@@ -51,21 +52,13 @@ QString FormatItemLength(qint64 Length) {
 }
 
 void ReadItemTag(TTAVObject* Item, TID3Info& ID3) {
-    // Marked first: a file whose tag cannot be read shows its error once, not at every paint.
-    Item->TagLoaded = true;
-    // Opening a named pipe, device or socket could wait for, wake or disturb the program at its
-    // other end.
-    if (Item->Attributes & faSysFile)
-        ID3.SetNoTag(Item->FileName);
-    else
-        ID3.ReadFromFile(Item->FileName);
-    Item->Title = ID3.Title;
-    Item->Artist = ID3.Artist;
-    Item->Album = ID3.Album;
-    Item->Year = ID3.Year;
-    ID3.GetGenreName(Item->Genre);
-    Item->GenreIndex = ID3.Genre;
-    Item->Comment = ID3.Comment;
+    TagRead read;
+    read.FileName = Item->FileName;
+    read.NotOpened = (Item->Attributes & faSysFile) != 0;
+    ReadTagInto(read, ID3);
+    // Marked read also when it failed: a file whose tag cannot be read shows its error once.
+    PutItemTag(Item, read);
+    if (read.Error) std::rethrow_exception(read.Error);
 }
 
 PlayListCells::PlayListCells(PlayListDocument& Doc)

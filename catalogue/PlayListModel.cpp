@@ -1,6 +1,7 @@
 #include "catalogue/PlayListModel.h"
 
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/ShownTags.h"
 #include "platform/app/Application.h"
 #include "platform/app/Controls.h"
 #include "platform/desktop/IconCache.h"
@@ -9,10 +10,15 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
+#include <QSet>
 #include <algorithm>
 
 PlayListModel::PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent)
-    : ColumnListModel(Parent), FDoc(Doc), FView(View) {
+    : ColumnListModel(Parent), FDoc(Doc), FView(View),
+      FTags(std::make_unique<ShownTags>(
+          [this](const std::vector<TTAVObject*>& Items, std::exception_ptr Failure) {
+              TagsLanded(Items, std::move(Failure));
+          })) {
     FollowDocument();
 }
 
@@ -101,11 +107,12 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
                 throw EPlayListError(QStringLiteral(
                     "TPlayList.OwnerDataFetch -> GetSubItem: List[Item.Index] is nil"));
             const bool details = FView->ShowsDetails();
-            if (details && FView->ShowsTags() && PlayListCells::NeedsTag(item))
-                cells.LoadTagInfo(Row);
-            // A Length cell to show that is not known yet asks the host, once, after painting.
+            // Painting never waits for a file: the row shows its tag once the worker read it.
+            if (details && FView->ShowsTags() && PlayListCells::NeedsTag(item) && !item->TagLoaded)
+                FTags->Want(item);
+            // A Length cell to show that is not known yet asks, once, after painting.
             if (details && Column == vcLength && PlayListCells::LengthWanted(item))
-                FView->UnknownLengthShown(item);
+                emit const_cast<PlayListModel*>(this)->UnknownLengthShown(item);
             if (Column == vcName) return item->Name;
             return details ? QVariant(cells.Text(Row, Column)) : QVariant();
         }
@@ -286,6 +293,25 @@ void PlayListModel::ClearMarks() {
             FMarks[static_cast<size_t>(row)] = 0;
             RowChanged(row);
         }
+}
+
+void PlayListModel::TagsLanded(const std::vector<TTAVObject*>& Items, std::exception_ptr Failure) {
+    const int count = FDoc->IsVirtual() ? 0 : rowCount();
+    if (!Items.empty() && count > 0) {
+        const QSet<const TTAVObject*> landed(Items.begin(), Items.end());
+        const TTAVList* list = FDoc->List();
+        // One change for each run of rows that got their tags.
+        for (int row = 0; row < count && row < list->Count(); ++row) {
+            if (!landed.contains(list->GetItem(row))) continue;
+            int last = row;
+            while (last + 1 < count && last + 1 < list->Count() &&
+                   landed.contains(list->GetItem(last + 1)))
+                ++last;
+            emit dataChanged(index(row, 0), index(last, kPLColumnCount - 1));
+            row = last;
+        }
+    }
+    if (Failure) FView->CellFailed(std::move(Failure));
 }
 
 void PlayListModel::RowsAboutToBeInserted(int First, int Last) {

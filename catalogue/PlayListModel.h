@@ -23,9 +23,11 @@
 #include <QColor>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class PlayListDocument;
+class ShownTags;
 
 // The user's looks of the rows that play or have played; a look's colour is invalid where the
 // view's text colour stays. The row under the pointer (HotRow, -1 for none) is underlined in blue
@@ -46,13 +48,12 @@ public:
     virtual bool RowsHidden() const = 0;
     // The columns past the name show (the report style).
     virtual bool ShowsDetails() const = 0;
-    // A tag column shows, so the tags of the rows painted are read.
+    // A tag column shows, so the tags of the rows painted are read (on a worker: a row shows its
+    // tag once it is read).
     virtual bool ShowsTags() const = 0;
     // How the playing and played rows are drawn, and the row under the pointer while hot
     // tracking is on.
     virtual RowLooks Looks() const = 0;
-    // A Length cell showed a length not measured yet: the view has it measured after painting.
-    virtual void UnknownLengthShown(TTAVObject* Item) = 0;
     // Working out a cell failed; the view reports it once painting is done.
     virtual void CellFailed(std::exception_ptr Error) = 0;
     // The user typed Name as the new name of row Row.
@@ -106,6 +107,11 @@ public:
     void SetMark(int Row, RowMark Mark, bool Value);
     void ClearMarks();
 
+signals:
+    // A Length cell showed a length not measured yet: whoever measures has it measured after
+    // painting.
+    void UnknownLengthShown(TTAVObject* Item);
+
 private:
     // What the view shows in a cell: Role of column Column of row Row.
     QVariant Cell(int Row, int Column, int Role) const;
@@ -115,6 +121,10 @@ private:
     void FollowDocument();
     // Every row changed in bulk: the views count them again.
     void RowsReplaced();
+
+    // The tags of Items were read: their rows show them. Failure, when a read failed, is reported
+    // as a cell's failure.
+    void TagsLanded(const std::vector<TTAVObject*>& Items, std::exception_ptr Failure);
 
     void RowsAboutToBeInserted(int First, int Last);
     void RowsInserted(int First, int Last);
@@ -130,6 +140,8 @@ private:
     // Blank shows no rows until the next change of every row; the document's single changes are
     // not passed on meanwhile.
     bool FBlank = false;
+    // The tags wanted by the rows painted, read on a worker.
+    std::unique_ptr<ShownTags> FTags;
     // The marks of the rows that have one; shorter than the rows when the last ones have none.
     std::vector<std::uint8_t> FMarks;
 };

@@ -304,7 +304,7 @@ TEST_F(PlayListFixture, ANamedPipeHoldsNoTagAndIsNeverOpened) {
     ShowItems(List);
     Show(List);
     Paint(List);
-    EXPECT_TRUE(List.GetList()->GetItem(0)->TagLoaded);
+    EXPECT_TRUE(WaitFor([&] { return List.GetList()->GetItem(0)->TagLoaded; }, 10000));
     EXPECT_EQ(Data(List, 0, vcTitle).toString(), QString());
     EXPECT_EQ(Data(List, 0, vcGenre).toString(), QStringLiteral("Other"));
     List.GetList()->GetItem(0)->TagLoaded = false;
@@ -355,9 +355,10 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     Show(List);
     Paint(List);
     const auto loaded = [this](int row) { return List.GetList()->GetItem(row)->TagLoaded; };
+    ASSERT_TRUE(WaitFor([&] { return loaded(2); }, 10000));
+    QTest::qWait(50);
     EXPECT_FALSE(loaded(0));
     EXPECT_FALSE(loaded(1)) << "the extension is compared in lower case";
-    EXPECT_TRUE(loaded(2));
     EXPECT_FALSE(loaded(3)) << "a missing file is not read";
     EXPECT_EQ(Data(List, 2, vcTitle).toString(), QStringLiteral("First Title"));
     EXPECT_EQ(Data(List, 2, vcArtist).toString(), QStringLiteral("The Band"));
@@ -368,6 +369,7 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     // Read once: a new tag on disk is not read again by painting.
     tag(song, QStringLiteral("Second Title"));
     Paint(List);
+    QTest::qWait(50);
     EXPECT_EQ(Data(List, 2, vcTitle).toString(), QStringLiteral("First Title"));
 
     // Without a tag column, and in the other view styles, nothing is read.
@@ -381,6 +383,7 @@ TEST_F(PlayListFixture, TagsAreReadOnceAndOnlyForMp3FilesWhileATagColumnShows) {
     hidden.SetVisibleColumns(AllPLColumns());
     hidden.SetViewStyle(vsIcon);
     Paint(hidden);
+    QTest::qWait(50);
     EXPECT_FALSE(hidden.GetList()->GetItem(0)->TagLoaded);
 
     // Reading all tags reads every item, under status 5 with progress, and ends at status 0.

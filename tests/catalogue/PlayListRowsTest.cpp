@@ -31,7 +31,6 @@ public:
     bool ShowsDetails() const override { return true; }
     bool ShowsTags() const override { return false; }
     RowLooks Looks() const override { return {fsBold, QColor(Qt::red), fsItalic, {}, HotRow}; }
-    void UnknownLengthShown(TTAVObject*) override {}
     void CellFailed(std::exception_ptr) override { ++Failures; }
     void NameEdited(int Row, const QString& Name) override {
         Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);

@@ -205,8 +205,9 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsWritesTagsFromFileNamesAndLeavesThe
     EXPECT_TRUE(Main->isEnabled());
     EXPECT_TRUE(list->VisibleColumns()[vcTitle]);
     EXPECT_TRUE(list->VisibleColumns()[vcArtist]);
-    // The columns show what the tag now holds.
-    EXPECT_EQ(list->Model()->index(0, vcTitle).data().toString(), Q("Song"));
+    // The columns show what the tag now holds, once read.
+    EXPECT_TRUE(tavtest::WaitFor(
+        [&] { return list->Model()->index(0, vcTitle).data().toString() == Q("Song"); }, 10000));
     EXPECT_EQ(list->Model()->index(0, vcArtist).data().toString(), Q("Band"));
 
     // "No" changes nothing.

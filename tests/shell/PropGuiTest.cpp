@@ -124,9 +124,15 @@ protected:
         return *Dialog;
     }
     TTAVObject* Entry(int index) const { return List->GetList()->GetItem(index); }
+    // What the list shows in a cell, once a tag the cell asks for is read.
     QString Cell(int row, int column) const {
         PlayListModel* model = List->ListModel();
-        return model->data(model->index(row, column)).toString();
+        const QModelIndex index = model->index(row, column);
+        model->data(index);
+        if (column >= vcTitle && PlayListCells::NeedsTag(Entry(row))) {
+            EXPECT_TRUE(WaitFor([&] { return Entry(row)->TagLoaded; }, 10000));
+        }
+        return model->data(index).toString();
     }
     bool TagShown() const {
         return Dialog->PageControl->isTabVisible(Dialog->PageControl->indexOf(Dialog->tsTag));
