@@ -70,7 +70,7 @@ void BM_StopReportToNextFirstBuffer(benchmark::State& state, bool directShow) {
     } else {
         player.CreateMCIFilePlayer();
     }
-    MainPlay play(player, prefs, host, host, &window);
+    MainPlay play(player, prefs, host, host, &window, host.Destroying);
     play.BindPlayer();
     play.BindList(&list);
 

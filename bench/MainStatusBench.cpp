@@ -28,7 +28,7 @@ void BM_PositionDisplayWholeList(benchmark::State& state) {
     list.WholeListCounters = wcLength | wcPosition | wcRemaining | wcPercent;
 
     tavtest::NoWindowPlayHost host;
-    MainPlay play(player, preferences, host, host, &window);
+    MainPlay play(player, preferences, host, host, &window, host.Destroying);
     play.SetPlayingPL(&list);
     qint64 position = 0;
     for (auto _ : state) {

@@ -75,9 +75,11 @@ QString CDDBFolder() {
 
 } // namespace
 
-MainCDWork::MainCDWork(MainCDHost& Host, TPreferences& Prefs, CommandControl& Commands,
+MainCDWork::MainCDWork(MainCDHost& Lists, const std::unique_ptr<TPlayer>& Player,
+                       QStringList& StartMessages, TPreferences& Prefs, CommandControl& Commands,
                        QWidget* ControlParent)
-    : FHost(Host), FPrefs(Prefs), FCommands(Commands), FControlParent(ControlParent) {}
+    : FHost(Lists), FPlayer(Player), FStartMessages(StartMessages), FPrefs(Prefs),
+      FCommands(Commands), FControlParent(ControlParent) {}
 
 MainCDWork::~MainCDWork() = default;
 
@@ -117,7 +119,7 @@ void MainCDWork::CreateCDDB(const QString& AppName, const QString& AppVer) {
             ReadProgramSetting(kCDDBSection, QStringLiteral("ClientKey"), kDefaultCDDBClientKey));
         CDDB->SetVersion(AppVer);
         CDDB->SetOption(0);
-        CDDB->SetDeviceID(FHost.Player()->GetCDDeviceID());
+        CDDB->SetDeviceID(FPlayer->GetCDDeviceID());
         CDDB->OnChange = [this](QObject* Sender) { CDDBAutoLookup(Sender); };
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, mbOK);
@@ -139,7 +141,7 @@ void MainCDWork::SaveCDDBData(QObject*) {
 void MainCDWork::GetCDInfo(QObject*, int& CDID, int& Tracks) {
     CDID = -1;
     Tracks = -1;
-    TPlayer* player = FHost.Player();
+    TPlayer* player = FPlayer.get();
     if (!player) return;
     CDID = player->GetCurrentCDID();
     Tracks = CDID == -1 ? -1 : player->GetTracks();
@@ -170,7 +172,7 @@ void MainCDWork::CDDBAutoLookup(QObject*) {
 void MainCDWork::CDChange(QObject* Sender) {
     auto* list = qobject_cast<TPlayList*>(Sender);
     UpdateCDActions();
-    TPlayer* player = FHost.Player();
+    TPlayer* player = FPlayer.get();
     if (!list || list->GetLocation() != lkCD || !player) return;
     if (list->CDID != player->GetCurrentCDID()) return;
     auto* combo = dynamic_cast<QComboBox*>(list->ComboBox());
@@ -188,7 +190,7 @@ void MainCDWork::CDChange(QObject* Sender) {
 
 void MainCDWork::GetCDInfoFromCDDB(bool Online) {
     TPlayList* list = FHost.GetDefaultCDBrowser();
-    TPlayer* player = FHost.Player();
+    TPlayer* player = FPlayer.get();
     if (!list || list->GetLocation() != lkCD || !player) return;
     const QPointer<TPlayList> guard(list);
     if (list->CDID != player->GetCurrentCDID()) list->OpenCD();
@@ -268,7 +270,7 @@ void MainCDWork::ViewCDUpdate() {
 
 void MainCDWork::ViewCDDBItemsUpdate(TAction* Sender) {
     TPlayList* list = FHost.GetDefaultCDBrowser();
-    TPlayer* player = FHost.Player();
+    TPlayer* player = FPlayer.get();
     Sender->setEnabled(list && list->GetLocation() == lkCD && CDDB && !CDDB->IsControlMissing() &&
                        player && player->IsCDPresent() && list->CDID == player->GetCurrentCDID());
 }
@@ -286,7 +288,7 @@ void MainCDWork::ViewCDDBSubmitCDInfoToCDDBExecute() {
 }
 
 void MainCDWork::HelpCDDBExecute() {
-    OpenURL(FHost.MainWindow(),
+    OpenURL(FControlParent,
             ReadProgramSetting(kCDDBSection, QStringLiteral("HomePage"), kDefaultCDDBHomePage));
 }
 
@@ -319,7 +321,7 @@ void MainCDWork::StartDeviceMonitor() {
         DeviceMonitor->Start();
     } catch (const Exception& e) {
         // Without a watch the lists are only refreshed by hand; the rest works.
-        FHost.AddStartMessage(e.Message());
+        FStartMessages.append(e.Message());
     }
 }
 

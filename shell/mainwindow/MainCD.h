@@ -3,8 +3,9 @@
 // lists' questions about the disc in the drive, new discs and edited disc or track names,
 // View > Compact Disc, the Internet CDDB commands, and volumes arriving and leaving.
 //
-// The class needs no main window: what it reaches beyond the lists, the player and its own
-// actions it asks of a MainCDHost, which the main window implements. Everything runs on the GUI
+// The class needs no main window: which lists are open and which one shows the CD it asks of a
+// MainCDHost (the main window's roles part, MainListRoles); the player, the window that dialogs
+// open over and the start messages it is given. Everything runs on the GUI
 // thread; exceptions raised by a handler reach the caller (the list's event, the action), and the
 // Qt entry points (the menu, the volume watch) end them in GuardHandler.
 
@@ -28,30 +29,27 @@ class VolumeMonitor;
 struct TPreferences;
 struct VolumeChange;
 
-// What the CD work asks of the main window.
+// What the CD work asks about the lists.
 class MainCDHost {
 public:
     virtual ~MainCDHost() = default;
 
-    // The player; null before it is made and once it has gone.
-    virtual TPlayer* Player() = 0;
     // The list that View > Compact Disc and the look-ups act on; null when there is none.
     virtual TPlayList* GetDefaultCDBrowser() = 0;
     // Every pane's list, the main window's and the play-list windows'.
     virtual std::vector<TPlayList*> OpenLists() = 0;
     // Both panes of the main window exist (they are made after the actions).
     virtual bool PanesMade() = 0;
-    // The window that dialogs and the help browser open over.
-    virtual QWidget* MainWindow() = 0;
-    // A failure at the start that is shown once the window has mapped.
-    virtual void AddStartMessage(const QString& Message) = 0;
 };
 
 class MainCDWork : public QObject {
     Q_OBJECT
 public:
-    // The pop-up menu is made as a child of ControlParent (the main window).
-    MainCDWork(MainCDHost& Host, TPreferences& Prefs, CommandControl& Commands,
+    // The pop-up menu is made as a child of ControlParent (the main window), which dialogs and
+    // the help browser open over. Player is null before the player is made and once it has gone;
+    // a failure at the start is added to StartMessages, shown once the window has mapped.
+    MainCDWork(MainCDHost& Lists, const std::unique_ptr<TPlayer>& Player,
+               QStringList& StartMessages, TPreferences& Prefs, CommandControl& Commands,
                QWidget* ControlParent);
     ~MainCDWork() override;
     MainCDWork(const MainCDWork&) = delete;
@@ -127,6 +125,8 @@ private:
     bool CDListShowsCD();
 
     MainCDHost& FHost;
+    const std::unique_ptr<TPlayer>& FPlayer;
+    QStringList& FStartMessages;
     TPreferences& FPrefs;
     CommandControl& FCommands;
     QWidget* FControlParent;

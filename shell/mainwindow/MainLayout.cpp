@@ -29,7 +29,7 @@
 void TfrmMain::CreateActions() {
     // The transport actions belong to the play coordination; the window shows them and makes
     // their shortcuts work.
-    Play = std::make_unique<MainPlay>(*FPlayer, Prefs, *this, *FVideo, this);
+    Play = std::make_unique<MainPlay>(*FPlayer, Prefs, FRoles, *FVideo, this, FDestroying);
     Play->BindPlayer();
     AudioPlay = Play->AudioPlay;
     AudioPause = Play->AudioPause;

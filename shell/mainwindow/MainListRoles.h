@@ -4,11 +4,15 @@
 // on play lists, on folders or on the CD should use.
 //
 // The part needs no window: the main window's two panes it reads through the references it is
-// given (null before they are made and once they have gone), and the panes' list it owns. What
+// given (null before they are made and once they have gone), and the panes' list it owns. It
+// answers the play coordination's and the CD work's questions about the lists (MainPlayHost,
+// MainCDHost). What
 // follows a change of the active list (the transport actions, the status bar's counter buttons)
 // listens to ActiveListChanged; the highlight of the active pane it sets itself. Everything runs on
 // the GUI thread.
 
+#include "shell/mainwindow/MainCD.h"
+#include "shell/play/MainPlay.h"
 #include "shell/playlists/PaneList.h"
 
 #include <QObject>
@@ -18,7 +22,7 @@
 class TCompoundPL;
 class TPlayList;
 
-class MainListRoles : public QObject {
+class MainListRoles : public QObject, public MainPlayHost, public MainCDHost {
     Q_OBJECT
 public:
     // PlayListPane and BrowserPane are the main window's own pointers to its two panes.
@@ -47,7 +51,7 @@ public:
     TPlayList* DefaultFolderOrNull();
     // A main pane that shows the CD while the active list is a main pane's, else the default
     // folder list.
-    TPlayList* GetDefaultCDBrowser();
+    TPlayList* GetDefaultCDBrowser() override;
 
     // The list is one of the main window's two panes' lists.
     bool IsMainPaneList(TPlayList* List) const;
@@ -74,12 +78,12 @@ public:
     void ClearPanes();
 
     // What the play coordination asks.
-    TPlayList* RecordedActivePL() { return FActivePL; }
-    TPlayList* PlayListPanePL() { return GetPlayListPL(); }
-    TPlayList* DefaultListPL() { return GetDefaultListPL(); }
+    TPlayList* RecordedActivePL() override { return FActivePL; }
+    TPlayList* PlayListPanePL() override { return GetPlayListPL(); }
+    TPlayList* DefaultListPL() override { return GetDefaultListPL(); }
     // What the CD work asks.
-    std::vector<TPlayList*> OpenLists() { return FPanes.Lists(); }
-    bool PanesMade();
+    std::vector<TPlayList*> OpenLists() override { return FPanes.Lists(); }
+    bool PanesMade() override;
 
 signals:
     // The active list was set (it may be the same list again).

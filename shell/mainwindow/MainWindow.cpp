@@ -51,7 +51,7 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
     : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
-      FCD(std::make_unique<MainCDWork>(*this, Prefs, FCommands, this)),
+      FCD(std::make_unique<MainCDWork>(FRoles, FPlayer, FStartMessages, Prefs, FCommands, this)),
       FVolume(std::make_unique<MainVolume>(Controls())),
       FVideo(std::make_unique<MainVideo>(*this, FPlayer, Play, Controls(), *FVolume)),
       FLength(std::make_unique<MainLength>(FPlayer, *FVideo, [this] { return ProbeParent(); })),

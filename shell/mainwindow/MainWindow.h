@@ -94,8 +94,6 @@ class TfrmPlayList;
 
 class TfrmMain : public QMainWindow,
                  public SettingsHost,
-                 public MainPlayHost,
-                 public MainCDHost,
                  public PlayListWindowHost,
                  private MainControls {
     Q_OBJECT
@@ -145,7 +143,7 @@ public:
     TPlayList* GetDefaultPL(bool ForPlayList) { return FRoles.GetDefaultPL(ForPlayList); }
     TPlayList* GetDefaultListPL() { return FRoles.GetDefaultListPL(); }
     TPlayList* GetDefaultFolderPL() { return FRoles.GetDefaultFolderPL(); }
-    TPlayList* GetDefaultCDBrowser() override { return FRoles.GetDefaultCDBrowser(); }
+    TPlayList* GetDefaultCDBrowser() { return FRoles.GetDefaultCDBrowser(); }
     // A pane got the focus: it and its list become the active ones.
     void CPLEnter(TCompoundPL* Sender);
 
@@ -250,13 +248,6 @@ public:
     void PlayerRateChange(QObject* Sender);
     // The list whose item plays; null when none.
     TPlayList* PlayingPL() const;
-
-    // What the play coordination asks of the window.
-    TPlayList* RecordedActivePL() override { return FRoles.RecordedActivePL(); }
-    TPlayList* PlayListPanePL() override { return FRoles.PlayListPanePL(); }
-    TPlayList* DefaultListPL() override { return FRoles.DefaultListPL(); }
-    bool Destroying() override { return FDestroying; }
-    QWidget* MainWindow() override { return this; }
 
     // --- Actions and menus (MainActions.cpp builds them, MainCommands.cpp runs them) ---------
     // The action of either list with this object name; nullptr for none. Code names a command
@@ -368,10 +359,6 @@ public:
     // ------------------------------------------------- The CD work: the CD database text, the
     // CD-database client, the CD commands and the volume watch.
     MainCDWork& CD() { return *FCD; }
-    // What the CD work asks of the window.
-    std::vector<TPlayList*> OpenLists() override { return FRoles.OpenLists(); }
-    bool PanesMade() override { return FRoles.PanesMade(); }
-    void AddStartMessage(const QString& Message) override { FStartMessages.append(Message); }
 
     // --- Volume and mute (shell/mainwindow/MainVolume.h)
     // ------------------------------------------------- The mixer and what the volume bar and the

@@ -30,9 +30,10 @@ struct DepthGuard {
 
 } // namespace
 
-MainPlay::MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, PlayVideoHost& Video,
-                   QWidget* ControlParent)
-    : FPlayer(Player), FPrefs(Prefs), FHost(Host), FVideo(Video) {
+MainPlay::MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Lists, PlayVideoHost& Video,
+                   QWidget* ControlParent, const bool& WindowDestroying)
+    : FPlayer(Player), FPrefs(Prefs), FHost(Lists), FVideo(Video), FControlParent(ControlParent),
+      FWindowDestroying(WindowDestroying) {
     CreateActions();
     CreateControls(ControlParent);
     FRetryTimer = new QTimer(this);
@@ -270,7 +271,7 @@ void MainPlay::ResumePlaybackAndLockFile(QObject*, const QString& NewFileName) {
 // --- Player events -----------------------------------------------------------------------------
 
 void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
-    if (FHost.Destroying()) return;
+    if (FWindowDestroying) return;
     AudioPause->setChecked(State == psPaused);
     emit PausedChanged(State == psPaused);
 
@@ -332,7 +333,7 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
 }
 
 void MainPlay::PlayerAdvanced(QObject*, TTAVObject* Item) {
-    if (FHost.Destroying()) return;
+    if (FWindowDestroying) return;
     // The player went on to an item it was told of: the list moves to it as its own advance
     // would have, and nothing is loaded or started again.
     const TTAVObjectRef item(Item);
@@ -433,7 +434,7 @@ void MainPlay::RetryAfterPlayError(bool Failed) {
 }
 
 void MainPlay::ShowErrorWindow() {
-    auto* window = new TfrmError(FHost.MainWindow());
+    auto* window = new TfrmError(FControlParent);
     window->OnClosed = [this] { PlayErrorAbort = true; };
     frmError = window;
     window->show();

@@ -30,10 +30,10 @@
 // The class needs no main window. What the play state means for the rest of the program (the
 // tray icon's picture, the caption, the status bar's time panels, the floating palette's
 // buttons, progress and hints) it tells through its signals, which those parts connect to
-// directly; the lists' roles, the main window and the video window it asks of a MainPlayHost,
-// which the main window implements. Everything runs on the GUI thread; exceptions raised by a
-// handler reach the caller (the list's event, the action), and the Qt entry points (actions,
-// timers, the bars) end them in GuardHandler.
+// directly; the lists' roles it asks of a MainPlayHost (the main window's roles part,
+// MainListRoles), the video window of a PlayVideoHost. Everything runs on the GUI thread;
+// exceptions raised by a handler reach the caller (the list's event, the action), and the Qt entry
+// points (actions, timers, the bars) end them in GuardHandler.
 
 #include "catalogue/PlayList.h"
 #include "playback/Player.h"
@@ -54,7 +54,7 @@ class TZRTrackBar;
 class TfrmError;
 struct TPreferences;
 
-// What play coordination asks of the main window.
+// What play coordination asks about the roles of the lists.
 class MainPlayHost {
 public:
     // The list of the focused pane or play-list window; nullptr when none was recorded.
@@ -63,10 +63,6 @@ public:
     virtual TPlayList* PlayListPanePL() = 0;
     // The default list for play-list work; nullptr means the active list.
     virtual TPlayList* DefaultListPL() = 0;
-    // The main window is being destroyed: player events are ignored.
-    virtual bool Destroying() = 0;
-    // The window the error window disables while it shows; nullptr for none.
-    virtual QWidget* MainWindow() = 0;
 
 protected:
     ~MainPlayHost() = default;
@@ -96,9 +92,10 @@ class MainPlay : public QObject {
     Q_OBJECT
 public:
     // Controls are made as children of ControlParent (the main window), the actions as children
-    // of this object.
-    MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Host, PlayVideoHost& Video,
-             QWidget* ControlParent);
+    // of this object; the error window disables ControlParent while it shows. While
+    // WindowDestroying holds, the player's events are ignored.
+    MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Lists, PlayVideoHost& Video,
+             QWidget* ControlParent, const bool& WindowDestroying);
     ~MainPlay() override;
     MainPlay(const MainPlay&) = delete;
     MainPlay& operator=(const MainPlay&) = delete;
@@ -273,6 +270,8 @@ private:
     TPreferences& FPrefs;
     MainPlayHost& FHost;
     PlayVideoHost& FVideo;
+    QWidget* FControlParent;
+    const bool& FWindowDestroying;
     QPointer<TPlayList> FPlayingPL;
     QMetaObject::Connection FPlayingDestroyed;
     QMetaObject::Connection FPlayingUpcoming;

@@ -58,7 +58,6 @@ class MainPlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Host.Window = &Window;
         Host.Active = &List;
         List.Document()->SetApp(QStringLiteral("Tavelin"), QStringLiteral("5.0"));
     }
@@ -87,7 +86,7 @@ protected:
 
     void BindPlayer() {
         Player->ShowErrors = Prefs.WhenEncounteringErrors;
-        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window);
+        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window, Host.Destroying);
         Host.Listen(*Play);
         Play->BindPlayer();
         Play->BindList(&List, false);

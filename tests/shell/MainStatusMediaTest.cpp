@@ -64,8 +64,7 @@ protected:
         Player = std::make_unique<TPlayer>(&Window);
         Player->CreateMCIFilePlayer();
         Status = std::make_unique<MainStatus>(&Window, *Player, Prefs);
-        Host.Window = &Window;
-        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window);
+        Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window, Host.Destroying);
         // The time counters are the status bar's panels.
         QObject::connect(Play.get(), &MainPlay::TimePanelChanged, Status.get(),
                          &MainStatus::SetTimePanel);
