@@ -5,6 +5,7 @@
 
 #include "base/EnhReg.h"
 #include "platform/desktop/Volumes.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -179,6 +180,8 @@ protected:
         Combo->view()->setCurrentIndex(Combo->model()->index(index, 0));
         QTest::keyClick(Combo->view(), Qt::Key_Return);
         ASSERT_FALSE(Combo->DroppedDown());
+        // A play list chosen opens on a worker.
+        ASSERT_TRUE(tavtest::WaitForLoad(*List));
     }
     QPoint EditPoint() const { return QPoint(80, Combo->height() / 2); }
 
