@@ -180,6 +180,7 @@ protected:
         Combo->view()->setCurrentIndex(Combo->model()->index(index, 0));
         QTest::keyClick(Combo->view(), Qt::Key_Return);
         ASSERT_FALSE(Combo->DroppedDown());
+        // A play list or a folder chosen is read on a worker.
         ASSERT_TRUE(tavtest::WaitForLoad(*List));
     }
     QPoint EditPoint() const { return QPoint(80, Combo->height() / 2); }

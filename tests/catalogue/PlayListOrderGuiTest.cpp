@@ -3,6 +3,7 @@
 #include "catalogue/PlayListFile.h"
 #include "catalogue/views/PlayListModel.h"
 #include "tests/catalogue/PlayOrderFixture.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -223,6 +224,7 @@ TEST_F(PlayOrder, APlayListFileAmongTheItemsOpensAsTheListsContents) {
         list.UpdateItems();
         Started.clear();
         list.PlayItem(1, true);
+        ASSERT_TRUE(tavtest::WaitForLoad(list));
         EXPECT_TRUE(Started.empty()) << "a play list is opened, not played";
         ASSERT_EQ(list.GetList()->Count(), 2);
         EXPECT_EQ(list.GetList()->GetItem(0)->FileName, inner);
