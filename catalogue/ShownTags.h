@@ -37,7 +37,12 @@ private:
     // Asked for and not sent yet.
     std::vector<TTAVObjectRef> FWanted;
     // Sent, by ticket: the items in the order of their reads.
-    QHash<quint64, std::vector<TTAVObjectRef>> FSent;
+    // Each batch sent, with the items' tag versions when it was sent.
+    struct SentItem {
+        TTAVObjectRef Item;
+        quint32 TagVersion = 0;
+    };
+    QHash<quint64, std::vector<SentItem>> FSent;
     // Wanted or sent, not landed: asked for once.
     QHash<TTAVObject*, int> FAsked;
     bool FSendQueued = false;

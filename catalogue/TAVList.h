@@ -112,6 +112,14 @@ public:
     int GenreIndex = 0;
     QString Comment;
     bool TagLoaded = false;
+    // Counts the changes of the file's tag made by the program (TagChanged): a tag read that was
+    // under way before one is older than the file and is not taken.
+    quint32 TagVersion = 0;
+    // The file's tag was written: it is read again when next needed.
+    void TagChanged() {
+        TagLoaded = false;
+        ++TagVersion;
+    }
     // The host was asked for the length in this run (whatever it answered); not stored. An item
     // that could not be measured is not asked again each time its Length cell shows.
     bool LengthAsked = false;

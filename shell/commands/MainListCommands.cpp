@@ -53,7 +53,7 @@ void FillOutEmptyTags(TPlayList* List) {
                 if (reader.GuessFromFileName() &&
                     (reader.Title != title || reader.Artist != artist)) {
                     reader.WriteTag();
-                    item->TagLoaded = false;
+                    item->TagChanged();
                 }
                 self->SetStatus(stFixingTags, QString(), Progress(i, count), true);
             }

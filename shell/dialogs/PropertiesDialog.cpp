@@ -591,7 +591,7 @@ void TfrmProp::WriteTagFromBoxes() {
     const int genre = cbxGenre->currentIndex();
     ID3->Genre = genre < 0 ? 255 : static_cast<quint8>(genre);
     // The list reads the new tag when it next needs it, also after a failed write.
-    const auto reread = qScopeGuard([this] { Item->TagLoaded = false; });
+    const auto reread = qScopeGuard([this] { Item->TagChanged(); });
     ChangeFile(List, *this, [this] {
         ReleasePlayingFile();
         ID3->WriteTag();
@@ -604,7 +604,7 @@ void TfrmProp::btnRemoveTagClick() {
                    mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     {
-        const auto reread = qScopeGuard([this] { Item->TagLoaded = false; });
+        const auto reread = qScopeGuard([this] { Item->TagChanged(); });
         ChangeFile(List, *this, [this] {
             ReleasePlayingFile();
             ReadFileTag();

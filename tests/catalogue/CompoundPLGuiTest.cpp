@@ -381,6 +381,7 @@ TEST_F(PaneFixture, TheButtonsRunTheirCommands) {
 // not read the folder again, so the row the folder was given stays as it is.
 TEST_F(PaneFixture, TheNewFolderButtonShowsTheFolderWithoutReadingTheFolderAgain) {
     List().OpenFolder(Dir.path());
+    ASSERT_TRUE(WaitForLoad(List()));
     ASSERT_EQ(List().GetCount(), 4);
     auto* monitor = List().findChild<QTimer*>(Q("folderMonitorTimer"));
     ASSERT_NE(monitor, nullptr);

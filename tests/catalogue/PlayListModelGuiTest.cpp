@@ -197,7 +197,9 @@ TEST_F(ListModelRoads, AFileVanishingFromAShownFolderLeavesTheModelInStep) {
     ExpectInStep(List, Q("the folder"));
     Select(List, {2});
     ASSERT_TRUE(QFile::remove(Path(Q("Watched/b.wav"))));
-    ASSERT_TRUE(WaitFor([&] { return !Names(List).contains(Q("b.wav")); }, 10000));
+    // The folder is read again on a worker: the rows are empty until its entries land.
+    ASSERT_TRUE(
+        WaitFor([&] { return !List.Loading() && !Names(List).contains(Q("b.wav")); }, 10000));
     ExpectInStep(List, Q("after the file went"));
     EXPECT_EQ(Names(List), (QStringList{Q("a.wav"), Q("c.wav")}));
 }
