@@ -225,12 +225,17 @@ TEST_F(PLWndMediaTest, AWindowsPanePlaysOnDoubleClickAndTheMainCommandsFollowIts
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, row(1));
     ASSERT_TRUE(WaitFor([&] { return Playing(list); }, 10000));
     EXPECT_EQ(list->GetList()->ItemIndex(), 1);
+    // The row's tone is heard: the last half second the sink played is that tone. Waited for,
+    // not looked at after a fixed time, since the sound server starts later on a busy machine.
     const std::size_t start = monitor.Samples().size();
-    ASSERT_TRUE(
-        WaitFor([&] { return monitor.Samples().size() >= start + kMonitorRate * 9 / 10; }, 10000));
-    const std::vector<int16_t> samples = monitor.Samples();
-    EXPECT_NEAR(ToneFrequency({samples.end() - kMonitorRate / 2, samples.end()}, kMonitorRate),
-                PitchOf(0), 15);
+    const auto tonePlays = [&] {
+        const std::vector<int16_t> samples = monitor.Samples();
+        if (samples.size() < start + kMonitorRate / 2) return false;
+        const double pitch =
+            ToneFrequency({samples.end() - kMonitorRate / 2, samples.end()}, kMonitorRate);
+        return std::abs(pitch - PitchOf(0)) <= 15;
+    };
+    EXPECT_TRUE(WaitFor(tonePlays, 10000)) << "the double-clicked row's tone is heard";
     EXPECT_TRUE(Drive(*Main).Command("AudioStop")->isEnabled());
 }
 
