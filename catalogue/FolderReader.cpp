@@ -1,15 +1,13 @@
 #include "catalogue/FolderReader.h"
 
+#include "catalogue/WorkerJob.h"
 #include "platform/files/FileMask.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThreadPool>
-#include <atomic>
 
 std::vector<FolderEntry> ReadFolder(const QString& Folder, const std::function<bool()>& Stop) {
     std::vector<FolderEntry> entries;
@@ -56,16 +54,11 @@ FolderListing ListFolderEntries(const QString& Folder, const QString& Filter, in
     return listing;
 }
 
-// What the worker and the reader share. The reader is reached only under the lock, and only
-// through events posted to it, so that a reader destroyed meanwhile is never touched: its
-// Cancel takes the lock and clears Owner, and Qt drops the events posted to an object that goes.
-struct FolderReader::Job {
+// What the worker reads, beside what every worker shares with its owner.
+struct FolderReader::Job : WorkerJob<FolderReader> {
     QString Folder;
     QString Filter;
     int MaxEntries = 0;
-    std::atomic_bool Cancelled{false};
-    QMutex Lock;
-    FolderReader* Owner = nullptr;
 };
 
 FolderReader::FolderReader(QObject* Parent) : QObject(Parent) {}
@@ -76,11 +69,7 @@ FolderReader::~FolderReader() {
 
 void FolderReader::Cancel() {
     if (!FJob) return;
-    FJob->Cancelled = true;
-    {
-        const QMutexLocker locker(&FJob->Lock);
-        FJob->Owner = nullptr;
-    }
+    FJob->Detach();
     FJob.reset();
 }
 
@@ -111,13 +100,9 @@ void FolderReader::Read(const std::shared_ptr<Job>& Work) {
         listing.Folder = Work->Folder;
         listing.Filter = Work->Filter;
     }
-    const QMutexLocker locker(&Work->Lock);
-    if (!Work->Owner || Work->Cancelled) return;
-    FolderReader* owner = Work->Owner;
-    QMetaObject::invokeMethod(
-        owner,
-        [owner, Work, listing = std::move(listing)] { owner->Deliver(Work, listing); },
-        Qt::QueuedConnection);
+    Work->Post([Work, listing = std::move(listing)](FolderReader* Owner) {
+        Owner->Deliver(Work, listing);
+    });
 }
 
 void FolderReader::Deliver(const std::shared_ptr<Job>& Done, const FolderListing& Listing) {

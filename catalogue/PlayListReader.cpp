@@ -2,32 +2,15 @@
 
 #include "base/TextFile.h"
 #include "catalogue/PlayListFile.h"
+#include "catalogue/WorkerJob.h"
 #include "platform/app/SysUtils.h"
 
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThreadPool>
-#include <atomic>
 
-// What the worker and the reader share. The reader is reached only under the lock, and only
-// through events posted to it, so that a reader destroyed meanwhile is never touched: its
-// destructor takes the lock and clears Owner, and Qt drops the events posted to an object that
-// goes.
-struct PlayListReader::Job {
+// What the worker reads, beside what every worker shares with its owner.
+struct PlayListReader::Job : WorkerJob<PlayListReader> {
     QString FileName;
-    std::atomic_bool Cancelled{false};
-    QMutex Lock;
-    PlayListReader* Owner = nullptr;
-
-    // Posts Call(reader) to the reader, when there still is one.
-    template <typename F> void Post(F Call) {
-        const QMutexLocker locker(&Lock);
-        if (!Owner || Cancelled) return;
-        PlayListReader* owner = Owner;
-        QMetaObject::invokeMethod(
-            owner, [owner, Call = std::move(Call)] { Call(owner); }, Qt::QueuedConnection);
-    }
 };
 
 PlayListReader::PlayListReader(QObject* Parent) : QObject(Parent) {}
@@ -38,11 +21,7 @@ PlayListReader::~PlayListReader() {
 
 void PlayListReader::Cancel() {
     if (!FJob) return;
-    FJob->Cancelled = true;
-    {
-        const QMutexLocker locker(&FJob->Lock);
-        FJob->Owner = nullptr;
-    }
+    FJob->Detach();
     FJob.reset();
 }
 
