@@ -7,31 +7,23 @@
 #include "platform/app/Dialogs.h"
 
 #include <QAbstractItemView>
+#include <QScopeGuard>
 #include <QTimer>
 
 // --- Tags ------------------------------------------------------------------------------------
 
 void TPlayList::LoadAllTags() {
     if (IsVirtual()) return;
-    const QPointer<TPlayList> self(this);
-    try {
-        for (int i = 0; i < GetList()->Count(); ++i) {
-            SetStatus({.Status = stSorting,
-                       .Info = QString(),
-                       .Progress = Progress(i, GetList()->Count()),
-                       .ShowMsg = true});
-            if (!self) Abort();
-            // Items may have gone or come during the pump: the count is read again.
-            if (i < GetList()->Count()) LoadTagInfo(i);
-        }
-    } catch (...) {
-        if (self)
-            SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
-        throw;
+    const auto ready = qScopeGuard(
+        [this] { ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1}); });
+    const int count = GetList()->Count();
+    for (int i = 0; i < count; ++i) {
+        ShowStatus({.Status = stSorting,
+                    .Info = QString(),
+                    .Progress = Progress(i, count),
+                    .ShowMsg = true});
+        LoadTagInfo(i);
     }
-    SetStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    // A caller such as a sort goes on with the list's items, which went with the list.
-    if (!self) Abort();
 }
 
 // --- A cell that failed ------------------------------------------------------------------------

@@ -28,14 +28,10 @@ constexpr int kRemovingMsgThreshold = 100;
 
 void TPlayList::SortByColumn(int Column) {
     if (AnyListBusy() || Column < 0 || Column > kShuffleColumn) return;
-    const QPointer<TPlayList> self(this);
-    SetStatus({.Status = stSorting, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    if (!self) Abort();
-    const auto ready = qScopeGuard([self] {
-        if (self) self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
-    });
+    ShowStatus({.Status = stSorting, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    const auto ready = qScopeGuard(
+        [this] { ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1}); });
     PlayListEdits(*FDoc).Sort(Column);
-    if (!self) Abort();
     RepaintView();
 }
 
@@ -169,38 +165,33 @@ void TPlayList::RemoveItems(bool All, bool Force) {
     if (!(Force || IsPlayListLocation(GetLocation())) || !(All || selected > 0) ||
         list->Count() == 0)
         return;
-    const QPointer<TPlayList> self(this);
     const bool showMsg =
         All ? list->Count() > kRemovingMsgThreshold : selected > kRemovingMsgThreshold;
-    SetStatus({.Status = stRemoving, .Info = QString(), .Progress = -1, .ShowMsg = showMsg});
-    if (!self) Abort();
+    ShowStatus({.Status = stRemoving, .Info = QString(), .Progress = -1, .ShowMsg = showMsg});
     list->BeginUpdate();
     SetRemoving(true);
     SetFetchSuspended(true);
     // Remove All empties the list for good: nothing of a long file's unshown entries is left
     // for a save. Removing rows leaves room for them instead.
     if (All) FDoc->ForgetUnreadEntries();
-    const auto finish = qScopeGuard([self, list, All] {
-        if (!self) return;
-        if (!All) self->FDoc->TakeUnreadEntries();
-        self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
-        if (!self) return;
+    const auto finish = qScopeGuard([this, list, All] {
+        if (!All) FDoc->TakeUnreadEntries();
+        ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
         list->EndUpdate();
-        self->SetFetchSuspended(false);
-        self->SetRemoving(false);
-        self->UpdateItems();
+        SetFetchSuspended(false);
+        SetRemoving(false);
+        UpdateItems();
     });
     // Inside the item list's bracket the view keeps its rows, so the selection states still
     // describe the rows as they were; going from the end, no deletion moves an unvisited row.
     if (All || selected > 1) {
         const int count = list->Count();
         for (int n = count - 1; n >= 0; --n) {
-            if (n < list->Count() && (All || ItemSelected(n))) list->Delete(n);
-            SetStatus({.Status = stRemoving,
-                       .Info = QString(),
-                       .Progress = 100 - Progress(n, count),
-                       .ShowMsg = showMsg});
-            if (!self) Abort();
+            if (All || ItemSelected(n)) list->Delete(n);
+            ShowStatus({.Status = stRemoving,
+                        .Info = QString(),
+                        .Progress = 100 - Progress(n, count),
+                        .ShowMsg = showMsg});
         }
         SelectNone();
     } else {
@@ -334,27 +325,23 @@ void TPlayList::RearrangeItems(int Target) {
     if (AnyListBusy() || selected == 0 || list->Count() == 0 || !IsValidIndex(Target) ||
         ItemSelected(Target))
         return;
-    const QPointer<TPlayList> self(this);
-    const auto finish = qScopeGuard([self] {
-        if (!self) return;
+    const auto finish = qScopeGuard([this] {
         {
-            const FetchSuspension suspension(self);
-            self->ClearItemMarks();
+            const FetchSuspension suspension(this);
+            ClearItemMarks();
         }
-        self->UpdateItems();
-        self->DoInfoChange();
-        if (self) self->DoChangeButtonStatus();
+        UpdateItems();
+        DoInfoChange();
+        DoChangeButtonStatus();
     });
-    SetStatus({.Status = stRearranging,
-               .Info = QString(),
-               .Progress = -1,
-               .ShowMsg = selected > kRemovingMsgThreshold});
-    if (!self) Abort();
+    ShowStatus({.Status = stRearranging,
+                .Info = QString(),
+                .Progress = -1,
+                .ShowMsg = selected > kRemovingMsgThreshold});
     SetFetchSuspended(true);
-    const auto ready = qScopeGuard([self] {
-        if (!self) return;
-        self->SetFetchSuspended(false);
-        self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    const auto ready = qScopeGuard([this] {
+        SetFetchSuspended(false);
+        ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
     });
     // Taken out from the bottom up, each held by a reference of its own.
     const int focus = GetItemIndex();

@@ -139,10 +139,10 @@ void TPlayList::SaveToFile(const QString& FileName) {
     if (AnyListBusy())
         throw Exception(QStringLiteral("The play list cannot be saved while another operation "
                                        "is running. Please try again when it has finished."));
-    const QPointer<TPlayList> self(this);
     const QString file = FileName;
-    SetStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    if (!self) Abort();
+    ShowStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    // The document's progress while it writes the lines still pumps.
+    const QPointer<TPlayList> self(this);
     try {
         QStringList lines;
         if (!FDoc->FileLines(IsM3UFileName(file), stSaving, lines)) Abort();
@@ -151,8 +151,8 @@ void TPlayList::SaveToFile(const QString& FileName) {
         // Nothing was written: the list keeps its name, its changes and its place among the
         // recent lists.
         if (self) {
-            SetStatus(kReady);
-            if (self) RefreshComboBox();
+            ShowStatus(kReady);
+            RefreshComboBox();
         }
         throw;
     }
@@ -161,8 +161,7 @@ void TPlayList::SaveToFile(const QString& FileName) {
         FDoc->SetFileName(file);
     }
     FDoc->Saved(file);
-    SetStatus(kReady);
-    if (!self) return;
+    ShowStatus(kReady);
     AddToRecent(file);
     RefreshComboBox();
 }

@@ -700,61 +700,45 @@ TEST_F(PlayListFixture, StatusIsReportedThenMessagesArePumped) {
     EXPECT_FALSE(TPlayList::AnyListBusy());
 }
 
-TEST_F(PlayListFixture, ACommandRunInsideAPumpCannotCrashTheEngine) {
-    // Each case runs a command of its own from the event loop while the list reads all tags,
-    // after the fifth step, and checks what remains.
+TEST_F(PlayListFixture, ACommandPostedDuringALongSortRunsAfterIt) {
+    // Each case posts a command of its own to the event loop while the list reads all tags for a
+    // sort, after the fifth step: the sort runs to its end first, then the command runs.
     struct Case {
         const char* What;
-        std::function<void(std::unique_ptr<TPlayList>& list, TPlayList& other)> Command;
-        bool Aborts;
-        bool AllRead;
+        std::function<void(std::unique_ptr<TPlayList>& list)> Command;
     };
     const Case cases[] = {
         {"the list is emptied",
-         [](std::unique_ptr<TPlayList>& list, TPlayList&) { list->GetList()->Clear(); }, false,
-         true},
-        {"most items are removed",
-         [](std::unique_ptr<TPlayList>& list, TPlayList&) {
-             while (list->GetList()->Count() > 2)
-                 list->GetList()->Delete(0);
-         },
-         false, false},
-        {"borrowing is refused while busy",
-         [](std::unique_ptr<TPlayList>& list, TPlayList& other) {
-             other.SetExtPL(list.get());
-             list->SetExtPL(&other);
-             EXPECT_EQ(other.ExtPL(), nullptr);
-             EXPECT_EQ(list->ExtPL(), nullptr);
-         },
-         false, true},
-        {"the list is destroyed",
-         [](std::unique_ptr<TPlayList>& list, TPlayList&) { list.reset(); }, true, false},
+         [](std::unique_ptr<TPlayList>& list) { list->GetList()->Clear(); }},
+        {"the list is destroyed", [](std::unique_ptr<TPlayList>& list) { list.reset(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         auto list = std::make_unique<TPlayList>();
-        TPlayList other;
         for (int track = 1; track <= 30; ++track)
             Add(*list, mtCDTrack, QString(), track);
         ShowItems(*list);
         int steps = 0;
+        bool ran = false;
         QObject::connect(list.get(), &TPlayList::StatusChange,
                          [&](QObject*, TStatus status, const QString&, int, bool) {
                              if (status == stSorting && ++steps == 5)
-                                 QTimer::singleShot(0, &other, [&] { c.Command(list, other); });
+                                 QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+                                     ran = true;
+                                     c.Command(list);
+                                 });
                          });
-        // A sort by title reads all tags first; the sort goes on with what is left.
-        if (c.Aborts) {
-            EXPECT_THROW(list->GetList()->SetSort(vcTitle, true), EAbort);
-            EXPECT_EQ(list, nullptr);
-        } else {
-            list->GetList()->SetSort(vcTitle, true);
-            EXPECT_EQ(list->Status(), stReady);
-            EXPECT_EQ(list->ListModel()->rowCount(), list->GetList()->Count());
-            for (TTAVObject* item : list->GetList()->Items())
-                EXPECT_EQ(item->TagLoaded, c.AllRead) << "items that moved ahead are not read";
-        }
+        list->GetList()->SetSort(vcTitle, true);
+        EXPECT_FALSE(ran) << "the command ran inside the sort";
+        EXPECT_EQ(list->Status(), stReady);
+        EXPECT_EQ(list->ListModel()->rowCount(), 30);
+        for (TTAVObject* item : list->GetList()->Items())
+            EXPECT_TRUE(item->TagLoaded);
         EXPECT_FALSE(TPlayList::AnyListBusy());
+        ASSERT_TRUE(tavtest::WaitFor([&] { return ran; }, 5000));
+        if (list) {
+            EXPECT_EQ(list->ListModel()->rowCount(), list->GetList()->Count());
+        }
     }
 }
 
