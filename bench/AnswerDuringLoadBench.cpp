@@ -8,6 +8,8 @@
 //                  entries.
 //   FolderOf20000  A double click on the row of a folder of 20,000 files in the browser pane,
 //                  which shows the first 5,000 of them.
+//   DropOf20000    A drop of that folder from a file manager on the play-list pane, which adds
+//                  the first 5,000 of its files.
 // The entries the lists show name real files (short WAVs on a memory file system where there is
 // one), so that after each load the program does what it does by default: it paints the rows,
 // fetches the icons and types of the rows in view and measures their lengths. A missing file
@@ -35,6 +37,7 @@
 #include "platform/app/ActionList.h"
 #include "platform/app/Dialogs.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "tests/support/FileDrops.h"
 #include "tests/support/PlayListLoads.h"
 
 #include <QAbstractItemView>
@@ -48,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -304,6 +308,24 @@ Load LargeFolder(TfrmMain& Main, const LoadFiles& Files) {
                 }};
 }
 
+// The play-list pane, from an empty play list, taking a drop of the folder from a file manager.
+Load DroppedFolder(TfrmMain& Main, const LoadFiles& Files) {
+    TPlayList* list = Main.GetPlayListPL();
+    return {.List = list,
+            .Rows = kMaxCreatedItems,
+            .Boxes = 0,
+            .Reset =
+                [list] {
+                    list->GetList()->Modified = false;
+                    list->NewPlayList(false);
+                },
+            .Command =
+                [list, folder = Files.Folder()] {
+                    tavtest::DropUrls(list->ActiveView()->viewport(),
+                                      {QUrl::fromLocalFile(folder)});
+                }};
+}
+
 void BM_AnswerDuringLoad(benchmark::State& State, Load (*Make)(TfrmMain&, const LoadFiles&)) {
     const LoadFiles* files = LoadFiles::Get();
     if (!files) {
@@ -326,6 +348,10 @@ BENCHMARK_CAPTURE(BM_AnswerDuringLoad, LineOf1MB, &LongLine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDuringLoad, FolderOf20000, &LargeFolder)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswerDuringLoad, DropOf20000, &DroppedFolder)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

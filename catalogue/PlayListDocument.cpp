@@ -76,6 +76,7 @@ void PlayListDocument::ListDeleted(TTAVObject* Item) {
 }
 
 void PlayListDocument::ListCleared() {
+    ++FClears;
     FPlayedList->Clear();
     FBeforeList->Clear();
 }

@@ -153,6 +153,9 @@ public:
     void ObserveShownList();
     // Rows First..Last show something else now.
     void ChangeRows(int First, int Last) { emit RowsChanged(First, Last); }
+    // How often the items were cleared as a whole (a load, a new list, another location): an
+    // add that waits for its files lands only in the items it was started for.
+    quint64 Clears() const { return FClears; }
     // A long operation walks this document's items between two pumps (a view's status that is
     // not ready): commands that change which items any document holds refuse meanwhile.
     void SetBusy(bool Busy);
@@ -417,6 +420,7 @@ private:
     class RowReports;
     std::unique_ptr<RowReports> FRowReports;
     bool FBusy = false;
+    quint64 FClears = 0;
     // Names the document in its drags (0 until its first drag).
     quint64 FDragSerial = 0;
 };

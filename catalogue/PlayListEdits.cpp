@@ -2,10 +2,9 @@
 
 #include "base/ZRTools.h"
 #include "catalogue/PlayListDocument.h"
-#include "platform/files/FileMask.h"
+#include "catalogue/AddReader.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -54,42 +53,13 @@ void PlayListEdits::Sort(int Column) {
 
 void PlayListEdits::FindFiles(const QString& Path, QStringList* Files) {
     if (!Files) return;
-    const QPointer<PlayListDocument> self(&FDoc);
     Report(stSearching, QString(), -1);
-    // Nothing of the document is touched once it went: its last report ends it.
-    const auto ready = qScopeGuard([this, self] {
-        if (self) Tell(stReady, QString(), -1, true);
-    });
+    const auto ready = qScopeGuard([this] { Tell(stReady, QString(), -1, true); });
     Files->clear();
-    const qsizetype slash = Path.lastIndexOf(u'/');
-    if (slash < 0) return;
-    const QString folder = IncludeTrailingBackslash(Path.left(slash));
-    for (const QString& pattern : Path.mid(slash + 1).split(u';', Qt::SkipEmptyParts)) {
-        if (CancelRequested()) break;
-        if (!SearchTree(folder, FileMask(pattern.trimmed()), *Files)) break;
-    }
-}
-
-bool PlayListEdits::SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files) {
-    Report(stSearching, Folder, -1);
-    QStringList folders;
-    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        if (CancelRequested() || Files.size() >= kMaxCreatedItems) return false;
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir()) {
-            // A link to a folder can lead back up the tree, or anywhere.
-            if (!info.isSymLink()) folders.append(info.fileName());
-        } else if (Mask.Matches(info.fileName())) {
-            Files.append(Folder + info.fileName());
-        }
-    }
-    for (const QString& name : std::as_const(folders)) {
-        if (CancelRequested()) return false;
-        if (!SearchTree(Folder + name + u'/', Mask, Files)) return false;
-    }
-    return true;
+    SearchFileTree(
+        Path, kMaxCreatedItems, *Files,
+        [this](const QString& Folder) { Report(stSearching, Folder, -1); },
+        [this] { return CancelRequested(); });
 }
 
 void PlayListEdits::AddFolder(const QString& Folder, const QString& Filter, int Index) {
@@ -115,24 +85,52 @@ void PlayListEdits::AddPath(const QString& Path, const QString& Filter, int Inde
     }
 }
 
-void PlayListEdits::AddItems(const std::vector<TTAVObjectRef>& Items, int Index,
-                             const std::function<QString()>& Filter, bool ShowMsg) {
+void PlayListEdits::AppendFiles(const QStringList& Files) {
     TTAVList* list = FDoc.List();
-    const int total = static_cast<int>(Items.size());
-    // Inserting each at the same place from the last to the first keeps the items' order.
-    const bool append = Index < 0;
-    int added = 0;
-    for (int n = 0; n < total; ++n) {
-        TTAVObject* item = Items[static_cast<size_t>(append ? n : total - 1 - n)].get();
-        if (item->Kind == mtFolder) {
-            AddFolder(item->FileName, Filter(), -1);
-        } else {
-            // Pumps may have shortened the list: the place is kept within it.
-            const int at = append || Index >= list->Count() ? -1 : Index;
-            list->AddObjectFrom(item, at);
+    for (const QString& file : Files) {
+        if (list->Count() >= kMaxCreatedItems) break;
+        list->AddObject(mtFile, -1, false, file, -1, -1, -1);
+    }
+}
+
+void PlayListEdits::LandAdd(const AddPlan& Plan, const std::vector<AddFound>& Found) {
+    TTAVList* list = FDoc.List();
+    const auto found = [&Found](const AddPlan::Step& Step) -> const AddFound& {
+        static const AddFound nothing;
+        return Step.Search >= 0 && Step.Search < static_cast<int>(Found.size())
+                   ? Found[static_cast<size_t>(Step.Search)]
+                   : nothing;
+    };
+    const int total = static_cast<int>(Plan.Steps.size());
+    if (Plan.FromList) {
+        // Inserting each at the same place from the last to the first keeps the items' order; a
+        // folder's files go at the end.
+        const bool append = Plan.Index < 0;
+        for (int n = 0; n < total; ++n) {
+            const AddPlan::Step& step = Plan.Steps[static_cast<size_t>(append ? n : total - 1 - n)];
+            if (step.Item) {
+                const int at = append || Plan.Index >= list->Count() ? -1 : Plan.Index;
+                const TTAVObject* item = step.Item.get();
+                list->AddObject(item->Kind, item->Length, step.Played, item->FileName, item->CDID,
+                                item->Track, at);
+            } else {
+                AppendFiles(found(step).Files);
+            }
         }
-        ++added;
-        Report(stAdding, QString(), static_cast<int>(std::lround(added * 100.0 / total)), ShowMsg);
+        return;
+    }
+    // The named files keep their order at the place; a folder's files go at the end.
+    int at = Plan.Index;
+    for (const AddPlan::Step& step : Plan.Steps) {
+        const AddFound& each = found(step);
+        if (each.What == AddFound::Tree) {
+            AppendFiles(each.Files);
+        } else if (each.What == AddFound::File && !each.Files.isEmpty()) {
+            const int before = list->Count();
+            list->AddObject(mtFile, -1, false, each.Files.first(), -1, -1,
+                            at > list->Count() ? -1 : at);
+            if (at >= 0 && each.RegularFile) at += list->Count() - before;
+        }
     }
 }
 

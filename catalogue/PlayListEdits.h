@@ -10,6 +10,7 @@
 // EAbort and touches nothing of it. A document without an owner reports nothing and is never
 // cancelled.
 
+#include "catalogue/AddReader.h"
 #include "catalogue/TAVList.h"
 
 #include <QString>
@@ -17,8 +18,26 @@
 #include <functional>
 #include <vector>
 
-class FileMask;
 class PlayListDocument;
+
+// An add waiting for its paths to be searched on a worker: what it adds, in the order it names
+// them, and where.
+struct AddPlan {
+    struct Step {
+        // An item of another list, copied as it is; null for a path.
+        TTAVObjectRef Item;
+        // Its played mark when the add was asked for: its own list may be gone by the time the
+        // add lands, and with it what tells whether the item was played.
+        bool Played = false;
+        // For a path, its index among Searches.
+        int Search = -1;
+    };
+    std::vector<Step> Steps;
+    std::vector<AddSearch> Searches;
+    int Index = -1;
+    // The items of another list (AddItemsFromPL), rather than paths a user named (AddFiles).
+    bool FromList = false;
+};
 
 class PlayListEdits {
 public:
@@ -40,11 +59,12 @@ public:
     // file that exists becomes one item before Index (past the end: at the end). Anything else
     // is passed over.
     void AddPath(const QString& Path, const QString& Filter, int Index);
-    // Copies Items before Index (-1: the end), in their order; a folder item adds the files of
-    // its tree that match the patterns Filter gives at that moment, always at the end. Reports
-    // stAdding with the progress after each item, showing its text when ShowMsg.
-    void AddItems(const std::vector<TTAVObjectRef>& Items, int Index,
-                  const std::function<QString()>& Filter, bool ShowMsg);
+    // Lands an add whose paths the worker has searched (AddReader): Plan's steps in order, a
+    // path with what Found holds for it. Items of another list are copied before Plan.Index (-1
+    // or past the end: at the end) in their order, and a folder among them adds the files of its
+    // tree at the end; files a user named go before Plan.Index in their order, and a folder's
+    // files at the end. Nothing beyond the list's limit.
+    void LandAdd(const AddPlan& Plan, const std::vector<AddFound>& Found);
 
     // The rows of items equal to one before them by file name, CD identity and track.
     std::vector<int> DuplicateRows() const;
@@ -54,8 +74,8 @@ public:
     void DeleteRows(const std::vector<int>& Rows);
 
 private:
-    // FindFiles below one folder; false once it must stop.
-    bool SearchTree(const QString& Folder, const FileMask& Mask, QStringList& Files);
+    // Adds Files at the end until the list is full.
+    void AppendFiles(const QStringList& Files);
     // Reports a status through the owner, which pumps; false when the document went meanwhile.
     bool Tell(int Status, const QString& Info, int Progress, bool ShowMsg);
     // Tell, raising EAbort when the document went.

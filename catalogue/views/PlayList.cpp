@@ -181,6 +181,7 @@ TPlayList::~TPlayList() {
     // A file or a folder being read is dropped with what was read of it.
     FReader->Cancel();
     FFolderReading.Reader->Cancel();
+    if (FAddReader) FAddReader->Cancel();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
@@ -282,7 +283,8 @@ void TPlayList::ShowStatus(const StatusReport& Report) {
     FPrevStatus = FStatus;
     // A folder read on a worker walks no list's items: the other lists, and this one's next
     // listing, go on meanwhile.
-    FDoc->SetBusy(Report.Status != stReady && Report.Status != stReadingFolder);
+    // Nor does an add whose paths are searched on a worker: its items land in one step.
+    FDoc->SetBusy(Report.Status != stReady && Report.Status != stReadingFolder && !Adding());
     FStatus = Report.Status;
     PostPendingLoads();
     emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
@@ -293,6 +295,11 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
+    // The list stays as it was before the add.
+    if (Adding()) {
+        StopAdd();
+        return;
+    }
     if (ReadingFile()) {
         // The list stays the empty play list of the file, to be read again on a refresh.
         DropLoad(true);
@@ -530,9 +537,9 @@ void TPlayList::Click() {
 }
 
 void TPlayList::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
-    // Esc in the list stops the folder it is reading, wherever the list stands: the window
-    // around it takes Esc only for work that disables it.
-    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier && Loading()) {
+    // Esc in the list stops the folder it is reading or the add it searches for, wherever the list
+    // stands: the window around it takes Esc only for work that disables it.
+    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier && (Loading() || Adding())) {
         Key = 0;
         Cancel();
         return;

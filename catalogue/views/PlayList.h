@@ -60,6 +60,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/PlayListEdits.h"
 #include "catalogue/PlayListFavorites.h"
 #include "catalogue/TAVList.h"
 #include "catalogue/TAVTextFile.h"
@@ -272,9 +273,9 @@ public:
     // Stores the status and tells the host, without processing events: for work that goes on
     // with the events (measuring lengths, reading files and folders).
     void ShowStatus(const StatusReport& Report);
-    // Esc: asks a search (status 1) to stop, stops a length calculation (status 9), a
-    // play-list file being read, and a folder being read (the list stays empty, to be read
-    // again on a refresh).
+    // Esc: stops an add being searched (nothing of it lands), asks a search (status 1) to stop,
+    // stops a length calculation (status 9), a play-list file being read, and a folder being
+    // read (the list stays empty, to be read again on a refresh).
     void Cancel();
     bool CancelRequested() const override { return FCancelRequested; }
     void ClearCancelRequest() override { FCancelRequested = false; }
@@ -400,8 +401,8 @@ public:
     void WriteLog(TTAVObject* Item, bool IsError) { FDoc->WriteLog(Item, IsError); }
 
     // --- Editing: sorting, adding, moving and removing items (PlayListWidgetEdits.cpp) ---------
-    // Each command refuses (does nothing) while any list is busy. Long ones report their status
-    // and pump; loops over a list hold references to its items and check again after each pump.
+    // Each command refuses (does nothing) while any list is busy, and an add while this list adds.
+    // Long ones report their status as they go.
 
     // Sorts the items by Column (0..13; 14 shuffles). Every sort of any list flips the one
     // direction that all lists share before it sorts. Selection and focus stay at their indices.
@@ -409,10 +410,13 @@ public:
     // Copies all items, or the selected ones, of Source into this play list before Index (-1 and
     // any index past the end append), in Source's order. A folder item adds the files of its tree
     // that match Source's filter, always at the end. Nothing outside a play-list location or from
-    // an empty Source; EPlayListError when Source has no selected item and All is False.
+    // an empty Source; EPlayListError when Source has no selected item and All is False. With a
+    // folder among the items the add waits for the trees to be searched (Adding, then Added);
+    // else the items land at once.
     void AddItemsFromPL(TPlayList* Source, bool All, int Index);
     // Adds each path in order (a folder: the matching files of its tree, at the end; a file: one
     // item); only in a play-list location. Paths that are neither, or relative, are passed over.
+    // The paths are searched on a worker: the items land once they are (Adding, then Added).
     void AddFiles(const QStringList& Files, int Index);
     void AddPath(const QString& Path, int Index, bool Update);
     // Adds the files of Folder's tree that match Filter ("*.mp3;*.wav;") until the list is full.
@@ -776,6 +780,37 @@ private:
     void RenameTrack(int Index, const QString& NewName);
     // The row whose drop mark shows where a drop would land; -1 for none.
     int FDropRow = -1;
+
+    // --- Adding on a worker -------------------------------------------------------------------
+    // The paths an add names (AddFiles, and folders among AddItemsFromPL's items) are searched on
+    // a worker while the list goes on as it is; what they name lands in one insert once they are
+    // searched. Esc (Cancel), clearing the list (a load, New, another location) and the list's
+    // destruction stop an add in progress with nothing added.
+public:
+    // An add is waiting for its paths to be searched.
+    bool Adding() const { return FAdd.has_value(); }
+signals:
+    // An add ended: its items landed, or it was stopped with nothing added.
+    void Added();
+
+private:
+    // Searches Plan's paths for the list and reports Report (when given), or lands it at once
+    // when it names no path.
+    void StartAdd(AddPlan Plan, TPlayList* Source, const std::optional<StatusReport>& Report);
+    // The worker found what the add's paths name: the add lands in one insert.
+    void FinishAdd(const std::vector<AddFound>& Found);
+    // Stops the add in progress with nothing added and reports Ready.
+    void StopAdd();
+    struct PendingAdd {
+        AddPlan Plan;
+        // The list the items come from; its item marks are cleared once they landed.
+        QPointer<TPlayList> Source;
+        // The document's clear count when the add started (PlayListDocument::Clears).
+        quint64 Clears = 0;
+    };
+    std::optional<PendingAdd> FAdd;
+    // Searches the paths of FAdd; made at the first add.
+    AddReader* FAddReader = nullptr;
 };
 
 // The combo box and the pane over a list come with the list, so that their users need only this

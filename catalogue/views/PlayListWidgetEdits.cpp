@@ -3,9 +3,11 @@
 #include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
+#include "catalogue/AddReader.h"
 #include "catalogue/Entry.h"
 #include "catalogue/PlayListEdits.h"
 #include "catalogue/views/PlayListModel.h"
+#include "platform/app/GuardHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,61 +46,109 @@ void TPlayList::ColClick(int Column) {
 // --- Adding ----------------------------------------------------------------------------------
 
 void TPlayList::AddItemsFromPL(TPlayList* Source, bool All, int Index) {
-    if (AnyListBusy() || !Source || Source->IsVirtual() || Source->GetCount() == 0 ||
+    if (AnyListBusy() || Adding() || !Source || Source->IsVirtual() || Source->GetCount() == 0 ||
         !IsPlayListLocation(GetLocation()))
         return;
-    const QPointer<TPlayList> self(this);
-    const QPointer<TPlayList> source(Source);
-    // What is added is chosen now and held: the source may change while events are pumped.
-    std::vector<TTAVObjectRef> items;
+    // What is added is chosen now and held: the source may change before a folder's files are
+    // found.
+    AddPlan plan;
+    plan.FromList = true;
     const TTAVList* from = Source->GetList();
-    for (int i = 0; i < from->Count(); ++i)
-        if (All || Source->ItemSelected(i)) items.emplace_back(from->GetItem(i));
-    const int total = static_cast<int>(items.size());
-    const bool showMsg = total > kAddingMsgThreshold;
-    TTAVList* list = GetList();
-    if (Index > list->Count()) Index = -1;
-    SetStatus({.Status = stAdding, .Info = QString(), .Progress = -1, .ShowMsg = showMsg});
-    if (!self) Abort();
-    list->BeginUpdate();
-    const auto finish = qScopeGuard([self, source, list] {
-        if (!self) return;
-        self->SetFetchSuspended(false);
-        self->FCancelRequested = false;
-        self->SetStatus({.Status = stReady, .Info = QString(), .Progress = -1});
-        if (!self) return;
-        list->EndUpdate();
-        if (source) {
-            const FetchSuspension suspension(source);
-            source->ClearItemMarks();
+    for (int i = 0; i < from->Count(); ++i) {
+        if (!All && !Source->ItemSelected(i)) continue;
+        TTAVObject* item = from->GetItem(i);
+        if (item->Kind == mtFolder) {
+            // A folder adds the files its list would show.
+            plan.Steps.push_back({.Item = {},
+                                  .Played = false,
+                                  .Search = static_cast<int>(plan.Searches.size())});
+            plan.Searches.push_back(
+                {.Path = item->FileName, .Filter = Source->Filter(), .Tree = true});
+        } else {
+            plan.Steps.push_back(
+                {.Item = TTAVObjectRef(item), .Played = item->GetPlayed(), .Search = -1});
         }
-        self->UpdateItems();
-    });
-    SetFetchSuspended(true);
-    if (!All && items.empty())
+    }
+    if (!All && plan.Steps.empty())
         throw EPlayListError(
             QStringLiteral("TPlayList.AddItemsFromPL -> AddItem: Source.SelCount equals zero"));
-    // A folder among them adds the files its list would show.
-    PlayListEdits(*FDoc).AddItems(
-        items, Index, [this, source] { return source ? source->Filter() : Filter(); }, showMsg);
+    plan.Index = Index > GetList()->Count() ? -1 : Index;
+    const bool showMsg = static_cast<int>(plan.Steps.size()) > kAddingMsgThreshold;
+    StartAdd(
+        std::move(plan), Source,
+        StatusReport{.Status = stAdding, .Info = QString(), .Progress = -1, .ShowMsg = showMsg});
 }
 
 void TPlayList::AddFiles(const QStringList& Files, int Index) {
-    if (AnyListBusy() || !IsPlayListLocation(GetLocation())) return;
-    const QPointer<TPlayList> self(this);
-    const auto finish = qScopeGuard([self] {
-        if (!self) return;
-        self->FCancelRequested = false;
-        self->UpdateItems();
-    });
-    int at = Index;
+    if (AnyListBusy() || Adding() || !IsPlayListLocation(GetLocation())) return;
+    AddPlan plan;
+    plan.Index = Index;
     for (const QString& path : Files) {
-        const int before = GetList()->Count();
-        AddPath(path, at, false);
-        if (!self) Abort();
-        // The next file goes after this one, so that the files keep their order.
-        if (at >= 0 && QFileInfo(path).isFile()) at += GetList()->Count() - before;
+        plan.Steps.push_back(
+            {.Item = {}, .Played = false, .Search = static_cast<int>(plan.Searches.size())});
+        plan.Searches.push_back({.Path = path, .Filter = Filter(), .Tree = false});
     }
+    // The status tells of a search once the worker enters a folder: a drop of files alone shows
+    // none.
+    StartAdd(std::move(plan), nullptr, std::nullopt);
+}
+
+void TPlayList::StartAdd(AddPlan Plan, TPlayList* Source,
+                         const std::optional<StatusReport>& Report) {
+    const bool search = !Plan.Searches.empty();
+    std::vector<AddSearch> searches = Plan.Searches;
+    FAdd = PendingAdd{.Plan = std::move(Plan), .Source = Source, .Clears = FDoc->Clears()};
+    if (search) {
+        if (!FAddReader) {
+            FAddReader = new AddReader(this);
+            connect(FAddReader, &AddReader::Searching, this, [this](const QString& Folder) {
+                ShowStatus(
+                    {.Status = stSearching, .Info = Folder, .Progress = -1, .ShowMsg = true});
+            });
+            connect(FAddReader, &AddReader::Finished, this,
+                    [this](const std::vector<AddFound>& Found) {
+                        GuardHandler([this, &Found] { FinishAdd(Found); });
+                    });
+        }
+        FAddReader->Start(std::move(searches), kMaxCreatedItems);
+    }
+    // A handler of the report may stop the add (Esc) before anything of it lands.
+    if (Report) ShowStatus(*Report);
+    // Items alone name nothing to search: they land at once.
+    if (!search) FinishAdd({});
+}
+
+void TPlayList::FinishAdd(const std::vector<AddFound>& Found) {
+    if (!FAdd) return;
+    const PendingAdd add = std::move(*FAdd);
+    FAdd.reset();
+    // Whoever waits for the add goes on once the list is ready again, whatever became of it.
+    const auto finish = qScopeGuard([this] {
+        FCancelRequested = false;
+        if (FStatus != stReady) ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+        emit Added();
+    });
+    // The items it was meant for are gone (a load, New, another location): nothing lands.
+    if (add.Clears != FDoc->Clears() || !IsPlayListLocation(GetLocation())) return;
+    TTAVList* list = GetList();
+    list->BeginUpdate();
+    {
+        const auto end = qScopeGuard([list] { list->EndUpdate(); });
+        PlayListEdits(*FDoc).LandAdd(add.Plan, Found);
+    }
+    if (add.Source) {
+        const FetchSuspension suspension(add.Source);
+        add.Source->ClearItemMarks();
+    }
+    UpdateItems();
+}
+
+void TPlayList::StopAdd() {
+    if (!FAdd) return;
+    if (FAddReader) FAddReader->Cancel();
+    FAdd.reset();
+    if (FStatus != stReady) ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    emit Added();
 }
 
 void TPlayList::AddPath(const QString& Path, int Index, bool Update) {

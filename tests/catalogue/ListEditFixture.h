@@ -6,6 +6,7 @@
 
 #include "catalogue/views/PlayList.h"
 #include "catalogue/views/PlayListModel.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -75,6 +76,7 @@ protected:
         for (const QString& name : names)
             paths << (QFileInfo::exists(Path(name)) ? Path(name) : MakeFile(name));
         list.AddFiles(paths, -1);
+        ASSERT_TRUE(WaitForLoad(list));
         ASSERT_EQ(list.GetCount(), names.size());
     }
     static QStringList Names(TPlayList& list) {

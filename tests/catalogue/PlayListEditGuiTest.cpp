@@ -92,6 +92,7 @@ TEST_F(EditFixture, AFolderTreeIsSearchedMaskByMaskWithoutFollowingLinks) {
     // Dropping the folder and a file adds the tree by the list's filter, then the file.
     List.AddFiles(
         {Path(Q("Tree")), Path(Q("Tree/notes.txt")), Q("relative.wav"), Path(Q("gone.wav"))}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), 7);
     EXPECT_EQ(Names(List).last(), Q("notes.txt"));
     EXPECT_TRUE(List.GetList()->Modified);
@@ -104,11 +105,13 @@ TEST_F(EditFixture, EscEndsOneSearchAndTheNextDropSearchesInFull) {
     ASSERT_TRUE(tavtest::WaitForLoad(List));
     CancelOnSearch = true;
     List.AddFiles({Path(Q("One"))}, -1);
-    EXPECT_LT(List.GetCount(), 2) << "the search stopped early";
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
+    EXPECT_EQ(List.GetCount(), 0) << "the add stopped with nothing added";
     EXPECT_FALSE(List.CancelRequested());
     CancelOnSearch = false;
     const int before = List.GetCount();
     List.AddFiles({Path(Q("Two"))}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), before + 2);
 }
 
@@ -117,6 +120,7 @@ TEST_F(EditFixture, FilesAreAddedOnlyToAPlayListAndNeverBeyondTheLimit) {
     List.OpenFolder(Dir.path());
     ASSERT_TRUE(tavtest::WaitForLoad(List));
     List.AddFiles({file}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), 1) << "a folder view shows its folder, nothing added";
     List.NewPlayList(false);
     List.GetList()->BeginUpdate();
@@ -126,6 +130,7 @@ TEST_F(EditFixture, FilesAreAddedOnlyToAPlayListAndNeverBeyondTheLimit) {
     List.UpdateItems();
     MakeFiles({Q("Full/x.wav"), Q("Full/y.wav")});
     List.AddFiles({Path(Q("Full")), file}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), kMaxCreatedItems);
 }
 
@@ -151,8 +156,10 @@ TEST_F(EditFixture, ItemsOfAnotherListAreCopiedAtAPlaceInTheirOrder) {
     // appends.
     Select(*folder, {0, 2});
     List.AddItemsFromPL(folder.get(), false, 99);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(Names(List), (QStringList{"p.wav", "a.wav", "c.wav", "q.wav", "x.wav", "b.wav"}));
     List.AddItemsFromPL(folder.get(), true, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(List.GetCount(), 6 + 4);
     EXPECT_EQ(Reports.back().first, stReady);
 
@@ -256,6 +263,7 @@ TEST_F(EditFixture, RemoveItemRemovesOneAndAPlayingItemGoesOnPlaying) {
 TEST_F(EditFixture, DuplicatesAndMissingFilesGo) {
     PlayListOf(List, {Q("A"), Q("B")});
     List.AddFiles({Path(Q("A")), MakeFile(Q("C")), Path(Q("B"))}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     ASSERT_TRUE(List.GetList()->AddObject(mtCDTrack, -1, false, QString(), 7, 1));
     ASSERT_TRUE(List.GetList()->AddObject(mtCDTrack, -1, false, QString(), 7, 1));
     ASSERT_TRUE(List.GetList()->AddObject(mtCDTrack, -1, false, QString(), 7, 2));
@@ -295,6 +303,7 @@ TEST_F(EditFixture, ADragNamesItsListAndItsFiles) {
     List.DragOver(nullptr, &foreign, Below(List), dsDragMove, accept);
     EXPECT_TRUE(accept);
     List.DragDrop(nullptr, &foreign, Below(List));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(Names(List), (QStringList{"a", "b", "c", "b"}));
     {
         auto gone = MakeList();
@@ -367,6 +376,7 @@ TEST_F(EditFixture, ItemsAndFilesDroppedOnAPlayListAreAdded) {
     Select(*folder, {0});
     data.reset(folder->DragData());
     List.DragDrop(folder->ActiveView(), data.get(), Below(List));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(Names(List).last(), Q("x.wav")) << "a folder adds its files at the end";
 
     // Files from another program: taken by a play list only, added at its end.
@@ -378,6 +388,7 @@ TEST_F(EditFixture, ItemsAndFilesDroppedOnAPlayListAreAdded) {
     folder->DragOver(nullptr, &files, Below(*folder), dsDragEnter, accept);
     EXPECT_FALSE(accept);
     List.DragDrop(nullptr, &files, RowPoint(List, 0));
+    ASSERT_TRUE(tavtest::WaitForLoad(List));
     EXPECT_EQ(Names(List).last(), Q("b.wav"));
     EXPECT_EQ(List.GetCount(), 6);
 }

@@ -4,6 +4,7 @@
 // buttons) are the list's (PlayListEditGuiTest.cpp).
 #include "catalogue/PlayListEdits.h"
 
+#include "base/ZRTools.h"
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/views/PlayListModel.h"
 
@@ -109,7 +110,8 @@ TEST_F(DocumentEdits, PathsAndItemsGoWhereTheyAreAskedAndTheModelSeesEachRow) {
     EXPECT_EQ(inserted[1], (QVariantList{3, 3}));
     EXPECT_EQ(inserted[2], (QVariantList{4, 4}));
 
-    // Other items come in their own order before the place asked; a folder among them at the end.
+    // Other items come in their own order before the place asked; the files the worker found in
+    // a folder among them at the end.
     Doc target;
     ASSERT_TRUE(target->List()->AddObject(mtCDTrack, 1000, false, QString(), kCDID, 9));
     const std::vector<TTAVObjectRef> items{TTAVObjectRef(doc->List()->GetItem(0)),
@@ -119,14 +121,23 @@ TEST_F(DocumentEdits, PathsAndItemsGoWhereTheyAreAskedAndTheModelSeesEachRow) {
     std::vector<TTAVObjectRef> withFolder = items;
     withFolder.emplace_back(target->List()->GetItem(1));
     target->List()->Delete(1);
-    std::vector<int> progress;
-    target.Owner.OnStatus = [&](int Status, int Progress) {
-        if (Status == stAdding) progress.push_back(Progress);
-    };
-    PlayListEdits(*target.D).AddItems(
-        withFolder, 0, [] { return QStringLiteral("*.wav"); }, false);
+    AddPlan plan;
+    plan.FromList = true;
+    plan.Index = 0;
+    for (const TTAVObjectRef& item : withFolder) {
+        if (item->Kind != mtFolder) {
+            plan.Steps.push_back({.Item = item, .Played = item->GetPlayed(), .Search = -1});
+            continue;
+        }
+        plan.Steps.push_back({.Item = {}, .Played = false, .Search = 0});
+        plan.Searches.push_back(
+            {.Path = item->FileName, .Filter = QStringLiteral("*.wav"), .Tree = true});
+    }
+    AddFound found{.What = AddFound::Tree, .RegularFile = false, .Files = {}};
+    SearchFileTree(IncludeTrailingBackslash(plan.Searches[0].Path) + plan.Searches[0].Filter,
+                   kMaxCreatedItems, found.Files, {}, {});
+    PlayListEdits(*target.D).LandAdd(plan, {found});
     EXPECT_EQ(Items(target), (QStringList{"T0", "one.wav", "two.wav", "T8", "dir/three.wav"}));
-    EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
 }
 
 TEST_F(DocumentEdits, CleaningUpRemovesTheLaterCopiesAndTheMissingFiles) {

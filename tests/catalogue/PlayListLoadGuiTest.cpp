@@ -28,10 +28,8 @@ class LoadFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        List = std::make_unique<TPlayList>();
-        List->resize(900, 400);
-        List->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(List.get()));
+        List = tavtest::ShownList();
+        ASSERT_TRUE(List);
     }
     // An own-format play list of Count entries of missing files.
     QString WriteList(int Count) {

@@ -67,6 +67,7 @@ TEST_F(ListModelRoads, EveryRoadThatChangesTheRowsKeepsTheModelInStepWithTheDocu
         {"adding files in the middle",
          [&] {
              List.AddFiles({Path(Q("x.wav")), Path(Q("y.wav"))}, 1);
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
          },
          {Q("a.wav"), Q("x.wav"), Q("y.wav"), Q("b.wav"), Q("c.wav"), Q("d.wav"), Q("e.wav")}},
         {"adding a folder", [&] { List.AddFolder(Path(Q("Folder")), List.Filter(), -1); }, {}},
@@ -75,6 +76,7 @@ TEST_F(ListModelRoads, EveryRoadThatChangesTheRowsKeepsTheModelInStepWithTheDocu
              QMimeData files;
              files.setUrls({QUrl::fromLocalFile(Path(Q("x.wav")))});
              List.DragDrop(nullptr, &files, Below(List));
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
          },
          {Q("a.wav"), Q("b.wav"), Q("c.wav"), Q("d.wav"), Q("e.wav"), Q("x.wav")}},
         {"removing one selected item",
@@ -131,6 +133,7 @@ TEST_F(ListModelRoads, EveryRoadThatChangesTheRowsKeepsTheModelInStepWithTheDocu
         {"removing the duplicates",
          [&] {
              List.AddFiles({Path(Q("b.wav")), Path(Q("d.wav"))}, 0);
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
              List.RemoveDuplicates();
          },
          {Q("b.wav"), Q("d.wav"), Q("a.wav"), Q("c.wav"), Q("e.wav")}},
@@ -237,6 +240,7 @@ TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
         {"the borrower adds files",
          [&] {
              borrower->AddFiles({Path(Q("x.wav")), Path(Q("y.wav"))}, 1);
+             EXPECT_TRUE(tavtest::WaitForLoad(*borrower));
          }},
         {"the borrower removes one",
          [&] {
@@ -249,7 +253,11 @@ TEST_F(ListModelRoads, ABorrowingListAndTheListItBorrowsFromStayInStep) {
              borrower->MoveSelectionUp();
          }},
         {"the borrower shuffles", [&] { borrower->SortByColumn(kShuffleColumn); }},
-        {"the lender adds a file", [&] { List.AddFiles({Path(Q("z.wav"))}, -1); }},
+        {"the lender adds a file",
+         [&] {
+             List.AddFiles({Path(Q("z.wav"))}, -1);
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
+         }},
         {"the lender removes all",
          [&] {
              List.GetList()->Modified = false;

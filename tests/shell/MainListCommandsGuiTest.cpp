@@ -14,6 +14,7 @@
 #include "shell/commands/ListCommands.h"
 #include "shell/commands/MainListCommands.h"
 #include "shell/mainwindow/MainStatus.h"
+#include "tests/support/FileDrops.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
@@ -485,6 +486,7 @@ TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) 
     ClickPopupItem(list, Drive(*Main).PopupItem({"Remove All"}));
     EXPECT_EQ(list->GetCount(), 0);
     list->AddFiles({one}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(list));
     ASSERT_TRUE(RunAction(*A("FileSave")));
     ASSERT_EQ(saved().size(), 1);
     EXPECT_TRUE(saved()[0].contains(one)) << saved()[0].toStdString();
@@ -494,6 +496,7 @@ TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) 
     ASSERT_TRUE(RunAction(*A("FileNew")));
     EXPECT_EQ(list->GetCount(), 0);
     list->AddFiles({one}, -1);
+    ASSERT_TRUE(tavtest::WaitForLoad(list));
     list->SaveToFile(file);
     EXPECT_EQ(saved().size(), 1);
     ASSERT_TRUE(RunAction(*A("FileSave")));
@@ -516,26 +519,7 @@ TEST_F(MainListCommandsTest, EmptyingALongPlayListLeavesNothingOfItsFileBehind) 
 class DropTest : public MainListCommandsTest {
 protected:
     // Drags Urls over Target (a widget) and drops them there; answers whether the drop was taken.
-    bool Drop(QWidget* Target, const QList<QUrl>& Urls) {
-        QMimeData data;
-        data.setUrls(Urls);
-        const QPointF at(Target->width() / 2.0, Target->height() / 2.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(Target, &enter);
-        QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(Target, &move);
-        if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction) {
-            // The drag leaves unfinished, as a refused one does.
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(Target, &leave);
-            return false;
-        }
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Target, &drop);
-        return drop.isAccepted();
-    }
+    bool Drop(QWidget* Target, const QList<QUrl>& Urls) { return tavtest::DropUrls(Target, Urls); }
 
     QWidget* Viewport(TPlayList* List) { return List->ActiveView()->viewport(); }
 };
@@ -558,6 +542,7 @@ TEST_F(DropTest, FilesAreTakenOnlyByAListThatShowsAPlayList) {
     browser->SetItemIndex(0);
     EXPECT_TRUE(Drop(Viewport(browser),
                      {QUrl(Q("http://example.invalid/stream.mp3")), QUrl::fromLocalFile(dropped)}));
+    ASSERT_TRUE(tavtest::WaitForLoad(browser));
     EXPECT_EQ(Names(browser), (QStringList{"one.wav", "two.wav", "new.wav"}));
     // Only web addresses: nothing to take.
     EXPECT_FALSE(Drop(Viewport(browser), {QUrl(Q("http://example.invalid/a.mp3"))}));

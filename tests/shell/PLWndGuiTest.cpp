@@ -105,6 +105,7 @@ protected:
             EXPECT_TRUE(tavtest::WaitForLoad(*list));
         }
         list->AddFiles({File(Name + QStringLiteral("-added.wav"))}, -1);
+        EXPECT_TRUE(tavtest::WaitForLoad(*list));
         EXPECT_TRUE(list->GetList()->Modified);
         return window;
     }

@@ -19,6 +19,7 @@
 #include "tests/support/MainWindow.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/MediaFiles.h"
+#include "tests/support/PlayListLoads.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,6 +74,7 @@ protected:
         TPlayList* list = Window->GetPlayList();
         list->NewPlayList(false);
         list->AddFiles(tones, -1);
+        ASSERT_TRUE(tavtest::WaitForLoad(*list));
         list->SaveToFile(Folder.filePath(QStringLiteral("Window %1.tav").arg(Index + 1)));
         ASSERT_EQ(list->GetCount(), 2);
     }

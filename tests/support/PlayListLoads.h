@@ -8,16 +8,26 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThreadPool>
+#include <memory>
 
 namespace tavtest {
 
-// Waits until List has no play-list file or folder being read (at most TimeoutMs); false when it still
-// has one then.
+// Waits until List has no play-list file or folder being read and no add being searched (at most
+// TimeoutMs); false when it still has one then.
 inline bool WaitForLoad(const TPlayList& List, int TimeoutMs = 30000) {
-    return WaitFor([&] { return !List.Loading(); }, TimeoutMs);
+    return WaitFor([&] { return !List.Loading() && !List.Adding(); }, TimeoutMs);
 }
 inline bool WaitForLoad(const TPlayList* List, int TimeoutMs = 30000) {
     return List && WaitForLoad(*List, TimeoutMs);
+}
+
+// A list in a window of its own, large enough to paint many rows, once the window is exposed;
+// null when it never is.
+inline std::unique_ptr<TPlayList> ShownList() {
+    auto list = std::make_unique<TPlayList>();
+    list->resize(900, 400);
+    list->show();
+    return QTest::qWaitForWindowExposed(list.get()) ? std::move(list) : nullptr;
 }
 
 // Presses Esc in List once, as soon as it shows that it opens a play-list file: its progress comes
