@@ -156,8 +156,8 @@ public:
     // How often the items were cleared as a whole (a load, a new list, another location): an
     // add that waits for its files lands only in the items it was started for.
     quint64 Clears() const { return FClears; }
-    // A long operation walks this document's items between two pumps (a view's status that is
-    // not ready): commands that change which items any document holds refuse meanwhile.
+    // A long operation works on this document's items (a view's status that is not ready):
+    // commands that change which items any document holds refuse meanwhile.
     void SetBusy(bool Busy);
     static bool AnyBusy();
 
@@ -195,9 +195,9 @@ public:
     // left, in the file's order, so that what a save writes is what the list can show first.
     void TakeUnreadEntries();
     // Lines := what a save writes, in the own format or M3U: a line for each item, then the kept
-    // entries while the document holds their file's contents. Reports progress as AddLines does
-    // (false: the document is gone). Raises EConvertError for a path no line can hold.
-    bool FileLines(bool M3U, TStatus Status, QStringList& Lines);
+    // entries while the document holds their file's contents. Reports its progress under Status
+    // to the owner. Raises EConvertError for a path no line can hold.
+    void FileLines(bool M3U, TStatus Status, QStringList& Lines);
     // A save to File succeeded: File is the loaded file, the kept entries go with it when they
     // were the loaded file's (else they are forgotten: they are no part of what was saved), and
     // the items count as unmodified.

@@ -8,23 +8,19 @@
 namespace {
 
 // Reports Status with the progress of step I of N whenever the percentage changes, so that a
-// list of thousands of items tells the owner (and pumps) about a hundred times, not once an item.
-// Saving reports through it; reading reports from its worker.
+// list of thousands of items tells the owner about a hundred times, not once an item. Saving
+// reports through it; reading reports from its worker.
 class ProgressReport {
 public:
-    ProgressReport(PlayListDocument* Document, TTAVListOwner* Owner, TStatus Status)
-        : FDocument(Document), FOwner(Owner), FStatus(Status) {}
-    // False when the document went during the pump.
-    bool Step(qint64 I, qint64 N) {
+    ProgressReport(TTAVListOwner* Owner, TStatus Status) : FOwner(Owner), FStatus(Status) {}
+    void Step(qint64 I, qint64 N) {
         const int percent = Progress(I, N);
-        if (percent == FShown || !FOwner) return true;
+        if (percent == FShown || !FOwner) return;
         FShown = percent;
         FOwner->SetStatus(FStatus, QString(), percent, true);
-        return !FDocument.isNull();
     }
 
 private:
-    QPointer<PlayListDocument> FDocument;
     TTAVListOwner* FOwner;
     TStatus FStatus;
     int FShown = -1;
@@ -64,16 +60,15 @@ void PlayListDocument::TakeUnreadEntries() {
     FUnreadEntries.remove(0, taken);
 }
 
-bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
+void PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
     TTAVList* list = List();
     Lines.clear();
     Lines.reserve(list->Count());
-    ProgressReport progress(this, FOwner, Status);
-    // The count is read again after every pump.
+    ProgressReport progress(FOwner, Status);
     for (int i = 0; i < list->Count(); ++i) {
         const QString line = PlayListFileLine(list->GetItem(i), M3U);
         if (!line.isNull()) Lines.append(line);
-        if (!progress.Step(i, list->Count())) return false;
+        progress.Step(i, list->Count());
     }
     // The entries of the file that the document could not hold follow its items, wherever it is
     // saved.
@@ -82,7 +77,6 @@ bool PlayListDocument::FileLines(bool M3U, TStatus Status, QStringList& Lines) {
             const QString line = PlayListFileLine(TTAVEntry::ParseLine(entry).get(), M3U);
             if (!line.isNull()) Lines.append(line);
         }
-    return true;
 }
 
 void PlayListDocument::Saved(const QString& File) {

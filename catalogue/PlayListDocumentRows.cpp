@@ -10,7 +10,7 @@
 
 namespace {
 
-// Documents whose status is not ready: some operation walks a list between two pumps.
+// Documents whose status is not ready: some operation works on their items.
 int gBusyDocuments = 0;
 
 // The documents that have been dragged from, by the serial their drags carry.

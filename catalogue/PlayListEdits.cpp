@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
 #include <cmath>
@@ -26,16 +25,8 @@ size_t qHash(const ContentKey& Key, size_t Seed = 0) {
 
 } // namespace
 
-bool PlayListEdits::Tell(int Status, const QString& Info, int Progress, bool ShowMsg) {
-    TTAVListOwner* owner = FDoc.Owner();
-    if (!owner) return true;
-    const QPointer<PlayListDocument> self(&FDoc);
-    owner->SetStatus(Status, Info, Progress, ShowMsg);
-    return !self.isNull();
-}
-
 void PlayListEdits::Report(int Status, const QString& Info, int Progress, bool ShowMsg) {
-    if (!Tell(Status, Info, Progress, ShowMsg)) Abort();
+    if (TTAVListOwner* owner = FDoc.Owner()) owner->SetStatus(Status, Info, Progress, ShowMsg);
 }
 
 bool PlayListEdits::CancelRequested() const {
@@ -54,7 +45,7 @@ void PlayListEdits::Sort(int Column) {
 void PlayListEdits::FindFiles(const QString& Path, QStringList* Files) {
     if (!Files) return;
     Report(stSearching, QString(), -1);
-    const auto ready = qScopeGuard([this] { Tell(stReady, QString(), -1, true); });
+    const auto ready = qScopeGuard([this] { Report(stReady, QString(), -1); });
     Files->clear();
     SearchFileTree(
         Path, kMaxCreatedItems, *Files,
@@ -63,10 +54,8 @@ void PlayListEdits::FindFiles(const QString& Path, QStringList* Files) {
 }
 
 void PlayListEdits::AddFolder(const QString& Folder, const QString& Filter, int Index) {
-    const QPointer<PlayListDocument> self(&FDoc);
     QStringList files;
     FindFiles(IncludeTrailingBackslash(Folder) + Filter, &files);
-    if (!self) Abort();
     TTAVList* list = FDoc.List();
     for (const QString& file : std::as_const(files)) {
         if (list->Count() >= kMaxCreatedItems) break;

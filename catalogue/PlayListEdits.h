@@ -5,10 +5,9 @@
 // through the document's row signals; edits made inside the list's update bracket are caught up
 // by the view afterwards.
 //
-// Long edits report their status through the document's owner, which pumps, and stop when the
-// owner asks to cancel. When the document is destroyed inside a pump the edit ends at once with
-// EAbort and touches nothing of it. A document without an owner reports nothing and is never
-// cancelled.
+// Long edits report their status through the document's owner and stop when the owner asks to
+// cancel (a handler of the report may ask it). A document without an owner reports nothing and
+// is never cancelled.
 
 #include "catalogue/AddReader.h"
 #include "catalogue/TAVList.h"
@@ -76,9 +75,7 @@ public:
 private:
     // Adds Files at the end until the list is full.
     void AppendFiles(const QStringList& Files);
-    // Reports a status through the owner, which pumps; false when the document went meanwhile.
-    bool Tell(int Status, const QString& Info, int Progress, bool ShowMsg);
-    // Tell, raising EAbort when the document went.
+    // Reports a status through the owner, when there is one.
     void Report(int Status, const QString& Info, int Progress, bool ShowMsg = true);
     bool CancelRequested() const;
 

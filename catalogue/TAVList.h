@@ -184,7 +184,7 @@ public:
     virtual bool IsPlaying() const = 0;
     // Not 0 while the owner is busy: a total is then not counted again.
     virtual int Status() const = 0;
-    // Reports a status and pumps messages; Progress -1 for none.
+    // Reports a status; Progress -1 for none.
     virtual void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) = 0;
     virtual bool CancelRequested() const = 0;
     virtual void ClearCancelRequest() = 0;

@@ -206,7 +206,8 @@ void TPlayList::CreateWnd() {
         const bool force = std::exchange(FRefreshForced, false);
         const QPointer<TPlayList> self(this);
         GuardHandler([this, force] { RefreshLocation(force); });
-        // Reading pumps events: the list may have gone meanwhile.
+        // A box may be shown (no disc in the drive), which runs the event loop: the list may
+        // have gone meanwhile.
         if (!self) return;
     }
     DoChangeButtonStatus();
@@ -275,8 +276,6 @@ void TPlayList::SetStatus(int AStatus, const QString& Info, int Progress, bool S
                 .Info = Info,
                 .Progress = Progress,
                 .ShowMsg = ShowMsg});
-    // Nothing of the list is touched from here on: it may be gone when the pump returns.
-    ProcessMessagesSafe();
 }
 
 void TPlayList::ShowStatus(const StatusReport& Report) {
@@ -291,7 +290,7 @@ void TPlayList::ShowStatus(const StatusReport& Report) {
 }
 
 void TPlayList::SetStatus(const StatusReport& Report) {
-    SetStatus(Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
+    ShowStatus(Report);
 }
 
 void TPlayList::Cancel() {

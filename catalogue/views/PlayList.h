@@ -37,14 +37,12 @@
 // resets the model. While FetchSuspended is set the rows show nothing, and the view is repainted
 // when it is cleared again.
 //
-// Long operations and pumping. SetStatus reports a status to the host and then processes
-// pending events, so that the host can redraw, Esc can reach Cancel and other commands can run
-// between two steps of a long operation. While any list's status is not 0 (AnyListBusy),
-// commands that change which items a list holds or shows refuse, because some operation is
-// walking a list between two pumps. After every pump an operation checks what it walks again:
-// the index against the count, the item through a reference it holds, and the list itself: when
-// the list was destroyed inside the pump, the operation ends at once with EAbort and touches
-// nothing of it (guards that restore a list's state hold it through a QPointer).
+// Long operations. A status report (SetStatus, ShowStatus) tells the host and returns; no
+// operation runs the event loop of its own. Work that takes long (reading a play-list file or a
+// folder, searching the folders an add names) runs on a worker, and its result lands in one step
+// on the GUI thread; the rest runs to its end before anything else of the program does. While
+// any list's status is not 0 (AnyListBusy), commands that change which items a list holds or
+// shows refuse.
 //
 // Borrowing. A list can show another list's contents (SetExtPL): from then on List, PlayedList,
 // BeforeList and LocationList are those of the source, followed through any chain of borrowings,
@@ -266,12 +264,10 @@ public:
     // --- Status -----------------------------------------------------------------------------
     int Status() const override { return FStatus; }
     TStatus PrevStatus() const { return FPrevStatus; }
-    // Stores the status, tells the host (StatusChange), then processes pending events. The
-    // list may be destroyed inside; callers check before touching it again.
+    // Stores the status and tells the host (StatusChange); SetStatus is the same, under the name
+    // the document and the host call.
     void SetStatus(int Status, const QString& Info, int Progress, bool ShowMsg) override;
     void SetStatus(const StatusReport& Report);
-    // Stores the status and tells the host, without processing events: for work that goes on
-    // with the events (measuring lengths, reading files and folders).
     void ShowStatus(const StatusReport& Report);
     // Esc: stops an add being searched (nothing of it lands), asks a search (status 1) to stop,
     // stops a length calculation (status 9), a play-list file being read, and a folder being

@@ -135,25 +135,21 @@ void TPlayList::SaveToFile(const QString& FileName) {
     // While the save question runs the location being left still counts as shown.
     const TLocationKind kind = FLeavingKind != lkNone ? FLeavingKind : GetLocation();
     if (!IsPlayListLocation(kind)) return;
-    // Another operation may be walking this very list between two pumps.
+    // Some list's long operation is under way (an opening, a total being measured).
     if (AnyListBusy())
         throw Exception(QStringLiteral("The play list cannot be saved while another operation "
                                        "is running. Please try again when it has finished."));
     const QString file = FileName;
     ShowStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    // The document's progress while it writes the lines still pumps.
-    const QPointer<TPlayList> self(this);
     try {
         QStringList lines;
-        if (!FDoc->FileLines(IsM3UFileName(file), stSaving, lines)) Abort();
+        FDoc->FileLines(IsM3UFileName(file), stSaving, lines);
         SaveTextFile(file, lines);
     } catch (...) {
         // Nothing was written: the list keeps its name, its changes and its place among the
         // recent lists.
-        if (self) {
-            ShowStatus(kReady);
-            RefreshComboBox();
-        }
+        ShowStatus(kReady);
+        RefreshComboBox();
         throw;
     }
     if (file != FDoc->FileName()) {

@@ -200,7 +200,6 @@ void ShortCutEditor::SetNodeShortCut(QTreeWidgetItem* Node, TShortCut ShortCut) 
 
 void ShortCutEditor::BuildShortCutTree(const QList<QAction*>& MenuItems,
                                        const std::vector<TShortCut>& Defaults) {
-    ProcessMessagesSafe();
     FDefaults = Defaults;
     tvShortCuts->setUpdatesEnabled(false);
     {

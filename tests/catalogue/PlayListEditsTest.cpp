@@ -73,12 +73,6 @@ TEST_F(DocumentEdits, AFolderAddsTheMatchingFilesOfItsTreeFolderByFolder) {
     cancelled.Owner.Cancel = true;
     PlayListEdits(*cancelled.D).AddFolder(Dir.path(), QStringLiteral("*.mp3"), -1);
     EXPECT_EQ(cancelled->List()->Count(), 0);
-
-    // The document goes inside the search's report: the edit ends and touches nothing of it.
-    Doc gone;
-    gone.Owner.OnStatus = [&](int, int) { gone.D.reset(); };
-    EXPECT_THROW(PlayListEdits(*gone.D).AddFolder(Dir.path(), QStringLiteral("*.mp3"), -1), EAbort);
-    EXPECT_EQ(gone.D, nullptr);
 }
 
 TEST_F(DocumentEdits, PathsAndItemsGoWhereTheyAreAskedAndTheModelSeesEachRow) {

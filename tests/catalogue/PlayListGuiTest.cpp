@@ -653,7 +653,7 @@ TEST_F(PlayListFixture, BorrowingFollowsTheChainAndEndsWithTheSource) {
 
 // --- Status, pumping and re-entrance ---------------------------------------------------------
 
-TEST_F(PlayListFixture, StatusIsReportedThenMessagesArePumped) {
+TEST_F(PlayListFixture, StatusIsReportedWithoutRunningTheEventLoop) {
     QStringList seen;
     bool posted = false;
     QObject::connect(
@@ -672,9 +672,8 @@ TEST_F(PlayListFixture, StatusIsReportedThenMessagesArePumped) {
                     .Info = QStringLiteral("/music"),
                     .Progress = 40,
                     .ShowMsg = false});
-    EXPECT_TRUE(posted) << "pending events ran inside SetStatus";
-    EXPECT_EQ(seen, QStringList{"1 /music 40 0 before"})
-        << "the host hears of the status before the pump";
+    EXPECT_FALSE(posted) << "pending events ran inside SetStatus";
+    EXPECT_EQ(seen, QStringList{"1 /music 40 0 before"});
     EXPECT_EQ(List.Status(), stSearching);
     EXPECT_TRUE(TPlayList::AnyListBusy());
 
