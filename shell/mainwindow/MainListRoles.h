@@ -5,13 +5,14 @@
 //
 // The part needs no window: the main window's two panes it reads through the references it is
 // given (null before they are made and once they have gone), and the panes' list it owns. It
-// answers the play coordination's and the CD work's questions about the lists (MainPlayHost,
-// MainCDHost). What
+// answers the play coordination's, the CD work's and the settings' questions about the lists
+// (MainPlayHost, MainCDHost, SettingsListsHost). What
 // follows a change of the active list (the transport actions, the status bar's counter buttons)
 // listens to ActiveListChanged; the highlight of the active pane it sets itself. Everything runs on
 // the GUI thread.
 
 #include "shell/mainwindow/MainCD.h"
+#include "shell/mainwindow/MainSettings.h"
 #include "shell/play/MainPlay.h"
 #include "shell/playlists/PaneList.h"
 
@@ -22,7 +23,10 @@
 class TCompoundPL;
 class TPlayList;
 
-class MainListRoles : public QObject, public MainPlayHost, public MainCDHost {
+class MainListRoles : public QObject,
+                      public MainPlayHost,
+                      public MainCDHost,
+                      public SettingsListsHost {
     Q_OBJECT
 public:
     // PlayListPane and BrowserPane are the main window's own pointers to its two panes.
@@ -36,8 +40,10 @@ public:
     const TCPLList& Panes() const { return FPanes; }
 
     // The lists inside the main window's play-list pane and browser pane; null without the pane.
-    TPlayList* GetPlayListPL() const;
-    TPlayList* GetBrowserPL() const;
+    TPlayList* GetPlayListPL() const override;
+    TPlayList* GetBrowserPL() const override;
+    // Every pane's list, the main window's two first.
+    std::vector<TPlayList*> PaneLists() const override { return FPanes.Lists(); }
     // The active list; the play-list pane's when none was recorded. Raises when there is none.
     TPlayList* GetActivePL();
     // The list a command on play lists (ForPlayList) or on folders acts on: a play-list window's

@@ -48,6 +48,10 @@ bool MainPalette::RestoreFloatingPalette() {
     return true;
 }
 
+TTiledBitmap* MainPalette::FloatingPaletteBackground() {
+    return FPalette ? FPalette->TiledBitmap : nullptr;
+}
+
 void MainPalette::PaletteClosed(QWidget* Palette, bool Restore) {
     if (FPalette == Palette) FPalette = nullptr;
     if (!Restore || FLinks.Destroying()) return;

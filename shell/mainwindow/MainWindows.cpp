@@ -112,14 +112,6 @@ void TfrmMain::SetPlayListWindowsVisible(bool Visible) {
     }
 }
 
-void TfrmMain::SetPlayListWindowsFlat(bool Flat) {
-    for (int i = 0; i < FormList.Count(); ++i)
-        if (TfrmPlayList* window = FormList.GetForm(i); window && window->ToolBar)
-            window->ToolBar->setStyleSheet(
-                Flat ? QString()
-                     : QStringLiteral("QToolButton { border: 1px outset palette(mid); }"));
-}
-
 // --- File > Open, File > Save ------------------------------------------------------------------
 
 void TfrmMain::FileOpenExecute() {
