@@ -30,10 +30,10 @@
 //
 // Other windows see it through interfaces of their own, never its members: the floating palette
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
-// answers (MainPalette), the play-list windows through PlayListWindowHost
-// (shell/playlists/PlayListWindow.h). Its data are private; the designed parts
-// sit in MainControls, the tray in a MainTray, the dock areas' arithmetic in a
-// MainDocking.
+// answers (MainPalette), the play-list windows through PlayListWindowHost, which the window
+// answers (its menus, bars and event handlers), and PlayListDockHost, which its dock areas answer
+// (MainDocking; both in shell/playlists/PlayListWindow.h). Its data are private; the designed
+// parts sit in MainControls, the tray in a MainTray, the dock areas' arithmetic in a MainDocking.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -177,7 +177,6 @@ public:
     static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
     int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
-    void WatchDockMoves(QDockWidget* Window) override;
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -269,13 +268,10 @@ public:
     void FormListChange();
     void FormListAdd(TfrmPlayList* Form);
     void FormListRemove(TfrmPlayList* Form);
-    // A window leaves its dock area: an emptied area closes.
-    void PanelUnDock(QDockWidget* Window) override;
     // Every floating play-list window shows or hides; docked ones stay as they are.
     void SetPlayListWindowsVisible(bool Visible);
     // What the play-list windows ask of the window they belong to.
     QWidget* HostWindow() override { return this; }
-    void AddDockFrame(QDockWidget* Frame) override;
     QMenuBar* MainMenu() override { return menuBar(); }
     QToolBar* StandardToolBar() override { return StandardBar; }
     QList<TAction*> ShortCutActions() override { return MainActionList; }

@@ -52,7 +52,7 @@ void TfrmMain::FormListRemove(TfrmPlayList* Form) {
 // --- Window menu -------------------------------------------------------------------------------
 
 TfrmPlayList* TfrmMain::WindowNewWindowExecute() {
-    auto* window = new TfrmPlayList(this);
+    auto* window = new TfrmPlayList(this, false, nullptr, &FDocking);
     frmPlayList = window;
     FormList.Add(window);
     if (QDockWidget* frame = window->DockFrame()) frame->show();
@@ -100,10 +100,6 @@ void TfrmMain::WindowItemClick(const QPointer<TfrmPlayList>& Window) {
     if (TPlayList* list = Window->GetPlayList()) list->setFocus();
 }
 
-void TfrmMain::PanelUnDock(QDockWidget* Window) {
-    if (Window) removeDockWidget(Window);
-}
-
 void TfrmMain::SetPlayListWindowsVisible(bool Visible) {
     for (int i = 0; i < FormList.Count(); ++i) {
         TfrmPlayList* window = FormList.GetForm(i);
@@ -141,10 +137,6 @@ void TfrmMain::FileSaveExecute() {
 }
 
 // --- What the play-list windows ask of the window ---------------------------------------------
-
-void TfrmMain::AddDockFrame(QDockWidget* Frame) {
-    addDockWidget(Qt::RightDockWidgetArea, Frame);
-}
 
 void TfrmMain::ReleasePlayingPL(TPlayList* List) {
     if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);

@@ -93,26 +93,27 @@ QToolButton* CopyButton(const QToolButton* Model, QWidget* Parent) {
 
 } // namespace
 
-TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, bool IsPopup, QWidget* Parent)
-    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host),
+TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, bool IsPopup, QWidget* Parent,
+                           PlayListDockHost* Docking)
+    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host), FDocking(Docking),
       FHostWindow(Host ? Host->HostWindow() : nullptr), FIsPopup(IsPopup) {
     setObjectName(IsPopup ? QStringLiteral("frmPlayListPopup") : QStringLiteral("frmPlayList"));
     setWindowTitle(QStringLiteral("Untitled Play List"));
     if (IsPopup) {
         setWindowFlags(Qt::Tool);
-    } else if (Host) {
+    } else if (Host && Docking) {
         FDock = new PlayListDock(this, Host->HostWindow());
         FDock->setWidget(this);
         FDock->setWindowTitle(windowTitle());
         // A frame belongs to the main window's dock layout from the start, so that it can be
         // docked; it starts hidden and floating.
         FDock->hide();
-        Host->AddDockFrame(FDock);
+        Docking->AddDockFrame(FDock);
         FDock->setFloating(true);
         connect(FDock, &QDockWidget::topLevelChanged, this,
                 [this](bool Floating) { GuardHandler([&] { DockChanged(Floating); }); });
         // Dragged into an empty dock area, the window gets half the container there.
-        Host->WatchDockMoves(FDock);
+        Docking->WatchDockMoves(FDock);
     }
     // Every key of the window passes here first (so that Esc reaches a busy window).
     qApp->installEventFilter(this);
@@ -447,5 +448,5 @@ void TfrmPlayList::FormClose() {
     host->ForgetActivePane(Compound, list);
     // Leaving the list frees the pane: the references above are released by now.
     if (!FIsPopup) host->RemovePlayListWindow(this);
-    if (IsDocked()) host->PanelUnDock(FDock);
+    if (PlayListDockHost* docking = Docking(); docking && IsDocked()) docking->PanelUnDock(FDock);
 }

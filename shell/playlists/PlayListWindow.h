@@ -32,22 +32,30 @@ class TTAVObject;
 class TfrmPlayList;
 struct TPreferences;
 
-// What a play-list window asks of the main window it belongs to: its frame's dock area, the menus,
-// bars and commands it copies, and the handlers its pane's events go to, so that its list plays,
-// reports and measures as the main panes' lists do.
-class PlayListWindowHost {
+// Where a play-list window's frame docks: the main window's dock areas.
+class PlayListDockHost {
 public:
-    virtual ~PlayListWindowHost() = default;
-
-    // The main window: its frames' parent, the screen a new window centres on, the window whose
-    // busy state Esc ends. Its destruction ends every call to the host.
-    virtual QWidget* HostWindow() = 0;
     // Takes a new window's frame into the dock layout, in the right area.
     virtual void AddDockFrame(QDockWidget* Frame) = 0;
     // From then on, the user's dragging the frame into an empty area gives it half the container.
     virtual void WatchDockMoves(QDockWidget* Window) = 0;
     // A window leaves its dock area: an emptied area closes.
     virtual void PanelUnDock(QDockWidget* Window) = 0;
+
+protected:
+    ~PlayListDockHost() = default;
+};
+
+// What a play-list window asks of the main window it belongs to: the menus, bars and commands it
+// copies, and the handlers its pane's events go to, so that its list plays, reports and measures
+// as the main panes' lists do.
+class PlayListWindowHost {
+public:
+    virtual ~PlayListWindowHost() = default;
+
+    // The main window: its frames' parent, the screen a new window centres on, the window whose
+    // busy state Esc ends. Its destruction ends every call to the host and to its dock areas.
+    virtual QWidget* HostWindow() = 0;
 
     // What the window copies: the main menu, the standard tool bar, the commands whose
     // shortcuts work in it, and the lists' pop-up menu.
@@ -81,12 +89,12 @@ public:
 class TfrmPlayList : public QMainWindow {
     Q_OBJECT
 public:
-    // A window of Host's. Without IsPopup it is made in a floating dock frame of Host's, hidden;
-    // Parent is then ignored. With IsPopup it is a top-level
-    // tool window with Parent as its parent (may be nullptr), whose menu bar is hidden, which
-    // can be moved but never docked, and whose tool bar is as wide as its buttons.
+    // A window of Host's. Without IsPopup it is made in a floating dock frame that Docking, the
+    // dock areas of Host's window, takes in, hidden; Parent is then ignored. With IsPopup it is a
+    // top-level tool window with Parent as its parent (may be nullptr), whose menu bar is hidden,
+    // which can be moved but never docked, and whose tool bar is as wide as its buttons.
     explicit TfrmPlayList(PlayListWindowHost* Host, bool IsPopup = false,
-                          QWidget* Parent = nullptr);
+                          QWidget* Parent = nullptr, PlayListDockHost* Docking = nullptr);
     // FormDestroy.
     ~TfrmPlayList() override;
 
@@ -162,10 +170,12 @@ private:
     void BindPane();
     void DockChanged(bool Floating);
 
-    // The host while its window lives; nullptr once it has gone.
+    // The host and its dock areas while its window lives; nullptr once it has gone.
     PlayListWindowHost* Host() const { return FHostWindow ? FHost : nullptr; }
+    PlayListDockHost* Docking() const { return FHostWindow ? FDocking : nullptr; }
 
     PlayListWindowHost* FHost = nullptr;
+    PlayListDockHost* FDocking = nullptr;
     QPointer<QWidget> FHostWindow;
     QPointer<QDockWidget> FDock;
     bool FIsPopup = false;
