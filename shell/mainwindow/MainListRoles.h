@@ -5,8 +5,8 @@
 //
 // The part needs no window: the main window's two panes it reads through the references it is
 // given (null before they are made and once they have gone), and the panes' list it owns. It
-// answers the play coordination's, the CD work's and the settings' questions about the lists
-// (MainPlayHost, MainCDHost, SettingsListsHost). What
+// answers the play coordination's, the CD work's, the settings' and the play-list windows'
+// questions about the lists (MainPlayHost, MainCDHost, SettingsListsHost, PlayListRolesHost). What
 // follows a change of the active list (the transport actions, the status bar's counter buttons)
 // listens to ActiveListChanged; the highlight of the active pane it sets itself. Everything runs on
 // the GUI thread.
@@ -15,6 +15,7 @@
 #include "shell/mainwindow/MainSettings.h"
 #include "shell/play/MainPlay.h"
 #include "shell/playlists/PaneList.h"
+#include "shell/playlists/PlayListWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,8 @@ class TPlayList;
 class MainListRoles : public QObject,
                       public MainPlayHost,
                       public MainCDHost,
-                      public SettingsListsHost {
+                      public SettingsListsHost,
+                      public PlayListRolesHost {
     Q_OBJECT
 public:
     // PlayListPane and BrowserPane are the main window's own pointers to its two panes.
@@ -79,7 +81,7 @@ public:
     // A pane got the focus: its list and it become the active ones.
     void CPLEnter(TCompoundPL* Sender);
     // A pane or list is going: the roles it held go back to the main play-list pane.
-    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List);
+    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
     // The window is going: no pane is active and every pane is freed.
     void ClearPanes();
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 class MainPlay;
+class PlayListRolesHost;
 class PlayListWindowHost;
 struct TPreferences;
 
@@ -36,11 +37,12 @@ public:
         std::function<bool()> Destroying;
     };
 
-    // Window is the window the palette stands in for, WindowHost what the pop-up's play-list
-    // window asks of it. Every part outlives this object's palette.
-    MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, MainPlay& Play, TPlayer& Player,
-                MainStatus* Status, TPreferences& Prefs, CommandControl& Commands,
-                TFormList& Windows, WindowLinks Links);
+    // Window is the window the palette stands in for, WindowHost and Roles what the pop-up's
+    // play-list window asks of it and of its lists' roles. Every part outlives this object's
+    // palette.
+    MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, PlayListRolesHost& Roles,
+                MainPlay& Play, TPlayer& Player, MainStatus* Status, TPreferences& Prefs,
+                CommandControl& Commands, TFormList& Windows, WindowLinks Links);
     MainPalette(const MainPalette&) = delete;
     MainPalette& operator=(const MainPalette&) = delete;
 
@@ -88,6 +90,7 @@ public:
 private:
     QWidget& FWindow;
     PlayListWindowHost& FWindowHost;
+    PlayListRolesHost& FRoles;
     MainPlay& FPlay;
     TPlayer& FPlayer;
     QPointer<MainStatus> FStatus;

@@ -31,9 +31,10 @@
 // Other windows see it through interfaces of their own, never its members: the floating palette
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
 // answers (MainPalette), the play-list windows through PlayListWindowHost, which the window
-// answers (its menus, bars and event handlers), and PlayListDockHost, which its dock areas answer
-// (MainDocking; both in shell/playlists/PlayListWindow.h). Its data are private; the designed
-// parts sit in MainControls, the tray in a MainTray, the dock areas' arithmetic in a MainDocking.
+// answers (its menus, bars and event handlers), PlayListDockHost, which its dock areas answer
+// (MainDocking), and PlayListRolesHost, which the list roles answer (all three in
+// shell/playlists/PlayListWindow.h). Its data are private; the designed parts sit in
+// MainControls, the tray in a MainTray, the dock areas' arithmetic in a MainDocking.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -141,7 +142,7 @@ public:
 
     // --- List roles (the roles part, MainListRoles; these forward to it) ------------------------
     MainListRoles& ListRoles() { return FRoles; }
-    TPlayList* GetPlayListPL() override { return FRoles.GetPlayListPL(); }
+    TPlayList* GetPlayListPL() { return FRoles.GetPlayListPL(); }
     TPlayList* GetBrowserPL() { return FRoles.GetBrowserPL(); }
     TPlayList* GetActivePL() { return FRoles.GetActivePL(); }
     TPlayList* GetPlayingOrActivePL();
@@ -279,7 +280,6 @@ public:
     const TPreferences& Preferences() const override { return Prefs; }
     MainStatus* StatusDisplay() override { return Status; }
     void ReleasePlayingPL(TPlayList* List) override;
-    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
     void RemovePlayListWindow(TfrmPlayList* Window) override;
 
     // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------

@@ -52,7 +52,7 @@ void TfrmMain::FormListRemove(TfrmPlayList* Form) {
 // --- Window menu -------------------------------------------------------------------------------
 
 TfrmPlayList* TfrmMain::WindowNewWindowExecute() {
-    auto* window = new TfrmPlayList(this, false, nullptr, &FDocking);
+    auto* window = new TfrmPlayList(this, &FRoles, false, nullptr, &FDocking);
     frmPlayList = window;
     FormList.Add(window);
     if (QDockWidget* frame = window->DockFrame()) frame->show();
@@ -140,10 +140,6 @@ void TfrmMain::FileSaveExecute() {
 
 void TfrmMain::ReleasePlayingPL(TPlayList* List) {
     if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);
-}
-
-void TfrmMain::ForgetActivePane(TCompoundPL* Pane, TPlayList* List) {
-    FRoles.ForgetActivePane(Pane, List);
 }
 
 void TfrmMain::RemovePlayListWindow(TfrmPlayList* Window) {

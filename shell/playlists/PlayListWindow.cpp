@@ -93,9 +93,9 @@ QToolButton* CopyButton(const QToolButton* Model, QWidget* Parent) {
 
 } // namespace
 
-TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, bool IsPopup, QWidget* Parent,
-                           PlayListDockHost* Docking)
-    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host), FDocking(Docking),
+TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, PlayListRolesHost* Roles, bool IsPopup,
+                           QWidget* Parent, PlayListDockHost* Docking)
+    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host), FRoles(Roles), FDocking(Docking),
       FHostWindow(Host ? Host->HostWindow() : nullptr), FIsPopup(IsPopup) {
     setObjectName(IsPopup ? QStringLiteral("frmPlayListPopup") : QStringLiteral("frmPlayList"));
     setWindowTitle(QStringLiteral("Untitled Play List"));
@@ -161,7 +161,7 @@ void TfrmPlayList::FormCreate() {
     list->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     Compound->SetRegKey(kRegistryRoot);
     if (PlayListWindowHost* host = Host()) {
-        if (TPlayList* model = host->GetPlayListPL()) {
+        if (TPlayList* model = Roles() ? Roles()->GetPlayListPL() : nullptr) {
             list->Document()->SetApp(model->Document()->AppName(), model->Document()->AppVer());
         }
         host->ApplyListAppearance(list);
@@ -445,7 +445,7 @@ void TfrmPlayList::FormClose() {
         if (frmPlayList == this) frmPlayList = nullptr;
         if (list) host->ReleasePlayingPL(list);
     }
-    host->ForgetActivePane(Compound, list);
+    if (PlayListRolesHost* roles = Roles()) roles->ForgetActivePane(Compound, list);
     // Leaving the list frees the pane: the references above are released by now.
     if (!FIsPopup) host->RemovePlayListWindow(this);
     if (PlayListDockHost* docking = Docking(); docking && IsDocked()) docking->PanelUnDock(FDock);
