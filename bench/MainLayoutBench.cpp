@@ -20,7 +20,7 @@ static void BM_ContainerResizeWith5000ItemsAPane(benchmark::State& State) {
     int step = 0;
     for (auto _ : State) {
         clientArea->resize(step++ % 2 ? 900 : 700, 500);
-        main.ContainerResize();
+        main.Panes().ContainerResize();
     }
 }
 BENCHMARK(BM_ContainerResizeWith5000ItemsAPane)->Unit(benchmark::kMicrosecond);

@@ -4,50 +4,32 @@
 #include "base/Tilemap.h"
 #include "catalogue/views/PlayList.h"
 #include "platform/settings/Registry.h"
+#include "playback/Player.h"
 #include "shell/mainwindow/MainSettings.h"
+#include "tests/support/NoWindowSettingsHost.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 // The main window as the settings see it, with the two lists and the tiled picture.
-class BenchHost : public SettingsHost {
+class BenchHost final : public tavtest::NoWindowSettingsHost {
 public:
-    TPlayList* GetPlayListPL() override { return &PlayList; }
-    TPlayList* GetBrowserPL() override { return &Browser; }
-    std::vector<TPlayList*> PaneLists() override { return {&PlayList, &Browser}; }
+    SettingsParts Parts() { return NoWindowSettingsHost::Parts(NoPlayer); }
+    TPlayList* GetPlayListPL() const override { return &PlayList; }
+    TPlayList* GetBrowserPL() const override { return &Browser; }
+    std::vector<TPlayList*> PaneLists() const override { return {&PlayList, &Browser}; }
     TTiledBitmap* MainBackground() override { return &Picture; }
-    TTiledBitmap* FloatingPaletteBackground() override { return nullptr; }
-    void RepaintPanes() override {}
-    void SetDividerTint(int, int, int) override {}
-    void SetMainToolBarFlat(bool) override {}
-    void SetMixerActionEnabled(bool) override {}
-    void SetTrayIconActive(bool) override {}
-    void SetPlayListWindowsFlat(bool) override {}
-    void SetBarsVisible(bool, bool, bool, bool) override {}
-    void UpdateLayoutButtons() override {}
-    void UpdatePaneVisibility() override {}
-    void ShowTips() override {}
-    void HideTips() override {}
-    bool HasServer() override { return false; }
-    void SetServerPort(int) override {}
-    void SetServerPassword(const QString&) override {}
-    void SetServerActive(bool) override {}
-    bool Starting() override { return false; }
-    TPlayer* Player() override { return nullptr; }
-    void UpdateCaption() override {}
-    void ApplyShortCuts(const std::vector<TKeyboardShortCut>&) override {}
     QPoint BarPosition(ControlBar) override { return QPoint(12, 34); }
-    void MoveBar(ControlBar, QPoint) override {}
-    void ContainerResize() override {}
 
-    TPlayList PlayList;
-    TPlayList Browser;
+    mutable TPlayList PlayList;
+    mutable TPlayList Browser;
     TTiledBitmap Picture;
+    std::unique_ptr<TPlayer> NoPlayer;
 };
 
 struct FullSettings {
-    FullSettings() : Settings(Prefs, Designed, Host) {
+    FullSettings() : Settings(Prefs, Designed, Host.Parts()) {
         RegistryStore::Instance().Reset();
         for (int i = 0; i < 150; ++i) {
             Prefs.ShortCuts.push_back({0, QStringLiteral("mitItem%1").arg(i)});

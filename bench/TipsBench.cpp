@@ -47,13 +47,13 @@ void BM_MainWindowShowTips(benchmark::State& state) {
     }
     TfrmMain& main = *shown;
     const auto hide = [&] {
-        main.HideTips();
+        main.Tips().HideTips();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     };
     hide();
     for (auto _ : state) {
-        main.ShowTips();
+        main.Tips().ShowTips();
         QCoreApplication::processEvents();
         main.repaint();
         state.PauseTiming();

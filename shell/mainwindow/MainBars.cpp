@@ -1,5 +1,6 @@
-// The control bar: the standard tool bar's buttons, the pictures of the actions, the bars'
-// visibility, their stored places and the tool-bar menu's actions.
+// The control bar: the standard tool bar's buttons, the pictures of the actions and the tool-bar
+// menu's actions; and the bars' part (MainBars): their visibility, look and stored places.
+#include "shell/mainwindow/MainBars.h"
 #include "shell/mainwindow/MainWindow.h"
 
 #include "base/MenuBar.h"
@@ -168,13 +169,6 @@ TfrmPlayList* TfrmMain::ActivePlayListWindow() const {
     return nullptr;
 }
 
-void TfrmMain::SetBarsVisible(bool Standard, bool Position, bool Volume, bool Rate) {
-    StandardBar->setVisible(Standard);
-    PositionBar->setVisible(Position);
-    VolumeBar->setVisible(Volume);
-    RateBar->setVisible(Rate);
-}
-
 void TfrmMain::mitToolbarsClick(const std::vector<QAction*>& Actions) {
     const bool main = ActiveForm() == this;
     // A play-list window has only a standard bar of its own: the other three say off there.
@@ -233,20 +227,46 @@ QToolBar* StoredBar(const MainControls& Controls, ControlBar Bar) {
     return nullptr;
 }
 
+// Buttons that are not flat stand out by a raised border.
+QString BarStyle(bool Flat) {
+    return Flat ? QString() : QStringLiteral("QToolButton { border: 1px outset palette(mid); }");
+}
+
 } // namespace
 
-QPoint TfrmMain::BarPosition(ControlBar Bar) {
-    QToolBar* bar = StoredBar(*this, Bar);
+// --- The bars' look and places ---------------------------------------------------------------
+
+MainBars::MainBars(QMainWindow& Window, MainControls& Controls, TFormList& Windows)
+    : FWindow(Window), FControls(Controls), FWindows(Windows) {}
+
+void MainBars::SetMainToolBarFlat(bool Flat) {
+    for (QToolBar* bar : {FControls.StandardBar, FControls.VolumeBar})
+        if (bar) bar->setStyleSheet(BarStyle(Flat));
+}
+
+void MainBars::SetPlayListWindowsFlat(bool Flat) {
+    for (int i = 0; i < FWindows.Count(); ++i)
+        if (TfrmPlayList* window = FWindows.GetForm(i); window && window->ToolBar)
+            window->ToolBar->setStyleSheet(BarStyle(Flat));
+}
+
+void MainBars::SetBarsVisible(bool Standard, bool Position, bool Volume, bool Rate) {
+    FControls.StandardBar->setVisible(Standard);
+    FControls.PositionBar->setVisible(Position);
+    FControls.VolumeBar->setVisible(Volume);
+    FControls.RateBar->setVisible(Rate);
+}
+
+QPoint MainBars::BarPosition(ControlBar Bar) {
+    QToolBar* bar = StoredBar(FControls, Bar);
     return bar ? bar->pos() : QPoint(-1, -1);
 }
 
-// The control bar holds its bars in lines: a stored place puts its bar in the line at that
-// height, ordered by the left edges, and the other bars keep the places they have.
-void TfrmMain::MoveBar(ControlBar Bar, QPoint Position) {
-    QToolBar* moved = StoredBar(*this, Bar);
+void MainBars::MoveBar(ControlBar Bar, QPoint Position) {
+    QToolBar* moved = StoredBar(FControls, Bar);
     if (!moved) return;
     // The bars' places are those of a laid-out window, even before it first shows.
-    layout()->setGeometry(rect());
+    FWindow.layout()->setGeometry(FWindow.rect());
     struct Placed {
         QToolBar* Bar;
         QPoint Place;
@@ -254,19 +274,20 @@ void TfrmMain::MoveBar(ControlBar Bar, QPoint Position) {
     };
     std::vector<Placed> bars;
     for (QToolBar* bar :
-         {static_cast<QToolBar*>(MenuBar), StandardBar, PositionBar, VolumeBar, RateBar})
+         {static_cast<QToolBar*>(FControls.MenuBar), FControls.StandardBar, FControls.PositionBar,
+          FControls.VolumeBar, FControls.RateBar})
         if (bar) bars.push_back({bar, bar == moved ? Position : bar->pos(), !bar->isHidden()});
     std::stable_sort(bars.begin(), bars.end(), [](const Placed& A, const Placed& B) {
         return A.Place.y() != B.Place.y() ? A.Place.y() < B.Place.y() : A.Place.x() < B.Place.x();
     });
     for (const Placed& placed : bars)
-        removeToolBar(placed.Bar);
+        FWindow.removeToolBar(placed.Bar);
     for (std::size_t i = 0; i < bars.size(); ++i) {
         // A bar lower than its predecessor by half its height starts a new line.
         if (i > 0 && bars[i].Place.y() - bars[i - 1].Place.y() > bars[i - 1].Bar->height() / 2)
-            addToolBarBreak(Qt::TopToolBarArea);
-        addToolBar(Qt::TopToolBarArea, bars[i].Bar);
+            FWindow.addToolBarBreak(Qt::TopToolBarArea);
+        FWindow.addToolBar(Qt::TopToolBarArea, bars[i].Bar);
         bars[i].Bar->setVisible(bars[i].Shown);
     }
-    layout()->setGeometry(rect());
+    FWindow.layout()->setGeometry(FWindow.rect());
 }

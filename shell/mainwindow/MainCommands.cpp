@@ -81,7 +81,7 @@ public:
     void SavePreferences() override { FMain.SettingsStore().SavePreferences(); }
     THTTPAutoServer* HTTPAutoServer() override { return FMain.RemoteServer(); }
     TCDDB2* CDDB() override { return FMain.CD().CDDB.get(); }
-    void RepaintPanes() override { FMain.RepaintPanes(); }
+    void RepaintPanes() override { FMain.Panes().RepaintPanes(); }
     QString OpenPlayListFilter() override { return kPlayListFileFilter; }
     // Associated files start this program.
     QString ProgramPath() override { return QString(); }
@@ -150,7 +150,9 @@ void TfrmMain::BindActionHandlers() {
     OnAction(
         Command::FileProperties,
         [this] {
-            ExecuteProp(PropHost{GetActivePL(), FPlayer.get(), [this] { UpdateCaption(); }});
+            ExecuteProp(PropHost{GetActivePL(), FPlayer.get(), [this] {
+                if (Status) Status->UpdateCaption();
+            }});
         },
         [this] {
             return FRoles.RecordedActivePL() && GetEnabledStatus(Action(Command::FileProperties));
@@ -220,13 +222,13 @@ void TfrmMain::BindActionHandlers() {
         });
 
     // View.
-    OnAction(Command::ViewLeftWindow, [this] { ViewWindowExecute(true); });
-    OnAction(Command::ViewRightWindow, [this] { ViewWindowExecute(false); });
+    OnAction(Command::ViewLeftWindow, [this] { FPanes.ViewWindowExecute(true); });
+    OnAction(Command::ViewRightWindow, [this] { FPanes.ViewWindowExecute(false); });
     OnAction(Command::ViewTips, [this] {
         if (frmTips && frmTips->isVisible())
-            HideTips();
+            FTips.HideTips();
         else
-            ShowTips();
+            FTips.ShowTips();
     });
     // The floating palette comes with its own window.
     OnAction(
@@ -236,7 +238,7 @@ void TfrmMain::BindActionHandlers() {
     // The CD commands and the CD database are bound by CreateCDActions (MainCD.cpp).
     OnAction(Command::ViewQuickSelect, [this] {
         const bool on = Action(Command::ViewQuickSelect)->isChecked();
-        for (TPlayList* list : PaneLists())
+        for (TPlayList* list : FRoles.PaneLists())
             SetQuickSelect(on, list);
     });
 
@@ -408,7 +410,7 @@ void TfrmMain::BindActionHandlers() {
     onPopup(pmitSelectAll, [](TPlayList* List) { List->SelectAll(); });
     onPopup(pmitInvertSelection, [](TPlayList* List) { List->InvertSelection(); });
     // Hides the pane of the active list, whichever list the menu was opened on.
-    onPopup(pmitHideWindow, [this](TPlayList*) { pmitHideWindowClick(GetActivePL()); });
+    onPopup(pmitHideWindow, [this](TPlayList*) { FPanes.pmitHideWindowClick(GetActivePL()); });
     connect(pmitProperties, &QAction::triggered, this,
             [this] { GuardHandler([this] { FCommands.Run(Command::FileProperties); }); });
 
@@ -617,6 +619,6 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
         FSwallowKeyPress = false;
         return true;
     }
-    LayoutEventFilter(Watched, Event);
+    FPanes.LayoutEventFilter(Watched, Event);
     return QMainWindow::eventFilter(Watched, Event);
 }

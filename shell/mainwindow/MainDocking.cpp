@@ -91,6 +91,14 @@ void MainDocking::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     if (first) GiveHalfTheContainer(Window, Panel, before);
 }
 
+void MainDocking::AddDockFrame(QDockWidget* Frame) {
+    FWindow.addDockWidget(Qt::RightDockWidgetArea, Frame);
+}
+
+void MainDocking::PanelUnDock(QDockWidget* Window) {
+    if (Window) FWindow.removeDockWidget(Window);
+}
+
 void MainDocking::WatchDockMoves(QDockWidget* Window) {
     static const char* const kWatched = "TavelinDockMovesWatched";
     if (Window->property(kWatched).toBool()) return;
@@ -124,6 +132,3 @@ void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
     FDocking.PanelDockDrop(Window, Panel);
 }
 
-void TfrmMain::WatchDockMoves(QDockWidget* Window) {
-    FDocking.WatchDockMoves(Window);
-}

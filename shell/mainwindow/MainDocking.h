@@ -4,7 +4,10 @@
 // size alone, and an area with nothing left in it goes away with its separator.
 //
 // The arithmetic needs the window (its dock layout) and the container beside the areas, which the
-// window makes after this object: it is asked for each time.
+// window makes after this object: it is asked for each time. It answers where the play-list
+// windows' frames dock (PlayListDockHost).
+
+#include "shell/playlists/PlayListWindow.h"
 
 #include <QObject>
 #include <functional>
@@ -13,7 +16,7 @@ class QDockWidget;
 class QMainWindow;
 class QWidget;
 
-class MainDocking : public QObject {
+class MainDocking : public QObject, public PlayListDockHost {
 public:
     MainDocking(QMainWindow& Window, std::function<QWidget*()> Container);
 
@@ -28,7 +31,11 @@ public:
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
     // From then on, the user's dragging Window into an empty area by its title bar gives it half
     // the container there too.
-    void WatchDockMoves(QDockWidget* Window);
+    void WatchDockMoves(QDockWidget* Window) override;
+    // A play-list window's frame joins the dock layout in the right area; one that leaves its
+    // area leaves the layout, and an emptied area closes.
+    void AddDockFrame(QDockWidget* Frame) override;
+    void PanelUnDock(QDockWidget* Window) override;
     // The container's width (left, right) or height (top, bottom) as it was before Window's area
     // opened: with Window docked there alone, the container, the window and the separator.
     int ContainerBeforeArea(QDockWidget* Window, Qt::DockWidgetArea Panel);

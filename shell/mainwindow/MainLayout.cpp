@@ -73,7 +73,7 @@ void TfrmMain::CreatePanes() {
     // The container is laid out by ContainerResize alone: no layout of Qt's moves its children.
     Container = new QWidget(this);
     Container->setObjectName(QStringLiteral("Container"));
-    // Its resizes reach the window's application-wide event filter (LayoutEventFilter).
+    // Its resizes reach the window's application-wide event filter (MainPanes::LayoutEventFilter).
     setCentralWidget(Container);
     Background = new TTiledBitmap(Container);
     Background->setObjectName(QStringLiteral("TiledBitmap"));
@@ -86,7 +86,7 @@ void TfrmMain::CreatePanes() {
     CompoundBrowser->SetPlayMode({});
     BindPane(CompoundPlayList);
     BindPane(CompoundBrowser);
-    CreateDivider();
+    FPanes.CreateDivider();
 }
 
 void TfrmMain::CreateStatus() {

@@ -133,7 +133,8 @@ void TfrmMain::BindListCommands() {
         Command::AudioSaveMediaAs, [this] { AudioSaveMediaAsExecute(); },
         [this] { return AudioSaveMediaAsUpdate(); });
     OnAction(
-        Command::ViewMixer, [this] { ViewMixerExecute(); }, [this] { return FMixerActionEnabled; });
+        Command::ViewMixer, [this] { ViewMixerExecute(); },
+        [this] { return FMenus.MixerActionEnabled(); });
     OnAction(
         Command::ViewMMProperties, [this] { ViewMMPropertiesExecute(); }, [] { return true; });
     OnAction(Command::FileSearch, [] {
@@ -239,7 +240,7 @@ bool TfrmMain::FormKeyPress(int Key) {
     if (TPlayList* list = GetPlayingOrActivePL();
         list && list->Status() == stCalculatingLength && Status)
         Status->ResetListCounters();
-    for (TPlayList* list : PaneLists())
+    for (TPlayList* list : FRoles.PaneLists())
         list->Cancel();
     return true;
 }

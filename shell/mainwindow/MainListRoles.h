@@ -5,15 +5,17 @@
 //
 // The part needs no window: the main window's two panes it reads through the references it is
 // given (null before they are made and once they have gone), and the panes' list it owns. It
-// answers the play coordination's and the CD work's questions about the lists (MainPlayHost,
-// MainCDHost). What
+// answers the play coordination's, the CD work's, the settings' and the play-list windows'
+// questions about the lists (MainPlayHost, MainCDHost, SettingsListsHost, PlayListRolesHost). What
 // follows a change of the active list (the transport actions, the status bar's counter buttons)
 // listens to ActiveListChanged; the highlight of the active pane it sets itself. Everything runs on
 // the GUI thread.
 
 #include "shell/mainwindow/MainCD.h"
+#include "shell/mainwindow/MainSettings.h"
 #include "shell/play/MainPlay.h"
 #include "shell/playlists/PaneList.h"
+#include "shell/playlists/PlayListWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,11 @@
 class TCompoundPL;
 class TPlayList;
 
-class MainListRoles : public QObject, public MainPlayHost, public MainCDHost {
+class MainListRoles : public QObject,
+                      public MainPlayHost,
+                      public MainCDHost,
+                      public SettingsListsHost,
+                      public PlayListRolesHost {
     Q_OBJECT
 public:
     // PlayListPane and BrowserPane are the main window's own pointers to its two panes.
@@ -36,8 +42,10 @@ public:
     const TCPLList& Panes() const { return FPanes; }
 
     // The lists inside the main window's play-list pane and browser pane; null without the pane.
-    TPlayList* GetPlayListPL() const;
-    TPlayList* GetBrowserPL() const;
+    TPlayList* GetPlayListPL() const override;
+    TPlayList* GetBrowserPL() const override;
+    // Every pane's list, the main window's two first.
+    std::vector<TPlayList*> PaneLists() const override { return FPanes.Lists(); }
     // The active list; the play-list pane's when none was recorded. Raises when there is none.
     TPlayList* GetActivePL();
     // The list a command on play lists (ForPlayList) or on folders acts on: a play-list window's
@@ -73,7 +81,7 @@ public:
     // A pane got the focus: its list and it become the active ones.
     void CPLEnter(TCompoundPL* Sender);
     // A pane or list is going: the roles it held go back to the main play-list pane.
-    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List);
+    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
     // The window is going: no pane is active and every pane is freed.
     void ClearPanes();
 

@@ -11,11 +11,12 @@
 
 #include <QLabel>
 
-MainPalette::MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, MainPlay& Play,
-                         TPlayer& Player, MainStatus* Status, TPreferences& Prefs,
+MainPalette::MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, PlayListRolesHost& Roles,
+                         MainPlay& Play, TPlayer& Player, MainStatus* Status, TPreferences& Prefs,
                          CommandControl& Commands, TFormList& Windows, WindowLinks Links)
-    : FWindow(Window), FWindowHost(WindowHost), FPlay(Play), FPlayer(Player), FStatus(Status),
-      FPrefs(Prefs), FCommands(Commands), FWindows(Windows), FLinks(std::move(Links)) {}
+    : FWindow(Window), FWindowHost(WindowHost), FRoles(Roles), FPlay(Play), FPlayer(Player),
+      FStatus(Status), FPrefs(Prefs), FCommands(Commands), FWindows(Windows),
+      FLinks(std::move(Links)) {}
 
 void MainPalette::ViewFloatingPaletteExecute() {
     if (frmFloatingPal) return;
@@ -48,6 +49,10 @@ bool MainPalette::RestoreFloatingPalette() {
     return true;
 }
 
+TTiledBitmap* MainPalette::FloatingPaletteBackground() {
+    return FPalette ? FPalette->TiledBitmap : nullptr;
+}
+
 void MainPalette::PaletteClosed(QWidget* Palette, bool Restore) {
     if (FPalette == Palette) FPalette = nullptr;
     if (!Restore || FLinks.Destroying()) return;
@@ -58,7 +63,7 @@ void MainPalette::PaletteClosed(QWidget* Palette, bool Restore) {
 }
 
 TfrmPlayList* MainPalette::NewPopupPlayList() {
-    return new TfrmPlayList(&FWindowHost, true, nullptr);
+    return new TfrmPlayList(&FWindowHost, &FRoles, true, nullptr);
 }
 
 void MainPalette::UpdateAudioActions() {
@@ -146,7 +151,7 @@ void TfrmMain::CreatePalette() {
     links.SetActiveCompound = [this](TCompoundPL* Pane) { FRoles.SetActiveCompound(Pane); };
     links.SetPlayListWindowsVisible = [this](bool Visible) { SetPlayListWindowsVisible(Visible); };
     links.Destroying = [this] { return FDestroying; };
-    FPalette = std::make_unique<MainPalette>(*this, *this, *Play, *FPlayer, Status, Prefs,
+    FPalette = std::make_unique<MainPalette>(*this, *this, FRoles, *Play, *FPlayer, Status, Prefs,
                                              FCommands, FormList, std::move(links));
 }
 

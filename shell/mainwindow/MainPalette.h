@@ -1,6 +1,7 @@
 #pragma once
 // The floating palette as a part of the main window: opening it in the window's place, answering
-// what the palette asks (FloatingPaletteHost) and giving the window back when it closes.
+// what the palette asks (FloatingPaletteHost) and the settings ask of it (SettingsPaletteHost),
+// and giving the window back when it closes.
 //
 // It answers from the parts that own the data: the play coordination (the position, the playing
 // list, the transport actions), the status display (the time readings, the display text and the
@@ -8,6 +9,7 @@
 // it reaches only through the few callables it is given (WindowLinks). The palette follows the
 // play state through the play coordination's signals, connected when it opens.
 
+#include "shell/mainwindow/MainSettings.h"
 #include "shell/playlists/FloatingPalette.h"
 #include "shell/playlists/PlayListWindowList.h"
 
@@ -15,10 +17,11 @@
 #include <functional>
 
 class MainPlay;
+class PlayListRolesHost;
 class PlayListWindowHost;
 struct TPreferences;
 
-class MainPalette final : public FloatingPaletteHost {
+class MainPalette final : public FloatingPaletteHost, public SettingsPaletteHost {
 public:
     // What the palette reaches of the window beyond its parts.
     struct WindowLinks {
@@ -34,11 +37,12 @@ public:
         std::function<bool()> Destroying;
     };
 
-    // Window is the window the palette stands in for, WindowHost what the pop-up's play-list
-    // window asks of it. Every part outlives this object's palette.
-    MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, MainPlay& Play, TPlayer& Player,
-                MainStatus* Status, TPreferences& Prefs, CommandControl& Commands,
-                TFormList& Windows, WindowLinks Links);
+    // Window is the window the palette stands in for, WindowHost and Roles what the pop-up's
+    // play-list window asks of it and of its lists' roles. Every part outlives this object's
+    // palette.
+    MainPalette(QWidget& Window, PlayListWindowHost& WindowHost, PlayListRolesHost& Roles,
+                MainPlay& Play, TPlayer& Player, MainStatus* Status, TPreferences& Prefs,
+                CommandControl& Commands, TFormList& Windows, WindowLinks Links);
     MainPalette(const MainPalette&) = delete;
     MainPalette& operator=(const MainPalette&) = delete;
 
@@ -50,6 +54,9 @@ public:
     bool RestoreFloatingPalette();
     // The palette while it exists.
     QWidget* FloatingPaletteWindow() const { return FPalette; }
+
+    // The palette's picture, which the settings load; nullptr while the palette does not exist.
+    TTiledBitmap* FloatingPaletteBackground() override;
 
     // --- FloatingPaletteHost ------------------------------------------------------------------
     QWidget* PaletteOwner() override { return &FWindow; }
@@ -83,6 +90,7 @@ public:
 private:
     QWidget& FWindow;
     PlayListWindowHost& FWindowHost;
+    PlayListRolesHost& FRoles;
     MainPlay& FPlay;
     TPlayer& FPlayer;
     QPointer<MainStatus> FStatus;

@@ -260,8 +260,8 @@ private:
 // --- Loading and saving ----------------------------------------------------------------------
 
 MainSettings::MainSettings(TPreferences& Prefs, const std::vector<TShortCut>& DefaultShortCuts,
-                           SettingsHost& Host, QString RegistryRoot)
-    : Prefs(Prefs), DefaultShortCuts(DefaultShortCuts), Host(Host),
+                           SettingsParts Parts, QString RegistryRoot)
+    : Prefs(Prefs), DefaultShortCuts(DefaultShortCuts), Parts(Parts),
       FRegistryRoot(std::move(RegistryRoot)) {}
 
 QString MainSettings::PreferencesKey() const {
@@ -273,7 +273,7 @@ void MainSettings::LoadSaveSettings(bool Save) {
     TPreferences& P = Prefs;
     if (Save) {
         const auto packed = [this](ControlBar Bar) {
-            const QPoint place = Host.BarPosition(Bar);
+            const QPoint place = Parts.Bars.BarPosition(Bar);
             return PackPoint(place.x(), place.y());
         };
         P.StandardPos = packed(ControlBar::Standard);
@@ -361,8 +361,8 @@ void MainSettings::TransferWindowState(Transfer& V) {
     V.Integer(P.CurrentTip, QStringLiteral("CurrentTip"), sGeneral, 0);
     V.Bool(P.CDDBQuestionAsked, QStringLiteral("CDDBQuestionAsked"), sCDAudio, false);
     V.String(P.RootFolder, QStringLiteral("RootFolder"), sInternetControl, QString());
-    ProcessPaneSettings(V, sPlayListControl, Host.GetPlayListPL(), PlayListPaneDefaults());
-    ProcessPaneSettings(V, sBrowserControl, Host.GetBrowserPL(), BrowserPaneDefaults());
+    ProcessPaneSettings(V, sPlayListControl, Parts.Lists.GetPlayListPL(), PlayListPaneDefaults());
+    ProcessPaneSettings(V, sBrowserControl, Parts.Lists.GetBrowserPL(), BrowserPaneDefaults());
     V.Byte(P.FloatingPalProgressType, QStringLiteral("FloatingPalProgressType"), sGeneral,
            std::uint8_t(0), 3);
     V.Bool(P.PlayListVisible, QStringLiteral("PlayListVisible"), sGeneral, true);
@@ -492,60 +492,61 @@ void MainSettings::ProcessPassword(Transfer& Values) {
 void MainSettings::ApplySettings() {
     // A picture that cannot be loaded stops nothing: it reaches the caller after the last step.
     std::exception_ptr failure;
-    if (TTiledBitmap* picture = Host.MainBackground()) {
+    if (TTiledBitmap* picture = Parts.Panes.MainBackground()) {
         try {
             LoadBackgroundPicture(*picture, Prefs.MainBackground);
         } catch (const Exception&) {
             failure = std::current_exception();
         }
     }
-    Host.RepaintPanes();
-    if (TTiledBitmap* picture = Host.FloatingPaletteBackground()) {
+    Parts.Panes.RepaintPanes();
+    if (TTiledBitmap* picture = Parts.Palette.FloatingPaletteBackground()) {
         try {
             LoadBackgroundPicture(*picture, Prefs.FloatingPaletteBackground);
         } catch (const Exception&) {
             if (!failure) failure = std::current_exception();
         }
     }
-    for (TPlayList* list : Host.PaneLists())
+    for (TPlayList* list : Parts.Lists.PaneLists())
         ApplyListAppearance(list);
-    Host.SetDividerTint(Prefs.DividerRed, Prefs.DividerGreen, Prefs.DividerBlue);
-    Host.SetMainToolBarFlat(Prefs.FlatButtons);
-    Host.SetMixerActionEnabled(!Prefs.Mixer.isEmpty());
-    Host.SetTrayIconActive(Prefs.TrayEnabled);
-    Host.SetPlayListWindowsFlat(Prefs.FlatButtons);
-    Host.SetBarsVisible(Prefs.StandardVisible, Prefs.PositionVisible, Prefs.VolumeVisible,
-                        Prefs.RateVisible);
-    Host.UpdateLayoutButtons();
-    Host.UpdatePaneVisibility();
+    Parts.Panes.SetDividerTint(Prefs.DividerRed, Prefs.DividerGreen, Prefs.DividerBlue);
+    Parts.Bars.SetMainToolBarFlat(Prefs.FlatButtons);
+    Parts.Menus.SetMixerActionEnabled(!Prefs.Mixer.isEmpty());
+    Parts.Tray.SetTrayIconActive(Prefs.TrayEnabled);
+    Parts.Bars.SetPlayListWindowsFlat(Prefs.FlatButtons);
+    Parts.Bars.SetBarsVisible(Prefs.StandardVisible, Prefs.PositionVisible, Prefs.VolumeVisible,
+                              Prefs.RateVisible);
+    Parts.Panes.UpdateLayoutButtons();
+    Parts.Panes.UpdatePaneVisibility();
     if (Prefs.ShowTips)
-        Host.ShowTips();
+        Parts.Tips.ShowTips();
     else
-        Host.HideTips();
+        Parts.Tips.HideTips();
     ApplyServerSettings();
     // A list that is not visible (its pane hidden, or the window) keeps away from the focus.
-    TPlayList* active = Prefs.PlayListActive ? Host.GetPlayListPL() : Host.GetBrowserPL();
+    TPlayList* active =
+        Prefs.PlayListActive ? Parts.Lists.GetPlayListPL() : Parts.Lists.GetBrowserPL();
     if (active && active->isVisible()) active->setFocus();
-    if (TPlayer* player = Host.Player()) player->ShowErrors = Prefs.WhenEncounteringErrors;
-    Host.UpdateCaption();
-    Host.ApplyShortCuts(Prefs.ShortCuts);
+    if (TPlayer* player = Parts.Player.get()) player->ShowErrors = Prefs.WhenEncounteringErrors;
+    Parts.Caption.UpdateCaption();
+    Parts.Menus.ApplyShortCuts(Prefs.ShortCuts);
     ApplyBarPosition(ControlBar::Standard, Prefs.StandardPos);
     ApplyBarPosition(ControlBar::Position, Prefs.PositionPos);
     ApplyBarPosition(ControlBar::Volume, Prefs.VolumePos);
-    Host.ContainerResize();
+    Parts.Panes.ContainerResize();
     if (failure) std::rethrow_exception(failure);
 }
 
 void MainSettings::ApplyServerSettings() {
-    if (!Host.HasServer()) return;
+    if (!Parts.Server.HasServer()) return;
     // A new password set since the stored one proved unreadable ends that state.
     if (FPasswordUnreadable && !Prefs.Password.isEmpty()) FPasswordUnreadable = false;
-    const bool starting = Host.Starting();
+    const bool starting = Parts.Server.Starting();
     try {
-        Host.SetServerPort(Prefs.Port);
-        Host.SetServerPassword(Prefs.Password);
+        Parts.Server.SetServerPort(Prefs.Port);
+        Parts.Server.SetServerPassword(Prefs.Password);
         // Without its password the server would take any request: it waits for a new one.
-        if (starting) Host.SetServerActive(Prefs.AutoStart && !FPasswordUnreadable);
+        if (starting) Parts.Server.SetServerActive(Prefs.AutoStart && !FPasswordUnreadable);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
@@ -565,7 +566,7 @@ void MainSettings::ApplyServerSettings() {
 
 void MainSettings::ApplyBarPosition(ControlBar Bar, TPackedPoint Position) {
     // A negative half means no place was stored: the bar stays where the window put it.
-    if (Position.X >= 0 && Position.Y >= 0) Host.MoveBar(Bar, QPoint(Position.X, Position.Y));
+    if (Position.X >= 0 && Position.Y >= 0) Parts.Bars.MoveBar(Bar, QPoint(Position.X, Position.Y));
 }
 
 QFont MainSettings::ListFont(QFont Base) const {

@@ -20,8 +20,8 @@
 // password goes to the record and the server only, never to a message or a log.
 //
 // MainSettings does the work; the main window owns one, calls it under the names LoadSettings,
-// SaveSettings, LoadSaveSettings, ApplySettings and ApplyListAppearance, and answers what the
-// settings reach beyond the record through SettingsHost.
+// SaveSettings, LoadSaveSettings, ApplySettings and ApplyListAppearance. What the settings reach
+// beyond the record each part that owns it answers, through the narrow interface it is given.
 
 #include "shell/preferences/Preferences.h"
 
@@ -29,6 +29,7 @@
 #include <QPoint>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class TPlayer;
@@ -76,41 +77,61 @@ bool ApplyPaneState(TPlayList& List, const PaneState& State, const QString& Key,
                     const QString& Section);
 PaneState CapturePaneState(const TPlayList& List);
 
+// What the settings reach beyond the record, asked of the part that owns each: a part answers
+// nullptr or does nothing for what it does not have (yet).
+
+// The panes' lists (the list roles).
+class SettingsListsHost {
+public:
+    // The lists inside the play-list pane and the browser pane; nullptr when a pane has none.
+    virtual TPlayList* GetPlayListPL() const = 0;
+    virtual TPlayList* GetBrowserPL() const = 0;
+    // The list of every pane: the two of the main window, then each play-list window's.
+    virtual std::vector<TPlayList*> PaneLists() const = 0;
+
+protected:
+    ~SettingsListsHost() = default;
+};
+
+// The main window's client area: the picture behind the panes, the divider, the panes' layout.
+class SettingsPanesHost {
+public:
+    // The tiled picture behind the main window's panes.
+    virtual TTiledBitmap* MainBackground() = 0;
+    // Repaints both panes, after their background changed.
+    virtual void RepaintPanes() = 0;
+    virtual void SetDividerTint(int Red, int Green, int Blue) = 0;
+    virtual void UpdateLayoutButtons() = 0;
+    virtual void UpdatePaneVisibility() = 0;
+    // Lays the panes out again.
+    virtual void ContainerResize() = 0;
+
+protected:
+    ~SettingsPanesHost() = default;
+};
+
 // The three bars whose places are stored.
 enum class ControlBar { Standard, Position, Volume };
 
-// What the settings reach beyond the record. The main window implements it; a part that does not
-// exist answers nullptr or does nothing.
-class SettingsHost {
+// The control bar's bars and the play-list windows' tool bars.
+class SettingsBarsHost {
 public:
-    // The lists inside the play-list pane and the browser pane; nullptr when a pane has none.
-    virtual TPlayList* GetPlayListPL() = 0;
-    virtual TPlayList* GetBrowserPL() = 0;
-    // The list of every pane: the two of the main window, then each play-list window's.
-    virtual std::vector<TPlayList*> PaneLists() = 0;
-
-    // The tiled pictures behind the main window's panes and on the floating palette (nullptr
-    // while the palette does not exist).
-    virtual TTiledBitmap* MainBackground() = 0;
-    virtual TTiledBitmap* FloatingPaletteBackground() = 0;
-    // Repaints both panes, after their background changed.
-    virtual void RepaintPanes() = 0;
-
-    virtual void SetDividerTint(int Red, int Green, int Blue) = 0;
-    // The main tool bar's flat look; the View Mixer action; the tray icon.
+    // The main tool bars' flat look; the tool bar of every play-list window.
     virtual void SetMainToolBarFlat(bool Flat) = 0;
-    virtual void SetMixerActionEnabled(bool Enabled) = 0;
-    virtual void SetTrayIconActive(bool Active) = 0;
-    // The tool bar of every play-list window.
     virtual void SetPlayListWindowsFlat(bool Flat) = 0;
     virtual void SetBarsVisible(bool Standard, bool Position, bool Volume, bool Rate) = 0;
-    virtual void UpdateLayoutButtons() = 0;
-    virtual void UpdatePaneVisibility() = 0;
-    virtual void ShowTips() = 0;
-    virtual void HideTips() = 0;
+    // The top left corner of a bar, and moving it there keeping its size.
+    virtual QPoint BarPosition(ControlBar Bar) = 0;
+    virtual void MoveBar(ControlBar Bar, QPoint Position) = 0;
 
-    // The remote-control server; the others are called only when it exists. A running server
-    // keeps running on a new port. Each may raise.
+protected:
+    ~SettingsBarsHost() = default;
+};
+
+// The remote-control server; the setters are called only when it exists. A running server keeps
+// running on a new port. Each may raise.
+class SettingsServerHost {
+public:
     virtual bool HasServer() = 0;
     virtual void SetServerPort(int Port) = 0;
     virtual void SetServerPassword(const QString& Password) = 0;
@@ -118,25 +139,78 @@ public:
     // The program is starting: from the main window's creation to the end of its first showing.
     virtual bool Starting() = 0;
 
-    virtual TPlayer* Player() = 0;
-    virtual void UpdateCaption() = 0;
-    // Gives the action of each counted main-menu item the shortcut of its element.
-    virtual void ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) = 0;
-    // The top left corner of a bar, and moving it there keeping its size.
-    virtual QPoint BarPosition(ControlBar Bar) = 0;
-    virtual void MoveBar(ControlBar Bar, QPoint Position) = 0;
-    // Lays the panes out again.
-    virtual void ContainerResize() = 0;
+protected:
+    ~SettingsServerHost() = default;
+};
+
+// The tray icon.
+class SettingsTrayHost {
+public:
+    virtual void SetTrayIconActive(bool Active) = 0;
 
 protected:
-    ~SettingsHost() = default;
+    ~SettingsTrayHost() = default;
+};
+
+// The floating palette's picture; nullptr while the palette does not exist.
+class SettingsPaletteHost {
+public:
+    virtual TTiledBitmap* FloatingPaletteBackground() = 0;
+
+protected:
+    ~SettingsPaletteHost() = default;
+};
+
+// The tips window, docked at the bottom of the main window.
+class SettingsTipsHost {
+public:
+    virtual void ShowTips() = 0;
+    virtual void HideTips() = 0;
+
+protected:
+    ~SettingsTipsHost() = default;
+};
+
+// The main window's caption, which shows what plays as the preferences say.
+class SettingsCaptionHost {
+public:
+    virtual void UpdateCaption() = 0;
+
+protected:
+    ~SettingsCaptionHost() = default;
+};
+
+// The main menu: the shortcuts of its items and whether View Mixer has a program to run.
+class SettingsMenusHost {
+public:
+    virtual void SetMixerActionEnabled(bool Enabled) = 0;
+    // Gives the action of each counted main-menu item the shortcut of its element.
+    virtual void ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) = 0;
+
+protected:
+    ~SettingsMenusHost() = default;
+};
+
+// The parts the settings reach, each given as the narrow interface it answers; all outlive the
+// settings. Player is the owner's pointer to the player, which may be empty.
+struct SettingsParts {
+    SettingsListsHost& Lists;
+    SettingsPanesHost& Panes;
+    SettingsBarsHost& Bars;
+    SettingsServerHost& Server;
+    SettingsTrayHost& Tray;
+    SettingsPaletteHost& Palette;
+    SettingsTipsHost& Tips;
+    SettingsCaptionHost& Caption;
+    SettingsMenusHost& Menus;
+    const std::unique_ptr<TPlayer>& Player;
 };
 
 class MainSettings {
 public:
     // DefaultShortCuts holds the design-time shortcut of each element of Prefs.ShortCuts.
     MainSettings(TPreferences& Prefs, const std::vector<TShortCut>& DefaultShortCuts,
-                 SettingsHost& Host, QString RegistryRoot = kRegistryRoot);
+                 SettingsParts Parts, QString RegistryRoot = kRegistryRoot);
     MainSettings(const MainSettings&) = delete;
     MainSettings& operator=(const MainSettings&) = delete;
 
@@ -180,7 +254,7 @@ private:
 
     TPreferences& Prefs;
     const std::vector<TShortCut>& DefaultShortCuts;
-    SettingsHost& Host;
+    SettingsParts Parts;
     QString FRegistryRoot;
 
     // The password's stored text as last read or written, and the plain password it stands for

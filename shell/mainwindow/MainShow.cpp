@@ -68,7 +68,7 @@ void TfrmMain::FormShown() {
     TreatItemsInTurn(this, GetDefaultListPL(), 0, count, [this, count](int i) {
         GuardHandler([&] { ProcessCommandLineItem(FCommandLine[i], i + 1, count); });
     });
-    GuardHandler([this] { ContainerResize(); });
+    GuardHandler([this] { FPanes.ContainerResize(); });
     // The welcome pages do not name the back end (only the About pages do): asking for it here
     // would choose it, and so start GStreamer, at every start that shows them.
     if (Prefs.ShowWelcomeScreen)

@@ -14,6 +14,7 @@
 #include "base/PanelStatusBar.h"
 #include "base/TAVSB.h"
 #include "catalogue/views/PlayList.h"
+#include "shell/mainwindow/MainSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,7 +74,7 @@ protected:
 
 // --- The status display of the main window ---------------------------------------------------
 
-class MainStatus : public QObject {
+class MainStatus : public QObject, public SettingsCaptionHost {
     Q_OBJECT
 public:
     // The panels of StatusBar.
@@ -130,7 +131,9 @@ public:
     void ShowHint(const QString& Hint);
 
     // Caption, tray hint and palette label; Text (may be empty) stands in for the display text.
-    void UpdateCaption(const QString& Text = QString());
+    void UpdateCaption(const QString& Text);
+    // The same without a text: after the preferences changed what the caption shows.
+    void UpdateCaption() override { UpdateCaption(QString()); }
     // The play coordination's caption: while something plays the display string makes the
     // display text; otherwise a text handed over (the pause between items) stands as it is.
     void ShowPlayCaption(const QString& Caption, const QString& DisplayText);

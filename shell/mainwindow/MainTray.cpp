@@ -84,7 +84,7 @@ MainTray::MainTray(QWidget& Window, CommandControl& Commands, const TPreferences
             [this](const QString& Caption) { Tray->SetHint(Caption); });
 }
 
-void MainTray::SetActive(bool Active) {
+void MainTray::SetTrayIconActive(bool Active) {
     Tray->SetActive(Active);
 }
 
@@ -191,10 +191,6 @@ void TfrmMain::CreateTray() {
     connect(Play.get(), &MainPlay::TrayIconChanged, FTray, &MainTray::SetTrayIcon);
     connect(Play.get(), &MainPlay::ErrorDisplayChanged, FTray,
             [tray = FTray](bool Showing) { tray->SetTrayIconEnabled(!Showing); });
-}
-
-void TfrmMain::SetTrayIconActive(bool Active) {
-    FTray->SetActive(Active);
 }
 
 void TfrmMain::pmitRestoreClick() {

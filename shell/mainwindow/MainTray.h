@@ -5,7 +5,10 @@
 //
 // It owns no window: the icon, its menu and its timer are children of the main window, which
 // hands it its commands, its preferences and how to bring back whatever stands in for it (the
-// floating palette) when the user restores the program.
+// floating palette) when the user restores the program. It answers the settings' question of the
+// tray (SettingsTrayHost).
+
+#include "shell/mainwindow/MainSettings.h"
 
 #include <QObject>
 #include <functional>
@@ -17,7 +20,7 @@ class QWidget;
 class TZRRxTrayIcon;
 struct TPreferences;
 
-class MainTray : public QObject {
+class MainTray : public QObject, public SettingsTrayHost {
 public:
     // RestoreStandIn restores whatever stands in for Window, answering whether there was one;
     // then Window itself stays as it is.
@@ -25,7 +28,7 @@ public:
              std::function<bool()> RestoreStandIn);
 
     // The icon is shown (the preference "Use Tray").
-    void SetActive(bool Active);
+    void SetTrayIconActive(bool Active) override;
     // 0 normal, 1 playing, 2 paused; other values do nothing.
     void SetTrayIcon(int Icon);
     // While the player's error window shows, the tray's clicks and menu do nothing.

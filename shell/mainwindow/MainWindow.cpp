@@ -50,7 +50,7 @@ QString ReadProgramSetting(const QString& Section, const QString& Name, const QS
 }
 
 TfrmMain::TfrmMain(QStringList CommandLine, QWidget* Parent)
-    : QMainWindow(Parent), Settings(Prefs, DefaultShortCuts, *this),
+    : QMainWindow(Parent),
       FCD(std::make_unique<MainCDWork>(FRoles, FPlayer, FStartMessages, Prefs, FCommands, this)),
       FVolume(std::make_unique<MainVolume>(Controls())),
       FVideo(std::make_unique<MainVideo>(*this, FPlayer, Play, Controls(), *FVolume)),
@@ -86,7 +86,10 @@ void TfrmMain::FormCreate() {
     FRoles.Panes().Add(CompoundPlayList);
     FRoles.Panes().Add(CompoundBrowser);
     FCD->CreateCDDB(kAppName, kAppVer);
-    CreateHTTPAutoServer();
+    // The server asks whether the program is busy before any command runs, so the commands
+    // need not ask again.
+    FServer.CreateServer([this](HTTPAutoRequest& Request) { FRemote.Execute(Request); },
+                         [this] { return FCommands.Busy(); });
     for (TCompoundPL* pane : {CompoundPlayList, CompoundBrowser}) {
         pane->SetRegKey(kRegistryRoot);
         if (TPlayList* list = pane->PlayList()) {
@@ -98,13 +101,12 @@ void TfrmMain::FormCreate() {
     FRoles.SetActiveCompound(CompoundBrowser);
     CompoundBrowser->PlayList()->SetFilter(kMediaFilterList);
     HelpFile = GetHelpFileName(QCoreApplication::applicationFilePath());
-    UpdateCaption();
-    DividerRatio = 16777215;
+    if (Status) Status->UpdateCaption();
     DSADefaultStorage() = kRegistryRoot + QStringLiteral("\\MsgBox");
     CompoundPlayList->PlayList()->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     CompoundBrowser->PlayList()->SetVisibleColumns(PLColumns({vcName, vcSize, vcType, vcDate}));
     CreateBars();
-    UpdateLayoutButtons();
+    FPanes.UpdateLayoutButtons();
     // Both panes stay shown until the settings say otherwise: the first showing creates their
     // lists' windows before the stored places are applied, so the browser reads its folder there.
 
@@ -130,25 +132,16 @@ void TfrmMain::FormCreate() {
     FCD->UpdateCDActions();
     // The mixer opens when the window first shows.
     FVolume->CreateMixer();
-}
-
-void TfrmMain::CreateHTTPAutoServer() {
-    try {
-        HTTPAutoServer = std::make_unique<THTTPAutoServer>();
-        // The server asks whether the program is busy before any command runs, so the commands
-        // need not ask again.
-        HTTPAutoServer->OnAction = [this](THTTPAutoServer*, HTTPAutoRequest& Request) {
-            FRemote.Execute(Request);
-        };
-        HTTPAutoServer->QueryBusy = [this] { return FCommands.Busy(); };
-        HTTPAutoServer->SetServerSoftware(QStringLiteral("Tavelin 5.0"));
-    } catch (const Exception& e) {
-        HTTPAutoServer.reset();
-        MessageDlg(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        HTTPAutoServer.reset();
-        MessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
-    }
+    // Each part answers what the settings ask of it; the window only opens the preferences.
+    connect(&FPanes, &MainPanes::DividerPropertiesAsked, this,
+            [this] { GuardHandler([this] { DividerPropertiesClick(); }); });
+    connect(&FTips, &MainTips::PreferencesPageAsked, this, [this](const QString& Page) {
+        GuardHandler([&] { ShowPreferencesPage(Page); });
+    });
+    FSettings = std::make_unique<MainSettings>(
+        Prefs, DefaultShortCuts,
+        SettingsParts{FRoles, FPanes, FBars, FServer, *FTray, *FPalette, FTips, *Status, FMenus,
+                      FPlayer});
 }
 
 void TfrmMain::FormDestroy() {
@@ -187,7 +180,7 @@ void TfrmMain::FormDestroy() {
     Play.reset();
     FPlayer.reset();
     FCD->CDDB.reset();
-    HTTPAutoServer.reset();
+    FServer.FreeServer();
     FVolume->Mixer.reset();
     Prefs.ShortCuts.clear();
     DefaultShortCuts.clear();
@@ -195,15 +188,6 @@ void TfrmMain::FormDestroy() {
     // may have made its own): it goes while this object is still whole, and its going no longer
     // reaches back into it.
     FVideo->DestroyVideoWindow();
-}
-
-void TfrmMain::StopServer() {
-    if (!HTTPAutoServer) return;
-    try {
-        HTTPAutoServer->SetActive(false);
-    } catch (...) {
-        // Stopping only closes sockets and joins threads; nothing is left to report.
-    }
 }
 
 void TfrmMain::FileExitExecute() {

@@ -7,12 +7,11 @@
 // destruction (FormDestroy) and the references to windows that come and go; MainShow.cpp the
 // first showing (FormShow) and the welcome screen; MainClose.cpp closing (FormCloseQuery) and
 // File > Exit; MainCommandLine.cpp the command-line items of this start and of later starts;
-// MainLists.cpp the lists that depend on what plays; MainSettingsHost.cpp
-// what the settings reach beyond their record; MainTransport.cpp the window's names for the play
-// coordination's handlers; MainActions.cpp the actions and menus, MainCommands.cpp what they do,
-// MainListHandlers.cpp the list commands with dialogs and launchers of their own; MainDivider.cpp
-// the panes' layout and the divider; MainBars.cpp the control bar's bars; MainDocking.cpp the
-// dock areas; MainTray.cpp the tray icon and minimising into it.
+// MainLists.cpp the lists that depend on what plays; MainTransport.cpp the window's names for the
+// play coordination's handlers; MainActions.cpp the actions and menus, MainCommands.cpp what they
+// do, MainListHandlers.cpp the list commands with dialogs and launchers of their own; MainBars.cpp
+// the control bar's bars; MainDocking.cpp the dock areas; MainTray.cpp the tray icon and
+// minimising into it.
 //
 // The parts answer what the work asks of them, each from what it owns: the roles of the lists
 // (every open pane, the active and the other list and pane, the default lists; MainListRoles), the
@@ -21,15 +20,21 @@
 // shell/mainwindow/MainCD.h), the volume work (MainVolume, whose two controls the designed
 // controls give), the video window (MainVideo, which answers the play coordination's video
 // questions), the length work (MainLength, given the player and the video work), the remote
-// control's host (MainRemote in shell/remote/MainRemote.h) and the floating palette's
-// (MainPalette).
+// control's host (MainRemote in shell/remote/MainRemote.h), the floating palette's (MainPalette),
+// the client area (MainPanes: the panes' layout, the divider, the background), the bars' look and
+// places (MainBars), the tips (MainTips), the main menu's shortcuts (MainMenus) and the
+// remote-control server (MainServer). The settings (MainSettings) ask each of them, the list
+// roles, the tray and the status display what concerns it, through the narrow interfaces of
+// shell/mainwindow/MainSettings.h; a part that must tell the window something (open the
+// preferences) sends a signal.
 //
 // Other windows see it through interfaces of their own, never its members: the floating palette
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
-// answers (MainPalette), the play-list windows through PlayListWindowHost
-// (shell/playlists/PlayListWindow.h). Its data are private; the designed parts
-// sit in MainControls, the tray in a MainTray, the dock areas' arithmetic in a
-// MainDocking.
+// answers (MainPalette), the play-list windows through PlayListWindowHost, which the window
+// answers (its menus, bars and event handlers), PlayListDockHost, which its dock areas answer
+// (MainDocking), and PlayListRolesHost, which the list roles answer (all three in
+// shell/playlists/PlayListWindow.h). Its data are private; the designed parts sit in
+// MainControls, the tray in a MainTray, the dock areas' arithmetic in a MainDocking.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
 // without ends the start with its message. The CD database text, the CD-database client and the
@@ -38,14 +43,19 @@
 #include "catalogue/views/PlayList.h"
 #include "shell/commands/Commands.h"
 #include "shell/commands/ListCommands.h"
+#include "shell/mainwindow/MainBars.h"
 #include "shell/mainwindow/MainCD.h"
 #include "shell/mainwindow/MainControls.h"
 #include "shell/mainwindow/MainDocking.h"
 #include "shell/mainwindow/MainLength.h"
 #include "shell/mainwindow/MainListRoles.h"
+#include "shell/mainwindow/MainMenus.h"
 #include "shell/mainwindow/MainPalette.h"
+#include "shell/mainwindow/MainPanes.h"
+#include "shell/mainwindow/MainServer.h"
 #include "shell/mainwindow/MainSettings.h"
 #include "shell/mainwindow/MainStatus.h"
+#include "shell/mainwindow/MainTips.h"
 #include "shell/mainwindow/MainTray.h"
 #include "shell/mainwindow/MainVideo.h"
 #include "shell/mainwindow/MainVolume.h"
@@ -92,10 +102,7 @@ enum TPlayState : std::uint8_t;
 class TOpenPlayListDialog;
 class TfrmPlayList;
 
-class TfrmMain : public QMainWindow,
-                 public SettingsHost,
-                 public PlayListWindowHost,
-                 private MainControls {
+class TfrmMain : public QMainWindow, public PlayListWindowHost, private MainControls {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -124,7 +131,7 @@ public:
     // minimised.
     QRect NormalPlacement() const;
     // Stops the remote-control server and joins its threads, before anything else ends.
-    void StopServer();
+    void StopServer() { FServer.StopServer(); }
 
     // --- Command line and later starts --------------------------------------------------------
     // A later start handed its items over: the window comes to the front, then each item.
@@ -135,8 +142,8 @@ public:
 
     // --- List roles (the roles part, MainListRoles; these forward to it) ------------------------
     MainListRoles& ListRoles() { return FRoles; }
-    TPlayList* GetPlayListPL() override { return FRoles.GetPlayListPL(); }
-    TPlayList* GetBrowserPL() override { return FRoles.GetBrowserPL(); }
+    TPlayList* GetPlayListPL() { return FRoles.GetPlayListPL(); }
+    TPlayList* GetBrowserPL() { return FRoles.GetBrowserPL(); }
     TPlayList* GetActivePL() { return FRoles.GetActivePL(); }
     TPlayList* GetPlayingOrActivePL();
     TPlayList* PlayingDefaultPL();
@@ -150,61 +157,27 @@ public:
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
     QString GetLogFileName(bool ErrorLog);
 
-    // --- Settings -----------------------------------------------------------------------------
-    void LoadSettings() { Settings.LoadSettings(); }
-    void SaveSettings() { Settings.SaveSettings(); }
-    void LoadSaveSettings(bool Save) { Settings.LoadSaveSettings(Save); }
-    void ApplySettings() { Settings.ApplySettings(); }
-    void ApplyListAppearance(TPlayList* List) override { Settings.ApplyListAppearance(List); }
+    // --- Settings (MainSettings; each part answers what the settings ask of it) ------------------
+    void LoadSettings() { FSettings->LoadSettings(); }
+    void SaveSettings() { FSettings->SaveSettings(); }
+    void ApplySettings() { FSettings->ApplySettings(); }
+    void ApplyListAppearance(TPlayList* List) override { FSettings->ApplyListAppearance(List); }
+    // The program is starting: from the window's creation to the end of its first showing.
+    bool Starting() const { return FStarting; }
 
-    std::vector<TPlayList*> PaneLists() override;
-    TTiledBitmap* MainBackground() override;
-    TTiledBitmap* FloatingPaletteBackground() override;
-    void RepaintPanes() override;
-    void SetDividerTint(int Red, int Green, int Blue) override;
-    void SetMainToolBarFlat(bool Flat) override;
-    void SetMixerActionEnabled(bool Enabled) override;
-    void SetTrayIconActive(bool Active) override;
-    void SetPlayListWindowsFlat(bool Flat) override;
-    void SetBarsVisible(bool Standard, bool Position, bool Volume, bool Rate) override;
-    void UpdateLayoutButtons() override;
-    void UpdatePaneVisibility() override;
-    void ShowTips() override;
-    void HideTips() override;
-    bool HasServer() override;
-    void SetServerPort(int Port) override;
-    void SetServerPassword(const QString& Password) override;
-    void SetServerActive(bool Active) override;
-    bool Starting() override { return FStarting; }
-    TPlayer* Player() override { return FPlayer.get(); }
-    void UpdateCaption() override;
-    void ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) override;
-    QPoint BarPosition(ControlBar Bar) override;
-    void MoveBar(ControlBar Bar, QPoint Position) override;
-    void ContainerResize() override;
-
-    // --- Layout of the panes (MainDivider.cpp) -------------------------------------------------
-    // What LayOutPanes is given for the container as it is now.
-    PaneLayoutInput PaneLayout() const;
-    void DividerMouseDown();
-    // Position along the layout axis in container coordinates.
-    void DividerMouseMove(int Position);
-    void DividerMouseUp();
-    void DividerDblClick();
-    void DividerPopupMenuPopup();
-    void LayoutChange(bool Stacked);
-    // View > Left/Right (Top/Bottom) Window: toggles one pane, never both off.
-    void ViewWindowExecute(bool PlayListPane);
-    // "Hide Window" of a list's pop-up menu: hides the pane of List; a list of a play-list
-    // window hides nothing.
-    void pmitHideWindowClick(TPlayList* List);
+    // --- The parts the settings ask --------------------------------------------------------------
+    // The client area: the panes' layout, the divider, the background.
+    MainPanes& Panes() { return FPanes; }
+    // The bars' look and places, the tips, the main menu's shortcuts and View Mixer.
+    MainBars& Bars() { return FBars; }
+    MainTips& Tips() { return FTips; }
+    MainMenus& Menus() { return FMenus; }
 
     // --- Docking (MainDocking.cpp; the arithmetic is MainDocking's) ----------------------------
     static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
     static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
     int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
     void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
-    void WatchDockMoves(QDockWidget* Window) override;
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -296,13 +269,10 @@ public:
     void FormListChange();
     void FormListAdd(TfrmPlayList* Form);
     void FormListRemove(TfrmPlayList* Form);
-    // A window leaves its dock area: an emptied area closes.
-    void PanelUnDock(QDockWidget* Window) override;
     // Every floating play-list window shows or hides; docked ones stay as they are.
     void SetPlayListWindowsVisible(bool Visible);
     // What the play-list windows ask of the window they belong to.
     QWidget* HostWindow() override { return this; }
-    void AddDockFrame(QDockWidget* Frame) override;
     QMenuBar* MainMenu() override { return menuBar(); }
     QToolBar* StandardToolBar() override { return StandardBar; }
     QList<TAction*> ShortCutActions() override { return MainActionList; }
@@ -310,7 +280,6 @@ public:
     const TPreferences& Preferences() const override { return Prefs; }
     MainStatus* StatusDisplay() override { return Status; }
     void ReleasePlayingPL(TPlayList* List) override;
-    void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) override;
     void RemovePlayListWindow(TfrmPlayList* Window) override;
 
     // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
@@ -384,16 +353,14 @@ public:
     // --- What the other windows and the tests reach ---------------------------------------------
     TPreferences& Preferences() { return Prefs; }
     MainPlay* PlayControl() const { return Play.get(); }
+    TPlayer* Player() const { return FPlayer.get(); }
     // The open play-list windows in the order they opened; their panes are in PaneList.
     TFormList& WindowList() { return FormList; }
     const std::vector<TShortCut>& DefaultShortCutList() const { return DefaultShortCuts; }
-    MainSettings& SettingsStore() { return Settings; }
-    // Place of the divider between the panes, 0..33554431.
-    int DividerPosition() const { return DividerRatio; }
-    void SetDividerPosition(int Ratio) { DividerRatio = Ratio; }
+    MainSettings& SettingsStore() { return *FSettings; }
     // The list the pop-up menu last opened on.
     TPlayList* PopupList() const { return PopupPL; }
-    THTTPAutoServer* RemoteServer() const { return HTTPAutoServer.get(); }
+    THTTPAutoServer* RemoteServer() const { return FServer.Server(); }
     // The floating palette while it exists.
     QWidget* FloatingPaletteWindow() const;
     // The process id of the program the launchers started last; 0 before any.
@@ -415,22 +382,19 @@ private:
     qint64 LastLaunchedPid = 0;
     TPreferences Prefs;
     std::vector<TShortCut> DefaultShortCuts;
-    MainSettings Settings;
-    // Place of the divider between the panes, 0..33554431.
-    int DividerRatio = 0;
-    DividerDrag Drag;
+    // Made once every part it asks exists, at the end of the window's creation.
+    std::unique_ptr<MainSettings> FSettings;
     QPointer<TPlayList> PopupPL;
     // The application's help file.
     QString HelpFile;
-    // False until the tips window has advanced once in this run.
-    bool TipAdvanced = false;
 
     std::unique_ptr<TPlayer> FPlayer;
     // Made with the actions, after the player, and gone before it.
     std::unique_ptr<MainPlay> Play;
 
 private:
-    std::unique_ptr<THTTPAutoServer> HTTPAutoServer;
+    bool FStarting = false;
+    MainServer FServer{FStarting};
     CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
     // Every open pane and the roles of their lists; before the parts that ask about them.
@@ -448,6 +412,10 @@ private:
 
     // The status bar, the caption and the playing item's display text (a child of the window).
     QPointer<MainStatus> Status;
+    // The parts that read the designed controls as the window makes them.
+    MainPanes FPanes{*this, Controls(), Prefs, FCommands};
+    MainBars FBars{*this, Controls(), FormList};
+    MainMenus FMenus{*this};
 
 signals:
     // The first showing has treated the command line, shown the welcome screen and bound the
@@ -461,8 +429,6 @@ protected:
     void moveEvent(QMoveEvent* Event) override;
     // Keeps the window's shortcuts away from text editors, and handles Shift+Del.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // The container's resizes and the divider's mouse (MainDivider.cpp).
-    void LayoutEventFilter(QObject* Watched, QEvent* Event);
 
 public:
     // The divider's pop-up item: the preferences on their divider page.
@@ -493,7 +459,6 @@ private:
     void CreateStatus();
     void CreatePanes();
     void CreateBars();
-    void CreateDivider();
     void CreateTray();
     void CreatePalette();
     // The window the user works in: the active top-level window, a docked one counting as this.
@@ -501,15 +466,12 @@ private:
     // The open play-list window that is the active form; nullptr while the main window (or a
     // window docked in it) or any other window is active.
     TfrmPlayList* ActivePlayListWindow() const;
-    void CreateHTTPAutoServer();
     // ------------------------------------------------------------------------------------------
     void UpdateTransportActions();
 
     QStringList FCommandLine;
     // What the steps before the window mapped raised, shown once it has.
     QStringList FStartMessages;
-    bool FMixerActionEnabled = false;
-    bool FStarting = false;
     // The first showing's steps after mapping are queued once.
     bool FShownQueued = false;
     bool FDestroying = false;
@@ -518,8 +480,8 @@ private:
     QTimer* FIdleTimer = nullptr;
     MainTray* FTray = nullptr;
     MainDocking FDocking{*this, [this] { return Container; }};
-    // The panes' visibility at the last layout, so that the focus moves only when it changed.
-    int FLaidOutVisibility = -1;
+    // After the dock areas, where the tips window docks.
+    MainTips FTips{*this, FDocking, Prefs};
     // The placement was read: only then is the window's placement the user's.
     bool FPlacementLoaded = false;
     QPoint FFrameOffset;

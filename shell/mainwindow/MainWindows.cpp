@@ -52,7 +52,7 @@ void TfrmMain::FormListRemove(TfrmPlayList* Form) {
 // --- Window menu -------------------------------------------------------------------------------
 
 TfrmPlayList* TfrmMain::WindowNewWindowExecute() {
-    auto* window = new TfrmPlayList(this);
+    auto* window = new TfrmPlayList(this, &FRoles, false, nullptr, &FDocking);
     frmPlayList = window;
     FormList.Add(window);
     if (QDockWidget* frame = window->DockFrame()) frame->show();
@@ -100,24 +100,12 @@ void TfrmMain::WindowItemClick(const QPointer<TfrmPlayList>& Window) {
     if (TPlayList* list = Window->GetPlayList()) list->setFocus();
 }
 
-void TfrmMain::PanelUnDock(QDockWidget* Window) {
-    if (Window) removeDockWidget(Window);
-}
-
 void TfrmMain::SetPlayListWindowsVisible(bool Visible) {
     for (int i = 0; i < FormList.Count(); ++i) {
         TfrmPlayList* window = FormList.GetForm(i);
         if (window && window->DockFrame() && !window->IsDocked())
             window->DockFrame()->setVisible(Visible);
     }
-}
-
-void TfrmMain::SetPlayListWindowsFlat(bool Flat) {
-    for (int i = 0; i < FormList.Count(); ++i)
-        if (TfrmPlayList* window = FormList.GetForm(i); window && window->ToolBar)
-            window->ToolBar->setStyleSheet(
-                Flat ? QString()
-                     : QStringLiteral("QToolButton { border: 1px outset palette(mid); }"));
 }
 
 // --- File > Open, File > Save ------------------------------------------------------------------
@@ -150,16 +138,8 @@ void TfrmMain::FileSaveExecute() {
 
 // --- What the play-list windows ask of the window ---------------------------------------------
 
-void TfrmMain::AddDockFrame(QDockWidget* Frame) {
-    addDockWidget(Qt::RightDockWidgetArea, Frame);
-}
-
 void TfrmMain::ReleasePlayingPL(TPlayList* List) {
     if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);
-}
-
-void TfrmMain::ForgetActivePane(TCompoundPL* Pane, TPlayList* List) {
-    FRoles.ForgetActivePane(Pane, List);
 }
 
 void TfrmMain::RemovePlayListWindow(TfrmPlayList* Window) {

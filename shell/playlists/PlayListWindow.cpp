@@ -93,26 +93,27 @@ QToolButton* CopyButton(const QToolButton* Model, QWidget* Parent) {
 
 } // namespace
 
-TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, bool IsPopup, QWidget* Parent)
-    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host),
+TfrmPlayList::TfrmPlayList(PlayListWindowHost* Host, PlayListRolesHost* Roles, bool IsPopup,
+                           QWidget* Parent, PlayListDockHost* Docking)
+    : QMainWindow(IsPopup ? Parent : nullptr), FHost(Host), FRoles(Roles), FDocking(Docking),
       FHostWindow(Host ? Host->HostWindow() : nullptr), FIsPopup(IsPopup) {
     setObjectName(IsPopup ? QStringLiteral("frmPlayListPopup") : QStringLiteral("frmPlayList"));
     setWindowTitle(QStringLiteral("Untitled Play List"));
     if (IsPopup) {
         setWindowFlags(Qt::Tool);
-    } else if (Host) {
+    } else if (Host && Docking) {
         FDock = new PlayListDock(this, Host->HostWindow());
         FDock->setWidget(this);
         FDock->setWindowTitle(windowTitle());
         // A frame belongs to the main window's dock layout from the start, so that it can be
         // docked; it starts hidden and floating.
         FDock->hide();
-        Host->AddDockFrame(FDock);
+        Docking->AddDockFrame(FDock);
         FDock->setFloating(true);
         connect(FDock, &QDockWidget::topLevelChanged, this,
                 [this](bool Floating) { GuardHandler([&] { DockChanged(Floating); }); });
         // Dragged into an empty dock area, the window gets half the container there.
-        Host->WatchDockMoves(FDock);
+        Docking->WatchDockMoves(FDock);
     }
     // Every key of the window passes here first (so that Esc reaches a busy window).
     qApp->installEventFilter(this);
@@ -160,7 +161,7 @@ void TfrmPlayList::FormCreate() {
     list->SetVisibleColumns(PLColumns({vcName, vcPlayed, vcLength}));
     Compound->SetRegKey(kRegistryRoot);
     if (PlayListWindowHost* host = Host()) {
-        if (TPlayList* model = host->GetPlayListPL()) {
+        if (TPlayList* model = Roles() ? Roles()->GetPlayListPL() : nullptr) {
             list->Document()->SetApp(model->Document()->AppName(), model->Document()->AppVer());
         }
         host->ApplyListAppearance(list);
@@ -444,8 +445,8 @@ void TfrmPlayList::FormClose() {
         if (frmPlayList == this) frmPlayList = nullptr;
         if (list) host->ReleasePlayingPL(list);
     }
-    host->ForgetActivePane(Compound, list);
+    if (PlayListRolesHost* roles = Roles()) roles->ForgetActivePane(Compound, list);
     // Leaving the list frees the pane: the references above are released by now.
     if (!FIsPopup) host->RemovePlayListWindow(this);
-    if (IsDocked()) host->PanelUnDock(FDock);
+    if (PlayListDockHost* docking = Docking(); docking && IsDocked()) docking->PanelUnDock(FDock);
 }

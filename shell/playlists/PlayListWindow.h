@@ -32,22 +32,42 @@ class TTAVObject;
 class TfrmPlayList;
 struct TPreferences;
 
-// What a play-list window asks of the main window it belongs to: its frame's dock area, the menus,
-// bars and commands it copies, and the handlers its pane's events go to, so that its list plays,
-// reports and measures as the main panes' lists do.
-class PlayListWindowHost {
+// Where a play-list window's frame docks: the main window's dock areas.
+class PlayListDockHost {
 public:
-    virtual ~PlayListWindowHost() = default;
-
-    // The main window: its frames' parent, the screen a new window centres on, the window whose
-    // busy state Esc ends. Its destruction ends every call to the host.
-    virtual QWidget* HostWindow() = 0;
     // Takes a new window's frame into the dock layout, in the right area.
     virtual void AddDockFrame(QDockWidget* Frame) = 0;
     // From then on, the user's dragging the frame into an empty area gives it half the container.
     virtual void WatchDockMoves(QDockWidget* Window) = 0;
     // A window leaves its dock area: an emptied area closes.
     virtual void PanelUnDock(QDockWidget* Window) = 0;
+
+protected:
+    ~PlayListDockHost() = default;
+};
+
+// What a play-list window asks of the roles of the main window's lists.
+class PlayListRolesHost {
+public:
+    // The play-list pane's list, whose program name and version a new list takes.
+    virtual TPlayList* GetPlayListPL() const = 0;
+    // A window is closing: the active pane and list fall back to the play-list pane's.
+    virtual void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) = 0;
+
+protected:
+    ~PlayListRolesHost() = default;
+};
+
+// What a play-list window asks of the main window it belongs to: the menus, bars and commands it
+// copies, and the handlers its pane's events go to, so that its list plays, reports and measures
+// as the main panes' lists do.
+class PlayListWindowHost {
+public:
+    virtual ~PlayListWindowHost() = default;
+
+    // The main window: its frames' parent, the screen a new window centres on, the window whose
+    // busy state Esc ends. Its destruction ends every call to the host and to its dock areas.
+    virtual QWidget* HostWindow() = 0;
 
     // What the window copies: the main menu, the standard tool bar, the commands whose
     // shortcuts work in it, and the lists' pop-up menu.
@@ -57,8 +77,6 @@ public:
     virtual QMenu* ListPopupMenu() = 0;
     virtual CommandControl& Control() = 0;
     virtual const TPreferences& Preferences() const = 0;
-    // The play-list pane's list, whose program name and version a new list takes.
-    virtual TPlayList* GetPlayListPL() = 0;
     virtual void ApplyListAppearance(TPlayList* List) = 0;
     // The status display; nullptr while it is gone.
     virtual MainStatus* StatusDisplay() = 0;
@@ -71,22 +89,22 @@ public:
     // Esc while a long operation keeps the main window disabled.
     virtual bool FormKeyPress(int Key) = 0;
 
-    // A window is closing: play leaves its list, the active pane and list fall back to the
-    // play-list pane's, and a window of the main window leaves its list of windows.
+    // A window is closing: play leaves its list, and a window of the main window leaves its list
+    // of windows.
     virtual void ReleasePlayingPL(TPlayList* List) = 0;
-    virtual void ForgetActivePane(TCompoundPL* Pane, TPlayList* List) = 0;
     virtual void RemovePlayListWindow(TfrmPlayList* Window) = 0;
 };
 
 class TfrmPlayList : public QMainWindow {
     Q_OBJECT
 public:
-    // A window of Host's. Without IsPopup it is made in a floating dock frame of Host's, hidden;
-    // Parent is then ignored. With IsPopup it is a top-level
-    // tool window with Parent as its parent (may be nullptr), whose menu bar is hidden, which
-    // can be moved but never docked, and whose tool bar is as wide as its buttons.
-    explicit TfrmPlayList(PlayListWindowHost* Host, bool IsPopup = false,
-                          QWidget* Parent = nullptr);
+    // A window of Host's, whose list takes its roles from Roles, the roles of the lists of Host's
+    // window. Without IsPopup it is made in a floating dock frame that Docking, the dock areas of
+    // Host's window, takes in, hidden; Parent is then ignored. With IsPopup it is a top-level tool
+    // window with Parent as its parent (may be nullptr), whose menu bar is hidden, which can be
+    // moved but never docked, and whose tool bar is as wide as its buttons.
+    TfrmPlayList(PlayListWindowHost* Host, PlayListRolesHost* Roles, bool IsPopup = false,
+                 QWidget* Parent = nullptr, PlayListDockHost* Docking = nullptr);
     // FormDestroy.
     ~TfrmPlayList() override;
 
@@ -162,10 +180,15 @@ private:
     void BindPane();
     void DockChanged(bool Floating);
 
-    // The host while its window lives; nullptr once it has gone.
+    // The host, its lists' roles and its dock areas while its window lives; nullptr once it has
+    // gone.
     PlayListWindowHost* Host() const { return FHostWindow ? FHost : nullptr; }
+    PlayListRolesHost* Roles() const { return FHostWindow ? FRoles : nullptr; }
+    PlayListDockHost* Docking() const { return FHostWindow ? FDocking : nullptr; }
 
     PlayListWindowHost* FHost = nullptr;
+    PlayListRolesHost* FRoles = nullptr;
+    PlayListDockHost* FDocking = nullptr;
     QPointer<QWidget> FHostWindow;
     QPointer<QDockWidget> FDock;
     bool FIsPopup = false;

@@ -36,7 +36,9 @@ public:
         Closed = Palette;
         Restored = Restore;
     }
-    TfrmPlayList* NewPopupPlayList() override { return new TfrmPlayList(nullptr, true, nullptr); }
+    TfrmPlayList* NewPopupPlayList() override {
+        return new TfrmPlayList(nullptr, nullptr, true, nullptr);
+    }
     CommandControl& Control() override { return Commands; }
     void UpdateAudioActions() override {}
     TPlayer* Player() override { return nullptr; }

@@ -137,7 +137,7 @@ TEST_F(MainBarsTest, TheStandardBarHoldsItsButtonsInOrderWithTheirPictures) {
     EXPECT_EQ(plays, 1);
     // The add buttons carry the arrows of their layout.
     for (const bool stacked : {false, true}) {
-        main->LayoutChange(stacked);
+        main->Panes().LayoutChange(stacked);
         EXPECT_EQ(Picture(Drive(*main).Button("btnAddToPlayList")->icon()),
                   Picture(ToolbarImage(stacked ? tiAddUp : tiAddLeft)));
         EXPECT_EQ(Picture(Drive(*main).Button("btnAddAllToBrowser")->icon()),
@@ -158,7 +158,7 @@ TEST_F(MainBarsTest, QuickSelectSwitchesHotTrackingInEveryListFromTheButtonOrThe
     const auto expectQuickSelect = [&](bool On) {
         EXPECT_EQ(action->isChecked(), On);
         EXPECT_EQ(button->isChecked(), On);
-        const std::vector<TPlayList*> lists = main->PaneLists();
+        const std::vector<TPlayList*> lists = main->ListRoles().PaneLists();
         ASSERT_EQ(lists.size(), 3U);
         for (TPlayList* list : lists) {
             EXPECT_EQ(list->HotTrack(), On);

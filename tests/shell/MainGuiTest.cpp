@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, CreationBuildsEveryPartAndTheBrowserIsActive) {
     EXPECT_FALSE(Drive(main).PlayList()->Active());
     EXPECT_EQ(main.PlayingPL(), nullptr);
     EXPECT_TRUE(main.Starting());
-    EXPECT_EQ(main.DividerPosition(), 16777215);
+    EXPECT_EQ(main.Panes().DividerPosition(), 16777215);
     EXPECT_EQ(main.GetBrowserPL()->Filter(), kMediaFilterList);
     EXPECT_EQ(main.GetPlayListPL()->VisibleColumns(), PLColumns({vcName, vcPlayed, vcLength}));
     EXPECT_EQ(main.GetBrowserPL()->VisibleColumns(), PLColumns({vcName, vcSize, vcType, vcDate}));

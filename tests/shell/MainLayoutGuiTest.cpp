@@ -57,7 +57,7 @@ protected:
 
     // The rectangles the layout function gives for the window as it stands.
     static void ExpectLaidOut(TfrmMain& Main) {
-        const PaneLayoutResult out = LayOutPanes(Main.PaneLayout());
+        const PaneLayoutResult out = LayOutPanes(Main.Panes().PaneLayout());
         if (out.PlayList) {
             EXPECT_EQ(Drive(Main).PlayList()->geometry(), *out.PlayList);
         }
@@ -82,7 +82,7 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
     auto main = Open();
     EXPECT_EQ(main->minimumSize(), QSize(400, 269));
     for (const bool stacked : {false, true}) {
-        main->LayoutChange(stacked);
+        main->Panes().LayoutChange(stacked);
         // The divider is as thick as an add button and a margin on each side.
         EXPECT_EQ(stacked ? Drive(*main).Divider()->height() : Drive(*main).Divider()->width(),
                   (stacked ? Drive(*main).Button("btnAddToPlayList")->height()
@@ -90,10 +90,10 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
                       16);
         for (const QSize size : {QSize(400, 269), QSize(706, 477), QSize(1280, 900)})
             for (const int ratio : {kDividerLowest, kDividerMiddle, kDividerHighest}) {
-                main->SetDividerPosition(ratio);
+                main->Panes().SetDividerPosition(ratio);
                 main->resize(size);
                 ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == size; }, 5000));
-                main->ContainerResize();
+                main->Panes().ContainerResize();
                 SCOPED_TRACE(testing::Message() << stacked << " " << size.width() << "x"
                                                 << size.height() << " " << ratio);
                 ExpectLaidOut(*main);
@@ -107,16 +107,16 @@ TEST_F(MainLayoutTest, ThePanesFollowTheLayoutAtEverySizeRatioAndOrientation) {
             }
     }
     // Resizing keeps the ratio; the container's resize lays the panes out by itself.
-    main->SetDividerPosition(kDividerLowest);
+    main->Panes().SetDividerPosition(kDividerLowest);
     main->resize(900, 600);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 600); }, 5000));
-    EXPECT_EQ(main->DividerPosition(), kDividerLowest);
+    EXPECT_EQ(main->Panes().DividerPosition(), kDividerLowest);
     ExpectLaidOut(*main);
 }
 
 TEST_F(MainLayoutTest, DraggingTheDividerMovesOnlyItUntilReleasedAndADoubleClickCentresIt) {
     auto main = Open();
-    main->LayoutChange(false);
+    main->Panes().LayoutChange(false);
     main->resize(800, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(800, 500); }, 5000));
     const int before = Drive(*main).Divider()->x();
@@ -130,16 +130,16 @@ TEST_F(MainLayoutTest, DraggingTheDividerMovesOnlyItUntilReleasedAndADoubleClick
     QTest::mouseRelease(Drive(*main).Divider(), Qt::LeftButton, {}, grip + QPoint(60, 0));
     EXPECT_TRUE(Drive(*main).PlayList()->isVisible());
     EXPECT_TRUE(Drive(*main).Part("Buttons2")->isVisible());
-    EXPECT_GT(main->DividerPosition(), kDividerMiddle);
+    EXPECT_GT(main->Panes().DividerPosition(), kDividerMiddle);
     EXPECT_NEAR(Drive(*main).Divider()->x(), before + 59, 2);
     ExpectLaidOut(*main);
 
     QTest::mouseDClick(Drive(*main).Divider(), Qt::LeftButton, {}, grip);
-    EXPECT_EQ(main->DividerPosition(), kDividerMiddle);
+    EXPECT_EQ(main->Panes().DividerPosition(), kDividerMiddle);
     EXPECT_EQ(Drive(*main).Divider()->x(), before);
 
     // The pop-up menu checks the layout in force, and choosing the other one applies it.
-    main->DividerPopupMenuPopup();
+    main->Panes().DividerPopupMenuPopup();
     EXPECT_TRUE(Drive(*main).DividerItem("Vertical Layout")->isChecked());
     EXPECT_FALSE(Drive(*main).DividerItem("Horizontal Layout")->isChecked());
     Drive(*main).DividerItem("Horizontal Layout")->trigger();
@@ -181,7 +181,8 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
          true, false},
         {"left is the last", hide(&MainWindowDriver::PlayList, &MainWindowDriver::PlayList), true,
          false},
-        {"a list of no pane", [](TfrmMain& M) { M.pmitHideWindowClick(nullptr); }, true, false},
+        {"a list of no pane", [](TfrmMain& M) { M.Panes().pmitHideWindowClick(nullptr); }, true,
+         false},
         {"show right", view("ViewRightWindow"), true, true},
         {"the active list's pane goes, not the pop-up's",
          hide(&MainWindowDriver::PlayList, &MainWindowDriver::Browser), false, true},
@@ -211,7 +212,7 @@ TEST_F(MainLayoutTest, APaneIsShownOrHiddenButNeverTheLastOne) {
     main->GetPlayListPL()->setFocus();
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->GetPlayListPL()->hasFocus(); }, 5000));
     main->resize(main->width() + 40, main->height());
-    main->ContainerResize();
+    main->Panes().ContainerResize();
     EXPECT_TRUE(main->GetPlayListPL()->hasFocus());
 }
 
@@ -223,15 +224,15 @@ TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow
         EXPECT_TRUE(Drive(*main).ToolBar("Position")->isVisible());
         EXPECT_TRUE(Drive(*main).ToolBar("Volume")->isVisible());
         EXPECT_FALSE(Drive(*main).ToolBar("Rate")->isVisible()) << "the rate bar starts hidden";
-        main->LayoutChange(true);
-        main->ViewWindowExecute(false);
+        main->Panes().LayoutChange(true);
+        main->Panes().ViewWindowExecute(false);
         main->activateWindow();
         ASSERT_TRUE(
             tavtest::WaitFor([&] { return QApplication::activeWindow() == main.get(); }, 5000));
         main->ViewToolBarsItemExecute(1);
         main->ViewToolBarsItemExecute(3);
         // The volume bar moves to a line of its own under the others.
-        main->MoveBar(ControlBar::Volume, QPoint(0, 200));
+        main->Bars().MoveBar(ControlBar::Volume, QPoint(0, 200));
         volumePlace = Drive(*main).ToolBar("Volume")->pos();
         EXPECT_GT(volumePlace.y(), Drive(*main).ToolBar("Standard")->y());
         EXPECT_TRUE(main->close());
@@ -248,12 +249,12 @@ TEST_F(MainLayoutTest, LayoutPanesAndBarsLiveThroughTheSettingsIntoTheNextWindow
     EXPECT_TRUE(next->Preferences().RateVisible);
     EXPECT_GT(Drive(*next).ToolBar("Volume")->y(), Drive(*next).ToolBar("Standard")->y());
     // The ratio is not stored: every window starts at the middle.
-    EXPECT_EQ(next->DividerPosition(), kDividerMiddle);
+    EXPECT_EQ(next->Panes().DividerPosition(), kDividerMiddle);
 }
 
 TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
     auto main = Open();
-    main->HideTips();
+    main->Tips().HideTips();
     main->resize(900, 640);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 640); }, 5000));
     for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
@@ -310,7 +311,7 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
 
 TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
     auto main = Open();
-    main->HideTips();
+    main->Tips().HideTips();
     main->resize(900, 640);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->size() == QSize(900, 640); }, 5000));
     // Dragged by its title bar from one area into another, empty one (Qt docks it there as
@@ -430,7 +431,7 @@ TEST_F(MainLayoutTest, TheTrayMenuHintAndPictures) {
 TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnlyRestores) {
     TZRRxTrayIcon::InjectSystemTrayPresence(true);
     auto main = Open();
-    main->SetTrayIconActive(true);
+    main->SystemTray().SetTrayIconActive(true);
     MainTray& tray = main->SystemTray();
     ASSERT_TRUE(tray.Tray->Active());
     EXPECT_EQ(tray.TrayTimer->interval(), QApplication::doubleClickInterval());
@@ -486,7 +487,7 @@ TEST_F(MainLayoutTest, RestoringAMinimisedMaximisedWindowKeepsItMaximised) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto main = Open();
-        main->SetTrayIconActive(true);
+        main->SystemTray().SetTrayIconActive(true);
         main->Preferences().MinimizeToTray = c.IntoTray;
         MainTray& tray = main->SystemTray();
         main->showMaximized();
@@ -527,7 +528,7 @@ TEST_F(MainLayoutTest, MinimisingWithoutATrayKeepsTheWindow) {
     for (const bool trayExists : {false, true}) {
         TZRRxTrayIcon::InjectSystemTrayPresence(trayExists);
         auto main = Open();
-        main->SetTrayIconActive(true);
+        main->SystemTray().SetTrayIconActive(true);
         // With a tray but minimising to it switched off, the window stays too.
         main->Preferences().MinimizeToTray = !trayExists;
         main->showMinimized();

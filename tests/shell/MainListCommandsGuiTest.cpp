@@ -610,7 +610,7 @@ TEST_F(MainListCommandsTest, TheLaunchersSplitArgumentsWithoutAShellAndNameAMiss
     QDir::setCurrent(work);
 
     Main->Preferences().Mixer = script + Q(" 'a b' c;touch x");
-    Main->SetMixerActionEnabled(true);
+    Main->Menus().SetMixerActionEnabled(true);
     ASSERT_TRUE(RunAction(*A("ViewMixer")));
     EXPECT_GT(Main->LastLaunched(), 0);
     ASSERT_TRUE(tavtest::WaitFor([&] { return QFileInfo::exists(output); }, 10000));
@@ -640,7 +640,7 @@ TEST_F(MainListCommandsTest, TheLaunchersSplitArgumentsWithoutAShellAndNameAMiss
     EXPECT_EQ(Main->LastLaunched(), 0);
     // No mixer program: the action is off.
     Main->Preferences().Mixer.clear();
-    Main->SetMixerActionEnabled(false);
+    Main->Menus().SetMixerActionEnabled(false);
     EXPECT_FALSE(RunAction(*A("ViewMixer")));
 }
 

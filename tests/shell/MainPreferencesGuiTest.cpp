@@ -4,14 +4,23 @@
 // state is left to the close of the window.
 #include "shell/mainwindow/MainWindow.h"
 
+#include "base/FileNameEdit.h"
+#include "base/GrapChg.h"
+#include "base/ZRTrackB.h"
+#include "platform/app/ActionList.h"
 #include "platform/settings/Registry.h"
+#include "shell/dialogs/TipsWindow.h"
+#include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace tavtest;
@@ -94,6 +103,42 @@ TEST_F(MainPreferencesTest, CancelAfterApplyTakesBackWhatApplyWrote) {
     EXPECT_TRUE(StoredValues(kPreferences + QStringLiteral("\\Internet Control"))
                     .contains(QStringLiteral("Port=4801")));
     EXPECT_EQ(Main->Preferences().FontSize, 9);
+}
+
+// What OK confirms reaches the part of the window that shows it: the buttons' look on the main
+// tool bar and on a play-list window's, the divider's tint and the panes' layout, the tips, and
+// View Mixer, which has no program to run once the mixer's name is cleared.
+TEST_F(MainPreferencesTest, OKReachesEveryPartThatShowsThePreferences) {
+    ASSERT_TRUE(Main->Control().Run(Command::WindowNewWindow));
+    const QPointer<TfrmPlayList> window = frmPlayList;
+    ASSERT_TRUE(window);
+    auto* standard = Main->findChild<QToolBar*>(QStringLiteral("ToolBar"),
+                                                Qt::FindDirectChildrenOnly);
+    auto* divider = Main->findChild<TGraphicChanger*>(QStringLiteral("Divider"));
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(divider, nullptr);
+    ASSERT_TRUE(standard->styleSheet().isEmpty()) << "the buttons start flat";
+    ASSERT_EQ(divider->cursor().shape(), Qt::SplitHCursor) << "the panes start side by side";
+    const bool tipsShown = frmTips && frmTips->isVisible();
+
+    InDialog([tipsShown](QDialog& dialog) {
+        DialogChild<QCheckBox>(dialog, "cbxFlatButtons")->setChecked(false);
+        DialogChild<QCheckBox>(dialog, "cbxTips")->setChecked(!tipsShown);
+        DialogChild<TZRTrackBar>(dialog, "tbrRed")->setValue(110);
+        QTest::mouseClick(DialogChild<QRadioButton>(dialog, "rbtnHorizontally"), Qt::LeftButton);
+        DialogChild<FileNameEdit>(dialog, "fneMixer")->SetText(QString());
+        Click(dialog, "btnOK");
+    });
+
+    EXPECT_FALSE(standard->styleSheet().isEmpty()) << "the main tool bar's buttons stand out";
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->ToolBar->styleSheet().isEmpty()) << "and the play-list window's";
+    EXPECT_EQ(divider->ColorRed(), 110);
+    EXPECT_EQ(divider->cursor().shape(), Qt::SplitVCursor) << "the panes are stacked";
+    EXPECT_EQ(frmTips && frmTips->isVisible(), !tipsShown);
+    // The actions are brought up to date before a menu opens.
+    Main->UpdateAllActions();
+    EXPECT_FALSE(Main->Action(Command::ViewMixer)->isEnabled());
 }
 
 } // namespace

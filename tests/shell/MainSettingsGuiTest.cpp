@@ -13,6 +13,7 @@
 #include "playback/Player.h"
 #include "shell/remote/RemoteServer.h"
 #include "tests/support/NetSupport.h"
+#include "tests/support/NoWindowSettingsHost.h"
 #include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,8 +38,9 @@ const QString kPreferences = QStringLiteral("Software\\Orsvik\\Tavelin\\Preferen
 const QString sInternet = QStringLiteral("Internet Control");
 
 // A main window as far as the settings see it: two real lists over a tiled picture, a real
-// player, and a record of every other call in the order it came.
-class TestHost : public SettingsHost {
+// player, and a record of every other call in the order it came. One object answers for every
+// part, so that the record keeps the order across the parts.
+class TestHost final : public tavtest::NoWindowSettingsHost {
 public:
     TestHost() {
         Window.resize(640, 360);
@@ -51,9 +53,12 @@ public:
         Browser->setGeometry(328, 12, 300, 336);
     }
 
-    TPlayList* GetPlayListPL() override { return PlayList; }
-    TPlayList* GetBrowserPL() override { return Browser; }
-    std::vector<TPlayList*> PaneLists() override {
+    // What the settings are given: this object as every part, and its player.
+    SettingsParts Parts() { return NoWindowSettingsHost::Parts(ThePlayer); }
+
+    TPlayList* GetPlayListPL() const override { return PlayList; }
+    TPlayList* GetBrowserPL() const override { return Browser; }
+    std::vector<TPlayList*> PaneLists() const override {
         Calls << QStringLiteral("PaneLists");
         return {PlayList, Browser};
     }
@@ -109,10 +114,6 @@ public:
         if (RealServer) RealServer->SetActive(Active);
     }
     bool Starting() override { return IsStarting; }
-    TPlayer* Player() override {
-        Calls << QStringLiteral("Player");
-        return &ThePlayer;
-    }
     void UpdateCaption() override { Calls << QStringLiteral("UpdateCaption"); }
     void ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) override {
         Calls << QStringLiteral("ApplyShortCuts");
@@ -133,8 +134,9 @@ public:
     TPlayList* PlayList;
     TPlayList* Browser;
     std::unique_ptr<TTiledBitmap> Palette;
-    TPlayer ThePlayer{&Window};
-    QStringList Calls;
+    std::unique_ptr<TPlayer> ThePlayer = std::make_unique<TPlayer>(&Window);
+    // Recorded by const questions too.
+    mutable QStringList Calls;
     // The remote-control server the calls go on to, when a test gives one.
     THTTPAutoServer* RealServer = nullptr;
     bool ServerExists = true;
@@ -253,7 +255,7 @@ protected:
         Host = std::make_unique<TestHost>();
         Prefs = TPreferences();
         Prefs.ShortCuts = MenuItems();
-        Settings = std::make_unique<MainSettings>(Prefs, kDesigned, *Host);
+        Settings = std::make_unique<MainSettings>(Prefs, kDesigned, Host->Parts());
     }
     static void Store(const QString& section, const QString& name, const QString& text) {
         TRegIniFile ini(kPreferences);
@@ -272,7 +274,7 @@ protected:
     TPreferences Prefs;
     std::unique_ptr<TestHost> Host = std::make_unique<TestHost>();
     std::unique_ptr<MainSettings> Settings =
-        std::make_unique<MainSettings>(Prefs, kDesigned, *Host);
+        std::make_unique<MainSettings>(Prefs, kDesigned, Host->Parts());
 };
 
 // --- Loading -----------------------------------------------------------------------------------
@@ -338,7 +340,7 @@ TEST_F(MainSettingsTest, AnEmptyStoreGivesEveryDefaultAndTheFirstRun) {
     EXPECT_EQ(browser.Document()->LoopMode(), lmStandard);
 
     // Loading applied the record: the player shows errors, no bar moved, the server stayed off.
-    EXPECT_TRUE(Host->ThePlayer.ShowErrors);
+    EXPECT_TRUE(Host->ThePlayer->ShowErrors);
     EXPECT_FALSE(Host->Calls.join(u';').contains(u"MoveBar"));
     EXPECT_TRUE(Host->Calls.contains(u"SetServerActive 0"));
     EXPECT_TRUE(Host->Calls.contains(u"SetServerPort 4800"));
@@ -453,7 +455,7 @@ TEST_F(MainSettingsTest, EachStoredValueIsReadAsTheProgramMeansIt) {
          QStringLiteral("WhenEncounteringErrors"), QStringLiteral("0"),
          [](auto& p, auto& h) {
              EXPECT_FALSE(p.WhenEncounteringErrors);
-             EXPECT_FALSE(h.ThePlayer.ShowErrors);
+             EXPECT_FALSE(h.ThePlayer->ShowErrors);
          }},
     };
     for (const Case& c : cases) {
@@ -758,7 +760,6 @@ TEST_F(MainSettingsTest, ApplyingRunsEveryStepInItsOrder) {
         QStringLiteral("SetServerPort 4800"),
         QStringLiteral("SetServerPassword"),
         QStringLiteral("SetServerActive 0"),
-        QStringLiteral("Player"),
         QStringLiteral("UpdateCaption"),
         QStringLiteral("ApplyShortCuts"),
         QStringLiteral("MoveBar 0 5,6"),
@@ -894,7 +895,7 @@ TEST_F(MainSettingsTest, AMissingBackgroundPictureReachesTheCallerOnceAfterEvery
     Store(QStringLiteral("Interrupt Playback"), QStringLiteral("WhenEncounteringErrors"),
           QStringLiteral("0"));
     Store(QStringLiteral("General"), QStringLiteral("PlayListActive"), QStringLiteral("1"));
-    ASSERT_TRUE(Host->ThePlayer.ShowErrors);
+    ASSERT_TRUE(Host->ThePlayer->ShowErrors);
     int raised = 0;
     try {
         Settings->LoadSettings();
@@ -908,7 +909,7 @@ TEST_F(MainSettingsTest, AMissingBackgroundPictureReachesTheCallerOnceAfterEvery
     EXPECT_EQ(Host->Calls.last(), u"ContainerResize");
     EXPECT_TRUE(Host->PlayList->font().bold());
     EXPECT_TRUE(Host->Browser->font().bold());
-    EXPECT_FALSE(Host->ThePlayer.ShowErrors);
+    EXPECT_FALSE(Host->ThePlayer->ShowErrors);
 
     // The same for the floating palette's picture, and for a folder in place of a file.
     Host->Palette = std::make_unique<TTiledBitmap>();

@@ -150,7 +150,7 @@ TEST_F(MainStartTest, ABrowserHiddenAtTheStartReadsItsFolderWhenTheUserShowsIt) 
     auto main = tavtest::ShowMainWindow();
     ASSERT_TRUE(main);
     ASSERT_FALSE(Drive(*main).Browser()->isVisible());
-    main->ViewWindowExecute(false);
+    main->Panes().ViewWindowExecute(false);
     ASSERT_TRUE(Drive(*main).Browser()->isVisible());
     ExpectStartedAtHome(*main);
 }

@@ -284,10 +284,10 @@ TEST_F(MainTrayWmTest, AWindowComesBackFromTheTrayInTheStateItHad) {
     ASSERT_EQ(QApplication::platformName(), u"xcb");
     auto main = Open();
     ASSERT_NE(main, nullptr);
-    main->SetTrayIconActive(true);
+    main->SystemTray().SetTrayIconActive(true);
     main->Preferences().MinimizeToTray = true;
     ASSERT_TRUE(tavtest::WaitFor([] { return TZRRxTrayIcon::SystemTrayPresent(); }, 10000));
-    main->SetTrayIconActive(true);
+    main->SystemTray().SetTrayIconActive(true);
     ASSERT_TRUE(main->SystemTray().Tray->Active()) << "no system tray";
     ASSERT_TRUE(tavtest::WaitFor([] { return TrayIconWidget() != nullptr; }, 10000));
     const QRect available = main->screen()->availableGeometry();
@@ -333,7 +333,7 @@ TEST_F(MainTrayWmTest, AMaximisedWindowComesBackMaximisedFromTheTaskBar) {
     if (!Inside()) return RunInside("AMaximisedWindowComesBackMaximisedFromTheTaskBar");
     auto main = Open();
     ASSERT_NE(main, nullptr);
-    main->SetTrayIconActive(true);
+    main->SystemTray().SetTrayIconActive(true);
     main->Preferences().MinimizeToTray = false;
     for (const MinimisedBy by : {MinimisedBy::Program, MinimisedBy::WindowManager}) {
         for (const Road road : {Road::TaskBar, Road::LaterStart}) {

@@ -745,7 +745,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
     Main->Preferences().StartupOption = 1;
     Main->Preferences().DefaultPlayList = ListFile(QStringLiteral("start"), 2);
     Main->Preferences().DefaultPlayMode = PlayModes({pmRandomPlay});
-    auto popup = std::make_unique<TfrmPlayList>(Main.get(), true);
+    auto popup = std::make_unique<TfrmPlayList>(Main.get(), &Main->ListRoles(), true);
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_EQ(popup->DockFrame(), nullptr);
     EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
@@ -766,7 +766,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
 }
 
 TEST_F(PLWndTest, WithQuickSelectAPopupGoesBeforeItsItemPlays) {
-    auto popup = std::make_unique<TfrmPlayList>(Main.get(), true);
+    auto popup = std::make_unique<TfrmPlayList>(Main.get(), &Main->ListRoles(), true);
     TPlayList* list = popup->GetPlayList();
     list->NewPlayList(false);
     const QString missing = Folder.filePath(QStringLiteral("missing.wav"));

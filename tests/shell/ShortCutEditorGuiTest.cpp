@@ -5,8 +5,10 @@
 #include "shell/preferences/ShortCutEditor.h"
 
 #include "base/HotKey.h"
+#include "playback/Player.h"
 #include "shell/commands/MenuShortCuts.h"
 #include "shell/mainwindow/MainSettings.h"
+#include "tests/support/NoWindowSettingsHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -301,41 +303,17 @@ TEST_F(ShortCutEditorTest, WhatTheBoxRefusesOrChanges) {
 }
 
 // A main window's settings as far as the shortcuts go: the menu's actions take what is applied.
-class ShortCutHost : public SettingsHost {
+class ShortCutHost final : public tavtest::NoWindowSettingsHost {
 public:
     explicit ShortCutHost(Menu& M) : M(M) {}
-    TPlayList* GetPlayListPL() override { return nullptr; }
-    TPlayList* GetBrowserPL() override { return nullptr; }
-    std::vector<TPlayList*> PaneLists() override { return {}; }
-    TTiledBitmap* MainBackground() override { return nullptr; }
-    TTiledBitmap* FloatingPaletteBackground() override { return nullptr; }
-    void RepaintPanes() override {}
-    void SetDividerTint(int, int, int) override {}
-    void SetMainToolBarFlat(bool) override {}
-    void SetMixerActionEnabled(bool) override {}
-    void SetTrayIconActive(bool) override {}
-    void SetPlayListWindowsFlat(bool) override {}
-    void SetBarsVisible(bool, bool, bool, bool) override {}
-    void UpdateLayoutButtons() override {}
-    void UpdatePaneVisibility() override {}
-    void ShowTips() override {}
-    void HideTips() override {}
-    bool HasServer() override { return false; }
-    void SetServerPort(int) override {}
-    void SetServerPassword(const QString&) override {}
-    void SetServerActive(bool) override {}
-    bool Starting() override { return false; }
-    TPlayer* Player() override { return nullptr; }
-    void UpdateCaption() override {}
+    SettingsParts Parts() { return NoWindowSettingsHost::Parts(NoPlayer); }
     void ApplyShortCuts(const std::vector<TKeyboardShortCut>& ShortCuts) override {
         ApplyMenuShortCuts(M.Items(), ShortCuts);
     }
-    QPoint BarPosition(ControlBar) override { return {}; }
-    void MoveBar(ControlBar, QPoint) override {}
-    void ContainerResize() override {}
 
 private:
     Menu& M;
+    std::unique_ptr<TPlayer> NoPlayer;
 };
 
 TEST_F(ShortCutEditorTest, StoredEditsReachTheActionsAndTheSettings) {
@@ -343,7 +321,7 @@ TEST_F(ShortCutEditorTest, StoredEditsReachTheActionsAndTheSettings) {
     TPreferences prefs;
     prefs.ShortCuts = M.ShortCuts;
     ShortCutHost host(M);
-    MainSettings settings(prefs, M.Defaults, host);
+    MainSettings settings(prefs, M.Defaults, host.Parts());
     settings.LoadSettings();
     ASSERT_EQ(prefs.ShortCuts[1].ShortCut, kCtrlN);
 
@@ -388,7 +366,7 @@ TEST_F(ShortCutEditorTest, StoredEditsReachTheActionsAndTheSettings) {
     std::vector<TShortCut> defaults;
     BuildShortCutArrays(M.Items(), names, defaults);
     reread.ShortCuts = names;
-    MainSettings again(reread, M.Defaults, host);
+    MainSettings again(reread, M.Defaults, host.Parts());
     again.LoadSettings();
     EXPECT_EQ(reread.ShortCuts, prefs.ShortCuts);
 

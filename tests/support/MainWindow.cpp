@@ -24,7 +24,7 @@ std::unique_ptr<TfrmMain> ShowMainWindow() {
         return nullptr;
     }
     // The panes read their folders on a worker: a start is shown once they have.
-    for (TPlayList* list : main->PaneLists())
+    for (TPlayList* list : main->ListRoles().PaneLists())
         if (!WaitForLoad(list)) {
             ADD_FAILURE() << "a pane's folder was not read";
             return nullptr;
