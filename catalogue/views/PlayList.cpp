@@ -293,6 +293,7 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
+    emit CancelAsked();
     if (ReadingFile()) {
         // The list stays the empty play list of the file, to be read again on a refresh.
         DropLoad(true);
@@ -530,9 +531,10 @@ void TPlayList::Click() {
 }
 
 void TPlayList::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
-    // Esc in the list stops the folder it is reading, wherever the list stands: the window
-    // around it takes Esc only for work that disables it.
-    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier && Loading()) {
+    // Esc in the list stops the folder it is reading and the tags being filled out, wherever
+    // the list stands: the window around it takes Esc only for work that disables it.
+    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier &&
+        (Loading() || FStatus == stFixingTags)) {
         Key = 0;
         Cancel();
         return;
