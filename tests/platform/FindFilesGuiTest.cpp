@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -23,6 +24,12 @@ namespace {
 
 class FindFilesFixture : public ::testing::Test {
 protected:
+    // A closed window goes at the next turn of the event loop: the next test starts without it.
+    void TearDown() override {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<FindFilesWindow*>(widget)) widget->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         for (const char* name :

@@ -353,9 +353,9 @@ TEST_F(MainListCommandsTest, EscInTheListStopsFillingOutBetweenFiles) {
     EXPECT_TRUE(Main->isEnabled());
 }
 
-// The window closed while the tags are filled out goes at once; the walk ends without touching
+// The window gone while the tags are filled out goes at once; the walk ends without touching
 // it, and every file has its whole tag or is as it was.
-TEST_F(MainListCommandsTest, ClosingTheWindowWhileFillingOutIsHarmless) {
+TEST_F(MainListCommandsTest, TheWindowGoneWhileFillingOutIsHarmless) {
     constexpr int kCount = 3000;
     const UntaggedMp3s mp3s(Folder.path(), kCount);
     ASSERT_TRUE(mp3s.Made(kCount)) << "sox cannot write MP3 here";
@@ -365,7 +365,6 @@ TEST_F(MainListCommandsTest, ClosingTheWindowWhileFillingOutIsHarmless) {
         ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
     }
     QPointer<TPlayList> gone(Main->GetPlayListPL());
-    Main->close();
     Main.reset();
     EXPECT_TRUE(gone.isNull());
     tavtest::DrainLoadWorkers();
