@@ -11,13 +11,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -329,44 +327,12 @@ void ReadRegistryList(const QString& KeyPath, const QString& Section, QStringLis
         List->append(ini.ReadString(Section, QString::number(i), QString()));
 }
 
-// --- Messages and waiting ----------------------------------------------------------------------
-
-namespace {
-
-// The one place that runs the event loop for the program's own waits. With WaitMs > 0 it sleeps
-// until an event arrives or the time is up, instead of spinning.
-void PumpMessages(int waitMs) {
-    TApplication* app = Application();
-    if (QCoreApplication::closingDown() || (app && app->Terminated())) return;
-    if (waitMs <= 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
-    }
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(waitMs);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-} // namespace
+// --- Messages ----------------------------------------------------------------------------------
 
 void ProcessMessagesSafe() {
-    PumpMessages(0);
-}
-
-void Delay(int Milliseconds) {
-    QElapsedTimer clock; // monotonic
-    clock.start();
-    ProcessMessagesSafe();
-    for (qint64 left = Milliseconds - clock.elapsed(); left > 0;
-         left = Milliseconds - clock.elapsed()) {
-        TApplication* app = Application();
-        if (QCoreApplication::closingDown() || (app && app->Terminated()) ||
-            !QCoreApplication::instance())
-            return;
-        PumpMessages(static_cast<int>(left));
-    }
+    TApplication* app = Application();
+    if (QCoreApplication::closingDown() || (app && app->Terminated())) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool IsDebugging() {

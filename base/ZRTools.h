@@ -89,13 +89,11 @@ int GetRegKeyValueCount(const QString& KeyPath);
 // Appends the values "0", "1", ... of KeyPath\Section to List, as many as the key has values.
 void ReadRegistryList(const QString& KeyPath, const QString& Section, QStringList* List);
 
-// --- Messages and waiting ----------------------------------------------------------------------
+// --- Messages ----------------------------------------------------------------------------------
 
 // Processes pending events unless the application is terminating. The one message pump of the
 // program: every handler may run inside it.
 void ProcessMessagesSafe();
-// Waits Milliseconds on a monotonic clock while processing events; Delay(0) processes once.
-void Delay(int Milliseconds);
 bool IsDebugging();
 
 // --- Application window ------------------------------------------------------------------------

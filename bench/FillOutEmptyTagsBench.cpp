@@ -1,9 +1,12 @@
 // Fill Out Empty Tags over a play list of 5,000 MP3s without tags, named "Artist N - Title N.mp3":
-// every file is read, gets a tag from its name and reports its progress. Goal: under 0.5 s.
+// every file is read on the worker, gets a tag from its name, and its progress lands on this
+// thread. Goal: under 0.5 s.
+#include "catalogue/EmptyTagFiller.h"
 #include "catalogue/views/PlayList.h"
 #include "shell/commands/MainListCommands.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -39,7 +42,15 @@ void BM_FillOutEmptyTags5000(benchmark::State& state) {
         for (const QString& path : files)
             QFile::resize(path, kAudioBytes);
         state.ResumeTiming();
-        FillOutEmptyTags(&list);
+        // The walk runs on a worker; the run ends when its end lands here.
+        EmptyTagFiller* filler = FillOutEmptyTags(&list);
+        if (!filler) {
+            state.SkipWithError("the walk did not start");
+            return;
+        }
+        QEventLoop wait;
+        QObject::connect(filler, &EmptyTagFiller::Finished, &wait, &QEventLoop::quit);
+        wait.exec();
     }
     if (QFileInfo(files.constLast()).size() != kAudioBytes + 128)
         state.SkipWithError("the tags were not written");

@@ -294,6 +294,7 @@ void TPlayList::SetStatus(const StatusReport& Report) {
 }
 
 void TPlayList::Cancel() {
+    emit CancelAsked();
     // The list stays as it was before the add.
     if (Adding()) {
         StopAdd();
@@ -536,9 +537,11 @@ void TPlayList::Click() {
 }
 
 void TPlayList::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
-    // Esc in the list stops the folder it is reading or the add it searches for, wherever the list
-    // stands: the window around it takes Esc only for work that disables it.
-    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier && (Loading() || Adding())) {
+    // Esc in the list stops the folder it is reading, the add it searches for and the tags being
+    // filled out, wherever the list stands: the window around it takes Esc only for work that
+    // disables it.
+    if (Key == Qt::Key_Escape && Shift == Qt::NoModifier &&
+        (Loading() || Adding() || FStatus == stFixingTags)) {
         Key = 0;
         Cancel();
         return;

@@ -271,7 +271,8 @@ public:
     void ShowStatus(const StatusReport& Report);
     // Esc: stops an add being searched (nothing of it lands), asks a search (status 1) to stop,
     // stops a length calculation (status 9), a play-list file being read, and a folder being
-    // read (the list stays empty, to be read again on a refresh).
+    // read (the list stays empty, to be read again on a refresh); work on the list's files that
+    // runs beside it hears of it (CancelAsked).
     void Cancel();
     bool CancelRequested() const override { return FCancelRequested; }
     void ClearCancelRequest() override { FCancelRequested = false; }
@@ -592,6 +593,9 @@ signals:
     // items (ListFolder), with what follows a listing done, not after a stopped read. Not for
     // a load that a new one replaced: that one ends with its own.
     void Loaded();
+    // Esc asked the list to stop what it is doing: work on its files that runs beside it
+    // (filling out tags) stops at its next file.
+    void CancelAsked();
 
     // The host's notifications, each with the list as the sender (SaveCDDBData also with its
     // location list). A host connects them with itself as the context, so that a list that

@@ -6,9 +6,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QUrl>
+#include <utility>
 
 bool FindFilesIn(const QString& Folder, const QString& Patterns, bool Recursive,
                  const std::function<bool(const QString& path)>& Found) {
@@ -86,6 +87,7 @@ QPointer<FindFilesWindow>& TheWindow() {
 } // namespace
 
 FindFilesWindow::FindFilesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    FWorker.setMaxThreadCount(1);
     setWindowTitle(tr("Find Files"));
     setAttribute(Qt::WA_DeleteOnClose);
     FFolder = new QLineEdit(this);
@@ -155,8 +157,27 @@ QStringList FindFilesWindow::Results() const {
     return paths;
 }
 
+// What the worker learns of a file it found; the list's row is made of it on the window's
+// thread.
+struct FindFilesWindow::Found {
+    QString Path, Name, Folder;
+    bool IsDir = false;
+    qint64 Size = 0;
+    QDateTime Modified;
+};
+
+FindFilesWindow::~FindFilesWindow() {
+    if (FCancelled) *FCancelled = true;
+    FGate.Close();
+    FWorker.waitForDone();
+}
+
 void FindFilesWindow::Stop() {
-    FStopRequested = true;
+    if (!FSearching) return;
+    *FCancelled = true;
+    // What the worker found and has not handed over yet, and its end, are dropped.
+    FGate.NextGeneration();
+    SearchEnded(false);
 }
 
 void FindFilesWindow::FindNow() {
@@ -168,41 +189,68 @@ void FindFilesWindow::FindNow() {
         return;
     }
     FSearching = true;
-    FStopRequested = false;
     FFind->setEnabled(false);
     FStop->setEnabled(true);
     FStatus->setText(tr("Searching..."));
-    QPointer<FindFilesWindow> self(this);
-    int seen = 0;
-    const QLocale locale;
-    const bool complete =
-        FindFilesIn(folder, FPattern->text(), FRecursive->isChecked(), [&](const QString& path) {
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    FCancelled = cancelled;
+    const quint64 search = FGate.NextGeneration();
+    FWorker.start([this, search, cancelled, folder, patterns = FPattern->text(),
+                   recursive = FRecursive->isChecked()] {
+        // Found files go over in batches: the list takes many rows at once, and a slow disk's
+        // few finds still show soon.
+        constexpr size_t kBatch = 64;
+        constexpr qint64 kBatchMs = 100;
+        std::vector<Found> batch;
+        QElapsedTimer sent;
+        sent.start();
+        const auto send = [&] {
+            if (batch.empty()) return;
+            FGate.Post(search, [this, found = std::exchange(batch, {})] { AddResults(found); });
+            sent.restart();
+        };
+        const bool complete = FindFilesIn(folder, patterns, recursive, [&](const QString& path) {
+            if (*cancelled) return false;
             const QFileInfo info(path);
-            auto* item = new ResultItem;
-            item->setText(kNameColumn, info.fileName());
-            item->setText(kFolderColumn, info.absolutePath());
-            item->setText(kSizeColumn, info.isDir() ? QString() : FormatKilobytes(info.size()));
-            item->setData(kSizeColumn, kSortRole, info.isDir() ? qint64(-1) : info.size());
-            const QDateTime modified = info.lastModified();
-            item->setText(kModifiedColumn, locale.toString(modified, QLocale::ShortFormat));
-            item->setData(kModifiedColumn, kSortRole, modified.toMSecsSinceEpoch());
-            item->setData(kNameColumn, kPathRole, info.absoluteFilePath());
-            FResults->addTopLevelItem(item);
-            // Stay responsive on big trees: the user may stop or close the window meanwhile.
-            if (++seen % 64 == 0) QCoreApplication::processEvents();
-            return self && !FStopRequested;
+            batch.push_back({info.absoluteFilePath(), info.fileName(), info.absolutePath(),
+                             info.isDir(), info.isDir() ? 0 : info.size(), info.lastModified()});
+            if (batch.size() >= kBatch || sent.elapsed() >= kBatchMs) send();
+            return !*cancelled;
         });
-    if (!self) return;
+        send();
+        FGate.Post(search, [this, complete] { SearchEnded(complete); });
+    });
+}
+
+void FindFilesWindow::AddResults(const std::vector<Found>& Batch) {
+    const QLocale locale;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(Batch.size()));
+    for (const Found& found : Batch) {
+        auto* item = new ResultItem;
+        item->setText(kNameColumn, found.Name);
+        item->setText(kFolderColumn, found.Folder);
+        item->setText(kSizeColumn, found.IsDir ? QString() : FormatKilobytes(found.Size));
+        item->setData(kSizeColumn, kSortRole, found.IsDir ? qint64(-1) : found.Size);
+        item->setText(kModifiedColumn, locale.toString(found.Modified, QLocale::ShortFormat));
+        item->setData(kModifiedColumn, kSortRole, found.Modified.toMSecsSinceEpoch());
+        item->setData(kNameColumn, kPathRole, found.Path);
+        items << item;
+    }
+    FResults->addTopLevelItems(items);
+}
+
+void FindFilesWindow::SearchEnded(bool Complete) {
     FSearching = false;
     FFind->setEnabled(true);
     FStop->setEnabled(false);
     const int count = FResults->topLevelItemCount();
-    FStatus->setText(complete ? tr("%n file(s) found", nullptr, count)
+    FStatus->setText(Complete ? tr("%n file(s) found", nullptr, count)
                               : tr("Search stopped: %n file(s) found", nullptr, count));
 }
 
 void FindFilesWindow::closeEvent(QCloseEvent* event) {
-    FStopRequested = true;
+    Stop();
     QWidget::closeEvent(event);
 }
 

@@ -5,16 +5,18 @@
 #include "base/DSAMsg.h"
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "catalogue/ID3Info.h"
+#include "catalogue/EmptyTagFiller.h"
+#include "catalogue/Folders.h"
 #include "catalogue/views/PlayList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
+#include "platform/app/GuardHandler.h"
 #include "platform/desktop/Launcher.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFileInfo>
-#include <QPointer>
-#include <QScopeGuard>
+#include <exception>
+#include <vector>
 
 const QString kFillOutEmptyTagsQuestion = QStringLiteral(
     "Tavelin will go through your list and attempt to fill out the fields of any \r\nempty ID3 tag "
@@ -27,41 +29,62 @@ const QString kSearchNote = QStringLiteral(
     "Tavelin will now open its Find Files window.\r\nWhen you have found the files you're looking "
     "for, simply drag the items \r\nyou're interested in to a Tavelin Play List.");
 
-void FillOutEmptyTags(TPlayList* List) {
-    if (!List) return;
-    const QPointer<TPlayList> self(List);
-    {
-        TID3Info reader;
-        // Ready again however the walk ends; the list may have gone while events were handled.
-        const auto ready = qScopeGuard([self] {
-            if (self) self->SetStatus(stReady, QString(), -1, true);
-        });
-        if (!IsVirtualLocation(List->GetLocation())) {
-            const int count = List->GetList()->Count();
-            for (int i = 0; i < count; ++i) {
-                // Status reports let events through: the list may have gone or shrunk.
-                if (!self || i >= self->GetList()->Count()) break;
-                TTAVObject* item = self->GetList()->GetItem(i);
-                if (item->Kind != mtFile || !IsMP3File(item->FileName) ||
-                    !QFileInfo(item->FileName).isFile())
-                    continue;
-                reader.ReadFromFile(item->FileName);
-                // Written back only when the name gave a field something: a tag is never
-                // rewritten, nor an empty one added, for nothing.
-                const QString title = reader.Title;
-                const QString artist = reader.Artist;
-                if (reader.GuessFromFileName() &&
-                    (reader.Title != title || reader.Artist != artist)) {
-                    reader.WriteTag();
-                    item->TagChanged();
-                }
-                self->SetStatus(stFixingTags, QString(), Progress(i, count), true);
-            }
+namespace {
+
+StatusReport FixingTags(int Percent) {
+    return {.Status = stFixingTags, .Info = QString(), .Progress = Percent, .ShowMsg = true};
+}
+
+// The walk over List ended: the list is ready again, and a failure is shown as a handler's
+// would be; otherwise the columns that show what was filled out come into view.
+void FillOutEnded(TPlayList* List, const std::exception_ptr& Failure) {
+    List->ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    if (Failure) {
+        try {
+            std::rethrow_exception(Failure);
+        } catch (...) {
+            HandleCurrentException();
+        }
+        return;
+    }
+    List->SetVisibleColumns(List->VisibleColumns() | PLColumns({vcTitle, vcArtist}));
+    List->RepaintView();
+}
+
+} // namespace
+
+EmptyTagFiller* FillOutEmptyTags(TPlayList* List) {
+    if (!List) return nullptr;
+    // One walk at a time over a list: the one under way covers the same files.
+    for (const EmptyTagFiller* walk :
+         List->findChildren<EmptyTagFiller*>(Qt::FindDirectChildrenOnly))
+        if (walk->Running()) return nullptr;
+    std::vector<EmptyTagFiller::Step> steps;
+    if (!IsVirtualLocation(List->GetLocation())) {
+        const TTAVList* items = List->GetList();
+        const int count = items->Count();
+        for (int i = 0; i < count; ++i) {
+            TTAVObject* item = items->GetItem(i);
+            if (item->Kind == mtFile && IsMP3File(item->FileName))
+                steps.push_back({TTAVObjectRef(item), Progress(i, count)});
         }
     }
-    if (!self) return;
-    self->SetVisibleColumns(self->VisibleColumns() | PLColumns({vcTitle, vcArtist}));
-    self->RepaintView();
+    // The filler goes with the list, and with it whatever the worker has not handed over yet.
+    auto* filler = new EmptyTagFiller(List);
+    QObject::connect(filler, &EmptyTagFiller::Progress, List, [List](int Percent, bool Written) {
+        List->ShowStatus(FixingTags(Percent));
+        if (Written) List->RepaintView();
+    });
+    QObject::connect(filler, &EmptyTagFiller::Finished, List,
+                     [List, filler](const std::exception_ptr& Failure) {
+                         filler->deleteLater();
+                         FillOutEnded(List, Failure);
+                     });
+    QObject::connect(List, &TPlayList::CancelAsked, filler, &EmptyTagFiller::Stop);
+    // Busy from the start, so that the list's items are not rearranged under the walk.
+    List->ShowStatus(FixingTags(0));
+    filler->Start(std::move(steps));
+    return filler;
 }
 
 void FillOutEmptyTagsCommand(TPlayList* List) {

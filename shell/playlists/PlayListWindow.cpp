@@ -389,14 +389,13 @@ void TfrmPlayList::CompoundStatusChange(QObject* Sender, TStatus Status, const Q
 void TfrmPlayList::CompoundPlayItem(QObject* Sender, TTAVObject* Item) {
     if (!Host()) return;
     // With Quick Select a click in the palette's pop-up plays the item: the pop-up goes first.
+    // Hiding it is done when CloseWindow returns, so the item plays, and a message about it
+    // shows, with the pop-up gone.
     if (FIsPopup) {
         TAction* quickSelect = Host()->Control().Action(Command::ViewQuickSelect);
-        if (quickSelect && quickSelect->isChecked()) {
-            CloseWindow();
-            QCoreApplication::processEvents();
-        }
+        if (quickSelect && quickSelect->isChecked()) CloseWindow();
     }
-    if (Host()) Host()->PlayItem(Sender, Item);
+    Host()->PlayItem(Sender, Item);
 }
 
 // --- Closing -----------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 #include "base/ZRTools.h"
 #include "platform/app/Application.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 TEST(ZRToolsMessages, NothingIsProcessedOnceTheApplicationTerminates) {
@@ -12,8 +11,4 @@ TEST(ZRToolsMessages, NothingIsProcessedOnceTheApplicationTerminates) {
     Application()->Terminate();
     ProcessMessagesSafe();
     EXPECT_FALSE(posted);
-    QElapsedTimer clock;
-    clock.start();
-    Delay(2000);
-    EXPECT_LT(clock.elapsed(), 1000);
 }

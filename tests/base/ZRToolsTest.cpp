@@ -8,13 +8,11 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -327,20 +325,11 @@ TEST(ZRToolsRegistry, ReadRegistryListReadsAsManyNumberedEntriesAsTheKeyHasValue
     EXPECT_EQ(GetRegKeyValueCount(QStringLiteral("Software\\Orsvik\\Tavelin\\Missing")), 0);
 }
 
-TEST(ZRToolsMessages, DelayWaitsWhileHandlersRun) {
-    int fired = 0;
-    QTimer::singleShot(20, [&] { ++fired; });
-    QElapsedTimer clock;
-    clock.start();
-    Delay(60);
-    EXPECT_GE(clock.elapsed(), 60);
-    EXPECT_EQ(fired, 1);
-
-    // Delay(0) processes what is pending once and returns.
+TEST(ZRToolsMessages, ProcessMessagesSafeHandlesWhatIsPending) {
     bool posted = false;
     QMetaObject::invokeMethod(
         qApp, [&] { posted = true; }, Qt::QueuedConnection);
-    Delay(0);
+    ProcessMessagesSafe();
     EXPECT_TRUE(posted);
 }
 

@@ -3,10 +3,14 @@
 #include "base/SHHelp.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +24,12 @@ namespace {
 
 class FindFilesFixture : public ::testing::Test {
 protected:
+    // A closed window goes at the next turn of the event loop: the next test starts without it.
+    void TearDown() override {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<FindFilesWindow*>(widget)) widget->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         for (const char* name :
@@ -38,6 +48,27 @@ protected:
         });
         found.sort();
         return found;
+    }
+    // Count empty files "fN.mp3" in folders of 100 under Dir/many, and a text file beside each.
+    QString MakeTree(int Count) {
+        const QString top = Dir.path() + QStringLiteral("/many");
+        for (int i = 0; i < Count; ++i) {
+            const QString folder = top + QStringLiteral("/d%1").arg(i / 100);
+            if (i % 100 == 0) QDir().mkpath(folder);
+            QFile(folder + QStringLiteral("/f%1.mp3").arg(i)).open(QIODevice::WriteOnly);
+            QFile(folder + QStringLiteral("/f%1.txt").arg(i)).open(QIODevice::WriteOnly);
+        }
+        return top;
+    }
+    static QPushButton* Button(FindFilesWindow* Window, const QString& Text) {
+        for (QPushButton* button : Window->findChildren<QPushButton*>())
+            if (button->text() == Text) return button;
+        return nullptr;
+    }
+    static QString StatusLine(FindFilesWindow* Window) {
+        for (QLabel* label : Window->findChildren<QLabel*>())
+            if (!label->buddy()) return label->text();
+        return QString();
     }
     QTemporaryDir Dir;
 };
@@ -71,6 +102,7 @@ TEST_F(FindFilesFixture, TheWindowStartsInTheKindsFolderAndDragsFileLists) {
     window->SetPattern(QStringLiteral("*.mp3"));
     window->SetRecursive(true);
     window->FindNow();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !window->Searching(); }, 10000));
     QStringList results = window->Results();
     results.sort();
     ASSERT_EQ(results.size(), 4);
@@ -88,6 +120,7 @@ TEST_F(FindFilesFixture, TheWindowStartsInTheKindsFolderAndDragsFileLists) {
 
     window->SetRecursive(false);
     window->FindNow();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !window->Searching(); }, 10000));
     EXPECT_EQ(window->Results().size(), 2);
     window->close();
     EXPECT_TRUE(
@@ -111,6 +144,7 @@ TEST_F(FindFilesFixture, ResultsAreSortedAndSizedAsTheListsShowThem) {
         if (button->text() == QStringLiteral("&Find Now")) findNow = button;
     ASSERT_NE(findNow, nullptr);
     QTest::mouseClick(findNow, Qt::LeftButton);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !window->Searching(); }, 10000));
 
     QTreeWidget* list = window->ResultList();
     const auto column = [&](int c) {
@@ -129,6 +163,75 @@ TEST_F(FindFilesFixture, ResultsAreSortedAndSizedAsTheListsShowThem) {
     EXPECT_EQ(column(0), (QStringList{"Beta.mp3", "delta.mp3", "gamma.mp3", "alpha.mp3"}));
     EXPECT_EQ(window->Results().first(), folder + QStringLiteral("/Beta.mp3"));
     window->close();
+}
+
+// Find Now returns at once without running the event loop inside; the files come in batches and
+// the end is told in the status line.
+TEST_F(FindFilesFixture, FindNowSearchesBesideTheWindow) {
+    const QString top = MakeTree(3000);
+    FindFilesWindow* window = ShowFindFilesWindow(top);
+    window->SetPattern(QStringLiteral("*.mp3"));
+    window->SetRecursive(true);
+    int pumped = 0;
+    bool inside = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     window, [&] { pumped += inside ? 1 : 0; });
+    inside = true;
+    QTest::mouseClick(Button(window, QStringLiteral("&Find Now")), Qt::LeftButton);
+    inside = false;
+    EXPECT_EQ(pumped, 0) << "Find Now ran the event loop";
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !window->Searching(); }, 30000));
+    const QStringList results = window->Results();
+    EXPECT_EQ(results.size(), 3000);
+    EXPECT_TRUE(results.contains(top + QStringLiteral("/d29/f2999.mp3")));
+    EXPECT_EQ(StatusLine(window), QStringLiteral("3000 file(s) found"));
+    EXPECT_TRUE(Button(window, QStringLiteral("&Find Now"))->isEnabled());
+    EXPECT_FALSE(Button(window, QStringLiteral("S&top"))->isEnabled());
+    window->close();
+}
+
+// Stop ends the search with what the list shows; nothing found later is added.
+TEST_F(FindFilesFixture, StopEndsTheSearchWithWhatTheListShows) {
+    const QString top = MakeTree(3000);
+    FindFilesWindow* window = ShowFindFilesWindow(top);
+    window->SetPattern(QStringLiteral("*"));
+    window->SetRecursive(true);
+    QPushButton* stop = Button(window, QStringLiteral("S&top"));
+    // The user presses Stop once the first files show.
+    int shownAtStop = -1;
+    QObject::connect(window->ResultList()->model(), &QAbstractItemModel::rowsInserted, window,
+                     [&] {
+                         if (!stop->isEnabled()) return;
+                         QTest::mouseClick(stop, Qt::LeftButton);
+                         shownAtStop = window->ResultList()->topLevelItemCount();
+                     });
+    QTest::mouseClick(Button(window, QStringLiteral("&Find Now")), Qt::LeftButton);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !window->Searching(); }, 30000));
+    ASSERT_GT(shownAtStop, 0);
+    EXPECT_EQ(StatusLine(window),
+              QStringLiteral("Search stopped: %1 file(s) found").arg(shownAtStop));
+    EXPECT_TRUE(Button(window, QStringLiteral("&Find Now"))->isEnabled());
+    // The batch in hand is listed whole; nothing the worker found later comes.
+    QTest::qWait(300);
+    EXPECT_LT(window->ResultList()->topLevelItemCount(), 6030);
+    window->close();
+}
+
+// The window closed during a search goes at once; its worker stops.
+TEST_F(FindFilesFixture, ClosingTheWindowDuringASearchIsHarmless) {
+    const QString top = MakeTree(3000);
+    QPointer<FindFilesWindow> window = ShowFindFilesWindow(top);
+    window->SetPattern(QStringLiteral("*"));
+    QTest::mouseClick(Button(window, QStringLiteral("&Find Now")), Qt::LeftButton);
+    window->close();
+    EXPECT_TRUE(tavtest::WaitFor([&] { return window.isNull(); }, 10000));
+    // A new window searches as usual.
+    FindFilesWindow* again = ShowFindFilesWindow(top);
+    again->SetPattern(QStringLiteral("*.txt"));
+    again->FindNow();
+    ASSERT_TRUE(tavtest::WaitFor([&] { return !again->Searching(); }, 30000));
+    EXPECT_EQ(again->Results().size(), 3000);
+    again->close();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/PlayListLoads.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -199,13 +201,14 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsWritesTagsFromFileNamesAndLeavesThe
         EXPECT_EQ(boxes.Requests[0].Buttons, MsgDlgButtons(mbYes | mbNo));
         EXPECT_EQ(boxes.Requests[0].CheckBoxName, Q("__DSA_CheckBox"));
     }
+    ASSERT_TRUE(tavtest::WaitFor([&] { return list->Status() == stReady; }, 30000));
     const QString tags = Id3v2List(song);
     EXPECT_TRUE(tags.contains(Q("Title  : Song"))) << tags.toStdString();
     EXPECT_TRUE(tags.contains(Q("Artist: Band"))) << tags.toStdString();
     EXPECT_EQ(QString::fromLatin1(Bytes(capital).toHex()), capitalBefore);
     EXPECT_FALSE(QFileInfo::exists(missing));
-    // One report for the one file written, and ready at the end.
-    EXPECT_EQ(statuses, (std::vector<int>{stFixingTags, stReady}));
+    // A report as the walk starts, one for the one file written, and ready at the end.
+    EXPECT_EQ(statuses, (std::vector<int>{stFixingTags, stFixingTags, stReady}));
     EXPECT_EQ(list->Status(), stReady);
     EXPECT_TRUE(Main->isEnabled());
     EXPECT_TRUE(list->VisibleColumns()[vcTitle]);
@@ -246,6 +249,7 @@ TEST_F(MainListCommandsTest, AFailedTagWriteEndsTheRunWithTheListReady) {
     {
         tavtest::MessageBoxRecorder boxes({mrYes});
         A("OrganizeFillOutEmptyTags")->trigger();
+        ASSERT_TRUE(tavtest::WaitFor([&] { return boxes.Boxes().size() >= 2; }, 30000));
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_EQ(boxes.Boxes()[1].Type, mtError) << boxes.Texts().join(u'|').toStdString();
     }
@@ -253,6 +257,120 @@ TEST_F(MainListCommandsTest, AFailedTagWriteEndsTheRunWithTheListReady) {
     EXPECT_EQ(Bytes(after), QByteArray(4096, 'y')) << "the run ends at the failure";
     EXPECT_EQ(list->Status(), stReady);
     EXPECT_TRUE(Main->isEnabled());
+}
+
+// Copies of one real MP3 without a tag, named "Artist N - Title N.mp3".
+class UntaggedMp3s {
+public:
+    UntaggedMp3s(const QString& Folder, int Count) {
+        const QString made = tavtest::MakeMediaFile(Folder, Q("mp3"), Q("made"));
+        if (made.isEmpty()) return;
+        Audio = Bytes(made);
+        QFile::remove(made);
+        for (int i = 0; i < Count; ++i) {
+            const QString path = Folder + Q("/Artist %1 - Title %1.mp3").arg(i);
+            if (!tavtest::WriteFile(path, Audio)) return;
+            Files << path;
+        }
+    }
+    bool Made(int Count) const { return !Audio.isEmpty() && Files.size() == Count; }
+
+    // 0 when file I is as it was made, 1 when it is that and a whole tag filled from its name
+    // after it, -1 otherwise.
+    int State(int I) const {
+        const QByteArray now = Bytes(Files[I]);
+        if (now == Audio) return 0;
+        if (now.size() != Audio.size() + 128 || !now.startsWith(Audio)) return -1;
+        const QByteArray tag = now.right(128);
+        const auto field = [&](int At) { return QString::fromLatin1(tag.mid(At, 30)).trimmed(); };
+        const bool whole = tag.startsWith("TAG") &&
+                           field(3).remove(QChar(0)) == Q("Title %1").arg(I) &&
+                           field(33).remove(QChar(0)) == Q("Artist %1").arg(I);
+        return whole ? 1 : -1;
+    }
+
+    QByteArray Audio;
+    QStringList Files;
+};
+
+// The walk runs beside the window: the command returns at once without running the event loop
+// inside (nothing else of the program runs in its middle), the files get their tags, and the
+// rows show them.
+TEST_F(MainListCommandsTest, FillOutEmptyTagsRunsBesideTheWindowAndTheRowsShowTheNewTags) {
+    const UntaggedMp3s mp3s(Folder.path(), 40);
+    ASSERT_TRUE(mp3s.Made(40)) << "sox cannot write MP3 here";
+    TPlayList* list = Main->GetPlayListPL();
+    ShowPlayList(list, mp3s.Files);
+    list->SetVisibleColumns(PLColumns({vcName, vcTitle, vcArtist}));
+    int pumped = 0;
+    bool inside = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     list, [&] { pumped += inside ? 1 : 0; });
+    {
+        TickingBoxes boxes(mrYes, false);
+        inside = true;
+        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        inside = false;
+    }
+    EXPECT_EQ(pumped, 0) << "Fill Out Empty Tags ran the event loop";
+    ASSERT_TRUE(tavtest::WaitFor([&] { return list->Status() == stReady; }, 60000));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(mp3s.State(i), 1) << mp3s.Files[i].toStdString();
+    const QString tags = Id3v2List(mp3s.Files[7]);
+    EXPECT_TRUE(tags.contains(Q("Title  : Title 7"))) << tags.toStdString();
+    EXPECT_TRUE(tags.contains(Q("Artist: Artist 7"))) << tags.toStdString();
+    EXPECT_TRUE(tavtest::WaitFor(
+        [&] { return list->Model()->index(0, vcTitle).data().toString() == Q("Title 0"); }, 10000));
+    EXPECT_EQ(list->Model()->index(0, vcArtist).data().toString(), Q("Artist 0"));
+}
+
+// Esc in the list stops the walk between two files: every file has its whole tag or is as it
+// was, and the list is ready again.
+TEST_F(MainListCommandsTest, EscInTheListStopsFillingOutBetweenFiles) {
+    constexpr int kCount = 3000;
+    const UntaggedMp3s mp3s(Folder.path(), kCount);
+    ASSERT_TRUE(mp3s.Made(kCount)) << "sox cannot write MP3 here";
+    TPlayList* list = Main->GetPlayListPL();
+    ShowPlayList(list, mp3s.Files);
+    {
+        TickingBoxes boxes(mrYes, false);
+        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+    }
+    QTest::keyClick(list->ActiveView(), Qt::Key_Escape);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return list->Status() == stReady; }, 60000));
+    int fixed = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const int state = mp3s.State(i);
+        EXPECT_NE(state, -1) << mp3s.Files[i].toStdString();
+        fixed += state == 1 ? 1 : 0;
+    }
+    EXPECT_LT(fixed, kCount) << "Esc did not stop the walk";
+    // Nothing more is written after the list is ready.
+    tavtest::DrainLoadWorkers();
+    int after = 0;
+    for (int i = 0; i < kCount; ++i)
+        after += mp3s.State(i) == 1 ? 1 : 0;
+    EXPECT_EQ(after, fixed);
+    EXPECT_TRUE(Main->isEnabled());
+}
+
+// The window gone while the tags are filled out goes at once; the walk ends without touching
+// it, and every file has its whole tag or is as it was.
+TEST_F(MainListCommandsTest, TheWindowGoneWhileFillingOutIsHarmless) {
+    constexpr int kCount = 3000;
+    const UntaggedMp3s mp3s(Folder.path(), kCount);
+    ASSERT_TRUE(mp3s.Made(kCount)) << "sox cannot write MP3 here";
+    ShowPlayList(Main->GetPlayListPL(), mp3s.Files);
+    {
+        TickingBoxes boxes(mrYes, false);
+        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+    }
+    QPointer<TPlayList> gone(Main->GetPlayListPL());
+    Main.reset();
+    EXPECT_TRUE(gone.isNull());
+    tavtest::DrainLoadWorkers();
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_NE(mp3s.State(i), -1) << mp3s.Files[i].toStdString();
 }
 
 // --- Boxes that offer not to show again ------------------------------------------------------
@@ -294,6 +412,8 @@ TEST_F(MainListCommandsTest, ATickedBoxIsRememberedUnderTheProgramsMsgBoxKey) {
         ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
         EXPECT_EQ(boxes.Requests.size(), 1u);
     }
+    ASSERT_TRUE(tavtest::WaitFor(
+        [&] { return Main->GetPlayListPL()->Status() == stReady; }, 30000));
     EXPECT_EQ(StoredDontShow(kFillOutEmptyTagsQuestion), 1);
     EXPECT_EQ(SanitizeDSAIdent(kFillOutEmptyTagsQuestion, false).size(), 255);
     const QString other = MakeFile(Q("Group - Hit.mp3"), QByteArray(1000, 'z'));
@@ -303,6 +423,8 @@ TEST_F(MainListCommandsTest, ATickedBoxIsRememberedUnderTheProgramsMsgBoxKey) {
         ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
         EXPECT_TRUE(boxes.Requests.empty());
     }
+    ASSERT_TRUE(tavtest::WaitFor(
+        [&] { return Main->GetPlayListPL()->Status() == stReady; }, 30000));
     EXPECT_TRUE(Bytes(other).right(128).startsWith("TAG"));
 }
 
