@@ -95,10 +95,7 @@ private:
 void TPlayList::ConnectDocument() {
     FDocHost = std::make_unique<DocumentHost>(*this);
     FDoc->SetHost(FDocHost.get());
-    FActionHost = std::make_unique<ActionHost>(*this);
-    FFavorites = std::make_unique<PlayListFavoriteActions>(*FDoc, *FActionHost);
-    FFileOps = std::make_unique<PlayListFileOps>(*FDoc, *FActionHost);
-    FClipboard = std::make_unique<PlayListClipboardActions>(*FDoc, *FFileOps, *FActionHost);
+    FActions = std::make_unique<PlayListActions>(*FDoc, std::make_unique<ActionHost>(*this));
     PlayListDocument* doc = FDoc.get();
     connect(doc, &PlayListDocument::ItemToPlay, this,
             [this](TTAVObject* Item) { emit ItemToPlay(this, Item); });

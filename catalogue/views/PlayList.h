@@ -78,9 +78,7 @@
 #include <optional>
 #include <vector>
 
-class PlayListClipboardActions;
-class PlayListFavoriteActions;
-class PlayListFileOps;
+class PlayListActions;
 class PlayListModel;
 class PlayListReader;
 class QMimeData;
@@ -696,12 +694,10 @@ private:
     // What the model asks of the view.
     class ModelView;
     std::unique_ptr<ModelView> FModelView;
-    // What the document-side actions ask of the view (PlayListWidgetHosts.h), and the actions.
+    // The document-side actions (favourites, file operations, the clipboard) with what they ask
+    // of the view (PlayListWidgetHosts.h).
     class ActionHost;
-    std::unique_ptr<ActionHost> FActionHost;
-    std::unique_ptr<PlayListFavoriteActions> FFavorites;
-    std::unique_ptr<PlayListFileOps> FFileOps;
-    std::unique_ptr<PlayListClipboardActions> FClipboard;
+    std::unique_ptr<PlayListActions> FActions;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
     QFileSystemWatcher* FFolderMonitor;

@@ -3,11 +3,9 @@
 // clipboard) ask of the widget that shows it. Private to the widget's own files.
 
 #include "catalogue/views/PlayList.h"
-#include "catalogue/PlayListClipboard.h"
-#include "catalogue/PlayListFavoriteActions.h"
-#include "catalogue/PlayListFileOps.h"
+#include "catalogue/PlayListActions.h"
 
-class TPlayList::ActionHost final : public PlayListFavoritesHost, public PlayListFileOpsHost {
+class TPlayList::ActionHost final : public PlayListActionsHost {
 public:
     explicit ActionHost(TPlayList& List) : FList(List) {}
 
