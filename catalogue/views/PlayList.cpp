@@ -6,7 +6,7 @@
 #include "catalogue/views/PendingLoads.h"
 #include "catalogue/views/PlayListModel.h"
 #include "catalogue/views/PlayListWidgetHosts.h"
-#include "catalogue/PlayListReader.h"
+#include "catalogue/PlayListLoader.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/IconCache.h"
@@ -131,15 +131,8 @@ TPlayList::TPlayList(QWidget* parent)
     };
 
     FFolderMonitor = new QFileSystemWatcher(this);
-    FReader = new PlayListReader(this);
-    connect(FReader, &PlayListReader::Progress, this, [this](int Percent) {
-        ShowStatus(
-            {.Status = stOpening, .Info = QString(), .Progress = Percent, .ShowMsg = true});
-    });
-    connect(FReader, &PlayListReader::Finished, this,
-            [this](const QString& File, bool Read, const QString&, const QStringList& Lines) {
-                GuardHandler([&] { FinishLoad(File, Read, Lines); });
-            });
+    FLoader = std::make_unique<PlayListLoader>(*FDoc, std::make_unique<LoaderHost>(*this));
+    connect(FLoader.get(), &PlayListLoader::Loaded, this, &TPlayList::Loaded);
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);
@@ -176,8 +169,8 @@ TPlayList::TPlayList(QWidget* parent)
 
 TPlayList::~TPlayList() {
     // A file or a folder being read is dropped with what was read of it.
-    FReader->Cancel();
-    FFolderReading.Reader->Cancel();
+    FLoader->StopFile();
+    FLoader->StopFolder();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
@@ -198,8 +191,8 @@ void TPlayList::CreateWnd() {
     WindowCreated = true;
     // A list given its place while hidden (a pane hidden until the settings show it) has not
     // produced its contents yet; it does so now, before its buttons are reported.
-    if (std::exchange(FRefreshWaiting, false)) {
-        const bool force = std::exchange(FRefreshForced, false);
+    if (const std::optional<bool> waiting = std::exchange(FRefreshWaiting, std::nullopt)) {
+        const bool force = *waiting;
         const QPointer<TPlayList> self(this);
         GuardHandler([this, force] { RefreshLocation(force); });
         // Reading pumps events: the list may have gone meanwhile.

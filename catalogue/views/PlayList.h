@@ -79,8 +79,8 @@
 #include <vector>
 
 class PlayListActions;
+class PlayListLoader;
 class PlayListModel;
-class PlayListReader;
 class QMimeData;
 class QFileSystemWatcher;
 class QTimer;
@@ -662,28 +662,10 @@ private:
     void FolderCheck();
     // Reads the folder again, keeping the selected files, the focused one and the scrolling.
     void RereadKeepingChoice();
-    // The worker read File (Read false: it could not, for Error): its Lines become the items.
-    void FinishLoad(const QString& File, bool Read, const QStringList& Lines);
     // Stops the load in progress and reports Ready.
     void DropLoad(bool ShowMsg);
-    // Reads play-list files for LoadFromFile.
-    PlayListReader* FReader = nullptr;
-    // The worker has read the folder: its entries become the items, once no list is busy.
-    void FolderRead(const FolderListing& Listing);
     // Stops the folder being read, with what waits for it; Ready is reported when ReportReady.
     void StopFolderRead(bool ReportReady);
-    // A folder being read for the list.
-    struct FolderReading {
-        // Reads on a worker; a child of the list.
-        FolderReader* Reader = nullptr;
-        // A listing that arrived while a list was busy or the update bracket was open; it lands
-        // when Retry fires and they are not.
-        std::optional<FolderListing> Waiting;
-        QTimer* Retry = nullptr;
-        // What runs once the listing has landed (WhenListed).
-        std::vector<std::function<void()>> After;
-    };
-    FolderReading FFolderReading;
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;
@@ -694,6 +676,10 @@ private:
     // What the model asks of the view.
     class ModelView;
     std::unique_ptr<ModelView> FModelView;
+    // Reads play-list files and folders into the document, and what it asks of the view
+    // (PlayListWidgetHosts.h).
+    class LoaderHost;
+    std::unique_ptr<PlayListLoader> FLoader;
     // The document-side actions (favourites, file operations, the clipboard) with what they ask
     // of the view (PlayListWidgetHosts.h).
     class ActionHost;
@@ -715,10 +701,9 @@ private:
     bool FCancelRequested = false;
     // A fetch failed and its error box is waiting: the view is answered nothing until then.
     bool FFetchFailing = false;
-    // A refresh came before the window existed (forced, when any of them was): the first
-    // showing runs it.
-    bool FRefreshWaiting = false;
-    bool FRefreshForced = false;
+    // A refresh came before the window existed: the first showing runs it, forced when any of
+    // them was.
+    std::optional<bool> FRefreshWaiting;
 
     // --- Length and position ----------------------------------------------------------------
     // Lengths are measured one item at a time through the host, which answers later; the list

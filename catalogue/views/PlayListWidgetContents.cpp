@@ -1,7 +1,7 @@
 // What a play list shows and where: the location kind and its path, reading a folder through the
 // filter, listing the CD, new play lists, going up, opening entries, selecting a file, the folder
 // monitor, measured lengths and the drop test.
-#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 #include "base/ZRTools.h"
 #include "catalogue/views/PlayListModel.h"
@@ -27,9 +27,6 @@ namespace {
 // that a copy of many files reads the folder a few times, not once a file; while it has to wait
 // (a list is busy, a file operation runs) it looks again as often.
 constexpr int kFolderSettleMs = 200;
-// A folder read while a list was busy lands once none is; it looks again this often.
-constexpr int kLandRetryMs = 50;
-
 // Files of the shown folder whose writes the monitor follows; a folder with more is still
 // watched for names, and its other files are seen whenever any name changes.
 constexpr int kMaxWatchedFiles = 1000;
@@ -51,20 +48,6 @@ void TPlayList::InitContents() {
     FFolderTimer->setInterval(kFolderSettleMs);
     connect(FFolderTimer, &QTimer::timeout, this,
             [this] { GuardHandler([this] { FolderCheck(); }); });
-    FFolderReading.Reader = new FolderReader(this);
-    connect(FFolderReading.Reader, &FolderReader::Finished, this,
-            [this](const FolderListing& Listing) {
-                GuardHandler([this, &Listing] { FolderRead(Listing); });
-            });
-    FFolderReading.Retry = new QTimer(this);
-    FFolderReading.Retry->setSingleShot(true);
-    FFolderReading.Retry->setInterval(kLandRetryMs);
-    connect(FFolderReading.Retry, &QTimer::timeout, this, [this] {
-        GuardHandler([this] {
-            if (std::optional<FolderListing> waiting = std::exchange(FFolderReading.Waiting, {}))
-                FolderRead(*waiting);
-        });
-    });
 }
 
 // --- The view's count ------------------------------------------------------------------------
@@ -151,8 +134,7 @@ void TPlayList::RefreshLocation(bool Force) {
     if (FUpdating) return;
     // The first showing makes up what waits for the window.
     if (!WindowCreated) {
-        FRefreshWaiting = true;
-        FRefreshForced = FRefreshForced || Force;
+        FRefreshWaiting = FRefreshWaiting.value_or(false) || Force;
         return;
     }
     const TLocationKind kind = locations->Location();
@@ -179,96 +161,50 @@ void TPlayList::ListFolder() {
     // Another kind is left before anything of it is touched, so that its save question is about
     // what it shows.
     if (!IsFolderLocation(GetLocation())) SwitchLocation(lkFolder);
-    // A new listing replaces the read in progress; what waited for that one is dropped with it.
-    StopFolderRead(false);
-    const QString folder = FDoc->FileName();
-    // The list stands empty until the folder's items land.
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    list->Clear();
-    list->Modified = false;
-    list->EndUpdate();
-    FFolderNames.clear();
-    ShowCount();
-    ShowStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
-    FFolderReading.Reader->Start(folder, FFilter, kMaxCreatedItems);
+    FLoader->ListFolder(FDoc->FileName(), FFilter);
 }
 
 bool TPlayList::ReadingFolder() const {
-    return FFolderReading.Reader->Running() || FFolderReading.Waiting.has_value();
+    return FLoader->ReadingFolder();
 }
 
 void TPlayList::WhenListed(std::function<void()> Then) {
-    if (!Then) return;
-    if (ReadingFolder())
-        FFolderReading.After.push_back(std::move(Then));
-    else
-        Then();
+    FLoader->WhenListed(std::move(Then));
 }
 
 void TPlayList::StopFolderRead(bool ReportReady) {
-    if (!ReadingFolder()) return;
-    FFolderReading.Reader->Cancel();
-    FFolderReading.Waiting.reset();
-    FFolderReading.Retry->stop();
-    FFolderReading.After.clear();
     // Only the read's own status ends with it: another operation of the list may have begun.
-    if (ReportReady && FStatus == stReadingFolder) ShowStatus(kReady);
+    if (FLoader->StopFolder() && ReportReady && FStatus == stReadingFolder) ShowStatus(kReady);
 }
 
-void TPlayList::FolderRead(const FolderListing& Listing) {
-    // No list may change while another walks its items between two pumps, nor this one inside
-    // its update bracket: the listing waits for them.
-    if (AnyListBusy() || FUpdating) {
-        FFolderReading.Waiting = Listing;
-        FFolderReading.Retry->start();
-        return;
-    }
-    const QString& folder = Listing.Folder;
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    {
-        // The list is closed and Ready reported also when making an item fails.
-        auto fail = qScopeGuard([this, list] {
-            list->EndUpdate();
-            ShowCount();
-            ShowStatus(kReady);
-        });
-        list->Clear();
-        const QString prefix = IncludeTrailingBackslash(folder);
-        for (const FolderEntry& entry : Listing.Entries) {
-            list->AddObject(entry.Folder ? mtFolder : mtFile, -1, false, prefix + entry.Name, -1,
-                            -1);
-            // Every later one would be refused.
-            if (list->Count() >= kMaxCreatedItems) break;
-        }
-        if (Listing.Exists) list->Sort();
-        fail.dismiss();
-    }
-    FFolderNames = Listing.Snapshot;
-    // A folder's contents are no edits of the user's.
-    list->Modified = false;
-    list->EndUpdate();
-    FDoc->SetLoadedFile(folder);
-    UpdateItems();
-    SelectNone();
-    if (list->Count() > 0) {
+void TPlayList::LoaderHost::FolderOpening(const QString& Folder) {
+    FList.FFolderNames.clear();
+    FList.ShowCount();
+    FList.ShowStatus({.Status = stReadingFolder, .Info = Folder, .Progress = -1, .ShowMsg = true});
+}
+
+void TPlayList::LoaderHost::ListingFailed() {
+    FList.ShowCount();
+    FList.ShowStatus(kReady);
+}
+
+void TPlayList::LoaderHost::FolderLanded(const FolderListing& Listing) {
+    FList.FFolderNames = Listing.Snapshot;
+    FList.UpdateItems();
+    FList.SelectNone();
+    if (FList.GetList()->Count() > 0) {
         {
-            const FetchSuspension suspension(this);
-            SetItemIndex(0);
+            const FetchSuspension suspension(&FList);
+            FList.SetItemIndex(0);
         }
         // The focus came after the count was reported; the pane's header counts it too.
-        DoInfoChange();
+        FList.DoInfoChange();
     }
-    WatchFolder(true);
-    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
-    ShowStatus(kReady);
-    // The commands that act on rows follow them; then what waited for the rows, and the news
-    // that they are there.
-    DoChangeButtonStatus();
-    for (const std::function<void()>& then : std::exchange(FFolderReading.After, {}))
-        then();
-    emit Loaded();
+    FList.WatchFolder(true);
+    if (LocationComboBinding* combo = FList.ComboBox()) combo->SyncWithPlayList();
+    FList.ShowStatus(kReady);
+    // The commands that act on rows follow them.
+    FList.DoChangeButtonStatus();
 }
 
 void TPlayList::OpenFolder(const QString& Path) {
