@@ -15,7 +15,6 @@
 
 #include <QAbstractItemView>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScopeGuard>
@@ -94,6 +93,7 @@ private:
 
 void TPlayList::ConnectDocument() {
     FDocHost = std::make_unique<DocumentHost>(*this);
+    FLengths = std::make_unique<ShownLengths>(*this);
     FDoc->SetHost(FDocHost.get());
     FActions = std::make_unique<PlayListActions>(*FDoc, std::make_unique<ActionHost>(*this));
     PlayListDocument* doc = FDoc.get();
@@ -130,7 +130,7 @@ TPlayList::TPlayList(QWidget* parent)
         OnGetCDInfo(Sender, CDID, Tracks);
     };
 
-    FFolderMonitor = new QFileSystemWatcher(this);
+    FFolderMonitor = new FolderMonitor(std::make_unique<MonitorHost>(*this), this);
     FLoader = std::make_unique<PlayListLoader>(*FDoc, std::make_unique<LoaderHost>(*this));
     connect(FLoader.get(), &PlayListLoader::Loaded, this, &TPlayList::Loaded);
 
@@ -162,9 +162,13 @@ TPlayList::TPlayList(QWidget* parent)
     connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
     connect(FModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
-        if (OnGetLength) QueueShownLength(Item);
+        if (OnGetLength) FLengths->QueueShown(Item);
     });
-    InitContents();
+    // Last, once the list can answer: a change of kind stops a folder read and asks the save
+    // question.
+    locations->OnChangeLocation = [this](QObject*, TLocationKind OldKind, bool& Allow) {
+        LocationChanging(OldKind, Allow);
+    };
 }
 
 TPlayList::~TPlayList() {
@@ -175,7 +179,7 @@ TPlayList::~TPlayList() {
     FDoc->Shutdown();
     emit Destroying();
     // A length question still under way is of no use any more.
-    if (FLengths.Running()) emit GetLengthDone(this);
+    if (FLengths->Queue().Running()) emit GetLengthDone(this);
     FDoc->SetBusy(false);
     PostPendingLoads();
     // The views let go of the model before the lists go.
@@ -300,8 +304,7 @@ void TPlayList::Cancel() {
     // Esc stops measuring: what is not known yet is not measured again just because its Length
     // cell shows, until a total asks for it.
     if (FStatus == stCalculatingLength) {
-        StopShownLengths();
-        FLengths.Stop();
+        FLengths->Stop();
     }
 }
 

@@ -23,32 +23,9 @@
 
 namespace {
 
-// The folder monitor gathers the notifications of this long before it looks at the folder, so
-// that a copy of many files reads the folder a few times, not once a file; while it has to wait
-// (a list is busy, a file operation runs) it looks again as often.
-constexpr int kFolderSettleMs = 200;
-// Files of the shown folder whose writes the monitor follows; a folder with more is still
-// watched for names, and its other files are seen whenever any name changes.
-constexpr int kMaxWatchedFiles = 1000;
-
 const StatusReport kReady{.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true};
 
 } // namespace
-
-void TPlayList::InitContents() {
-    FDoc->OwnLocationList()->OnChangeLocation =
-        [this](QObject*, TLocationKind OldKind, bool& Allow) { LocationChanging(OldKind, Allow); };
-    connect(FFolderMonitor, &QFileSystemWatcher::directoryChanged, this,
-            [this] { GuardHandler([this] { FolderChanged(); }); });
-    connect(FFolderMonitor, &QFileSystemWatcher::fileChanged, this,
-            [this] { GuardHandler([this] { FolderChanged(); }); });
-    FFolderTimer = new QTimer(this);
-    FFolderTimer->setObjectName(QStringLiteral("folderMonitorTimer"));
-    FFolderTimer->setSingleShot(true);
-    FFolderTimer->setInterval(kFolderSettleMs);
-    connect(FFolderTimer, &QTimer::timeout, this,
-            [this] { GuardHandler([this] { FolderCheck(); }); });
-}
 
 // --- The view's count ------------------------------------------------------------------------
 
@@ -178,7 +155,7 @@ void TPlayList::StopFolderRead(bool ReportReady) {
 }
 
 void TPlayList::LoaderHost::FolderOpening(const QString& Folder) {
-    FList.FFolderNames.clear();
+    FList.FFolderMonitor->SetShown({});
     FList.ShowCount();
     FList.ShowStatus({.Status = stReadingFolder, .Info = Folder, .Progress = -1, .ShowMsg = true});
 }
@@ -189,7 +166,7 @@ void TPlayList::LoaderHost::ListingFailed() {
 }
 
 void TPlayList::LoaderHost::FolderLanded(const FolderListing& Listing) {
-    FList.FFolderNames = Listing.Snapshot;
+    FList.FFolderMonitor->SetShown(Listing.Snapshot);
     FList.UpdateItems();
     FList.SelectNone();
     if (FList.GetList()->Count() > 0) {
@@ -445,57 +422,17 @@ void TPlayList::OpenFolderItem(int Index) {
 // --- The folder monitor ----------------------------------------------------------------------
 
 void TPlayList::WatchFolder(bool On) {
-    QString folder;
-    // Only a folder that can be read can be watched.
-    if (On && IsFolderLocation(GetLocation())) {
-        const QFileInfo info(FDoc->FileName());
-        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FDoc->FileName());
-    }
-    const QStringList watched = FFolderMonitor->directories();
-    if (watched.size() != 1 || watched.first() != folder) {
-        if (!watched.isEmpty()) FFolderMonitor->removePaths(watched);
-        if (!folder.isEmpty()) FFolderMonitor->addPath(folder);
-    }
-    // A folder tells of new, removed and renamed names only; a file written in place tells
-    // nothing to it, so the files themselves are watched for their sizes and times.
-    QStringList files;
-    if (!folder.isEmpty()) {
-        const QDir dir(folder);
-        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (qsizetype i = 0; i < names.size() && i < kMaxWatchedFiles; ++i)
-            files.append(dir.filePath(names[i]));
-        files.sort();
-    }
-    QStringList current = FFolderMonitor->files();
-    current.sort();
-    if (current == files) return;
-    if (!current.isEmpty()) FFolderMonitor->removePaths(current);
-    if (!files.isEmpty()) FFolderMonitor->addPaths(files);
+    FFolderMonitor->Watch(On && IsFolderLocation(GetLocation()) ? FDoc->FileName() : QString());
 }
 
-void TPlayList::FolderChanged() {
-    if (!FFolderTimer->isActive()) FFolderTimer->start();
+QString TPlayList::MonitorHost::ShownFolder() const {
+    return IsFolderLocation(FList.GetLocation()) ? FList.FDoc->FileName() : QString();
 }
 
-void TPlayList::FolderCheck() {
-    if (!IsFolderLocation(GetLocation())) return;
-    // The list's own file operations show their changes themselves, and no list may change
-    // while another one walks its items between two pumps: look again later. A name being
-    // typed in place waits too: the rows read again would close its editor, which would hand
-    // the name to whatever row then stands where it stood and leave the focus in the editor.
-    if (FileOpRunning || FUpdating || AnyListBusy() || IsEditing() || Loading()) {
-        // The name typed in is shown by a rename, which takes the folder as it then is: what
-        // changed meanwhile is read all the same.
-        if (IsEditing()) FFolderChangeWaits = true;
-        FFolderTimer->start();
-        return;
-    }
-    // Only a change the list shows (a name, a size, a time) is read; the list's own operations
-    // have shown theirs.
-    if (!std::exchange(FFolderChangeWaits, false) &&
-        FolderSnapshot(ReadFolder(FDoc->FileName())) == FFolderNames)
-        return;
-    RereadKeepingChoice();
+FolderMonitorHost::Wait TPlayList::MonitorHost::MustWait() const {
+    if (FList.IsEditing()) return Wait::NameBeingTyped;
+    return FList.FileOpRunning || FList.FUpdating || AnyListBusy() || FList.Loading() ? Wait::Busy
+                                                                                      : Wait::None;
 }
 
 void TPlayList::RereadKeepingChoice() {
@@ -536,8 +473,7 @@ void TPlayList::RereadKeepingChoice() {
 }
 
 void TPlayList::FolderChangeShown() {
-    if (IsFolderLocation(GetLocation()))
-        FFolderNames = FolderSnapshot(ReadFolder(FDoc->FileName()));
+    if (IsFolderLocation(GetLocation())) FFolderMonitor->TakeAsShown(FDoc->FileName());
 }
 
 // --- Lengths and dropping --------------------------------------------------------------------
