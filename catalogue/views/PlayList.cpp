@@ -6,7 +6,7 @@
 #include "catalogue/views/PendingLoads.h"
 #include "catalogue/views/PlayListModel.h"
 #include "catalogue/views/PlayListWidgetHosts.h"
-#include "catalogue/PlayListReader.h"
+#include "catalogue/PlayListLoader.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/desktop/IconCache.h"
@@ -15,7 +15,6 @@
 
 #include <QAbstractItemView>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScopeGuard>
@@ -94,11 +93,9 @@ private:
 
 void TPlayList::ConnectDocument() {
     FDocHost = std::make_unique<DocumentHost>(*this);
+    FLengths = std::make_unique<ShownLengths>(*this);
     FDoc->SetHost(FDocHost.get());
-    FActionHost = std::make_unique<ActionHost>(*this);
-    FFavorites = std::make_unique<PlayListFavoriteActions>(*FDoc, *FActionHost);
-    FFileOps = std::make_unique<PlayListFileOps>(*FDoc, *FActionHost);
-    FClipboard = std::make_unique<PlayListClipboardActions>(*FDoc, *FFileOps, *FActionHost);
+    FActions = std::make_unique<PlayListActions>(*FDoc, std::make_unique<ActionHost>(*this));
     PlayListDocument* doc = FDoc.get();
     connect(doc, &PlayListDocument::ItemToPlay, this,
             [this](TTAVObject* Item) { emit ItemToPlay(this, Item); });
@@ -133,16 +130,9 @@ TPlayList::TPlayList(QWidget* parent)
         OnGetCDInfo(Sender, CDID, Tracks);
     };
 
-    FFolderMonitor = new QFileSystemWatcher(this);
-    FReader = new PlayListReader(this);
-    connect(FReader, &PlayListReader::Progress, this, [this](int Percent) {
-        ShowStatus(
-            {.Status = stOpening, .Info = QString(), .Progress = Percent, .ShowMsg = true});
-    });
-    connect(FReader, &PlayListReader::Finished, this,
-            [this](const QString& File, bool Read, const QString&, const QStringList& Lines) {
-                GuardHandler([&] { FinishLoad(File, Read, Lines); });
-            });
+    FFolderMonitor = new FolderMonitor(std::make_unique<MonitorHost>(*this), this);
+    FLoader = std::make_unique<PlayListLoader>(*FDoc, std::make_unique<LoaderHost>(*this));
+    connect(FLoader.get(), &PlayListLoader::Loaded, this, &TPlayList::Loaded);
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);
@@ -172,21 +162,25 @@ TPlayList::TPlayList(QWidget* parent)
     connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
     connect(FModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
-        if (OnGetLength) QueueShownLength(Item);
+        if (OnGetLength) FLengths->QueueShown(Item);
     });
-    InitContents();
+    // Last, once the list can answer: a change of kind stops a folder read and asks the save
+    // question.
+    locations->OnChangeLocation = [this](QObject*, TLocationKind OldKind, bool& Allow) {
+        LocationChanging(OldKind, Allow);
+    };
 }
 
 TPlayList::~TPlayList() {
     // A file or a folder being read is dropped with what was read of it.
-    FReader->Cancel();
-    FFolderReading.Reader->Cancel();
+    FLoader->StopFile();
+    FLoader->StopFolder();
     if (FAddReader) FAddReader->Cancel();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
     // A length question still under way is of no use any more.
-    if (FLengths.Running()) emit GetLengthDone(this);
+    if (FLengths->Queue().Running()) emit GetLengthDone(this);
     FDoc->SetBusy(false);
     PostPendingLoads();
     // The views let go of the model before the lists go.
@@ -202,8 +196,8 @@ void TPlayList::CreateWnd() {
     WindowCreated = true;
     // A list given its place while hidden (a pane hidden until the settings show it) has not
     // produced its contents yet; it does so now, before its buttons are reported.
-    if (std::exchange(FRefreshWaiting, false)) {
-        const bool force = std::exchange(FRefreshForced, false);
+    if (const std::optional<bool> waiting = std::exchange(FRefreshWaiting, std::nullopt)) {
+        const bool force = *waiting;
         const QPointer<TPlayList> self(this);
         GuardHandler([this, force] { RefreshLocation(force); });
         // A box may be shown (no disc in the drive), which runs the event loop: the list may
@@ -317,8 +311,7 @@ void TPlayList::Cancel() {
     // Esc stops measuring: what is not known yet is not measured again just because its Length
     // cell shows, until a total asks for it.
     if (FStatus == stCalculatingLength) {
-        StopShownLengths();
-        FLengths.Stop();
+        FLengths->Stop();
     }
 }
 

@@ -21,8 +21,9 @@
 // PlayListWidgetLength.cpp lengths and the position in the whole list; PlayListWidgetLog.cpp
 // the logs as the user meets them. The items, the played marks and the play order belong to the
 // list's document (PlayListDocument), which needs no window, and so does what the rows show
-// (PlayListCells); the list is the view and controller over it and keeps the routine names its
-// callers use.
+// (PlayListCells), reading play-list files and folders into it (PlayListLoader) and watching the
+// shown folder (FolderMonitor); the list is the view and controller over it and keeps the routine
+// names its callers use.
 //
 // Editing: PlayListWidgetEdits.cpp sorts, adds, moves, removes and drags items (the widget-free
 // part is PlayListEdits); PlayListWidgetFileOps.cpp holds the clipboard, renaming, new folders
@@ -56,7 +57,6 @@
 #include "catalogue/views/ColumnPlayList.h"
 #include "catalogue/FolderReader.h"
 #include "catalogue/Folders.h"
-#include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListDocument.h"
 #include "catalogue/PlayListEdits.h"
 #include "catalogue/PlayListFavorites.h"
@@ -77,14 +77,11 @@
 #include <optional>
 #include <vector>
 
-class PlayListClipboardActions;
-class PlayListFavoriteActions;
-class PlayListFileOps;
+class FolderMonitor;
+class PlayListActions;
+class PlayListLoader;
 class PlayListModel;
-class PlayListReader;
 class QMimeData;
-class QFileSystemWatcher;
-class QTimer;
 class TImageList;
 class TPlayList;
 
@@ -138,7 +135,7 @@ protected:
     ~LocationComboBinding() = default;
 };
 
-class TPlayList : public TColumnPlayList, public TTAVListOwner, private LengthQueueHost {
+class TPlayList : public TColumnPlayList, public TTAVListOwner {
     Q_OBJECT
 public:
     explicit TPlayList(QWidget* parent = nullptr);
@@ -651,8 +648,6 @@ private:
     bool IsVirtual() const { return IsVirtualLocation(GetLocation()); }
 
     // Locations and files.
-    // Wires the location list's question and the folder monitor; run once by the constructor.
-    void InitContents();
     // Switches the kind without showing it: steps of SetLocation before the refresh.
     void SwitchLocation(TLocationKind Kind);
     // The view's count from what is shown, also inside the update bracket.
@@ -663,33 +658,14 @@ private:
     bool QuerySaveFor(TLocationKind Kind);
     // Focuses, selects and shows row Index.
     void FocusRow(int Index);
+    // The folder monitor watches the shown folder, or nothing when Off or no folder is shown.
     void WatchFolder(bool On);
-    void FolderChanged();
-    void FolderCheck();
     // Reads the folder again, keeping the selected files, the focused one and the scrolling.
     void RereadKeepingChoice();
-    // The worker read File (Read false: it could not, for Error): its Lines become the items.
-    void FinishLoad(const QString& File, bool Read, const QStringList& Lines);
     // Stops the load in progress and reports Ready.
     void DropLoad(bool ShowMsg);
-    // Reads play-list files for LoadFromFile.
-    PlayListReader* FReader = nullptr;
-    // The worker has read the folder: its entries become the items, once no list is busy.
-    void FolderRead(const FolderListing& Listing);
     // Stops the folder being read, with what waits for it; Ready is reported when ReportReady.
     void StopFolderRead(bool ReportReady);
-    // A folder being read for the list.
-    struct FolderReading {
-        // Reads on a worker; a child of the list.
-        FolderReader* Reader = nullptr;
-        // A listing that arrived while a list was busy or the update bracket was open; it lands
-        // when Retry fires and they are not.
-        std::optional<FolderListing> Waiting;
-        QTimer* Retry = nullptr;
-        // What runs once the listing has landed (WhenListed).
-        std::vector<std::function<void()>> After;
-    };
-    FolderReading FFolderReading;
 
     // Declared first, so that it goes last: everything else of the list may use its items.
     std::unique_ptr<PlayListDocument> FDoc;
@@ -700,15 +676,19 @@ private:
     // What the model asks of the view.
     class ModelView;
     std::unique_ptr<ModelView> FModelView;
-    // What the document-side actions ask of the view (PlayListWidgetHosts.h), and the actions.
+    // Reads play-list files and folders into the document, and what it asks of the view
+    // (PlayListWidgetHosts.h).
+    class LoaderHost;
+    std::unique_ptr<PlayListLoader> FLoader;
+    // The document-side actions (favourites, file operations, the clipboard) with what they ask
+    // of the view (PlayListWidgetHosts.h).
     class ActionHost;
-    std::unique_ptr<ActionHost> FActionHost;
-    std::unique_ptr<PlayListFavoriteActions> FFavorites;
-    std::unique_ptr<PlayListFileOps> FFileOps;
-    std::unique_ptr<PlayListClipboardActions> FClipboard;
+    std::unique_ptr<PlayListActions> FActions;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
-    QFileSystemWatcher* FFolderMonitor;
+    // Reads the shown folder again when it changed; a child of the list.
+    FolderMonitor* FFolderMonitor = nullptr;
+    class MonitorHost;
     PlayListModel* FModel;
 
     QString FFilter = QStringLiteral("*.*;");
@@ -723,50 +703,21 @@ private:
     bool FCancelRequested = false;
     // A fetch failed and its error box is waiting: the view is answered nothing until then.
     bool FFetchFailing = false;
-    // A refresh came before the window existed (forced, when any of them was): the first
-    // showing runs it.
-    bool FRefreshWaiting = false;
-    bool FRefreshForced = false;
+    // A refresh came before the window existed: the first showing runs it, forced when any of
+    // them was.
+    std::optional<bool> FRefreshWaiting;
 
     // --- Length and position ----------------------------------------------------------------
     // Lengths are measured one item at a time through the host, which answers later; the list
     // finds the item again when the answer lands. Items whose Length cell was drawn while their
     // length was unknown join a moment later, outside the painting and while the list is not
-    // busy; a total joins its unknown items and shows the progress under status 9.
-    void QueueShownLength(TTAVObject* Item);
-    void MeasureShownLengths();
-    void StopShownLengths();
-    // Queues the unknown lengths the totals need and starts measuring them as a total.
-    void MeasureTotals();
-    // The queue's host (LengthQueue.h).
-    bool LengthWanted(TTAVObject* Item) const override;
-    void AskLength(TTAVObject* Item, std::function<void(qint64 Length)> Answer) override;
-    void LengthMeasured(TTAVObject* Item, qint64 Length) override;
-    void LengthProgress(int Done, int Steps) override;
-    // A total counts again what is known; a stopped one asks again the next time.
-    void LengthRunEnded(bool Total, bool Completed) override;
-    std::vector<TTAVObjectRef> FShownUnknown;
-    QTimer* FLengthTimer = nullptr;
-    // What GetLength does with an unknown length: queue it and measure a moment later, queue it
-    // for the total that gathers, or only count it as unknown (the count at a run's end).
-    enum class LengthAsk { Later, Gather, CountOnly };
-    LengthAsk FLengthAsk = LengthAsk::Later;
-    // Unknown lengths the last gathering met, queued before or not.
-    int FLengthsGathered = 0;
-    // A total was stopped: the next one counts the lists again and asks what is unknown.
-    bool FTotalsStopped = false;
-    LengthQueue FLengths{*this};
+    // busy; a total joins its unknown items and shows the progress under status 9. The state of
+    // it all (PlayListWidgetHosts.h).
+    class ShownLengths;
+    std::unique_ptr<ShownLengths> FLengths;
     // Locations and files.
     // The kind whose save question is being asked; lkNone outside the question.
     TLocationKind FLeavingKind = lkNone;
-    // The names in the shown folder with their sizes and times when it was last read, sorted;
-    // the folder monitor reads the folder again only when they changed.
-    QStringList FFolderNames;
-    // A change of the folder waited for a name being typed in place.
-    bool FFolderChangeWaits = false;
-    // Gathers the folder monitor's notifications, and waits while a list is busy or a file
-    // operation runs.
-    QTimer* FFolderTimer = nullptr;
 
     // --- Editing ----------------------------------------------------------------------------
     // Drops items of Source at row Target (-1: empty space).

@@ -1,7 +1,7 @@
 // What a play list shows and where: the location kind and its path, reading a folder through the
 // filter, listing the CD, new play lists, going up, opening entries, selecting a file, the folder
 // monitor, measured lengths and the drop test.
-#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 #include "base/ZRTools.h"
 #include "catalogue/views/PlayListModel.h"
@@ -23,49 +23,9 @@
 
 namespace {
 
-// The folder monitor gathers the notifications of this long before it looks at the folder, so
-// that a copy of many files reads the folder a few times, not once a file; while it has to wait
-// (a list is busy, a file operation runs) it looks again as often.
-constexpr int kFolderSettleMs = 200;
-// A folder read while a list was busy lands once none is; it looks again this often.
-constexpr int kLandRetryMs = 50;
-
-// Files of the shown folder whose writes the monitor follows; a folder with more is still
-// watched for names, and its other files are seen whenever any name changes.
-constexpr int kMaxWatchedFiles = 1000;
-
 const StatusReport kReady{.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true};
 
 } // namespace
-
-void TPlayList::InitContents() {
-    FDoc->OwnLocationList()->OnChangeLocation =
-        [this](QObject*, TLocationKind OldKind, bool& Allow) { LocationChanging(OldKind, Allow); };
-    connect(FFolderMonitor, &QFileSystemWatcher::directoryChanged, this,
-            [this] { GuardHandler([this] { FolderChanged(); }); });
-    connect(FFolderMonitor, &QFileSystemWatcher::fileChanged, this,
-            [this] { GuardHandler([this] { FolderChanged(); }); });
-    FFolderTimer = new QTimer(this);
-    FFolderTimer->setObjectName(QStringLiteral("folderMonitorTimer"));
-    FFolderTimer->setSingleShot(true);
-    FFolderTimer->setInterval(kFolderSettleMs);
-    connect(FFolderTimer, &QTimer::timeout, this,
-            [this] { GuardHandler([this] { FolderCheck(); }); });
-    FFolderReading.Reader = new FolderReader(this);
-    connect(FFolderReading.Reader, &FolderReader::Finished, this,
-            [this](const FolderListing& Listing) {
-                GuardHandler([this, &Listing] { FolderRead(Listing); });
-            });
-    FFolderReading.Retry = new QTimer(this);
-    FFolderReading.Retry->setSingleShot(true);
-    FFolderReading.Retry->setInterval(kLandRetryMs);
-    connect(FFolderReading.Retry, &QTimer::timeout, this, [this] {
-        GuardHandler([this] {
-            if (std::optional<FolderListing> waiting = std::exchange(FFolderReading.Waiting, {}))
-                FolderRead(*waiting);
-        });
-    });
-}
 
 // --- The view's count ------------------------------------------------------------------------
 
@@ -151,8 +111,7 @@ void TPlayList::RefreshLocation(bool Force) {
     if (FUpdating) return;
     // The first showing makes up what waits for the window.
     if (!WindowCreated) {
-        FRefreshWaiting = true;
-        FRefreshForced = FRefreshForced || Force;
+        FRefreshWaiting = FRefreshWaiting.value_or(false) || Force;
         return;
     }
     const TLocationKind kind = locations->Location();
@@ -179,96 +138,50 @@ void TPlayList::ListFolder() {
     // Another kind is left before anything of it is touched, so that its save question is about
     // what it shows.
     if (!IsFolderLocation(GetLocation())) SwitchLocation(lkFolder);
-    // A new listing replaces the read in progress; what waited for that one is dropped with it.
-    StopFolderRead(false);
-    const QString folder = FDoc->FileName();
-    // The list stands empty until the folder's items land.
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    list->Clear();
-    list->Modified = false;
-    list->EndUpdate();
-    FFolderNames.clear();
-    ShowCount();
-    ShowStatus({.Status = stReadingFolder, .Info = folder, .Progress = -1, .ShowMsg = true});
-    FFolderReading.Reader->Start(folder, FFilter, kMaxCreatedItems);
+    FLoader->ListFolder(FDoc->FileName(), FFilter);
 }
 
 bool TPlayList::ReadingFolder() const {
-    return FFolderReading.Reader->Running() || FFolderReading.Waiting.has_value();
+    return FLoader->ReadingFolder();
 }
 
 void TPlayList::WhenListed(std::function<void()> Then) {
-    if (!Then) return;
-    if (ReadingFolder())
-        FFolderReading.After.push_back(std::move(Then));
-    else
-        Then();
+    FLoader->WhenListed(std::move(Then));
 }
 
 void TPlayList::StopFolderRead(bool ReportReady) {
-    if (!ReadingFolder()) return;
-    FFolderReading.Reader->Cancel();
-    FFolderReading.Waiting.reset();
-    FFolderReading.Retry->stop();
-    FFolderReading.After.clear();
     // Only the read's own status ends with it: another operation of the list may have begun.
-    if (ReportReady && FStatus == stReadingFolder) ShowStatus(kReady);
+    if (FLoader->StopFolder() && ReportReady && FStatus == stReadingFolder) ShowStatus(kReady);
 }
 
-void TPlayList::FolderRead(const FolderListing& Listing) {
-    // No list may change while another walks its items between two pumps, nor this one inside
-    // its update bracket: the listing waits for them.
-    if (AnyListBusy() || FUpdating) {
-        FFolderReading.Waiting = Listing;
-        FFolderReading.Retry->start();
-        return;
-    }
-    const QString& folder = Listing.Folder;
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    {
-        // The list is closed and Ready reported also when making an item fails.
-        auto fail = qScopeGuard([this, list] {
-            list->EndUpdate();
-            ShowCount();
-            ShowStatus(kReady);
-        });
-        list->Clear();
-        const QString prefix = IncludeTrailingBackslash(folder);
-        for (const FolderEntry& entry : Listing.Entries) {
-            list->AddObject(entry.Folder ? mtFolder : mtFile, -1, false, prefix + entry.Name, -1,
-                            -1);
-            // Every later one would be refused.
-            if (list->Count() >= kMaxCreatedItems) break;
-        }
-        if (Listing.Exists) list->Sort();
-        fail.dismiss();
-    }
-    FFolderNames = Listing.Snapshot;
-    // A folder's contents are no edits of the user's.
-    list->Modified = false;
-    list->EndUpdate();
-    FDoc->SetLoadedFile(folder);
-    UpdateItems();
-    SelectNone();
-    if (list->Count() > 0) {
+void TPlayList::LoaderHost::FolderOpening(const QString& Folder) {
+    FList.FFolderMonitor->SetShown({});
+    FList.ShowCount();
+    FList.ShowStatus({.Status = stReadingFolder, .Info = Folder, .Progress = -1, .ShowMsg = true});
+}
+
+void TPlayList::LoaderHost::ListingFailed() {
+    FList.ShowCount();
+    FList.ShowStatus(kReady);
+}
+
+void TPlayList::LoaderHost::FolderLanded(const FolderListing& Listing) {
+    FList.FFolderMonitor->SetShown(Listing.Snapshot);
+    FList.UpdateItems();
+    FList.SelectNone();
+    if (FList.GetList()->Count() > 0) {
         {
-            const FetchSuspension suspension(this);
-            SetItemIndex(0);
+            const FetchSuspension suspension(&FList);
+            FList.SetItemIndex(0);
         }
         // The focus came after the count was reported; the pane's header counts it too.
-        DoInfoChange();
+        FList.DoInfoChange();
     }
-    WatchFolder(true);
-    if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
-    ShowStatus(kReady);
-    // The commands that act on rows follow them; then what waited for the rows, and the news
-    // that they are there.
-    DoChangeButtonStatus();
-    for (const std::function<void()>& then : std::exchange(FFolderReading.After, {}))
-        then();
-    emit Loaded();
+    FList.WatchFolder(true);
+    if (LocationComboBinding* combo = FList.ComboBox()) combo->SyncWithPlayList();
+    FList.ShowStatus(kReady);
+    // The commands that act on rows follow them.
+    FList.DoChangeButtonStatus();
 }
 
 void TPlayList::OpenFolder(const QString& Path) {
@@ -509,57 +422,17 @@ void TPlayList::OpenFolderItem(int Index) {
 // --- The folder monitor ----------------------------------------------------------------------
 
 void TPlayList::WatchFolder(bool On) {
-    QString folder;
-    // Only a folder that can be read can be watched.
-    if (On && IsFolderLocation(GetLocation())) {
-        const QFileInfo info(FDoc->FileName());
-        if (info.isDir() && info.isReadable()) folder = QDir::cleanPath(FDoc->FileName());
-    }
-    const QStringList watched = FFolderMonitor->directories();
-    if (watched.size() != 1 || watched.first() != folder) {
-        if (!watched.isEmpty()) FFolderMonitor->removePaths(watched);
-        if (!folder.isEmpty()) FFolderMonitor->addPath(folder);
-    }
-    // A folder tells of new, removed and renamed names only; a file written in place tells
-    // nothing to it, so the files themselves are watched for their sizes and times.
-    QStringList files;
-    if (!folder.isEmpty()) {
-        const QDir dir(folder);
-        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (qsizetype i = 0; i < names.size() && i < kMaxWatchedFiles; ++i)
-            files.append(dir.filePath(names[i]));
-        files.sort();
-    }
-    QStringList current = FFolderMonitor->files();
-    current.sort();
-    if (current == files) return;
-    if (!current.isEmpty()) FFolderMonitor->removePaths(current);
-    if (!files.isEmpty()) FFolderMonitor->addPaths(files);
+    FFolderMonitor->Watch(On && IsFolderLocation(GetLocation()) ? FDoc->FileName() : QString());
 }
 
-void TPlayList::FolderChanged() {
-    if (!FFolderTimer->isActive()) FFolderTimer->start();
+QString TPlayList::MonitorHost::ShownFolder() const {
+    return IsFolderLocation(FList.GetLocation()) ? FList.FDoc->FileName() : QString();
 }
 
-void TPlayList::FolderCheck() {
-    if (!IsFolderLocation(GetLocation())) return;
-    // The list's own file operations show their changes themselves, and no list may change
-    // while another one walks its items between two pumps: look again later. A name being
-    // typed in place waits too: the rows read again would close its editor, which would hand
-    // the name to whatever row then stands where it stood and leave the focus in the editor.
-    if (FileOpRunning || FUpdating || AnyListBusy() || IsEditing() || Loading()) {
-        // The name typed in is shown by a rename, which takes the folder as it then is: what
-        // changed meanwhile is read all the same.
-        if (IsEditing()) FFolderChangeWaits = true;
-        FFolderTimer->start();
-        return;
-    }
-    // Only a change the list shows (a name, a size, a time) is read; the list's own operations
-    // have shown theirs.
-    if (!std::exchange(FFolderChangeWaits, false) &&
-        FolderSnapshot(ReadFolder(FDoc->FileName())) == FFolderNames)
-        return;
-    RereadKeepingChoice();
+FolderMonitorHost::Wait TPlayList::MonitorHost::MustWait() const {
+    if (FList.IsEditing()) return Wait::NameBeingTyped;
+    return FList.FileOpRunning || FList.FUpdating || AnyListBusy() || FList.Loading() ? Wait::Busy
+                                                                                      : Wait::None;
 }
 
 void TPlayList::RereadKeepingChoice() {
@@ -600,8 +473,7 @@ void TPlayList::RereadKeepingChoice() {
 }
 
 void TPlayList::FolderChangeShown() {
-    if (IsFolderLocation(GetLocation()))
-        FFolderNames = FolderSnapshot(ReadFolder(FDoc->FileName()));
+    if (IsFolderLocation(GetLocation())) FFolderMonitor->TakeAsShown(FDoc->FileName());
 }
 
 // --- Lengths and dropping --------------------------------------------------------------------

@@ -35,38 +35,38 @@ void TPlayList::ActionHost::FavoritesChanged() {
 }
 
 bool TPlayList::IsFavorite(const QString& Section) {
-    return FFavorites->IsFavorite(Section);
+    return FActions->Favorites().IsFavorite(Section);
 }
 
 void TPlayList::ToggleFavorite() {
-    FFavorites->ToggleFavorite();
+    FActions->Favorites().ToggleFavorite();
 }
 
 void TPlayList::AddToRecent(const QString& Path) {
-    FFavorites->AddToRecent(Path);
+    FActions->Favorites().AddToRecent(Path);
 }
 
 void TPlayList::OpenRecentPlayList(int N) {
     // The first entry of the recently opened play lists is "New Play List".
-    FFavorites->OpenListEntry(1, lkRecentlyOpened, N);
+    FActions->Favorites().OpenListEntry(1, lkRecentlyOpened, N);
 }
 
 void TPlayList::OpenFavoritePlayList(int N) {
-    FFavorites->OpenListEntry(0, lkFavoritePlayLists, N);
+    FActions->Favorites().OpenListEntry(0, lkFavoritePlayLists, N);
 }
 
 void TPlayList::OpenFavoriteFolder(int N) {
-    FFavorites->OpenListEntry(0, lkFavoriteFolders, N);
+    FActions->Favorites().OpenListEntry(0, lkFavoriteFolders, N);
 }
 
 void TPlayList::ProcessLocationListContents(int Skip, TLocationKind Kind, int N) {
-    FFavorites->OpenListEntry(Skip, Kind, N);
+    FActions->Favorites().OpenListEntry(Skip, Kind, N);
 }
 
 void TPlayList::WritePLIndex() {
-    FFavorites->WriteIndex(GetItemIndex());
+    FActions->Favorites().WriteIndex(GetItemIndex());
 }
 
 int TPlayList::ReadPLIndex(const QString& FileName) const {
-    return FFavorites->ReadIndex(FileName);
+    return FActions->Favorites().ReadIndex(FileName);
 }

@@ -25,7 +25,7 @@ void TPlayList::CopyToClipboard(bool Cut) {
         const FetchSuspension suspension(this);
         ClearItemMarks();
     });
-    if (std::unique_ptr<QMimeData> data = FClipboard->Copy(Cut))
+    if (std::unique_ptr<QMimeData> data = FActions->Clipboard().Copy(Cut))
         QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
@@ -46,7 +46,7 @@ void TPlayList::CutToClipboard() {
 
 void TPlayList::PasteFromClipboard() {
     if (AnyListBusy()) return;
-    if (FClipboard->Paste(QGuiApplication::clipboard()->mimeData(), GetItemIndex()))
+    if (FActions->Clipboard().Paste(QGuiApplication::clipboard()->mimeData(), GetItemIndex()))
         RefreshLocation(true);
 }
 
@@ -64,7 +64,7 @@ void TPlayList::EditCaption(int Index) {
 void TPlayList::Edit(int Index, const QString& NewName) {
     if (AnyListBusy()) return;
     if (IsVirtual()) {
-        FFileOps->RenameEntry(Index, NewName);
+        FActions->FileOps().RenameEntry(Index, NewName);
         return;
     }
     if (!IsValidIndex(Index)) return;
@@ -74,7 +74,7 @@ void TPlayList::Edit(int Index, const QString& NewName) {
         break;
     case mtFile:
     case mtFolder:
-        FFileOps->RenameFile(Index, NewName);
+        FActions->FileOps().RenameFile(Index, NewName);
         break;
     default:
         break;
@@ -107,26 +107,26 @@ void TPlayList::RenameTrack(int Index, const QString& NewName) {
 // --- New folders -----------------------------------------------------------------------------
 
 QString TPlayList::GetNewFolderName() {
-    return FFileOps->NewFolderName();
+    return FActions->FileOps().NewFolderName();
 }
 
 void TPlayList::NewFolder() {
     if (AnyListBusy() || IsVirtual() || !IsFolderLocation(GetLocation())) return;
-    FFileOps->NewFolder();
+    FActions->FileOps().NewFolder();
 }
 
 // --- File operations -------------------------------------------------------------------------
 
 void TPlayList::DeleteSelected(bool AllowUndo) {
     if (AnyListBusy()) return;
-    FFileOps->DeleteSelected(AllowUndo);
+    FActions->FileOps().DeleteSelected(AllowUndo);
 }
 
 bool TPlayList::PerformFileOpOnSelection(int FileOp, const QString& Dest, TPlayList* Target,
                                          bool AllowUndo) {
     const QPointer<TPlayList> self(this);
     const QPointer<TPlayList> target(Target);
-    const PlayListFileOpResult result = FFileOps->Run(FileOp, Dest, AllowUndo, false);
+    const PlayListFileOpResult result = FActions->FileOps().Run(FileOp, Dest, AllowUndo, false);
     if (!result.Done) return false;
     const QString& newPath = result.PlayingMoved;
     if (!newPath.isEmpty() && target && QFileInfo::exists(newPath)) {

@@ -7,7 +7,7 @@
 // changed meanwhile, or be gone, and then the answer is dropped), and the next is asked. Totals
 // count what is known; what they need that is unknown is measured as a run under status 9, and
 // they are counted again when its last answer lands.
-#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 #include "platform/app/Application.h"
 
@@ -32,130 +32,143 @@ TLength TPlayList::GetLength(TTAVObject* Item, int) {
         throw EPlayListError(QStringLiteral(
             "TPlayList.GetLength: This routine failed because the host application failed to "
             "provide an OnGetLength event handler for this TPlayList component"));
-    switch (FLengthAsk) {
-    case LengthAsk::Later:
-        QueueShownLength(Item);
-        break;
-    case LengthAsk::Gather:
-        ++FLengthsGathered;
-        FLengths.Queue(Item);
-        break;
-    case LengthAsk::CountOnly:
-        break;
-    }
+    FLengths->Unknown(Item);
     return -1;
 }
 
-void TPlayList::QueueShownLength(TTAVObject* Item) {
+void TPlayList::ShownLengths::Unknown(TTAVObject* Item) {
+    switch (FAsk) {
+    case Ask::Later:
+        QueueShown(Item);
+        break;
+    case Ask::Gather:
+        ++FGathered;
+        FQueue.Queue(Item);
+        break;
+    case Ask::CountOnly:
+        break;
+    }
+}
+
+void TPlayList::ShownLengths::QueueShown(TTAVObject* Item) {
     for (const TTAVObjectRef& queued : FShownUnknown)
         if (queued.get() == Item) return;
     FShownUnknown.emplace_back(Item);
-    if (!FLengthTimer) {
-        FLengthTimer = new QTimer(this);
-        FLengthTimer->setObjectName(QStringLiteral("shownLengthTimer"));
-        FLengthTimer->setSingleShot(true);
-        connect(FLengthTimer, &QTimer::timeout, this,
-                [this] { GuardHandler([this] { MeasureShownLengths(); }); });
+    if (!FTimer) {
+        FTimer = new QTimer(&FList);
+        FTimer->setObjectName(QStringLiteral("shownLengthTimer"));
+        FTimer->setSingleShot(true);
+        QObject::connect(FTimer, &QTimer::timeout, &FList,
+                         [this] { GuardHandler([this] { MeasureShown(); }); });
     }
-    if (!FLengthTimer->isActive()) FLengthTimer->start(0);
+    if (!FTimer->isActive()) FTimer->start(0);
 }
 
-void TPlayList::MeasureShownLengths() {
+void TPlayList::ShownLengths::MeasureShown() {
     if (FShownUnknown.empty()) return;
     // A list busy with other work (a search, a load) is waited for; a measuring under way takes
     // the items in.
-    if ((FStatus != stReady && FStatus != stCalculatingLength) || FFetchSuspended || FUpdating) {
-        FLengthTimer->start(kShownLengthRetryMs);
+    if ((FList.FStatus != stReady && FList.FStatus != stCalculatingLength) ||
+        FList.FFetchSuspended || FList.FUpdating) {
+        FTimer->start(kShownLengthRetryMs);
         return;
     }
     for (const TTAVObjectRef& item : std::exchange(FShownUnknown, {}))
-        if (item->Length == -1 && LengthWanted(item.get())) FLengths.Queue(item.get());
-    FLengths.Next();
+        if (item->Length == -1 && LengthWanted(item.get())) FQueue.Queue(item.get());
+    FQueue.Next();
 }
 
-void TPlayList::StopShownLengths() {
+void TPlayList::ShownLengths::Stop() {
     FShownUnknown.clear();
-    for (TTAVObject* item : GetList()->Items())
+    for (TTAVObject* item : FList.GetList()->Items())
         if (item->Length == -1) item->LengthAsked = true;
+    FQueue.Stop();
 }
 
-void TPlayList::MeasureTotals() {
+void TPlayList::ShownLengths::MeasureTotals() {
     // A list busy with other work keeps its last totals; a total under way is joined.
-    if (FStatus != stReady) return;
-    TTAVList* elapsed = FDoc->PlayMode()[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
+    if (FList.FStatus != stReady) return;
+    TTAVList* elapsed =
+        FList.FDoc->PlayMode()[pmRandomPlay] ? FList.GetPlayedList() : FList.GetBeforeList();
     if (std::exchange(FTotalsStopped, false))
-        for (TTAVList* list : {GetList(), GetPlayedList(), GetBeforeList()})
+        for (TTAVList* list : {FList.GetList(), FList.GetPlayedList(), FList.GetBeforeList()})
             list->SetTotalDirty(true);
-    FLengthsGathered = 0;
+    FGathered = 0;
     {
-        FLengthAsk = LengthAsk::Gather;
-        const auto restore = qScopeGuard([this] { FLengthAsk = LengthAsk::Later; });
-        GetList()->GetTotalLength();
+        FAsk = Ask::Gather;
+        const auto restore = qScopeGuard([this] { FAsk = Ask::Later; });
+        FList.GetList()->GetTotalLength();
         elapsed->GetTotalLength();
     }
     // Nothing unknown: the totals are current (a quiet run of shown lengths may go on).
-    if (FLengthsGathered == 0) return;
+    if (FGathered == 0) return;
     // The totals counted what was known; they are counted again when the run ends.
-    for (TTAVList* list : {GetList(), GetPlayedList(), GetBeforeList()})
+    for (TTAVList* list : {FList.GetList(), FList.GetPlayedList(), FList.GetBeforeList()})
         list->SetTotalDirty(true);
-    FLengths.MakeTotal();
-    FLengths.Next();
+    FQueue.MakeTotal();
+    FQueue.Next();
 }
 
-bool TPlayList::LengthWanted(TTAVObject* Item) const {
-    return OnGetLength && (GetList()->IndexOf(Item) >= 0 || Item == GetList()->PlayingObject());
+TLength TPlayList::ShownLengths::KnownTotal(TTAVList* List) {
+    FAsk = Ask::CountOnly;
+    const auto restore = qScopeGuard([this] { FAsk = Ask::Later; });
+    return List->GetTotalLength();
 }
 
-void TPlayList::AskLength(TTAVObject* Item, std::function<void(qint64 Length)> Answer) {
-    DoGetLength(Item->Kind, Item->FileName, Item->CDID, Item->Track,
-                [self = QPointer<TPlayList>(this), Answer = std::move(Answer)](TLength Length) {
-                    if (self) Answer(Length);
-                });
+bool TPlayList::ShownLengths::LengthWanted(TTAVObject* Item) const {
+    return FList.OnGetLength &&
+           (FList.GetList()->IndexOf(Item) >= 0 || Item == FList.GetList()->PlayingObject());
 }
 
-void TPlayList::LengthMeasured(TTAVObject* Item, qint64 Length) {
+void TPlayList::ShownLengths::AskLength(TTAVObject* Item,
+                                        std::function<void(qint64 Length)> Answer) {
+    FList.DoGetLength(
+        Item->Kind, Item->FileName, Item->CDID, Item->Track,
+        [self = QPointer<TPlayList>(&FList), Answer = std::move(Answer)](TLength Length) {
+            if (self) Answer(Length);
+        });
+}
+
+void TPlayList::ShownLengths::LengthMeasured(TTAVObject* Item, qint64 Length) {
     Item->Length = Length;
-    if (const int index = GetList()->IndexOf(Item); index >= 0) SetItemLength(index, Length);
+    if (const int index = FList.GetList()->IndexOf(Item); index >= 0)
+        FList.SetItemLength(index, Length);
 }
 
-void TPlayList::LengthProgress(int Done, int Steps) {
-    ShowStatus({.Status = stCalculatingLength,
-                .Info = QString(),
-                .Progress = Progress(Done, std::max(Steps, 1)),
-                .ShowMsg = Steps > kQuietRunItems});
+void TPlayList::ShownLengths::LengthProgress(int Done, int Steps) {
+    FList.ShowStatus({.Status = stCalculatingLength,
+                      .Info = QString(),
+                      .Progress = Progress(Done, std::max(Steps, 1)),
+                      .ShowMsg = Steps > kQuietRunItems});
 }
 
-void TPlayList::LengthRunEnded(bool Total, bool Completed) {
+void TPlayList::ShownLengths::LengthRunEnded(bool Total, bool Completed) {
     if (Total) {
-        ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+        FList.ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
         // What is known now; those waiting read it.
-        FLengthAsk = LengthAsk::CountOnly;
-        const auto restore = qScopeGuard([this] { FLengthAsk = LengthAsk::Later; });
-        for (TTAVList* list : {GetList(), GetPlayedList(), GetBeforeList()}) {
+        for (TTAVList* list : {FList.GetList(), FList.GetPlayedList(), FList.GetBeforeList()}) {
             list->SetTotalDirty(true);
-            list->GetTotalLength();
+            KnownTotal(list);
         }
         FTotalsStopped = !Completed;
     }
-    DoGetLengthDone();
+    FList.DoGetLengthDone();
 }
 
 void TPlayList::WhenLengthsKnown(std::function<void()> Then) {
-    MeasureTotals();
-    FLengths.WhenDone(std::move(Then));
+    FLengths->MeasureTotals();
+    FLengths->Queue().WhenDone(std::move(Then));
 }
 
 TLength TPlayList::GetListLength(int Which) {
     if (Which < 0 || Which > 2) return 0;
-    MeasureTotals();
+    FLengths->MeasureTotals();
     // What is known now; a run under way keeps the last totals until it ends.
-    FLengthAsk = LengthAsk::CountOnly;
-    const auto restore = qScopeGuard([this] { FLengthAsk = LengthAsk::Later; });
-    const TLength total = Which == 1 ? 0 : GetList()->GetTotalLength();
+    const TLength total = Which == 1 ? 0 : FLengths->KnownTotal(GetList());
     if (Which == 0) return total;
     // Random play has no order: what was played before is what is marked.
     TTAVList* elapsedList = FDoc->PlayMode()[pmRandomPlay] ? GetPlayedList() : GetBeforeList();
-    const TLength elapsed = elapsedList->GetTotalLength();
+    const TLength elapsed = FLengths->KnownTotal(elapsedList);
     return Which == 1 ? elapsed : total - elapsed;
 }
 
@@ -191,7 +204,7 @@ void TPlayList::FindNewPosition(int Percent, std::function<void(TLength Position
         return;
     }
     if (!OnGetLength) Abort();
-    FLengths.Queue(playing.get());
-    FLengths.Next();
-    FLengths.WhenDone(std::move(share));
+    FLengths->Queue().Queue(playing.get());
+    FLengths->Queue().Next();
+    FLengths->Queue().WhenDone(std::move(share));
 }

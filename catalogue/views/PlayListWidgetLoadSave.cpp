@@ -1,13 +1,12 @@
 // Loading and saving play-list files, and the question whether to save the changes of a play list
 // that is about to be replaced.
-#include "catalogue/views/PlayList.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/views/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/views/PlayListModel.h"
-#include "catalogue/PlayListReader.h"
 #include "platform/app/Dialogs.h"
 
 #include <QFileInfo>
@@ -31,104 +30,66 @@ void TPlayList::LoadFromFile(const QString& FileName) {
         return;
     }
     DropPendingLoad(this);
-    const QString file = FileName;
     // The play list being left keeps its focused item; its rows are still there to ask.
     if (IsPlayListLocation(GetLocation())) WritePLIndex();
-    FDoc->SetFileName(file);
-    FDoc->ForgetUnreadEntries();
-    // Until the file is read the list is the empty play list of that name, which is also what it
-    // stays when the file cannot be read: the user may fill it and save it again.
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    list->Clear();
-    list->EndUpdate();
-    list->Modified = false;
-    FDoc->SetLoadedFile(QString());
-    // A favourite opened as one (from the favourites or the location box) stays a favourite, so
-    // that the box shows it where it was chosen; any other file is a plain play list. Inside the
-    // bracket: neither a refresh nor the save question.
-    {
-        const bool favorite = GetLocation() == lkFavoritePlayList && IsFavorite(sFavoritePlayLists);
-        const bool updating = FUpdating;
-        FUpdating = true;
-        const auto restore = qScopeGuard([this, updating] { FUpdating = updating; });
-        GetLocationList()->SetLocation(favorite ? lkFavoritePlayList : lkPlayList);
-    }
-    WatchFolder(false);
-    ShowCount();
-    ShowStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    FReader->Start(file);
+    FLoader->OpenFile(FileName);
 }
 
 bool TPlayList::ReadingFile() const {
-    return FReader->Running();
+    return FLoader->ReadingFile();
 }
 
 void TPlayList::DropLoad(bool ShowMsg) {
-    FReader->Cancel();
+    FLoader->StopFile();
     // Ready without having opened anything: the host starts no playing for it.
     FStatus = stReady;
     ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = ShowMsg});
 }
 
-void TPlayList::FinishLoad(const QString& File, bool Read, const QStringList& Lines) {
-    // The result may arrive while another list walks its items between two pumps: the load then
-    // runs again once no list is busy. This list's own Opening does not count.
-    FDoc->SetBusy(false);
-    const bool othersBusy = AnyListBusy();
-    FDoc->SetBusy(true);
-    if (othersBusy) {
-        DropLoad(false);
-        QueuePendingLoad(this, File);
-        return;
-    }
-    TTAVList* list = GetList();
-    list->BeginUpdate();
+void TPlayList::LoaderHost::FileOpening() {
+    // A favourite opened as one (from the favourites or the location box) stays a favourite, so
+    // that the box shows it where it was chosen; any other file is a plain play list. Inside the
+    // bracket: neither a refresh nor the save question.
     {
-        const auto end = qScopeGuard([&] {
-            list->EndUpdate();
-            // What the file holds is no edit of the user's, nor is the empty list of a missing
-            // file.
-            list->Modified = false;
-            FDoc->SetLoadedFile(File);
-            ShowCount();
-        });
-        list->Clear();
-        FDoc->AddLines(Lines, File);
+        const bool favorite =
+            FList.GetLocation() == lkFavoritePlayList && FList.IsFavorite(sFavoritePlayLists);
+        const bool updating = FList.FUpdating;
+        FList.FUpdating = true;
+        const auto restore = qScopeGuard([this, updating] { FList.FUpdating = updating; });
+        FList.GetLocationList()->SetLocation(favorite ? lkFavoritePlayList : lkPlayList);
     }
-    SelectNone();
+    FList.WatchFolder(false);
+    FList.ShowCount();
+    FList.ShowStatus({.Status = stOpening, .Info = QString(), .Progress = -1, .ShowMsg = true});
+}
+
+void TPlayList::LoaderHost::FileProgress(int Percent) {
+    FList.ShowStatus(
+        {.Status = stOpening, .Info = QString(), .Progress = Percent, .ShowMsg = true});
+}
+
+void TPlayList::LoaderHost::FileLoadPostponed(const QString& File) {
+    FList.DropLoad(false);
+    QueuePendingLoad(&FList, File);
+}
+
+void TPlayList::LoaderHost::ItemsReplaced() {
+    FList.ShowCount();
+}
+
+void TPlayList::LoaderHost::FileLanded(const QString& File) {
+    FList.SelectNone();
     // The item that had the focus when the list was last left, when it is still there.
-    const int remembered = ReadPLIndex(File);
-    FocusRow(IsValidIndex(remembered) ? remembered : 0);
-    AddToRecent(File);
-    if (LocationComboBinding* combo = ComboBox()) {
+    const int remembered = FList.ReadPLIndex(File);
+    FList.FocusRow(FList.IsValidIndex(remembered) ? remembered : 0);
+    FList.AddToRecent(File);
+    if (LocationComboBinding* combo = FList.ComboBox()) {
         combo->Rebuild();
         combo->SyncWithPlayList();
     }
-    ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    // The boxes come last, once the list is there to see, and nothing of the list is touched
-    // after them: a box runs the event loop, in which the list may go.
-    const int unread = FDoc->UnreadEntryCount();
-    const int count = GetList()->Count();
-    const TUserHostLink user = FUser;
-    DoInfoChange();
-    DoChangeButtonStatus();
-    emit Loaded();
-    if (!Read)
-        user->Ask(QStringLiteral("Unable to open specified file. Please check the filename "
-                                 "and try again.\r\n\r\nFilename: ") +
-                      File,
-                  mtError, mbOK);
-    if (unread > 0)
-        // A save keeps what the list cannot show.
-        user->Ask(QStringLiteral("The play list %1 holds %2 entries, more than the %3 a play list "
-                                 "can show. Only the first %3 are shown; the other %4 are kept "
-                                 "and saved with the play list.")
-                      .arg(File)
-                      .arg(count + unread)
-                      .arg(kMaxCreatedItems)
-                      .arg(unread),
-                  mtWarning, mbOK);
+    FList.ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    FList.DoInfoChange();
+    FList.DoChangeButtonStatus();
 }
 
 void TPlayList::SaveToFile(const QString& FileName) {
