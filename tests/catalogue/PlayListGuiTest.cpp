@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QLocale>
@@ -494,6 +495,54 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     EXPECT_TRUE(font(2).strikeOut());
     EXPECT_TRUE(font(2).bold());
     EXPECT_FALSE(font(2).italic());
+}
+
+// What the user sees of the looks: the playing row's text is drawn in the playing colour, the
+// other rows' in the view's own. With TAVELIN_SCREENSHOT_DIR set the list is saved as
+// "row-looks.png" (rows playing, played, cut, missing, plain).
+TEST_F(PlayListFixture, ThePlayingRowIsDrawnInItsColour) {
+    for (int track = 1; track <= 3; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    Add(List, mtFile, Path(QStringLiteral("gone.wav")));
+    Add(List, mtCDTrack, QString(), 5);
+    ShowItems(List);
+    List.PlayingColor = QColor(0, 160, 0);
+    List.PlayingStyle = fsBold;
+    List.PlayedStyle = fsItalic | fsStrikeOut;
+    List.PlayedColor = QColor(160, 0, 0);
+    List.GetList()->GetItem(0)->SetPlayed(true);
+    List.GetList()->GetItem(1)->SetPlayed(true);
+    List.GetList()->SetItemIndex(0);
+    List.Document()->SetPlaying(true);
+    List.SetItemCut(2, true);
+    List.GetList()->GetItem(3)->Missing = true;
+    Show(List);
+    const QImage shot = List.grab().toImage();
+    if (const QString folder = qEnvironmentVariable("TAVELIN_SCREENSHOT_DIR"); !folder.isEmpty())
+        shot.save(folder + QStringLiteral("/row-looks.png"));
+    const qreal ratio = shot.devicePixelRatio();
+    // Pixels of the row's name near Color.
+    const auto inks = [&](int row, QColor color) {
+        QTreeView* view = List.ReportView();
+        const QRect cell = view->visualRect(List.ListModel()->index(row, vcName))
+                               .translated(view->viewport()->mapTo(&List, QPoint(0, 0)));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = shot.pixelColor(QPoint(x, y) * ratio);
+                if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                        std::abs(pixel.blue() - color.blue()) <
+                    40)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(inks(0, List.PlayingColor), 0) << "the playing row";
+    EXPECT_GT(inks(1, List.PlayedColor), 0) << "the played row";
+    for (int row : {2, 3, 4}) {
+        EXPECT_EQ(inks(row, List.PlayingColor), 0) << row;
+        EXPECT_EQ(inks(row, List.PlayedColor), 0) << row;
+    }
 }
 
 // --- The model -------------------------------------------------------------------------------
