@@ -545,6 +545,37 @@ TEST_F(PlayListFixture, ThePlayingRowIsDrawnInItsColour) {
     }
 }
 
+// --- Selection -------------------------------------------------------------------------------
+
+// The rows chosen through a list's own commands are the document's to know, also in a list that
+// was never shown: what plays next keeps to them, and the focused row is the one Play starts.
+TEST_F(PlayListFixture, TheDocumentKnowsTheChosenRowsOfAListNeverShown) {
+    for (int track = 1; track <= 4; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    ShowItems(List);
+    ASSERT_FALSE(List.isVisible());
+    PlayListDocument* doc = List.Document();
+    const auto name = [&](int row) { return List.GetList()->GetItem(row)->Name; };
+    EXPECT_EQ(doc->SelectedRows(4), std::vector<bool>(4));
+    EXPECT_EQ(doc->GetItemName(0), QString()) << "no row has the focus";
+
+    List.SetItemSelected(1, true);
+    List.SetItemSelected(3, true);
+    EXPECT_EQ(doc->SelectedRows(4), (std::vector<bool>{false, true, false, true}));
+    List.InvertSelection();
+    EXPECT_EQ(doc->SelectedRows(4), (std::vector<bool>{true, false, true, false}));
+    List.SetItemIndex(0);
+    EXPECT_EQ(doc->GetItemName(0), name(0)) << "the focused row";
+    EXPECT_EQ(doc->GetItemName(2), name(2)) << "the next row within the selection";
+    List.SelectAll();
+    EXPECT_EQ(doc->GetItemName(2), name(1));
+    List.SelectNone();
+    EXPECT_EQ(doc->SelectedRows(4), std::vector<bool>(4));
+    EXPECT_EQ(doc->GetItemName(2), name(1)) << "no selection restricts nothing";
+    List.SetItemIndex(3);
+    EXPECT_EQ(doc->GetItemName(0), name(3));
+}
+
 // --- The model -------------------------------------------------------------------------------
 
 TEST_F(PlayListFixture, TheModelFollowsEveryRowChangeAndPassesTheModelTester) {

@@ -20,26 +20,9 @@
 
 using tavtest::Doc;
 using tavtest::kCDID;
+using tavtest::ModelViewStandIn;
 
 namespace {
-
-// Stands in for the view a model serves: every column shows, no looks, and what the model
-// hands on is recorded.
-class ModelViewStandIn : public PlayListModelView {
-public:
-    bool RowsHidden() const override { return false; }
-    bool ShowsDetails() const override { return true; }
-    bool ShowsTags() const override { return false; }
-    RowLooks Looks() const override { return {fsBold, QColor(Qt::red), fsItalic, {}, HotRow}; }
-    void CellFailed(std::exception_ptr) override { ++Failures; }
-    void NameEdited(int Row, const QString& Name) override {
-        Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);
-    }
-
-    int Failures = 0;
-    QStringList Edits;
-    int HotRow = -1;
-};
 
 class DocumentRows : public ::testing::Test {
 protected:
@@ -306,7 +289,7 @@ TEST_F(DocumentRows, ADragCarriesTheDocumentAndTheFilesOfTheSelectedRows) {
     AddFile(doc, "b.wav");
     EXPECT_EQ(doc->DragData(), nullptr) << "nothing selected, nothing dragged";
 
-    doc.View.Selected = {0, 2};
+    doc.Select({0, 2});
     std::unique_ptr<QMimeData> data(doc->DragData());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(PlayListDocument::DragSource(data.get()), doc.D.get());
