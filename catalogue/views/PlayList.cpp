@@ -5,6 +5,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/views/PendingLoads.h"
 #include "catalogue/views/PlayListModel.h"
+#include "catalogue/views/PlayListRowDelegate.h"
 #include "catalogue/views/PlayListWidgetHosts.h"
 #include "catalogue/PlayListReader.h"
 #include "platform/app/Application.h"
@@ -56,7 +57,7 @@ private:
     TPlayList& FList;
 };
 
-// What the model asks of the view: whether rows show at all, which columns and looks, and the
+// What the model asks of the view: whether rows show at all and which columns, and the
 // view's part in a painted cell (a length to measure, a failure to report, a name typed in).
 class TPlayList::ModelView final : public PlayListModelView {
 public:
@@ -65,10 +66,6 @@ public:
     bool RowsHidden() const override { return FList.FFetchSuspended || FList.FFetchFailing; }
     bool ShowsDetails() const override { return FList.ViewStyle() == vsReport; }
     bool ShowsTags() const override { return !FList.TagColumnsHidden(); }
-    RowLooks Looks() const override {
-        return {FList.PlayingStyle, FList.PlayingColor, FList.PlayedStyle, FList.PlayedColor,
-                FList.HotItem()};
-    }
     void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
     void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
 
@@ -142,6 +139,12 @@ TPlayList::TPlayList(QWidget* parent)
     CreateSystemImageList(FLargeImages, false);
     FDoc->Cells().CDDriveIcon = CdDriveIconIndex();
 
+    // The rows' looks are the list's settings, as they are when a row is drawn.
+    SetItemDelegates([this](QAbstractItemView* View) {
+        return new PlayListRowDelegate(this, View, [this] {
+            return RowLooks{PlayingStyle, PlayingColor, PlayedStyle, PlayedColor};
+        });
+    });
     FModelView = std::make_unique<ModelView>(*this);
     FModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
     // The views show the document's selection and focus, over whichever model they show.

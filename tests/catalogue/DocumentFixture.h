@@ -56,14 +56,13 @@ public:
     void OpenPlayListItem(const QString& FileName) override { Opened << FileName; }
 };
 
-// Stands in for the view a model serves: every column shows, no looks, and what the model hands on
-// is recorded.
+// Stands in for the view a model serves: every column shows, and what the model hands on is
+// recorded.
 class ModelViewStandIn : public PlayListModelView {
 public:
     bool RowsHidden() const override { return false; }
     bool ShowsDetails() const override { return true; }
     bool ShowsTags() const override { return false; }
-    RowLooks Looks() const override { return {fsBold, QColor(Qt::red), fsItalic, {}, HotRow}; }
     void CellFailed(std::exception_ptr) override { ++Failures; }
     void NameEdited(int Row, const QString& Name) override {
         Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);
@@ -71,7 +70,6 @@ public:
 
     int Failures = 0;
     QStringList Edits;
-    int HotRow = -1;
 };
 
 // A document with its owner, view stand-in and model, recording what it starts.

@@ -1,5 +1,6 @@
 #include "catalogue/views/PlayList.h"
 
+#include "base/ListItemDelegate.h"
 #include "catalogue/ID3Info.h"
 #include "catalogue/views/PlayListModel.h"
 #include "platform/app/Application.h"
@@ -449,19 +450,33 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     List.GetList()->GetItem(1)->SetPlayed(true);
     List.GetList()->SetItemIndex(2);
     List.Document()->SetPlaying(true);
-    const auto font = [this](int row) {
-        return qvariant_cast<QFont>(Data(List, row, vcName, Qt::FontRole));
+    // What a view's delegate paints a cell with.
+    const auto lookIn = [this](QAbstractItemView* view, int row, int column) {
+        const QModelIndex index = List.ListModel()->index(row, column);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        auto* delegate = dynamic_cast<TListItemDelegate*>(view->itemDelegateForIndex(index));
+        EXPECT_NE(delegate, nullptr);
+        if (delegate) delegate->Fill(&option, index);
+        return option;
     };
-    const auto color = [this](int row) { return Data(List, row, vcTrack, Qt::ForegroundRole); };
+    const auto look = [&](int row, int column) { return lookIn(List.ReportView(), row, column); };
+    const auto font = [&](int row) { return look(row, vcName).font; };
+    const auto color = [&](int row) { return look(row, vcTrack).palette.color(QPalette::Text); };
+    const QFont viewFont = List.ReportView()->font();
+    const QColor viewColor = List.ReportView()->palette().color(QPalette::Text);
 
-    EXPECT_FALSE(Data(List, 0, vcName, Qt::FontRole).isValid())
-        << "a row neither played nor playing";
+    EXPECT_EQ(font(0), viewFont) << "a row neither played nor playing";
+    EXPECT_EQ(color(0), viewColor);
     EXPECT_TRUE(font(1).italic());
     EXPECT_FALSE(font(1).bold());
-    EXPECT_FALSE(color(1).isValid()) << "the text colour of the view";
+    EXPECT_EQ(color(1), viewColor) << "the text colour of the view";
     EXPECT_TRUE(font(2).bold());
     EXPECT_FALSE(font(2).italic());
-    EXPECT_EQ(qvariant_cast<QColor>(color(2)), QColor(Qt::darkGreen));
+    EXPECT_EQ(color(2), QColor(Qt::darkGreen));
+    EXPECT_TRUE(lookIn(List.IconView(), 2, vcName).font.bold()) << "the icon styles' view";
+    EXPECT_EQ(lookIn(List.IconView(), 2, vcName).palette.color(QPalette::Text),
+              QColor(Qt::darkGreen));
 
     // Hot tracking: the played or playing row under the mouse is underlined in blue.
     List.SetHotTrack(true);
@@ -473,10 +488,9 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
         if (row == 1) {
             EXPECT_TRUE(font(1).underline());
             EXPECT_TRUE(font(1).italic());
-            EXPECT_EQ(qvariant_cast<QColor>(color(1)), QColor(0, 0, 255));
+            EXPECT_EQ(color(1), QColor(0, 0, 255));
         } else {
-            EXPECT_FALSE(Data(List, 0, vcName, Qt::FontRole).isValid())
-                << "unplayed stays as it is";
+            EXPECT_FALSE(font(0).bold() || font(0).italic()) << "unplayed stays as it is";
             EXPECT_FALSE(font(1).underline());
         }
     }
@@ -488,7 +502,7 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].toModelIndex(), List.ListModel()->index(2, 0));
     EXPECT_EQ(changes[0][1].toModelIndex(), List.ListModel()->index(2, kPLColumnCount - 1));
-    EXPECT_FALSE(Data(List, 2, vcName, Qt::FontRole).isValid());
+    EXPECT_EQ(font(2), viewFont);
     List.GetList()->GetItem(2)->SetPlayed(true);
     EXPECT_TRUE(font(2).italic());
     List.PlayedStyle = fsStrikeOut | fsBold;
