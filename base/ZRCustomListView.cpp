@@ -160,7 +160,7 @@ void TZRCustomListView::ShareSelection() {
     QItemSelectionModel* old = std::exchange(FSelection, nullptr);
     if (old) disconnect(old, nullptr, this, nullptr);
     if (FSharedSelection) {
-        // Whatever it selected belonged to rows of another model.
+        // Set over another model, it starts empty: what it held numbered that model's rows.
         FSharedSelection->setModel(FModel);
         FSelection = FSharedSelection;
         // Its owner may let it go first.

@@ -140,4 +140,3 @@ private:
     TZRCustomListView* FOwner;
     int FReportedRows = -1;
 };
-

@@ -91,9 +91,11 @@ private:
 
 PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent)
     : QObject(Parent), FOwner(Owner), FSelection(new PlayListSelection(this)) {
-    // Two or more selected rows restrict what plays next.
+    // Two or more selected rows restrict what plays next; a selection set over another model
+    // starts empty.
     connect(FSelection, &QItemSelectionModel::selectionChanged, this,
             [this] { UpcomingMayChange(); });
+    connect(FSelection, &QItemSelectionModel::modelChanged, this, [this] { UpcomingMayChange(); });
     const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
         ItemGetPlayed(Sender, Played);
     };
