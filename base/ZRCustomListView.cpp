@@ -1,5 +1,7 @@
 #include "base/ZRCustomListViewParts.h"
 
+#include "base/SelectedRows.h"
+
 namespace zrlistview {
 
 void ReportPaintedRows(int Rows, int& Reported) {
@@ -95,7 +97,7 @@ TZRCustomListView::TZRCustomListView(QWidget* parent) : QWidget(parent) {
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
         // One each: a delegate shared between views would close the other view's editors.
-        view->setItemDelegate(new ItemDelegate(this, view));
+        view->setItemDelegate(new TListItemDelegate(this, view));
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setTextElideMode(Qt::ElideRight);
@@ -141,24 +143,45 @@ TZRCustomListView::~TZRCustomListView() {
 void TZRCustomListView::SetModel(QAbstractItemModel* Model) {
     if (Model == FModel && (Model || !FSelection)) return;
     HideInfoTip();
-    QItemSelectionModel* old = FSelection;
-    FSelection = nullptr;
     FModel = Model;
-    // Each view makes a selection model of its own here, which replaces the shared one.
+    // Each view makes a selection model of its own here, which the shared one replaces.
     FReport->setModel(Model);
     FIcons->setModel(Model);
-    delete old;
-    if (!Model) return;
-    QItemSelectionModel* made[] = {FReport->selectionModel(), FIcons->selectionModel()};
-    FSelection = new QItemSelectionModel(Model, this);
-    FReport->setSelectionModel(FSelection);
-    FIcons->setSelectionModel(FSelection);
-    for (QItemSelectionModel* own : made)
-        delete own;
-    connect(FSelection, &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                SelectionModelChanged(selected, deselected);
-            });
+    ShareSelection();
+}
+
+void TZRCustomListView::SetSelectionModel(QItemSelectionModel* Selection) {
+    if (Selection == FSharedSelection) return;
+    FSharedSelection = Selection;
+    ShareSelection();
+}
+
+void TZRCustomListView::ShareSelection() {
+    QItemSelectionModel* old = std::exchange(FSelection, nullptr);
+    if (old) disconnect(old, nullptr, this, nullptr);
+    if (FSharedSelection) {
+        // Set over another model, it starts empty: what it held numbered that model's rows.
+        FSharedSelection->setModel(FModel);
+        FSelection = FSharedSelection;
+        // Its owner may let it go first.
+        connect(FSelection, &QObject::destroyed, this, [this] { FSelection = nullptr; });
+    } else if (FModel) {
+        FSelection = new QItemSelectionModel(FModel, this);
+    }
+    if (FModel) {
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FReport),
+                                        static_cast<QAbstractItemView*>(FIcons)}) {
+            QItemSelectionModel* made = view->selectionModel();
+            view->setSelectionModel(FSelection);
+            // The one the view made for itself with the model.
+            if (made && made != FSelection && made->parent() == view) delete made;
+        }
+        connect(FSelection, &QItemSelectionModel::selectionChanged, this,
+                [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                    SelectionModelChanged(selected, deselected);
+                });
+    }
+    if (old && old != FSelection && old->parent() == this) delete old;
 }
 
 QAbstractItemModel* TZRCustomListView::Model() const {
@@ -240,6 +263,16 @@ QHeaderView* TZRCustomListView::Header() const {
     return FReport->header();
 }
 
+void TZRCustomListView::SetItemDelegates(
+    const std::function<TListItemDelegate*(QAbstractItemView* View)>& Make) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
+        QAbstractItemDelegate* old = view->itemDelegate();
+        view->setItemDelegate(Make(view));
+        delete old;
+    }
+}
+
 void TZRCustomListView::SetMultiSelect(bool Value) {
     FMultiSelect = Value;
     const auto mode =
@@ -281,22 +314,8 @@ void TZRCustomListView::SetItemSelected(int Index, bool Selected) {
 }
 
 int TZRCustomListView::SelCount() const {
-    if (!FSelection) return 0;
-    // Ranges may overlap or cover one row once per column: each row counts once. Counted over
-    // the ranges' spans, not row by row, because the status line asks on every change and a
-    // whole list of thousands of rows is often selected.
-    std::vector<std::pair<int, int>> spans;
-    for (const QItemSelectionRange& range : FSelection->selection())
-        spans.emplace_back(range.top(), range.bottom());
-    std::sort(spans.begin(), spans.end());
-    int count = 0;
-    int covered = -1;
-    for (const auto& [top, bottom] : spans) {
-        if (bottom <= covered) continue;
-        count += bottom - std::max(top, covered + 1) + 1;
-        covered = bottom;
-    }
-    return count;
+    // The status line asks on every change, often with every row selected.
+    return FSelection ? SelectedRowCount(FSelection->selection()) : 0;
 }
 
 // --- Selection -----------------------------------------------------------------------------------

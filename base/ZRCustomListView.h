@@ -64,6 +64,7 @@ class QStyle;
 class QStyleOptionViewItem;
 class QTimer;
 class QTreeView;
+class TListItemDelegate;
 
 // View styles, numbered as the settings store them (3 is the report).
 enum TViewStyle : int { vsIcon, vsSmallIcon, vsList, vsReport };
@@ -92,11 +93,17 @@ public:
     explicit TZRCustomListView(QWidget* parent = nullptr);
     ~TZRCustomListView() override;
 
-    // Shows Model in every style, with a new shared selection model (no selection, no focused
-    // item). The list does not own the model.
+    // Shows Model in every style, with the list's selection model set over it (a new one, with
+    // no selection and no focused item, unless SetSelectionModel gave one). The list does not own
+    // the model.
     virtual void SetModel(QAbstractItemModel* Model);
     QAbstractItemModel* Model() const;
+    // The selection model both views share.
     QItemSelectionModel* SelectionModel() const { return FSelection; }
+    // The views share Selection from now on (nullptr: a new one of the list's own), whose owner
+    // keeps it and keeps it alive while the list shows it; it is set over whatever model the
+    // list shows, here and at each SetModel, so that it always numbers the rows the views show.
+    void SetSelectionModel(QItemSelectionModel* Selection);
     int ItemCount() const;
 
     TViewStyle ViewStyle() const { return FViewStyle; }
@@ -127,6 +134,10 @@ public:
     // The item and column at (X, Y): answers the item's index and sets Item and SubItem, or
     // answers -1 and leaves them alone when the point is on no item.
     int SubItemHitTest(int X, int Y, int& Item, int& SubItem) const;
+
+    // Each view draws its items through a delegate that Make makes for it (the list's own
+    // delegates go), so that a list can give its items looks of their own.
+    void SetItemDelegates(const std::function<TListItemDelegate*(QAbstractItemView* View)>& Make);
 
     // The selection commands; lists that must do more around them override them.
     virtual void SelectAll();
@@ -215,9 +226,11 @@ protected:
 private:
     class ViewAccess;
     template <class Base> class EventView;
-    class ItemDelegate;
 
     void ApplyViewStyle();
+    // Sets the selection model (SetSelectionModel's or a new one) over the model shown and on
+    // both views.
+    void ShareSelection();
     void SelectionModelChanged(const QItemSelection& Selected, const QItemSelection& Deselected);
     QModelIndex RowIndex(int Row) const;
     QStyleOptionViewItem ItemOption(QAbstractItemView* View, const QModelIndex& Index) const;
@@ -250,6 +263,8 @@ private:
     QListView* FIcons;
     QPointer<QAbstractItemModel> FModel;
     QItemSelectionModel* FSelection = nullptr;
+    // The selection model given by SetSelectionModel; the list's own are its children.
+    QPointer<QItemSelectionModel> FSharedSelection;
     TViewStyle FViewStyle = vsReport;
     bool FMultiSelect = false;
     TDragMode FDragMode = dmManual;

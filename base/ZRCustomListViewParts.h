@@ -7,6 +7,8 @@
 
 #include "base/ZRCustomListView.h"
 
+#include "base/ListItemDelegate.h"
+
 #include "platform/app/Application.h"
 
 #include <QApplication>
@@ -27,7 +29,6 @@
 #include <QStackedLayout>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
@@ -138,48 +139,4 @@ protected:
 private:
     TZRCustomListView* FOwner;
     int FReportedRows = -1;
-};
-
-// The views' delegate; it lends the list the per-item style options it paints with, and draws
-// the report style's grid lines and its selection when the row is not selected as a whole.
-class TZRCustomListView::ItemDelegate : public QStyledItemDelegate {
-public:
-    ItemDelegate(TZRCustomListView* List, QAbstractItemView* View)
-        : QStyledItemDelegate(View), FList(List), FView(View) {}
-    void Fill(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
-        initStyleOption(Option, Index);
-    }
-    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
-        QStyledItemDelegate::initStyleOption(Option, Index);
-        // While hot tracking is on, the caption of the item under the pointer is underlined in
-        // the link colour, so that the user sees which item a click takes.
-        if (FList->FHotTrack && Index.column() == 0 && Index.row() == FList->FHotItem) {
-            Option->font.setUnderline(true);
-            Option->palette.setBrush(QPalette::Text, Option->palette.brush(QPalette::Link));
-        }
-    }
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
-               const QModelIndex& Index) const override {
-        const bool report = FView == FList->FReport;
-        if (!report) {
-            QStyledItemDelegate::paint(Painter, Option, Index);
-            return;
-        }
-        QStyleOptionViewItem option(Option);
-        if (!FList->FRowSelect && Index.column() > 0) option.state &= ~QStyle::State_Selected;
-        QStyledItemDelegate::paint(Painter, option, Index);
-        if (FList->FGridLines) {
-            // The right and bottom edge of every cell: together they draw the whole grid.
-            Painter->save();
-            Painter->setPen(Option.palette.color(QPalette::Midlight));
-            const QRect cell = Option.rect;
-            Painter->drawLine(cell.bottomLeft(), cell.bottomRight());
-            Painter->drawLine(cell.topRight(), cell.bottomRight());
-            Painter->restore();
-        }
-    }
-
-private:
-    TZRCustomListView* FList;
-    QAbstractItemView* FView;
 };

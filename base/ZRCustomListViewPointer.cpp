@@ -10,7 +10,7 @@ QStyleOptionViewItem TZRCustomListView::ItemOption(QAbstractItemView* View,
     QStyleOptionViewItem option;
     if (auto* access = dynamic_cast<ViewAccess*>(View)) access->InitOption(&option);
     option.rect = View->visualRect(Index);
-    if (const auto* delegate = dynamic_cast<const ItemDelegate*>(View->itemDelegate()))
+    if (const auto* delegate = dynamic_cast<const TListItemDelegate*>(View->itemDelegate()))
         delegate->Fill(&option, Index);
     return option;
 }

@@ -113,8 +113,8 @@ void PlayListDocument::ClearPlayed() {
 // --- Choosing ----------------------------------------------------------------------------------
 
 std::vector<bool> PlayListDocument::Restriction() {
-    if (!FHost || FHost->SelectedCount() < 2) return {};
-    return FHost->SelectedRows(List()->Count());
+    if (FSelection->Count() < 2) return {};
+    return FSelection->Rows(List()->Count());
 }
 
 bool PlayListDocument::IsCandidate(int Index, const std::vector<bool>& Restriction) const {
@@ -162,7 +162,7 @@ bool PlayListDocument::SelectItemToPlay(bool Previous, bool Play, bool Force, bo
         result = SelectRandom(Play, Force, loop, start, tempPlayIndex);
     FLastChosenIndex = tempPlayIndex;
     if (result && Play) {
-        if (FHost) FHost->SelectChosenRow(tempPlayIndex);
+        FSelection->SelectChosen(tempPlayIndex);
         if (!IsValidIndex(tempPlayIndex))
             throw EPlayListError(
                 QStringLiteral("TPlayList.SelectItemToPlay: TempPlayIndex is out of bounds (%1)")
@@ -346,7 +346,7 @@ void PlayListDocument::Advanced(TTAVObject* Item) {
             list->ResetPrevious = true;
         }
     }
-    if (FHost) FHost->SelectChosenRow(index);
+    FSelection->SelectChosen(index);
     FUserPlay = false;
     FLastChosenIndex = index;
     StartItem(index, true, false);

@@ -1,10 +1,12 @@
 #pragma once
 // A play list's document: the items it holds, the places a virtual location lists, the played
-// marks, the items before the playing one, and the play order over them. It needs no window:
-// whatever it needs of the view over it (the user's selection and focus, opening a play-list
-// file) it asks through PlayListDocumentHost, and what the view must show again it reports
-// through its signals (a range of rows, every row, the row to scroll to). With no host it sees no
-// selection and no focus, and starts every item it chooses.
+// marks, the items before the playing one, the user's selection and focus over its rows
+// (Selection, which the views over it share), and the play order over them. It needs no window:
+// whatever else it needs of the view over it (whether anyone plays, opening a play-list file) it
+// asks through PlayListDocumentHost, and what the view must show again it reports through its
+// signals (a range of rows, every row, the row to scroll to). With no host it starts every item
+// it chooses; while no model numbers its rows for the selection (no view shows it), nothing is
+// selected and no row has the focus.
 //
 // Rows. The document follows the item list it shows (ObserveShownList) and reports each insert,
 // removal and move of its rows, and each sort or shuffle as a layout change, with the rows
@@ -28,6 +30,7 @@
 
 #include "catalogue/Folders.h"
 #include "catalogue/PlayListCells.h"
+#include "catalogue/PlayListSelection.h"
 #include "catalogue/TAVList.h"
 
 #include <QObject>
@@ -88,16 +91,6 @@ enum : TStatus {
 // What the document asks of the view over it.
 class PlayListDocumentHost {
 public:
-    // The number of selected rows.
-    virtual int SelectedCount() = 0;
-    // Row i of the answer tells whether row i is selected, for the first Count rows; asked only
-    // while rows are selected.
-    virtual std::vector<bool> SelectedRows(int Count) = 0;
-    // The focused row; -1 for none.
-    virtual int FocusedRow() const = 0;
-    // The row chosen to play becomes selected and focused; the rest of the selection goes unless
-    // two or more rows are selected.
-    virtual void SelectChosenRow(int Row) = 0;
     // Whether anyone plays what the document names: without a player an item does not start.
     virtual bool StartsItems() const = 0;
     // A play-list file among the items replaces the contents: the save question of what is
@@ -161,9 +154,12 @@ public:
     void SetBusy(bool Busy);
     static bool AnyBusy();
 
-    // Entry i tells whether row i is selected in the view over the document, for the first Count
-    // rows (all false without a view).
-    std::vector<bool> SelectedRows(int Count) const;
+    // The user's selection and focus over the rows. The views over the document show it and
+    // change it (TZRCustomListView::SetSelectionModel); the document reads it and selects the row
+    // it chooses to play.
+    PlayListSelection& Selection() const { return *FSelection; }
+    // Entry i tells whether row i is selected, for the first Count rows.
+    std::vector<bool> SelectedRows(int Count) const { return FSelection->Rows(Count); }
 
     // Dragging. A drag of the selected rows carries the document's identity in kItemsMimeType
     // (within this process) and the files of the selected items as "text/uri-list", so that file
@@ -285,8 +281,6 @@ public:
     // as its automatic advance would have (the played marks, the focus, the items before it), but
     // asks nobody to play it. Item is the playing one again when the loop mode repeated it.
     void Advanced(TTAVObject* Item);
-    // The selection of the view over the document changed (it restricts the choice).
-    void SelectionChanged() { UpcomingMayChange(); }
     void PlayPrevious();
     // Forgets the playing item, every played mark and the stop after this item; ends a pause.
     void ResetPlayback();
@@ -359,7 +353,7 @@ private:
     // Which of the shown items count as selected for the choice; empty when fewer than two rows
     // are selected, so that the selection restricts nothing.
     std::vector<bool> Restriction();
-    int FocusedRow() const { return FHost ? FHost->FocusedRow() : -1; }
+    int FocusedRow() const { return FSelection->Focused(); }
     // A file or CD track that is not missing, within Restriction when it is not empty.
     bool IsCandidate(int Index, const std::vector<bool>& Restriction) const;
     // The candidates in list order; in random play also neither played nor playing.
@@ -400,6 +394,8 @@ private:
     std::unique_ptr<TLocationList> FLocationList;
     QPointer<PlayListDocument> FSource;
     PlayListDocumentHost* FHost = nullptr;
+    // A child of the document.
+    PlayListSelection* FSelection;
     TRandomSource FRandom;
     TLoopMode FLoopMode = lmStandard;
     TPlayModes FPlayMode = PlayModes({pmAutoPlay});

@@ -90,7 +90,12 @@ private:
 // Here, where the row reports are known whole.
 
 PlayListDocument::PlayListDocument(TTAVListOwner* Owner, QObject* Parent)
-    : QObject(Parent), FOwner(Owner) {
+    : QObject(Parent), FOwner(Owner), FSelection(new PlayListSelection(this)) {
+    // Two or more selected rows restrict what plays next; a selection set over another model
+    // starts empty.
+    connect(FSelection, &QItemSelectionModel::selectionChanged, this,
+            [this] { UpcomingMayChange(); });
+    connect(FSelection, &QItemSelectionModel::modelChanged, this, [this] { UpcomingMayChange(); });
     const auto getPlayed = [this](TTAVObject* Sender, bool& Played) {
         ItemGetPlayed(Sender, Played);
     };
@@ -136,14 +141,8 @@ bool PlayListDocument::AnyBusy() {
     return gBusyDocuments > 0;
 }
 
-std::vector<bool> PlayListDocument::SelectedRows(int Count) const {
-    if (!FHost || FHost->SelectedCount() == 0)
-        return std::vector<bool>(static_cast<std::size_t>(std::max(Count, 0)));
-    return FHost->SelectedRows(Count);
-}
-
 QMimeData* PlayListDocument::DragData() {
-    if (!FHost || FHost->SelectedCount() == 0) return nullptr;
+    if (FSelection->Count() == 0) return nullptr;
     if (FDragSerial == 0) {
         static quint64 next = 0;
         FDragSerial = ++next;
@@ -156,7 +155,7 @@ QMimeData* PlayListDocument::DragData() {
     QList<QUrl> urls;
     if (!IsVirtual()) {
         const TTAVList* list = List();
-        const std::vector<bool> selected = FHost->SelectedRows(list->Count());
+        const std::vector<bool> selected = FSelection->Rows(list->Count());
         for (int i = 0; i < list->Count(); ++i) {
             const TTAVObject* item = list->GetItem(i);
             if (selected[static_cast<std::size_t>(i)] && item->Kind != mtCDTrack &&

@@ -5,6 +5,7 @@
 #include "base/ZRTools.h"
 #include "catalogue/views/PendingLoads.h"
 #include "catalogue/views/PlayListModel.h"
+#include "catalogue/views/PlayListRowDelegate.h"
 #include "catalogue/views/PlayListWidgetHosts.h"
 #include "catalogue/PlayListLoader.h"
 #include "platform/app/Application.h"
@@ -36,29 +37,13 @@ QString ExceptionClassName(const std::exception& e) {
 } // namespace
 
 // --- The document ----------------------------------------------------------------------------
-// What the document asks of the view (the selection, the focus, opening a play-list item), and
-// its signals turned into the list's events and repaints.
+// What the document asks of the view (whether anyone plays, opening a play-list item), and its
+// signals turned into the list's events and repaints.
 
 class TPlayList::DocumentHost final : public PlayListDocumentHost {
 public:
     explicit DocumentHost(TPlayList& List) : FList(List) {}
 
-    int SelectedCount() override { return FList.SelCount(); }
-    std::vector<bool> SelectedRows(int Count) override {
-        // Reading the selection row by row must not make the view fetch rows meanwhile.
-        const FetchSuspension suspension(&FList);
-        std::vector<bool> rows(static_cast<std::size_t>(std::max(Count, 0)));
-        for (int i = 0; i < Count; ++i)
-            rows[static_cast<std::size_t>(i)] = FList.ItemSelected(i);
-        return rows;
-    }
-    int FocusedRow() const override { return FList.GetItemIndex(); }
-    void SelectChosenRow(int Row) override {
-        if (FList.SelCount() < 2) FList.SelectNone();
-        if (!FList.IsValidIndex(Row)) return;
-        FList.SetItemSelected(Row, true);
-        FList.SetItemIndex(Row);
-    }
     bool StartsItems() const override { return FList.StartsItems(); }
     void OpenPlayListItem(const QString& FileName) override {
         // The file replaces what this list holds: a modified play list is asked about first, as
@@ -71,7 +56,7 @@ private:
     TPlayList& FList;
 };
 
-// What the model asks of the view: whether rows show at all, which columns and looks, and the
+// What the model asks of the view: whether rows show at all and which columns, and the
 // view's part in a painted cell (a length to measure, a failure to report, a name typed in).
 class TPlayList::ModelView final : public PlayListModelView {
 public:
@@ -80,10 +65,6 @@ public:
     bool RowsHidden() const override { return FList.FFetchSuspended || FList.FFetchFailing; }
     bool ShowsDetails() const override { return FList.ViewStyle() == vsReport; }
     bool ShowsTags() const override { return !FList.TagColumnsHidden(); }
-    RowLooks Looks() const override {
-        return {FList.PlayingStyle, FList.PlayingColor, FList.PlayedStyle, FList.PlayedColor,
-                FList.HotItem()};
-    }
     void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
     void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
 
@@ -148,13 +129,21 @@ TPlayList::TPlayList(QWidget* parent)
     CreateSystemImageList(FLargeImages, false);
     FDoc->Cells().CDDriveIcon = CdDriveIconIndex();
 
+    // The rows' looks are the list's settings, as they are when a row is drawn.
+    SetItemDelegates([this](QAbstractItemView* View) {
+        return new PlayListRowDelegate(this, View, [this] {
+            return RowLooks{PlayingStyle, PlayingColor, PlayedStyle, PlayedColor};
+        });
+    });
     FModelView = std::make_unique<ModelView>(*this);
     FModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
+    // The views show the document's selection and focus, over whichever model they show.
+    SetSelectionModel(&FDoc->Selection());
     SetModel(FModel);
     // The pane's header names the focused row and the number of rows: it follows every road
     // that moves the focus or changes the rows, also the list's own steps from item to item and
     // a change of location, which no selection change reports.
-    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(&FDoc->Selection(), &QItemSelectionModel::currentChanged, this,
             [this] { DoInfoChange(); });
     for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FModel, rowsChanged, this, [this] { DoInfoChange(); });
@@ -499,8 +488,6 @@ void TPlayList::DoCDChange() {
 
 void TPlayList::SelectionChanged(int, bool) {
     DoInfoChange();
-    // Two or more selected rows restrict what plays next.
-    FDoc->SelectionChanged();
 }
 
 void TPlayList::SelectAll() {

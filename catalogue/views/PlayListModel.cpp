@@ -7,7 +7,7 @@
 #include "platform/desktop/IconCache.h"
 
 #include <QApplication>
-#include <QFont>
+#include <QColor>
 #include <QIcon>
 #include <QPalette>
 #include <QSet>
@@ -123,9 +123,6 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
         }
         case RowStateRole:
             return StateOf(Row);
-        case Qt::FontRole:
-        case Qt::ForegroundRole:
-            return LookOf(Row, StateOf(Row), Role);
         default:
             return {};
         }
@@ -150,30 +147,6 @@ int PlayListModel::StateOf(int Row) const {
     }
     if (FDoc->IsValidIndex(Row) && FDoc->List()->GetItem(Row)->Missing) state |= rsMissing;
     return state;
-}
-
-QVariant PlayListModel::LookOf(int Row, int State, int Role) const {
-    const RowLooks looks = FView->Looks();
-    TFontStyles style = 0;
-    QColor color;
-    if (State & rsPlaying) {
-        style = looks.PlayingStyle;
-        color = looks.PlayingColor;
-    } else if (State & rsPlayed) {
-        style = looks.PlayedStyle;
-        color = looks.PlayedColor;
-    } else {
-        return {};
-    }
-    if (Row == looks.HotRow) {
-        style |= fsUnderline;
-        color = QColor(0, 0, 255);
-    }
-    if (Role == Qt::ForegroundRole) return color.isValid() ? QVariant(color) : QVariant();
-    // Every style is set, so that none is taken over from the view's font.
-    QFont font;
-    SetFontStyles(font, style);
-    return font;
 }
 
 Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {

@@ -1,10 +1,10 @@
 #pragma once
 // The item model of a play list's view: the fourteen columns over the rows a play-list document
 // shows, with every cell read from the document (PlayListDocument::Cells) when the view paints
-// it. How the view shows rows (its style, its columns, its looks) the model asks the view
-// through PlayListModelView; what rows hold it never asks the view. How a row stands (playing,
-// played, cut, missing) is data of the row (RowStateRole); the view's looks for each standing
-// make its font and text colour.
+// it. How the view shows rows (its style, its columns) the model asks the view through
+// PlayListModelView; what rows hold it never asks the view. How a row stands (playing, played,
+// cut, missing) is data of the row (RowStateRole); the view's delegate draws it
+// (PlayListRowDelegate).
 //
 // Rows. The rows are the document's (PlayListDocument::Cells): the model holds no count of its
 // own, so every model over one list (a lender's and a borrower's) shows the same rows at every
@@ -20,7 +20,6 @@
 #include "catalogue/views/ColumnPlayList.h"
 #include "catalogue/PlayListCells.h"
 
-#include <QColor>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -28,17 +27,6 @@
 
 class PlayListDocument;
 class ShownTags;
-
-// The user's looks of the rows that play or have played; a look's colour is invalid where the
-// view's text colour stays. The row under the pointer (HotRow, -1 for none) is underlined in blue
-// when it has one of these looks.
-struct RowLooks {
-    TFontStyles PlayingStyle = 0;
-    QColor PlayingColor;
-    TFontStyles PlayedStyle = 0;
-    QColor PlayedColor;
-    int HotRow = -1;
-};
 
 // What the model asks of the view it serves: how the view shows rows, never what they hold.
 class PlayListModelView {
@@ -51,9 +39,6 @@ public:
     // A tag column shows, so the tags of the rows painted are read (on a worker: a row shows its
     // tag once it is read).
     virtual bool ShowsTags() const = 0;
-    // How the playing and played rows are drawn, and the row under the pointer while hot
-    // tracking is on.
-    virtual RowLooks Looks() const = 0;
     // Working out a cell failed; the view reports it once painting is done.
     virtual void CellFailed(std::exception_ptr Error) = 0;
     // The user typed Name as the new name of row Row.
@@ -116,8 +101,6 @@ private:
     // What the view shows in a cell: Role of column Column of row Row.
     QVariant Cell(int Row, int Column, int Role) const;
     int StateOf(int Row) const;
-    // The font or text colour (Role) of a row whose standing is State.
-    QVariant LookOf(int Row, int State, int Role) const;
     void FollowDocument();
     // Every row changed in bulk: the views count them again.
     void RowsReplaced();

@@ -1,8 +1,10 @@
 #pragma once
-// A play-list document without any window: an owner that answers its item lists' questions and a
-// stand-in for the view's selection and focus.
+// A play-list document without any window: an owner that answers its item lists' questions, a
+// stand-in for the view's questions, and the model that numbers the rows for the document's
+// selection and focus, as a view's model does.
 
 #include "catalogue/PlayListDocument.h"
+#include "catalogue/views/PlayListModel.h"
 
 #include <QStringList>
 #include <functional>
@@ -44,45 +46,75 @@ public:
     void LoadAllTags() override {}
 };
 
-// Stands in for the view: a selection and a focus the test sets, and what the document did to
-// them.
+// Stands in for the view: whether anyone plays, and the play-list files opened.
 class ViewStandIn : public PlayListDocumentHost {
 public:
-    std::set<int> Selected;
-    int Focus = -1;
     bool Starts = true;
     QStringList Opened;
 
-    int SelectedCount() override { return static_cast<int>(Selected.size()); }
-    std::vector<bool> SelectedRows(int Count) override {
-        std::vector<bool> rows(static_cast<std::size_t>(Count));
-        for (int row : Selected)
-            if (row < Count) rows[static_cast<std::size_t>(row)] = true;
-        return rows;
-    }
-    int FocusedRow() const override { return Focus; }
-    void SelectChosenRow(int Row) override {
-        if (Selected.size() < 2) Selected.clear();
-        if (Row < 0) return;
-        Selected.insert(Row);
-        Focus = Row;
-    }
     bool StartsItems() const override { return Starts; }
     void OpenPlayListItem(const QString& FileName) override { Opened << FileName; }
 };
 
-// A document with its owner and view stand-in, recording what it starts.
+// Stands in for the view a model serves: every column shows, and what the model hands on is
+// recorded.
+class ModelViewStandIn : public PlayListModelView {
+public:
+    bool RowsHidden() const override { return false; }
+    bool ShowsDetails() const override { return true; }
+    bool ShowsTags() const override { return false; }
+    void CellFailed(std::exception_ptr) override { ++Failures; }
+    void NameEdited(int Row, const QString& Name) override {
+        Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);
+    }
+
+    int Failures = 0;
+    QStringList Edits;
+};
+
+// A document with its owner, view stand-in and model, recording what it starts.
 struct Doc {
     ListOwner Owner;
     ViewStandIn View;
     std::unique_ptr<PlayListDocument> D;
+    ModelViewStandIn ModelView;
+    std::unique_ptr<PlayListModel> Model;
 
-    Doc() : D(std::make_unique<PlayListDocument>(&Owner)) {
+    Doc()
+        : D(std::make_unique<PlayListDocument>(&Owner)),
+          Model(std::make_unique<PlayListModel>(D.get(), &ModelView, nullptr)) {
         Owner.Document = D.get();
         D->SetHost(&View);
+        D->Selection().setModel(Model.get());
         D->LocationList()->SetLocation(lkPlayList);
     }
+    ~Doc() {
+        // The model goes first, as a view's does.
+        if (D) D->Selection().setModel(nullptr);
+        Model.reset();
+    }
     PlayListDocument* operator->() const { return D.get(); }
+
+    // The selected rows and the focused row, as the user would leave them in a view.
+    std::set<int> Selected() const {
+        std::set<int> rows;
+        const std::vector<bool> flags = D->SelectedRows(D->Cells().Count());
+        for (std::size_t row = 0; row < flags.size(); ++row)
+            if (flags[row]) rows.insert(static_cast<int>(row));
+        return rows;
+    }
+    void Select(const std::set<int>& Rows) {
+        QItemSelection selection;
+        for (int row : Rows)
+            selection.select(Model->index(row, 0), Model->index(row, 0));
+        D->Selection().select(selection,
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    int Focus() const { return D->Selection().Focused(); }
+    void SetFocus(int Row) {
+        D->Selection().setCurrentIndex(Row < 0 ? QModelIndex() : Model->index(Row, 0),
+                                       QItemSelectionModel::NoUpdate);
+    }
 };
 
 } // namespace tavtest

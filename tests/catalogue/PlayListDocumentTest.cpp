@@ -57,7 +57,7 @@ protected:
                 FAIL() << "unknown item letter " << items[i];
             }
         }
-        doc.View.Selected.insert(selected.begin(), selected.end());
+        doc.Select(std::set<int>(selected));
         PlayListDocument* d = doc.D.get();
         QObject::connect(d, &PlayListDocument::ItemToPlay, d, [this, d](TTAVObject* item) {
             Started.push_back(d->List()->IndexOf(item));
@@ -127,7 +127,7 @@ TEST_F(DocumentOrder, SequentialPlayWalksTheCandidates) {
         }
         EXPECT_EQ(seen, c.Then);
         if (c.Selected.size() >= 2) {
-            EXPECT_EQ(doc.View.Selected, std::set<int>(c.Selected))
+            EXPECT_EQ(doc.Selected(), std::set<int>(c.Selected))
                 << "the selection stays for the next choice";
         }
     }
@@ -170,8 +170,8 @@ TEST_F(DocumentOrder, StartingMarksTheItemLeftBehindAndRemembersWhatCameBefore) 
     EXPECT_EQ(PlayedIndexes(doc), std::vector<int>{0});
     EXPECT_EQ(doc->BeforeList()->Count(), 2) << "every item above, the folder too";
     EXPECT_EQ(doc->List()->PlayingObject(), doc->List()->GetItem(2));
-    EXPECT_EQ(doc.View.Focus, 2) << "the started row has the focus";
-    EXPECT_EQ(doc.View.Selected, std::set<int>{2});
+    EXPECT_EQ(doc.Focus(), 2) << "the started row has the focus";
+    EXPECT_EQ(doc.Selected(), std::set<int>{2});
     EXPECT_EQ(doc->LastChosenIndex(), 2);
 
     // Started without marking: the item left behind stays unplayed.
@@ -208,11 +208,11 @@ TEST_F(DocumentOrder, TheNextChoiceStartsFromTheFocusOrFromAPlaceLeftByARemovedI
     Doc doc;
     Make(doc, "tttt");
     // Not playing: from the focused row; without one, from the top, which is examined first.
-    doc.View.Focus = 1;
+    doc.SetFocus(1);
     EXPECT_TRUE(doc->PlayNext(true));
     EXPECT_EQ(Started.back(), 2);
     doc->ResetPlayback();
-    doc.View.Focus = -1;
+    doc.SetFocus(-1);
     EXPECT_TRUE(doc->PlayNext(true));
     EXPECT_EQ(Started.back(), 0);
 
@@ -268,7 +268,7 @@ TEST_F(DocumentOrder, RandomPlayKeepsToTheSelectionAndToASingleItem) {
         ASSERT_TRUE(doc->PlayNext(true));
     for (int index : Started)
         EXPECT_TRUE(index == 1 || index == 4 || index == 5) << index;
-    EXPECT_EQ(doc.View.Selected, (std::set<int>{1, 4, 5}))
+    EXPECT_EQ(doc.Selected(), (std::set<int>{1, 4, 5}))
         << "two or more selected rows stay selected";
 
     // One item: looping plays it again, without loop nothing follows.
@@ -506,25 +506,25 @@ TEST_F(DocumentOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
     const Case cases[] = {
         {"nothing focused", [](Doc&) {}, {false, false, true}, {"", "", "T1"}},
         {"a folder focused",
-         [](Doc& d) { d.View.Focus = 4; },
+         [](Doc& d) { d.SetFocus(4); },
          {false, true, false},
          {"", "T3", ""}},
         {"a track focused",
-         [](Doc& d) { d.View.Focus = 1; },
+         [](Doc& d) { d.SetFocus(1); },
          {true, false, true},
          {"T1", "", "T3"}},
         {"a track playing, looping",
          [](Doc& d) {
              d->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
              d->PlayItem(3, true);
-             d.View.Focus = 0;
+             d.SetFocus(0);
          },
          {false, true, true},
          {"", "T1", "T1"}},
         {"random play",
          [](Doc& d) {
              d->SetPlayMode(PlayModes({pmRandomPlay}));
-             d.View.Focus = 3;
+             d.SetFocus(3);
          },
          {true, false, true},
          {"T3", "", "Randomly Selected Item"}},
@@ -533,7 +533,7 @@ TEST_F(DocumentOrder, TheHostAsksWhatPlayPreviousAndNextWouldDo) {
         SCOPED_TRACE(c.What);
         doc->ResetPlayback();
         doc->SetPlayMode(PlayModes({pmAutoPlay}));
-        doc.View.Focus = -1;
+        doc.SetFocus(-1);
         c.Prepare(doc);
         const std::size_t started = Started.size();
         for (int which = 0; which < 3; ++which) {

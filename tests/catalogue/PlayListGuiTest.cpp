@@ -1,5 +1,6 @@
 #include "catalogue/views/PlayList.h"
 
+#include "base/ListItemDelegate.h"
 #include "catalogue/ID3Info.h"
 #include "catalogue/views/PlayListModel.h"
 #include "platform/app/Application.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QLocale>
@@ -448,19 +450,33 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     List.GetList()->GetItem(1)->SetPlayed(true);
     List.GetList()->SetItemIndex(2);
     List.Document()->SetPlaying(true);
-    const auto font = [this](int row) {
-        return qvariant_cast<QFont>(Data(List, row, vcName, Qt::FontRole));
+    // What a view's delegate paints a cell with.
+    const auto lookIn = [this](QAbstractItemView* view, int row, int column) {
+        const QModelIndex index = List.ListModel()->index(row, column);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        auto* delegate = dynamic_cast<TListItemDelegate*>(view->itemDelegateForIndex(index));
+        EXPECT_NE(delegate, nullptr);
+        if (delegate) delegate->Fill(&option, index);
+        return option;
     };
-    const auto color = [this](int row) { return Data(List, row, vcTrack, Qt::ForegroundRole); };
+    const auto look = [&](int row, int column) { return lookIn(List.ReportView(), row, column); };
+    const auto font = [&](int row) { return look(row, vcName).font; };
+    const auto color = [&](int row) { return look(row, vcTrack).palette.color(QPalette::Text); };
+    const QFont viewFont = List.ReportView()->font();
+    const QColor viewColor = List.ReportView()->palette().color(QPalette::Text);
 
-    EXPECT_FALSE(Data(List, 0, vcName, Qt::FontRole).isValid())
-        << "a row neither played nor playing";
+    EXPECT_EQ(font(0), viewFont) << "a row neither played nor playing";
+    EXPECT_EQ(color(0), viewColor);
     EXPECT_TRUE(font(1).italic());
     EXPECT_FALSE(font(1).bold());
-    EXPECT_FALSE(color(1).isValid()) << "the text colour of the view";
+    EXPECT_EQ(color(1), viewColor) << "the text colour of the view";
     EXPECT_TRUE(font(2).bold());
     EXPECT_FALSE(font(2).italic());
-    EXPECT_EQ(qvariant_cast<QColor>(color(2)), QColor(Qt::darkGreen));
+    EXPECT_EQ(color(2), QColor(Qt::darkGreen));
+    EXPECT_TRUE(lookIn(List.IconView(), 2, vcName).font.bold()) << "the icon styles' view";
+    EXPECT_EQ(lookIn(List.IconView(), 2, vcName).palette.color(QPalette::Text),
+              QColor(Qt::darkGreen));
 
     // Hot tracking: the played or playing row under the mouse is underlined in blue.
     List.SetHotTrack(true);
@@ -472,10 +488,9 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
         if (row == 1) {
             EXPECT_TRUE(font(1).underline());
             EXPECT_TRUE(font(1).italic());
-            EXPECT_EQ(qvariant_cast<QColor>(color(1)), QColor(0, 0, 255));
+            EXPECT_EQ(color(1), QColor(0, 0, 255));
         } else {
-            EXPECT_FALSE(Data(List, 0, vcName, Qt::FontRole).isValid())
-                << "unplayed stays as it is";
+            EXPECT_FALSE(font(0).bold() || font(0).italic()) << "unplayed stays as it is";
             EXPECT_FALSE(font(1).underline());
         }
     }
@@ -487,13 +502,92 @@ TEST_F(PlayListFixture, PlayingPlayedAndHotRowsHaveTheirLooks) {
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].toModelIndex(), List.ListModel()->index(2, 0));
     EXPECT_EQ(changes[0][1].toModelIndex(), List.ListModel()->index(2, kPLColumnCount - 1));
-    EXPECT_FALSE(Data(List, 2, vcName, Qt::FontRole).isValid());
+    EXPECT_EQ(font(2), viewFont);
     List.GetList()->GetItem(2)->SetPlayed(true);
     EXPECT_TRUE(font(2).italic());
     List.PlayedStyle = fsStrikeOut | fsBold;
     EXPECT_TRUE(font(2).strikeOut());
     EXPECT_TRUE(font(2).bold());
     EXPECT_FALSE(font(2).italic());
+}
+
+// What the user sees of the looks: the playing row's text is drawn in the playing colour, the
+// other rows' in the view's own. With TAVELIN_SCREENSHOT_DIR set the list is saved as
+// "row-looks.png" (rows playing, played, cut, missing, plain).
+TEST_F(PlayListFixture, ThePlayingRowIsDrawnInItsColour) {
+    for (int track = 1; track <= 3; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    Add(List, mtFile, Path(QStringLiteral("gone.wav")));
+    Add(List, mtCDTrack, QString(), 5);
+    ShowItems(List);
+    List.PlayingColor = QColor(0, 160, 0);
+    List.PlayingStyle = fsBold;
+    List.PlayedStyle = fsItalic | fsStrikeOut;
+    List.PlayedColor = QColor(160, 0, 0);
+    List.GetList()->GetItem(0)->SetPlayed(true);
+    List.GetList()->GetItem(1)->SetPlayed(true);
+    List.GetList()->SetItemIndex(0);
+    List.Document()->SetPlaying(true);
+    List.SetItemCut(2, true);
+    List.GetList()->GetItem(3)->Missing = true;
+    Show(List);
+    const QImage shot = List.grab().toImage();
+    if (const QString folder = qEnvironmentVariable("TAVELIN_SCREENSHOT_DIR"); !folder.isEmpty())
+        shot.save(folder + QStringLiteral("/row-looks.png"));
+    const qreal ratio = shot.devicePixelRatio();
+    // Pixels of the row's name near Color.
+    const auto inks = [&](int row, QColor color) {
+        QTreeView* view = List.ReportView();
+        const QRect cell = view->visualRect(List.ListModel()->index(row, vcName))
+                               .translated(view->viewport()->mapTo(&List, QPoint(0, 0)));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = shot.pixelColor(QPoint(x, y) * ratio);
+                if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                        std::abs(pixel.blue() - color.blue()) <
+                    40)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(inks(0, List.PlayingColor), 0) << "the playing row";
+    EXPECT_GT(inks(1, List.PlayedColor), 0) << "the played row";
+    for (int row : {2, 3, 4}) {
+        EXPECT_EQ(inks(row, List.PlayingColor), 0) << row;
+        EXPECT_EQ(inks(row, List.PlayedColor), 0) << row;
+    }
+}
+
+// --- Selection -------------------------------------------------------------------------------
+
+// The rows chosen through a list's own commands are the document's to know, also in a list that
+// was never shown: what plays next keeps to them, and the focused row is the one Play starts.
+TEST_F(PlayListFixture, TheDocumentKnowsTheChosenRowsOfAListNeverShown) {
+    for (int track = 1; track <= 4; ++track)
+        Add(List, mtCDTrack, QString(), track);
+    ShowItems(List);
+    ASSERT_FALSE(List.isVisible());
+    PlayListDocument* doc = List.Document();
+    const auto name = [&](int row) { return List.GetList()->GetItem(row)->Name; };
+    EXPECT_EQ(doc->SelectedRows(4), std::vector<bool>(4));
+    EXPECT_EQ(doc->GetItemName(0), QString()) << "no row has the focus";
+
+    List.SetItemSelected(1, true);
+    List.SetItemSelected(3, true);
+    EXPECT_EQ(doc->SelectedRows(4), (std::vector<bool>{false, true, false, true}));
+    List.InvertSelection();
+    EXPECT_EQ(doc->SelectedRows(4), (std::vector<bool>{true, false, true, false}));
+    List.SetItemIndex(0);
+    EXPECT_EQ(doc->GetItemName(0), name(0)) << "the focused row";
+    EXPECT_EQ(doc->GetItemName(2), name(2)) << "the next row within the selection";
+    List.SelectAll();
+    EXPECT_EQ(doc->GetItemName(2), name(1));
+    List.SelectNone();
+    EXPECT_EQ(doc->SelectedRows(4), std::vector<bool>(4));
+    EXPECT_EQ(doc->GetItemName(2), name(1)) << "no selection restricts nothing";
+    List.SetItemIndex(3);
+    EXPECT_EQ(doc->GetItemName(0), name(3));
 }
 
 // --- The model -------------------------------------------------------------------------------

@@ -20,26 +20,9 @@
 
 using tavtest::Doc;
 using tavtest::kCDID;
+using tavtest::ModelViewStandIn;
 
 namespace {
-
-// Stands in for the view a model serves: every column shows, no looks, and what the model
-// hands on is recorded.
-class ModelViewStandIn : public PlayListModelView {
-public:
-    bool RowsHidden() const override { return false; }
-    bool ShowsDetails() const override { return true; }
-    bool ShowsTags() const override { return false; }
-    RowLooks Looks() const override { return {fsBold, QColor(Qt::red), fsItalic, {}, HotRow}; }
-    void CellFailed(std::exception_ptr) override { ++Failures; }
-    void NameEdited(int Row, const QString& Name) override {
-        Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);
-    }
-
-    int Failures = 0;
-    QStringList Edits;
-    int HotRow = -1;
-};
 
 class DocumentRows : public ::testing::Test {
 protected:
@@ -124,9 +107,9 @@ TEST_F(DocumentRows, CellsShowWhatEachKindOfItemHas) {
     EXPECT_EQ(cells.Look(0), RowLook::Plain) << "the focused item of a list that does not play";
 }
 
-// How each row stands is data of the row, from the document; the looks of the view turn it into a
-// font and a text colour.
-TEST_F(DocumentRows, EachRowAnswersHowItStandsAndLooks) {
+// How each row stands is data of the row, from the document; how that looks is the view's to draw
+// (PlayListGuiTest.cpp), so the model gives no font or colour of its own.
+TEST_F(DocumentRows, EachRowAnswersHowItStands) {
     Doc doc;
     for (int track = 1; track <= 3; ++track)
         AddTrack(doc, track);
@@ -141,10 +124,6 @@ TEST_F(DocumentRows, EachRowAnswersHowItStandsAndLooks) {
     const auto state = [&](int row, int column = vcTrack) {
         return model.index(row, column).data(PlayListModel::RowStateRole).toInt();
     };
-    const auto font = [&](int row) {
-        return qvariant_cast<QFont>(model.index(row, vcName).data(Qt::FontRole));
-    };
-    const auto color = [&](int row) { return model.index(row, vcTrack).data(Qt::ForegroundRole); };
     struct Case {
         const char* What;
         int Row;
@@ -159,17 +138,9 @@ TEST_F(DocumentRows, EachRowAnswersHowItStandsAndLooks) {
         EXPECT_EQ(state(c.Row), c.State) << c.What;
         EXPECT_EQ(state(c.Row, vcName), c.State) << c.What << ": every column alike";
     }
-    EXPECT_TRUE(font(0).bold());
-    EXPECT_EQ(qvariant_cast<QColor>(color(0)), QColor(Qt::red));
-    EXPECT_TRUE(font(1).italic());
-    EXPECT_FALSE(color(1).isValid()) << "the view's text colour";
-    for (int row : {2, 3})
-        EXPECT_FALSE(model.index(row, vcName).data(Qt::FontRole).isValid()) << row;
-    // Under the pointer, a playing or played row is underlined in blue.
-    view.HotRow = 1;
-    EXPECT_TRUE(font(1).underline());
-    EXPECT_EQ(qvariant_cast<QColor>(color(1)), QColor(0, 0, 255));
-    EXPECT_FALSE(font(0).underline());
+    for (int row = 0; row < 4; ++row)
+        for (int role : {int(Qt::FontRole), int(Qt::ForegroundRole)})
+            EXPECT_FALSE(model.index(row, vcName).data(role).isValid()) << row << " " << role;
 
     // The standing follows the document.
     doc->SetPlaying(false);
@@ -306,7 +277,7 @@ TEST_F(DocumentRows, ADragCarriesTheDocumentAndTheFilesOfTheSelectedRows) {
     AddFile(doc, "b.wav");
     EXPECT_EQ(doc->DragData(), nullptr) << "nothing selected, nothing dragged";
 
-    doc.View.Selected = {0, 2};
+    doc.Select({0, 2});
     std::unique_ptr<QMimeData> data(doc->DragData());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(PlayListDocument::DragSource(data.get()), doc.D.get());

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTest>
+#include <QTreeView>
 
 using namespace tavtest;
 
@@ -127,6 +129,39 @@ TEST_F(MainPlayEngineTest, TwoSelectedRowsKeepWhatFollowsWithinThem) {
     EXPECT_EQ(Queued(), Names({"d.wav"}));
     List.SelectNone();
     EXPECT_EQ(Queued(), Names({"b.wav", "c.wav", "d.wav", "e.wav"}));
+}
+
+// The user picks rows with the mouse in the shown list (a click, then Ctrl+clicks); Play and Next
+// in random play then keep to exactly those rows, and what follows is told within them.
+TEST_F(MainPlayEngineTest, RowsPickedWithCtrlClicksAreAllThatRandomPlayChoosesFrom) {
+    List.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmRandomPlay, pmLoopPlayList}));
+    List.resize(600, 300);
+    List.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    QTreeView* view = List.ReportView();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = view->visualRect(List.Model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    click(4, Qt::ControlModifier);
+    ASSERT_EQ(List.SelCount(), 3);
+    const std::vector<bool> picked = {false, true, false, true, true};
+    EXPECT_EQ(List.Document()->SelectedRows(5), picked) << "the document sees the user's rows";
+    EXPECT_EQ(List.Document()->SelectedRows(2), (std::vector<bool>{false, true}));
+
+    ASSERT_TRUE(RunAction(*Play->AudioPlay));
+    const QStringList within = Names({"b.wav", "d.wav", "e.wav"});
+    const QStringList queued = Queued();
+    EXPECT_FALSE(queued.isEmpty());
+    for (const QString& name : queued)
+        EXPECT_TRUE(within.contains(name)) << name.toStdString() << " is told to follow";
+    for (int step = 0; step < 8; ++step) {
+        EXPECT_TRUE(within.contains(Playing())) << Playing().toStdString();
+        ASSERT_TRUE(RunAction(*Play->AudioNext));
+    }
+    EXPECT_EQ(List.SelCount(), 3) << "the rows stay picked";
 }
 
 TEST_F(MainPlayEngineTest, LoopItemOnceRepeatsThePlayingItemAndThenGoesOn) {
