@@ -10,9 +10,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // stale window behind in its main window each time it floats.
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     UseStandardIconThemeWhereNoneIsSet();
+    // While the application object lives, the layers without windows show their boxes and their
+    // handlers' exceptions through it.
+    SetRealMessageBox(&ShowRealMessageBox);
+    SetCurrentExceptionHandler([] {
+        if (TApplication* app = Application()) app->HandleException();
+    });
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    SetCurrentExceptionHandler(nullptr);
+    SetRealMessageBox(nullptr);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -46,10 +55,6 @@ void TApplication::Terminate() {
 
 TApplication* Application() {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
-}
-
-void HandleCurrentException() {
-    if (TApplication* app = Application()) app->HandleException();
 }
 
 void ShowExceptionBox(const QString& message) {
