@@ -3,6 +3,8 @@
 #include "platform/app/Dialogs.h"
 #include "platform/app/SysUtils.h"
 #include "platform/desktop/FallbackIcons.h"
+#include "platform/desktop/IconIndexes.h"
+#include "platform/files/FileOpProgressWindow.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // A widget that needs a native window of its own (the video window's) must not turn its
@@ -13,6 +15,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // While the application object lives, the layers without windows show their boxes and their
     // handlers' exceptions through it.
     SetRealMessageBox(&ShowRealMessageBox);
+    SetRealFileOpProgress(&MakeFileOpProgressWindow);
+    IconIndexes::SetThemeLookup([](const QString& name) { return QIcon::hasThemeIcon(name); });
     SetCurrentExceptionHandler([] {
         if (TApplication* app = Application()) app->HandleException();
     });
@@ -21,6 +25,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 TApplication::~TApplication() {
     SetCurrentExceptionHandler(nullptr);
     SetRealMessageBox(nullptr);
+    SetRealFileOpProgress(nullptr);
+    IconIndexes::SetThemeLookup(nullptr);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
