@@ -1,6 +1,6 @@
 #include "base/EnhReg.h"
 
-#include "base/ZRTools.h"
+#include "base/RegistryLists.h"
 
 #include <mutex>
 

@@ -1,8 +1,7 @@
 #include "base/SHHelp.h"
 
 #include "platform/app/SysUtils.h"
-#include "platform/desktop/IconCache.h"
-#include "platform/files/FindFiles.h"
+#include "platform/desktop/IconIndexes.h"
 
 #include <QDir>
 #include <array>
@@ -95,8 +94,10 @@ int GetSpecialFolderIconIndex(int CSIDL, bool Open) {
 }
 
 int GetThemeIconIndex(const QString& Name, int FallbackIndex) {
-    IconCache& icons = IconCache::Instance();
-    return icons.IndexOfThemeIcon(Name, icons.Icon(FallbackIndex));
+    IconIndexes& icons = IconIndexes::Instance();
+    // An index out of range stands for the icon of unknown things, as it does everywhere.
+    const bool known = FallbackIndex >= 0 && FallbackIndex < icons.Count();
+    return icons.IndexOfThemeIcon(Name, known ? FallbackIndex : 0);
 }
 
 bool PerformFileOpGeneric(FileOpKind Operation, const QStringList& From, const QString& To,
@@ -143,11 +144,4 @@ bool ShellMoveFiles(const QStringList& List, const QString& DestFolder, bool All
 bool ShellDeleteFiles(const QStringList& List, bool AllowUndo, bool NoConfirmation) {
     if (List.isEmpty()) return false;
     return PerformFileOpGeneric(foDelete, List, QString(), false, AllowUndo, NoConfirmation);
-}
-
-void ShowFindFiles(int RootKind) {
-    const int csidl = RootFolderToCSIDL(RootKind);
-    QString folder = csidl < 0 ? QString() : ShellSpecialFolderPath(csidl);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    ShowFindFilesWindow(folder);
 }

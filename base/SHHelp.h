@@ -1,7 +1,8 @@
 #pragma once
 // Shell helpers: what the desktop says about a path or a special folder (display name, type
-// name, icon index), file operations with the desktop's confirmations and progress, and the Find
-// Files window. All routines run on the GUI thread and keep no state.
+// name, icon index) and file operations with the desktop's confirmations and progress (the Find
+// Files window is in base/SHHelpFindFiles.h). All routines run on the GUI thread and keep no
+// state.
 //
 // Special folders are named by CSIDL numbers (platform/desktop/ShellInfo.h); kinds that have no
 // folder here answer empty names and icon 0, and the caller's fallback applies. File operations
@@ -89,9 +90,3 @@ bool ShellDeleteFiles(const QStringList& List, bool AllowUndo, bool NoConfirmati
 // whether To receives the sources (list forms) or names the target (single forms).
 bool PerformFileOpGeneric(FileOpKind Operation, const QStringList& From, const QString& To,
                           bool IntoFolder, bool AllowUndo, bool NoConfirmation);
-
-// --- Find Files --------------------------------------------------------------------------------
-
-// Opens the Find Files window, starting in the folder of RootKind (an index of TGXRootFolder);
-// the home folder when the kind has none here.
-void ShowFindFiles(int RootKind);

@@ -4,7 +4,7 @@
 // given, so that its logic runs, and can be tested, without a box on the screen. An object that
 // was given none uses BoxHost(): the program's own boxes, through ShowMessageBox, which the
 // shell holds back while a remote command runs and which tests answer.
-#include "platform/app/Dialogs.h"
+#include "platform/app/MessageBoxes.h"
 #include <QString>
 
 class TUserHost {

@@ -3,7 +3,7 @@
 #include "base/EnhReg.h"
 #include "base/SHHelp.h"
 #include "base/ZRTools.h"
-#include "platform/app/Dialogs.h"
+#include "platform/app/MessageBoxes.h"
 #include "platform/desktop/Volumes.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 # Fails when a file of layer LAYER includes a header of a higher layer, or, in a layer free of
-# widgets (QT_FOLDERS given), a header of QtGui or QtWidgets or one of the layer's views.
+# widgets (QT_FOLDERS given), a header of QtGui or QtWidgets or one of the layer's views (the
+# files of its folder that belong to the widget library above it).
 # -DLAYER=base -DHIGHER=catalogue,playback,shell -DSOURCES=a.cpp,a.h,... -DSTAMP=<file to touch>
 # [-DVIEWS=catalogue/views/PlayList.h,... (paths from the top)
 #  -DQT_FOLDERS=<the include folders of QtGui and QtWidgets>]
@@ -63,7 +64,7 @@ if(offences)
 endif()
 if(widget_offences)
   string(APPEND message "The ${LAYER} layer is free of widgets: it may include no header of "
-         "QtGui or QtWidgets and none of its views; these includes do:${widget_offences}\n")
+         "QtGui or QtWidgets and none of its views or widget-bound files; these includes do:${widget_offences}\n")
 endif()
 if(message)
   message(FATAL_ERROR "${message}")

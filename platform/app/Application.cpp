@@ -3,6 +3,8 @@
 #include "platform/app/Dialogs.h"
 #include "platform/app/SysUtils.h"
 #include "platform/desktop/FallbackIcons.h"
+#include "platform/desktop/IconIndexes.h"
+#include "platform/files/FileOpProgressWindow.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // A widget that needs a native window of its own (the video window's) must not turn its
@@ -10,9 +12,22 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // stale window behind in its main window each time it floats.
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     UseStandardIconThemeWhereNoneIsSet();
+    // While the application object lives, the layers without windows show their boxes and their
+    // handlers' exceptions through it.
+    SetRealMessageBox(&ShowRealMessageBox);
+    SetRealFileOpProgress(&MakeFileOpProgressWindow);
+    IconIndexes::SetThemeLookup([](const QString& name) { return QIcon::hasThemeIcon(name); });
+    SetCurrentExceptionHandler([] {
+        if (TApplication* app = Application()) app->HandleException();
+    });
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    SetCurrentExceptionHandler(nullptr);
+    SetRealMessageBox(nullptr);
+    SetRealFileOpProgress(nullptr);
+    IconIndexes::SetThemeLookup(nullptr);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -46,10 +61,6 @@ void TApplication::Terminate() {
 
 TApplication* Application() {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
-}
-
-void HandleCurrentException() {
-    if (TApplication* app = Application()) app->HandleException();
 }
 
 void ShowExceptionBox(const QString& message) {

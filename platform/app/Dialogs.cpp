@@ -16,41 +16,37 @@
 
 namespace {
 
-MessageBoxHandler& Handler() {
-    static MessageBoxHandler handler;
-    return handler;
-}
-
-UnattendedBoxes*& InnermostUnattended() {
-    static UnattendedBoxes* innermost = nullptr;
-    return innermost;
-}
-
 TDialogHandler& DialogHandler() {
     static TDialogHandler handler;
     return handler;
 }
 
-struct ButtonInfo {
-    MsgDlgButton button;
-    int result;
-    QMessageBox::StandardButton standard;
-};
-
-// In the order the buttons are shown; the first is the default unless the request names one.
-constexpr std::array<ButtonInfo, 11> kButtons{{
-    {mbYes, mrYes, QMessageBox::Yes},
-    {mbNo, mrNo, QMessageBox::No},
-    {mbOK, mrOk, QMessageBox::Ok},
-    {mbCancel, mrCancel, QMessageBox::Cancel},
-    {mbAbort, mrAbort, QMessageBox::Abort},
-    {mbRetry, mrRetry, QMessageBox::Retry},
-    {mbIgnore, mrIgnore, QMessageBox::Ignore},
-    {mbAll, mrAll, QMessageBox::YesToAll},
-    {mbNoToAll, mrNoToAll, QMessageBox::NoToAll},
-    {mbYesToAll, mrYesToAll, QMessageBox::YesToAll},
-    {mbHelp, mrNone, QMessageBox::Help},
-}};
+QMessageBox::StandardButton StandardButtonOf(MsgDlgButton button) {
+    switch (button) {
+    case mbYes:
+        return QMessageBox::Yes;
+    case mbNo:
+        return QMessageBox::No;
+    case mbOK:
+        return QMessageBox::Ok;
+    case mbCancel:
+        return QMessageBox::Cancel;
+    case mbAbort:
+        return QMessageBox::Abort;
+    case mbRetry:
+        return QMessageBox::Retry;
+    case mbIgnore:
+        return QMessageBox::Ignore;
+    case mbAll:
+    case mbYesToAll:
+        return QMessageBox::YesToAll;
+    case mbNoToAll:
+        return QMessageBox::NoToAll;
+    case mbHelp:
+        return QMessageBox::Help;
+    }
+    return QMessageBox::NoButton;
+}
 
 // The widest a message box may grow on Screen, as QMessageBox itself limits it.
 int MessageBoxWidthLimit(const QScreen* Screen) {
@@ -70,7 +66,9 @@ QString KeepLinesWhole(const QString& Text, const QFontMetrics& Metrics, int Max
     return lines.join(u'\n');
 }
 
-int ShowRealBox(const MessageBoxRequest& request) {
+} // namespace
+
+int ShowRealMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     switch (request.Type) {
     case mtWarning:
@@ -96,18 +94,18 @@ int ShowRealBox(const MessageBoxRequest& request) {
     box.setText(KeepLinesWhole(request.Text, label ? label->fontMetrics() : box.fontMetrics(),
                                MessageBoxWidthLimit(box.screen()) - kBesideText));
     std::vector<std::pair<QAbstractButton*, int>> results;
-    for (const ButtonInfo& info : kButtons) {
-        if (!(request.Buttons & info.button)) continue;
+    for (const MessageBoxButton& info : kMessageBoxButtons) {
+        if (!(request.Buttons & info.Button)) continue;
         QAbstractButton* button = nullptr;
-        if (info.button == mbAll)
+        if (info.Button == mbAll)
             button =
                 box.addButton(QApplication::translate("Dialogs", "&All"), QMessageBox::YesRole);
         else
-            button = box.addButton(info.standard);
-        results.emplace_back(button, info.result);
+            button = box.addButton(StandardButtonOf(info.Button));
+        results.emplace_back(button, info.Result);
         const bool isDefault = request.DefaultResult == mrNone
                                    ? results.size() == 1
-                                   : request.DefaultResult == info.result;
+                                   : request.DefaultResult == info.Result;
         if (isDefault)
             if (auto* push = qobject_cast<QPushButton*>(button)) box.setDefaultButton(push);
     }
@@ -123,132 +121,6 @@ int ShowRealBox(const MessageBoxRequest& request) {
     for (const auto& [button, result] : results)
         if (box.clickedButton() == button) return result;
     return (request.Buttons & mbCancel) ? mrCancel : mrNone;
-}
-
-} // namespace
-
-UnattendedBoxes::UnattendedBoxes() : FOuter(std::exchange(InnermostUnattended(), this)) {}
-
-UnattendedBoxes::~UnattendedBoxes() {
-    InnermostUnattended() = FOuter;
-}
-
-int UnattendedBoxes::Answer(const MessageBoxRequest& request) {
-    MessageBoxRequest noted = request;
-    noted.CheckBoxCaption.clear();
-    noted.CheckBoxName.clear();
-    noted.CheckBoxChecked = nullptr;
-    FNoted.push_back(std::move(noted));
-    for (const auto& [button, result] :
-         {std::pair{mbCancel, mrCancel}, std::pair{mbNo, mrNo}, std::pair{mbAbort, mrAbort}})
-        if (request.Buttons & button) return result;
-    if (request.DefaultResult != mrNone) return request.DefaultResult;
-    for (const ButtonInfo& info : kButtons)
-        if (request.Buttons & info.button) return info.result;
-    return mrOk;
-}
-
-int ShowMessageBox(const MessageBoxRequest& request) {
-    if (UnattendedBoxes* unattended = InnermostUnattended()) return unattended->Answer(request);
-    if (Handler()) return Handler()(request);
-    return ShowRealBox(request);
-}
-
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
-}
-
-MessageBoxRequest MessageDlgRequest(const QString& text, MsgDlgType type, MsgDlgButtons buttons,
-                                    int helpContext) {
-    MessageBoxRequest request;
-    request.Text = text;
-    request.Type = type;
-    request.Buttons = buttons;
-    request.HelpContext = helpContext;
-    switch (type) {
-    case mtWarning:
-        request.Caption = QApplication::translate("Dialogs", "Warning");
-        break;
-    case mtError:
-        request.Caption = QApplication::translate("Dialogs", "Error");
-        break;
-    case mtInformation:
-        request.Caption = QApplication::translate("Dialogs", "Information");
-        break;
-    case mtConfirmation:
-        request.Caption = QApplication::translate("Dialogs", "Confirm");
-        break;
-    case mtCustom:
-        break;
-    }
-    return request;
-}
-
-int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext) {
-    return ShowMessageBox(MessageDlgRequest(text, type, buttons, helpContext));
-}
-
-int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags) {
-    MessageBoxRequest request;
-    request.Text = text;
-    request.Caption = caption;
-    switch (flags & 0x0F) {
-    case MB_OKCANCEL:
-        request.Buttons = mbOKCancel;
-        break;
-    case MB_ABORTRETRYIGNORE:
-        request.Buttons = mbAbortRetryIgnore;
-        break;
-    case MB_YESNOCANCEL:
-        request.Buttons = mbYesNoCancel;
-        break;
-    case MB_YESNO:
-        request.Buttons = mbYes | mbNo;
-        break;
-    case MB_RETRYCANCEL:
-        request.Buttons = mbRetry | mbCancel;
-        break;
-    default:
-        request.Buttons = mbOK;
-        break;
-    }
-    switch (flags & 0xF0) {
-    case MB_ICONERROR:
-        request.Type = mtError;
-        break;
-    case MB_ICONQUESTION:
-        request.Type = mtConfirmation;
-        break;
-    case MB_ICONWARNING:
-        request.Type = mtWarning;
-        break;
-    case MB_ICONINFORMATION:
-        request.Type = mtInformation;
-        break;
-    default:
-        request.Type = mtCustom;
-        break;
-    }
-    // The default button is counted in the order the buttons are shown.
-    const int defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
-    int index = 0;
-    for (const ButtonInfo& info : kButtons)
-        if (request.Buttons & info.button) {
-            if (index == defaultIndex) request.DefaultResult = info.result;
-            ++index;
-        }
-    return ShowMessageBox(request);
-}
-
-MessageBoxRequest ShowMessageRequest(const QString& text) {
-    MessageBoxRequest request;
-    request.Text = text;
-    request.Type = mtCustom;
-    return request;
-}
-
-void ShowMessage(const QString& text) {
-    ShowMessageBox(ShowMessageRequest(text));
 }
 
 namespace {

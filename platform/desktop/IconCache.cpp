@@ -3,26 +3,25 @@
 #include "platform/desktop/FallbackIcons.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QMimeDatabase>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
-QString DrawnKey(FallbackIconKind Kind) {
-    return QStringLiteral("drawn:") + QString::number(static_cast<int>(Kind));
+QStyle::StandardPixmap StandardPixmapOf(StyleIcon Style) {
+    switch (Style) {
+    case StyleIcon::Home:
+        return QStyle::SP_DirHomeIcon;
+    case StyleIcon::NetworkDrive:
+        return QStyle::SP_DriveNetIcon;
+    case StyleIcon::HardDrive:
+    case StyleIcon::None:
+        break;
+    }
+    return QStyle::SP_DriveHDIcon;
 }
 
 } // namespace
-
-IconCache::IconCache() {
-    // Slot 0: the icon of an unknown object.
-    QIcon unknown;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        unknown = FallbackIcon(FallbackIconKind::Unknown);
-    FIcons.append(unknown);
-    FIndexes.insert(QStringLiteral("#unknown"), 0);
-}
 
 IconCache& IconCache::Instance() {
     static IconCache cache;
@@ -30,48 +29,32 @@ IconCache& IconCache::Instance() {
 }
 
 int IconCache::IndexOfIcon(const QString& key, const QIcon& icon) {
-    auto it = FIndexes.constFind(key);
-    if (it != FIndexes.cend()) return *it;
-    const int index = static_cast<int>(FIcons.size());
-    FIcons.append(icon);
-    FIndexes.insert(key, index);
+    IconIndexes& indexes = IconIndexes::Instance();
+    const int before = indexes.Count();
+    const int index = indexes.IndexOfKey(key);
+    if (index >= before) FIcons.insert(index, icon);
     return index;
 }
 
-int IconCache::IndexOfThemeIcon(const QString& name, const QIcon& fallback) {
-    return IndexOfIcon(QStringLiteral("theme:") + name, QIcon::fromTheme(name, fallback));
-}
-
-
-int IconCache::IndexOfPath(const QString& path, bool open) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return 0;
-    FallbackIconKind kind = FallbackIconKindOf(info);
-    if (kind == FallbackIconKind::Folder && open) kind = FallbackIconKind::FolderOpen;
-    // Icons of one kind share one index: the desktop theme's icon of the folder or of the file's
-    // type as its name gives it, never its content (rows are painted on the window's thread, and
-    // reading a file there, a hung mount or /proc/kmsg, would freeze the window) (its own, else
-    // its generic one; a play list only its own, as the generic one would
-    // make it a plain sound file), else our own picture of the kind. Qt's file icon provider is
-    // no help here: without a desktop it gives one blank page for every file.
-    QStringList names;
-    if (info.isDir()) {
-        names << (open ? QStringLiteral("folder-open") : QStringLiteral("folder"));
-    } else {
-        static const QMimeDatabase mimes;
-        const QMimeType type = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        names << type.iconName();
-        if (kind != FallbackIconKind::PlayList) names << type.genericIconName();
-    }
-    for (const QString& name : names)
-        if (QIcon::hasThemeIcon(name)) return IndexOfThemeIcon(name);
-    const auto found = FIndexes.constFind(DrawnKey(kind));
-    return found != FIndexes.cend() ? *found : IndexOfIcon(DrawnKey(kind), FallbackIcon(kind));
-}
-
 QIcon IconCache::Icon(int index) const {
-    if (index < 0 || index >= FIcons.size()) return FIcons.value(0);
-    return FIcons.at(index);
+    const IconIndexes& indexes = IconIndexes::Instance();
+    if (index < 0 || index >= indexes.Count()) index = 0;
+    const auto found = FIcons.constFind(index);
+    if (found != FIcons.cend()) return *found;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QIcon();
+    const IconSource source = indexes.Source(index);
+    QIcon fallback;
+    // A fallback index was given out before the index that falls back on it.
+    if (source.FallbackIndex >= 0 && source.FallbackIndex < index)
+        fallback = Icon(source.FallbackIndex);
+    else if (source.Drawn)
+        fallback = FallbackIcon(source.DrawnKind);
+    else if (source.Style != StyleIcon::None)
+        fallback = QApplication::style()->standardIcon(StandardPixmapOf(source.Style));
+    const QIcon icon =
+        source.ThemeName.isEmpty() ? fallback : QIcon::fromTheme(source.ThemeName, fallback);
+    FIcons.insert(index, icon);
+    return icon;
 }
 
 TImageList::TImageList(bool small, QObject* parent)

@@ -1,7 +1,10 @@
 #pragma once
-// The program's stand-in for the system image list: every icon the shell helpers hand out is kept
-// here under an integer index that stays the same for the whole run. Index 0 is the icon of
-// things the desktop knows nothing about.
+// The pictures of the program's icon indexes (platform/desktop/IconIndexes.h), the stand-in for
+// the system image list: each index's picture is made from what the index stands for when it is
+// first shown, and kept for the whole run. Index 0 is the icon of things the desktop knows
+// nothing about.
+
+#include "platform/desktop/IconIndexes.h"
 
 #include <QColor>
 #include <QHash>
@@ -20,19 +23,20 @@ public:
     static IconCache& Instance();
 
     // The icon of an existing file or folder (its open form when Open); 0 when it does not exist.
-    int IndexOfPath(const QString& path, bool open);
-    // The icon of a theme name (with Fallback when the theme has none).
-    int IndexOfThemeIcon(const QString& name, const QIcon& fallback = QIcon());
+    int IndexOfPath(const QString& path, bool open) {
+        return IconIndexes::Instance().IndexOfPath(path, open);
+    }
     // Registers Icon under Key, or answers the index already given to Key.
     int IndexOfIcon(const QString& key, const QIcon& icon);
 
+    // The picture of Index; that of index 0 for an index out of range. Pictures are drawn only
+    // with an application object of the GUI; without one it is empty.
     QIcon Icon(int index) const;
-    int Count() const { return static_cast<int>(FIcons.size()); }
+    int Count() const { return IconIndexes::Instance().Count(); }
 
 private:
-    IconCache();
-    QList<QIcon> FIcons;
-    QHash<QString, int> FIndexes;
+    IconCache() = default;
+    mutable QHash<int, QIcon> FIcons;
 };
 
 // An image list that shares the icons of the IconCache; freeing it leaves the cache alone.

@@ -1,7 +1,7 @@
 #include "platform/desktop/ShellInfo.h"
 
 #include "platform/desktop/FileTypeNames.h"
-#include "platform/desktop/IconCache.h"
+#include "platform/desktop/IconIndexes.h"
 #include "platform/desktop/Volumes.h"
 #include "platform/files/RegularFile.h"
 
@@ -67,7 +67,7 @@ bool ShellGetFileInfo(const QString& Path, bool Open, ShellFileInfo* Info, bool 
     const QString name = info.fileName();
     Info->DisplayName = DisplayNameOf(Path, name);
     Info->TypeName = FileTypeName(Path, name, TypeKindOf(Path, info));
-    if (WantIcon) Info->IconIndex = IconCache::Instance().IndexOfPath(Path, Open);
+    if (WantIcon) Info->IconIndex = IconIndexes::Instance().IndexOfPath(Path, Open);
     return true;
 }
 
@@ -196,19 +196,19 @@ bool ShellGetSpecialFolderInfo(int Csidl, bool Open, ShellFileInfo* Info) {
     *Info = ShellFileInfo();
     const QString path = ShellSpecialFolderPath(Csidl);
     if (path.isEmpty()) return false;
-    IconCache& icons = IconCache::Instance();
+    IconIndexes& icons = IconIndexes::Instance();
     switch (Csidl) {
     case CSIDL_DESKTOP:
         Info->DisplayName = QStringLiteral("Desktop");
         Info->TypeName = QStringLiteral("folder");
-        Info->IconIndex = icons.IndexOfThemeIcon(
-            QStringLiteral("user-desktop"), icons.Icon(icons.IndexOfPath(QDir::homePath(), Open)));
+        Info->IconIndex = icons.IndexOfThemeIcon(QStringLiteral("user-desktop"),
+                                                 icons.IndexOfPath(QDir::homePath(), Open));
         return true;
     case CSIDL_DRIVES:
         Info->DisplayName = QStringLiteral("Computer");
         Info->TypeName = QStringLiteral("folder");
-        Info->IconIndex = icons.IndexOfThemeIcon(QStringLiteral("computer"),
-                                                 icons.Icon(icons.IndexOfPath(path, Open)));
+        Info->IconIndex =
+            icons.IndexOfThemeIcon(QStringLiteral("computer"), icons.IndexOfPath(path, Open));
         return true;
     case CSIDL_BITBUCKET:
         Info->DisplayName = QStringLiteral("Trash");

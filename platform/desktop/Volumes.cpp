@@ -2,16 +2,13 @@
 
 #include "platform/app/KeptByWatch.h"
 #include "platform/cd/CdDrives.h"
-#include "platform/desktop/FallbackIcons.h"
-#include "platform/desktop/IconCache.h"
+#include "platform/desktop/IconIndexes.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
-#include <QStyle>
 
 namespace {
 
@@ -66,11 +63,8 @@ QString MountTableFileName() {
     return gTableFileName.isEmpty() ? kKernelMountTable : gTableFileName;
 }
 
-int ThemeIconIndex(const QString& name, QStyle::StandardPixmap fallback) {
-    QIcon icon;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        icon = QApplication::style()->standardIcon(fallback);
-    return IconCache::Instance().IndexOfThemeIcon(name, icon);
+int ThemeIconIndex(const QString& name, StyleIcon fallback) {
+    return IconIndexes::Instance().IndexOfThemeIcon(name, fallback);
 }
 
 QString NameOfPath(const QString& path) {
@@ -160,10 +154,8 @@ QList<MountedVolume> ListedVolumes(const QByteArray& Table) {
 
 int CdDriveIconIndex() {
     // CD tracks show this picture too, so its stand-in is a disc of our own.
-    QIcon disc;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        disc = FallbackIcon(FallbackIconKind::CdTrack);
-    return IconCache::Instance().IndexOfThemeIcon(QStringLiteral("media-optical"), disc);
+    return IconIndexes::Instance().IndexOfThemeIcon(QStringLiteral("media-optical"),
+                                                    FallbackIconKind::CdTrack);
 }
 
 namespace {
@@ -212,19 +204,19 @@ QList<Place> ListPlaces(bool withCdDrive) {
 int PlaceIconIndex(PlaceKind kind) {
     switch (kind) {
     case PlaceKind::Home:
-        return ThemeIconIndex(QStringLiteral("user-home"), QStyle::SP_DirHomeIcon);
+        return ThemeIconIndex(QStringLiteral("user-home"), StyleIcon::Home);
     case PlaceKind::Remote:
-        return ThemeIconIndex(QStringLiteral("folder-remote"), QStyle::SP_DriveNetIcon);
+        return ThemeIconIndex(QStringLiteral("folder-remote"), StyleIcon::NetworkDrive);
     case PlaceKind::MountedCd:
     case PlaceKind::CdDrive:
         return CdDriveIconIndex();
     case PlaceKind::Removable:
-        return ThemeIconIndex(QStringLiteral("drive-removable-media"), QStyle::SP_DriveHDIcon);
+        return ThemeIconIndex(QStringLiteral("drive-removable-media"), StyleIcon::HardDrive);
     case PlaceKind::Root:
     case PlaceKind::Local:
         break;
     }
-    return ThemeIconIndex(QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon);
+    return ThemeIconIndex(QStringLiteral("drive-harddisk"), StyleIcon::HardDrive);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "platform/files/FileOperations.h"
 
-#include "platform/app/Dialogs.h"
+#include "platform/app/MessageBoxes.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +19,11 @@ FileOpProgressFactory& Factory() {
     return factory;
 }
 
+RealFileOpProgress& RealProgress() {
+    static RealFileOpProgress make = nullptr;
+    return make;
+}
+
 MoveToTrashRoutine& TrashRoutine() {
     static MoveToTrashRoutine routine;
     return routine;
@@ -30,39 +34,12 @@ bool MoveToTrash(const QString& path) {
     return routine ? routine(path) : QFile::moveToTrash(path);
 }
 
-// The real progress window: shown only when an operation takes more than half a second.
-class ProgressWindow : public FileOpProgress {
+// Progress that nobody sees: a program without windows runs the operation to its end.
+class NoProgress : public FileOpProgress {
 public:
-    void Start(const QString& caption, qint64 totalBytes, int totalItems) override {
-        FTotalBytes = totalBytes;
-        FTotalItems = totalItems;
-        FDialog = std::make_unique<QProgressDialog>(
-            caption, QApplication::translate("FileOperations", "Cancel"), 0, 1000,
-            QApplication::activeWindow());
-        FDialog->setWindowTitle(caption);
-        FDialog->setWindowModality(Qt::ApplicationModal);
-        FDialog->setMinimumDuration(500);
-        FDialog->setAutoClose(false);
-        FDialog->setAutoReset(false);
-        FDialog->setValue(0);
-    }
-    bool Step(const QString& currentName, qint64 doneBytes, int doneItems) override {
-        if (!FDialog) return true;
-        FDialog->setLabelText(currentName);
-        int value = 0;
-        if (FTotalBytes > 0)
-            value = static_cast<int>(doneBytes * 1000 / FTotalBytes);
-        else if (FTotalItems > 0)
-            value = doneItems * 1000 / FTotalItems;
-        FDialog->setValue(qBound(0, value, 1000)); // a modal dialog processes events here
-        return !FDialog->wasCanceled();
-    }
-    void Finish() override { FDialog.reset(); }
-
-private:
-    std::unique_ptr<QProgressDialog> FDialog;
-    qint64 FTotalBytes = 0;
-    int FTotalItems = 0;
+    void Start(const QString&, qint64, int) override {}
+    bool Step(const QString&, qint64, int) override { return true; }
+    void Finish() override {}
 };
 
 QString Verb(FileOpKind kind) {
@@ -508,7 +485,9 @@ bool FileOpRunner::Run() {
         for (const PlanItem& item : FPlan)
             totalBytes += TreeSize(item.Source);
     const FileOpProgressFactory& factory = Factory();
-    FProgress = factory ? factory() : std::make_unique<ProgressWindow>();
+    FProgress = factory          ? factory()
+                : RealProgress() ? RealProgress()()
+                                 : std::make_unique<NoProgress>();
     FProgress->Start(Caption(R.Kind), totalBytes, static_cast<int>(FPlan.size()));
     for (const PlanItem& item : FPlan) {
         if (FCancelled || !Execute(item)) break;
@@ -522,6 +501,10 @@ bool FileOpRunner::Run() {
 
 FileOpProgressFactory SetFileOpProgressFactory(FileOpProgressFactory factory) {
     return std::exchange(Factory(), std::move(factory));
+}
+
+void SetRealFileOpProgress(RealFileOpProgress make) {
+    RealProgress() = make;
 }
 
 MoveToTrashRoutine SetMoveToTrash(MoveToTrashRoutine routine) {

@@ -16,7 +16,8 @@
 //   the caller is always confirmed;
 // - the result is true only when everything asked was done: a cancel, a "No" to replacing a file
 //   and any failure give false, and what was not reached is left as it was.
-// Boxes go through ShowMessageBox; the progress window through the progress factory below.
+// Boxes go through ShowMessageBox; the progress window through the progress factory below, else
+// the real one that the application object installs.
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,12 @@ using FileOpProgressFactory = std::function<std::unique_ptr<FileOpProgress>()>;
 // Installs the maker of progress windows (an empty one restores the real window); answers the
 // one installed before. Tests install one that records and cancels.
 FileOpProgressFactory SetFileOpProgressFactory(FileOpProgressFactory factory);
+
+// Installs the maker of the real progress window (the application object does, while it lives);
+// nullptr takes it away. Without one, as in a program that has no windows, an operation shows no
+// progress and runs to its end.
+using RealFileOpProgress = std::unique_ptr<FileOpProgress> (*)();
+void SetRealFileOpProgress(RealFileOpProgress make);
 
 // Installs the routine that moves one path to the trash (an empty one restores QFile's); answers
 // the one installed before. Tests install one that refuses, to reach the question that follows.

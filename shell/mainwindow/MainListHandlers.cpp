@@ -6,6 +6,7 @@
 
 #include "base/DSAMsg.h"
 #include "base/SHHelp.h"
+#include "base/SHHelpFindFiles.h"
 #include "base/ZRTools.h"
 #include "catalogue/ID3Info.h"
 #include "catalogue/views/PlayList.h"

@@ -2,6 +2,7 @@
 
 #include "platform/app/SysUtils.h"
 #include "platform/desktop/IconCache.h"
+#include "platform/files/FileOpProgressWindow.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -461,6 +462,38 @@ TEST(SHHelpProgressWindow, QuickOperationsRunThroughTheRealWindow) {
     EXPECT_EQ(QFileInfo(dir.path() + QStringLiteral("/out/a.wav")).size(), 4 << 20);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<QProgressDialog*>(w), nullptr);
+}
+
+// The progress window is the one the application object lends the file operations: it is there
+// while an operation runs (hidden for its first half second), here while the operation asks
+// whether to replace a file. A program without that window copies all the same.
+TEST(SHHelpProgressWindow, TheApplicationsWindowIsThereWhileAnOperationRuns) {
+    for (const bool realWindow : {true, false}) {
+        QTemporaryDir dir;
+        const QString source = dir.path() + QStringLiteral("/a.wav");
+        const QString out = dir.path() + QStringLiteral("/out");
+        for (const QString& name : {source, out + "/a.wav"}) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(name).path()));
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+        }
+        if (!realWindow) SetRealFileOpProgress(nullptr);
+        bool windowWhileAsked = false;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(w)) windowWhileAsked = true;
+            return mrYes;
+        });
+        const bool copied = ShellCopyFiles({source}, out, false, false);
+        SetMessageBoxHandler(previous);
+        SetRealFileOpProgress(&MakeFileOpProgressWindow);
+        EXPECT_TRUE(copied) << realWindow;
+        EXPECT_EQ(windowWhileAsked, realWindow);
+        QFile copy(out + "/a.wav");
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), source.toUtf8());
+    }
 }
 
 } // namespace

@@ -72,3 +72,25 @@ TEST(DialogsGui, TheMessageBoxKeepsHandBrokenLinesWhole) {
         EXPECT_LE(shown.width, screenWidth);
     }
 }
+
+// A program whose application object shows no boxes (one without windows) gets, for each box,
+// the answer that does least instead of a box that no one would see.
+TEST(DialogsGui, WithoutARealBoxEachBoxGetsTheAnswerThatDoesLeast) {
+    const MessageBoxHandler previous = SetMessageBoxHandler({});
+    SetRealMessageBox(nullptr);
+    bool boxShown = false;
+    // Should a box open after all, it is closed, so that the test fails instead of hanging.
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxShown = true;
+            box->close();
+        }
+    });
+    const int question = MessageDlg(QStringLiteral("Overwrite it?"), mtConfirmation, mbYes | mbNo);
+    const int notice = MessageDlg(QStringLiteral("Done."), mtInformation, mbOK);
+    SetRealMessageBox(&ShowRealMessageBox);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(question, mrNo);
+    EXPECT_EQ(notice, mrOk);
+    EXPECT_FALSE(boxShown);
+}

@@ -1,6 +1,6 @@
 #include "platform/files/FindFiles.h"
 
-#include "base/SHHelp.h"
+#include "base/SHHelpFindFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractEventDispatcher>
