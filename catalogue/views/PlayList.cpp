@@ -87,6 +87,7 @@ public:
     }
     void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
     void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
+    bool EditsName() const override { return FList.IsEditing(); }
 
 private:
     TPlayList& FList;
@@ -159,21 +160,12 @@ TPlayList::TPlayList(QWidget* parent)
     FDoc->Cells().CDDriveIcon = CdDriveIconIndex();
 
     FModelView = std::make_unique<ModelView>(*this);
-    FModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
-    SetModel(FModel);
-    // The pane's header names the focused row and the number of rows: it follows every road
-    // that moves the focus or changes the rows, also the list's own steps from item to item and
-    // a change of location, which no selection change reports.
-    connect(SelectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { DoInfoChange(); });
-    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(FModel, rowsChanged, this, [this] { DoInfoChange(); });
-    // A change of every row may change their number.
-    connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
-    connect(FModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
+    FOwnModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
+    // Whichever views paint the rows, the list that owns them measures their lengths.
+    connect(FOwnModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
         if (OnGetLength) QueueShownLength(Item);
     });
+    ShowModel(FOwnModel);
     InitContents();
 }
 
@@ -189,7 +181,7 @@ TPlayList::~TPlayList() {
     FDoc->SetBusy(false);
     PostPendingLoads();
     // The views let go of the model before the lists go.
-    SetModel(nullptr);
+    ShowModel(nullptr);
 }
 
 void TPlayList::showEvent(QShowEvent* Event) {
@@ -336,10 +328,13 @@ void TPlayList::SetExtPL(TPlayList* Source) {
     if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
     FExtPL = Source;
     FDoc->SetSource(Source->Document());
+    // What the source shows as a whole (its own rows, or those it borrows in turn) is shown
+    // here too; its rows' changes come through its model.
     connect(Source, &TPlayList::ShownContentsChanged, this,
             [this] { GuardHandler([this] { ExtPLChanged(); }); });
     connect(Source, &TPlayList::Destroying, this,
             [this] { GuardHandler([this] { ExtPLDestroying(); }); });
+    ShowModel(Source->ListModel());
     FDoc->ObserveShownList();
     AssignFromExtPL(Source, true);
     emit ShownContentsChanged();
@@ -387,8 +382,39 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
 }
 
 void TPlayList::FollowShownList() {
+    ShowModel(FExtPL ? FExtPL->ListModel() : FOwnModel);
     FDoc->ObserveShownList();
     emit ShownContentsChanged();
+}
+
+void TPlayList::ShowModel(PlayListModel* Model) {
+    if (Model == FModel && SelectionModel()) return;
+    for (const QMetaObject::Connection& link : FShownModelLinks)
+        disconnect(link);
+    FShownModelLinks.clear();
+    if (FModel && FModel != FOwnModel) FModel->RemoveView(FModelView.get());
+    FModel = Model;
+    if (Model && Model != FOwnModel) Model->AddView(FModelView.get());
+    // The views make a selection of their own over the model.
+    SetModel(Model);
+    if (!Model) return;
+    // The pane's header names the focused row and the number of rows: it follows every road
+    // that moves the focus or changes the rows, also the list's own steps from item to item and
+    // a change of location, which no selection change reports.
+    FShownModelLinks.push_back(connect(SelectionModel(), &QItemSelectionModel::currentChanged, this,
+                                       [this] { DoInfoChange(); }));
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        FShownModelLinks.push_back(connect(Model, rowsChanged, this, [this] { DoInfoChange(); }));
+    // A change of every row may change their number.
+    FShownModelLinks.push_back(
+        connect(Model, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); }));
+    FShownModelLinks.push_back(
+        connect(Model, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); }));
+    // The rows this list's own play order marks (the playing and played rows) are painted
+    // again in the model shown, also when it is the source's.
+    if (Model != FOwnModel)
+        FShownModelLinks.push_back(connect(FDoc.get(), &PlayListDocument::RowsChanged, Model,
+                                           &PlayListModel::RowsChanged));
 }
 
 void TPlayList::ExtPLChanged() {

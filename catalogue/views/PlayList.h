@@ -48,8 +48,9 @@
 //
 // Borrowing. A list can show another list's contents (SetExtPL): from then on List, PlayedList,
 // BeforeList and LocationList are those of the source, followed through any chain of borrowings,
-// and the view follows the source's changes. When the source goes, the list shows its own
-// contents again.
+// and its views show the source's model (with a selection of their own), so both lists' views
+// show the same rows at every moment. When the source goes, the list shows its own contents and
+// its own model again.
 
 #include "base/BoundEvent.h"
 #include "base/EditImgC.h"
@@ -337,6 +338,7 @@ public:
     void SetItemDropHilited(int Index, bool Value);
     void ClearItemMarks();
 
+    // The model the views show: the list's own, or the source's while borrowing.
     PlayListModel* ListModel() const { return FModel; }
 
     // --- The host's side --------------------------------------------------------------------
@@ -629,6 +631,8 @@ protected:
     void KeyPress(QChar& Key) override;
     void KeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
     void DragCanceled() override;
+    // A drag from the views carries the list's own selection, also over a source's model.
+    QMimeData* DragRowsData(const QModelIndexList&) const override { return DragData(); }
     // Play order: activating a row plays it or opens it; a click in the Played column toggles
     // the mark.
     void DblClick() override;
@@ -641,6 +645,9 @@ private:
     void ConnectDocument();
     // Shows the source's contents again (or its own when the source went).
     void FollowShownList();
+    // The views show Model (the list's own, or the source's) from now on, each with a new
+    // selection of its own, and the list follows its rows; nullptr lets go of the model.
+    void ShowModel(PlayListModel* Model);
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
@@ -705,7 +712,11 @@ private:
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FLargeImages;
     QFileSystemWatcher* FFolderMonitor;
-    PlayListModel* FModel;
+    // The list's own model, and the one the views show.
+    PlayListModel* FOwnModel = nullptr;
+    PlayListModel* FModel = nullptr;
+    // The links to the shown model and its selection, cut when another is shown.
+    std::vector<QMetaObject::Connection> FShownModelLinks;
 
     QString FFilter = QStringLiteral("*.*;");
     QString FRegKey;
