@@ -219,8 +219,8 @@ TTAVList* TPlayList::GetBeforeList() const {
 
 TLocationList* TPlayList::GetLocationList() const {
     try {
-        if (FExtPL) {
-            TLocationList* list = FExtPL->GetLocationList();
+        if (const TPlayList* source = ExtPL()) {
+            TLocationList* list = source->GetLocationList();
             if (!list)
                 throw EPlayListError(
                     QStringLiteral("TPlayList.GetLocationList: FExtPL.LocationList is nil"));
@@ -235,7 +235,7 @@ TLocationList* TPlayList::GetLocationList() const {
                                   "E.Message: %4\r\n\r\nAssigned(FExtPL): %5")
                        .arg(objectName(), parentWidget() ? parentWidget()->objectName() : QString(),
                             ExceptionClassName(e), QString::fromUtf8(e.what()),
-                            FExtPL ? QStringLiteral("Yes") : QStringLiteral("No")),
+                            ExtPL() ? QStringLiteral("Yes") : QStringLiteral("No")),
                    mtError, mbOK);
         throw;
     }
@@ -325,8 +325,7 @@ void TPlayList::SetExtPL(TPlayList* Source) {
     // A list that borrows, through any chain, from this one would make the chain a loop.
     for (const TPlayList* list = Source; list; list = list->ExtPL())
         if (list == this) return;
-    if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
-    FExtPL = Source;
+    if (TPlayList* previous = ExtPL()) disconnect(previous, nullptr, this, nullptr);
     FDoc->SetSource(Source->Document());
     // What the source shows as a whole (its own rows, or those it borrows in turn) is shown
     // here too; its rows' changes come through its model.
@@ -382,7 +381,8 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
 }
 
 void TPlayList::FollowShownList() {
-    ShowModel(FExtPL ? FExtPL->ListModel() : FOwnModel);
+    const TPlayList* source = ExtPL();
+    ShowModel(source ? source->ListModel() : FOwnModel);
     FDoc->ObserveShownList();
     emit ShownContentsChanged();
 }
@@ -417,6 +417,15 @@ void TPlayList::ShowModel(PlayListModel* Model) {
                                            &PlayListModel::RowsChanged));
 }
 
+TPlayList* TPlayList::ExtPL() const {
+    return ListOf(FDoc->Source());
+}
+
+TPlayList* TPlayList::ListOf(const PlayListDocument* Doc) {
+    // Every list's document answers its items' questions through the list itself.
+    return Doc ? dynamic_cast<TPlayList*>(Doc->Owner()) : nullptr;
+}
+
 void TPlayList::ExtPLChanged() {
     // The source shows other rows as a whole, or borrows from another list itself.
     FollowShownList();
@@ -424,8 +433,7 @@ void TPlayList::ExtPLChanged() {
 }
 
 void TPlayList::ExtPLDestroying() {
-    if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
-    FExtPL = nullptr;
+    if (TPlayList* source = ExtPL()) disconnect(source, nullptr, this, nullptr);
     FDoc->SetSource(nullptr);
     FollowShownList();
     DoInfoChange();

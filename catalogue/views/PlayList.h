@@ -49,8 +49,9 @@
 // Borrowing. A list can show another list's contents (SetExtPL): from then on List, PlayedList,
 // BeforeList and LocationList are those of the source, followed through any chain of borrowings,
 // and its views show the source's model (with a selection of their own), so both lists' views
-// show the same rows at every moment. When the source goes, the list shows its own contents and
-// its own model again.
+// show the same rows at every moment. Whom the list borrows from is its document's source
+// (PlayListDocument::Source), which ExtPL asks. When the source goes, the list shows its own
+// contents and its own model again.
 
 #include "base/BoundEvent.h"
 #include "base/EditImgC.h"
@@ -292,7 +293,8 @@ public:
     // Shows Source's contents from now on; nullptr is ignored, and so is a Source that borrows
     // from this list. Refused while a list is busy.
     void SetExtPL(TPlayList* Source);
-    TPlayList* ExtPL() const { return FExtPL.data(); }
+    // The list whose contents this one shows, or nullptr.
+    TPlayList* ExtPL() const;
     // Takes Source's count, path, location, modes, columns, filter and playing flag, and with
     // WithSelection its selection and focus. Refused while a list is busy.
     void AssignFromExtPL(TPlayList* Source, bool WithSelection);
@@ -648,6 +650,8 @@ private:
     // The views show Model (the list's own, or the source's) from now on, each with a new
     // selection of its own, and the list follows its rows; nullptr lets go of the model.
     void ShowModel(PlayListModel* Model);
+    // The list whose document is Doc.
+    static TPlayList* ListOf(const PlayListDocument* Doc);
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
@@ -721,7 +725,6 @@ private:
     QString FFilter = QStringLiteral("*.*;");
     QString FRegKey;
     bool FUpdating = false;
-    QPointer<TPlayList> FExtPL;
     TStatus FPrevStatus = stReady;
     TStatus FStatus = stReady;
     LocationComboBinding* FCombo = nullptr;
