@@ -407,4 +407,39 @@ TEST_F(ListModelRoads, AnItemTheBorrowerPlaysIsMarkedPlayingInBothLists) {
     EXPECT_FALSE(List.Document()->Playing());
 }
 
+// A borrower that goes up a level moves the lender's location, whose entries still come from the
+// lender's own registry lists: back in its own pane, the lender's favourite folders are its own.
+TEST_F(ListModelRoads, GoingUpInABorrowerLeavesTheLendersLocationWithTheLendersFavourites) {
+    const auto favourite = [this](TPlayList& list, const QString& key, const QString& folder) {
+        list.SetRegKey(key);
+        MakeFile(folder + Q("/a.wav"));
+        list.OpenFolder(Path(folder));
+        ASSERT_TRUE(tavtest::WaitForLoad(list));
+        list.ToggleFavorite();
+        ASSERT_TRUE(list.IsFavorite());
+    };
+    auto borrower = MakeList();
+    favourite(*borrower, Q("Software\\Orsvik\\Borrower"), Q("BorrowersFavourite"));
+    favourite(List, Q("Software\\Orsvik\\Lender"), Q("LendersFavourite"));
+    List.SetLocation(lkFavoriteFolders);
+    ASSERT_EQ(Names(List), QStringList{Q("LendersFavourite")});
+
+    borrower->SetExtPL(&List);
+    QTest::keyClick(borrower->ActiveView(), Qt::Key_Backspace);
+    ASSERT_EQ(List.GetLocation(), lkMyComputer);
+    List.AssignFromExtPL(borrower.get(), false);
+
+    // The lender opens its favourite folders from My Computer with Return.
+    TLocationList* locations = List.GetLocationList();
+    int entry = -1;
+    for (int i = 0; i < locations->Count(); ++i)
+        if (locations->GetItem(i)->Kind == lkFavoriteFolders) entry = i;
+    ASSERT_NE(entry, -1);
+    Select(List, {entry});
+    List.SetItemIndex(entry);
+    QTest::keyClick(List.ActiveView(), Qt::Key_Return);
+    EXPECT_EQ(List.GetLocation(), lkFavoriteFolders);
+    EXPECT_EQ(Names(List), QStringList{Q("LendersFavourite")});
+}
+
 } // namespace
