@@ -212,9 +212,11 @@ protected:
     virtual void DragDrop(QObject* Source, const QMimeData* Data, QPoint Pos);
     // A drag that started here ended without a drop.
     virtual void DragCanceled();
-    // Starts dragging the selected items as the model's mime data; never removes rows itself,
-    // whatever the target did with them.
+    // Starts dragging the selected items as DragRowsData; never removes rows itself, whatever
+    // the target did with them.
     virtual void StartDrag(Qt::DropActions Actions);
+    // What a drag of the selected rows Rows carries: here the model's mime data for them.
+    virtual QMimeData* DragRowsData(const QModelIndexList& Rows) const;
 
     // One tick of the edge scrolling.
     void ScrollTimerTimer();

@@ -310,12 +310,16 @@ void TZRCustomListView::ViewDrop(QDropEvent* Event) {
     DragDrop(Event->source(), Event->mimeData(), Event->position().toPoint());
 }
 
+QMimeData* TZRCustomListView::DragRowsData(const QModelIndexList& Rows) const {
+    return FModel->mimeData(Rows);
+}
+
 void TZRCustomListView::StartDrag(Qt::DropActions Actions) {
     if (!FModel || !FSelection) return;
     QModelIndexList rows = FSelection->selectedRows(0);
     if (rows.isEmpty()) return;
     std::sort(rows.begin(), rows.end());
-    QMimeData* data = FModel->mimeData(rows);
+    QMimeData* data = DragRowsData(rows);
     if (!data) return;
     // Qt deletes the drag when it ends.
     auto* drag = new QDrag(this);

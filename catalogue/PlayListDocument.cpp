@@ -150,7 +150,7 @@ bool PlayListDocument::SelectItemToPlay(bool Previous, bool Play, bool Force, bo
     if (FShutDown) return false;
     const bool loop = FPlayMode[pmLoopPlayList] && !NoLoop;
     TTAVList* list = List();
-    const int start = FPlaying ? list->ItemIndex() : FocusedRow();
+    const int start = Playing() ? list->ItemIndex() : FocusedRow();
     int tempPlayIndex = start;
     bool addPrevToPlayed = true;
     bool result;
@@ -182,7 +182,7 @@ bool PlayListDocument::SelectSequential(bool Previous, bool Loop, int& TempPlayI
         // Nothing to start from: the place of a playing item that was removed, else the top;
         // that place is itself the first one examined.
         const int place = list->PrevItemIndex();
-        TempPlayIndex = FPlaying && IsValidIndex(place) ? place : 0;
+        TempPlayIndex = Playing() && IsValidIndex(place) ? place : 0;
         stepFirst = false;
     }
     bool result = false;
@@ -305,7 +305,7 @@ void PlayListDocument::PlayItem(int Index, bool AddPrevToPlayed) {
 void PlayListDocument::StartItem(int Index, bool AddPrevToPlayed, bool Announce) {
     TTAVList* list = List();
     const TTAVObjectRef item(list->GetItem(Index));
-    FPlaying = true;
+    SetPlaying(true);
     list->SetItemIndex(Index);
     emit ShowRow(Index);
     const int prev = list->PrevItemIndex();
@@ -325,7 +325,7 @@ void PlayListDocument::StartItem(int Index, bool AddPrevToPlayed, bool Announce)
 }
 
 void PlayListDocument::Advanced(TTAVObject* Item) {
-    if (FShutDown || !FPlaying || !Item) return;
+    if (FShutDown || !Playing() || !Item) return;
     TTAVList* list = List();
     if (Item == list->PlayingObject()) {
         // The item plays again: the loop mode repeated it (once means twice in all), or a random
@@ -396,7 +396,7 @@ bool PlayListDocument::PlayNext(bool UserRequest) {
 
 std::vector<TTAVObject*> PlayListDocument::UpcomingItems(int Count) {
     std::vector<TTAVObject*> result;
-    if (FShutDown || !FPlaying || FInInterval || Count <= 0) return result;
+    if (FShutDown || !Playing() || FInInterval || Count <= 0) return result;
     TTAVList* list = List();
     // The steps of the automatic advance (PlayNext), one after another from the playing item.
     TTAVObject* current = list->PlayingObject();
@@ -482,7 +482,7 @@ void PlayListDocument::DrawAhead(int Count) {
 }
 
 void PlayListDocument::UpcomingMayChange() {
-    if (!FPlaying || FShutDown) return;
+    if (!Playing() || FShutDown) return;
     if (!FUpcomingTimer) {
         FUpcomingTimer = new QTimer(this);
         FUpcomingTimer->setSingleShot(true);
@@ -588,7 +588,7 @@ void PlayListDocument::ResetPlayback() {
     const QPointer<PlayListDocument> self(this);
     EndPause();
     if (!self) return;
-    FPlaying = false;
+    SetPlaying(false);
     SetBreakAfterThisItem(false);
     FAhead.clear();
     ClearPlayed();

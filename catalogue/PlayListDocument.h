@@ -17,8 +17,9 @@
 //
 // Borrowing. A document can show another document's contents (SetSource): from then on List,
 // PlayedList, BeforeList and LocationList are those of the source, followed through any chain
-// of borrowings, while the play settings and the playing flag stay its own. When the source
-// goes, the document shows its own contents again.
+// of borrowings, and so is the playing flag: whichever document starts one of those items, the
+// items play. The play settings stay its own. When the source goes, the document shows its own
+// contents again.
 //
 // Play order. The document names what plays through ItemToPlay; the host plays it and, when it
 // ends, calls PlayNext. Candidates for the next item are the files and CD tracks that are not
@@ -142,7 +143,8 @@ public:
     const PlayListCells& Cells() const { return *FCells; }
     // Reports the row changes of the list shown now (List()) from here on, and that every row
     // may show something else (BulkChangeEnded); called whenever what the document shows may
-    // have changed to another list, or a location was read again.
+    // have changed to another list, or a location was read again. While borrowing, the source
+    // reports it too: a model over it counts the rows again.
     void ObserveShownList();
     // Rows First..Last show something else now.
     void ChangeRows(int First, int Last) { emit RowsChanged(First, Last); }
@@ -238,10 +240,15 @@ public:
     // is signalled as one.
     // A pause between two items runs (see PlayNext).
     bool InInterval() const { return FInInterval; }
-    // An item of this document has been started and not reset. A list that takes over another's
-    // contents takes over its playing flag with them (SetPlaying).
-    bool Playing() const { return FPlaying; }
-    void SetPlaying(bool Value) { FPlaying = Value; }
+    // An item of the items shown has been started and not reset; while borrowing, the source's
+    // flag (through the whole chain).
+    bool Playing() const { return FSource ? FSource->Playing() : FPlaying; }
+    void SetPlaying(bool Value) {
+        if (FSource)
+            FSource->SetPlaying(Value);
+        else
+            FPlaying = Value;
+    }
     // The names of the items a dry run chose.
     const QString& PrevName() const { return FPrevName; }
     const QString& NextName() const { return FNextName; }

@@ -128,6 +128,9 @@ PlayListDocument::~PlayListDocument() {
 
 void PlayListDocument::ObserveShownList() {
     FRowReports->Observe(List());
+    // A borrower that reads another location into the source's lists changes what the source
+    // shows.
+    if (FSource) FSource->ObserveShownList();
     emit BulkChangeEnded();
 }
 

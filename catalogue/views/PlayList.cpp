@@ -67,6 +67,7 @@ public:
     bool ShowsTags() const override { return !FList.TagColumnsHidden(); }
     void CellFailed(std::exception_ptr Error) override { FList.FetchFailed(std::move(Error)); }
     void NameEdited(int Row, const QString& Name) override { FList.Edit(Row, Name); }
+    bool EditsName() const override { return FList.IsEditing(); }
 
 private:
     TPlayList& FList;
@@ -136,23 +137,18 @@ TPlayList::TPlayList(QWidget* parent)
         });
     });
     FModelView = std::make_unique<ModelView>(*this);
-    FModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
-    // The views show the document's selection and focus, over whichever model they show.
-    SetSelectionModel(&FDoc->Selection());
-    SetModel(FModel);
-    // The pane's header names the focused row and the number of rows: it follows every road
-    // that moves the focus or changes the rows, also the list's own steps from item to item and
-    // a change of location, which no selection change reports.
-    connect(&FDoc->Selection(), &QItemSelectionModel::currentChanged, this,
-            [this] { DoInfoChange(); });
-    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(FModel, rowsChanged, this, [this] { DoInfoChange(); });
-    // A change of every row may change their number.
-    connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); });
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); });
-    connect(FModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
+    FOwnModel = new PlayListModel(FDoc.get(), FModelView.get(), this);
+    // Whichever views paint the rows, the list that owns them measures their lengths.
+    connect(FOwnModel, &PlayListModel::UnknownLengthShown, this, [this](TTAVObject* Item) {
         if (OnGetLength) FLengths->QueueShown(Item);
     });
+    // The views show the document's selection and focus, over whichever model they show.
+    SetSelectionModel(&FDoc->Selection());
+    // The pane's header names the focused row (and, through ShowModel, the number of rows): it
+    // follows every road that moves the focus, also the list's own steps from item to item.
+    connect(&FDoc->Selection(), &QItemSelectionModel::currentChanged, this,
+            [this] { DoInfoChange(); });
+    ShowModel(FOwnModel);
     // Last, once the list can answer: a change of kind stops a folder read and asks the save
     // question.
     locations->OnChangeLocation = [this](QObject*, TLocationKind OldKind, bool& Allow) {
@@ -173,7 +169,7 @@ TPlayList::~TPlayList() {
     FDoc->SetBusy(false);
     PostPendingLoads();
     // The views let go of the model before the lists go.
-    SetModel(nullptr);
+    ShowModel(nullptr);
 }
 
 void TPlayList::showEvent(QShowEvent* Event) {
@@ -212,8 +208,8 @@ TTAVList* TPlayList::GetBeforeList() const {
 
 TLocationList* TPlayList::GetLocationList() const {
     try {
-        if (FExtPL) {
-            TLocationList* list = FExtPL->GetLocationList();
+        if (const TPlayList* source = ExtPL()) {
+            TLocationList* list = source->GetLocationList();
             if (!list)
                 throw EPlayListError(
                     QStringLiteral("TPlayList.GetLocationList: FExtPL.LocationList is nil"));
@@ -228,7 +224,7 @@ TLocationList* TPlayList::GetLocationList() const {
                                   "E.Message: %4\r\n\r\nAssigned(FExtPL): %5")
                        .arg(objectName(), parentWidget() ? parentWidget()->objectName() : QString(),
                             ExceptionClassName(e), QString::fromUtf8(e.what()),
-                            FExtPL ? QStringLiteral("Yes") : QStringLiteral("No")),
+                            ExtPL() ? QStringLiteral("Yes") : QStringLiteral("No")),
                    mtError, mbOK);
         throw;
     }
@@ -322,13 +318,15 @@ void TPlayList::SetExtPL(TPlayList* Source) {
     // A list that borrows, through any chain, from this one would make the chain a loop.
     for (const TPlayList* list = Source; list; list = list->ExtPL())
         if (list == this) return;
-    if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
-    FExtPL = Source;
+    if (TPlayList* previous = ExtPL()) disconnect(previous, nullptr, this, nullptr);
     FDoc->SetSource(Source->Document());
+    // What the source shows as a whole (its own rows, or those it borrows in turn) is shown
+    // here too; its rows' changes come through its model.
     connect(Source, &TPlayList::ShownContentsChanged, this,
             [this] { GuardHandler([this] { ExtPLChanged(); }); });
     connect(Source, &TPlayList::Destroying, this,
             [this] { GuardHandler([this] { ExtPLDestroying(); }); });
+    ShowModel(Source->ListModel());
     FDoc->ObserveShownList();
     AssignFromExtPL(Source, true);
     emit ShownContentsChanged();
@@ -376,8 +374,46 @@ void TPlayList::AssignFromExtPL(TPlayList* Source, bool WithSelection) {
 }
 
 void TPlayList::FollowShownList() {
+    const TPlayList* source = ExtPL();
+    ShowModel(source ? source->ListModel() : FOwnModel);
     FDoc->ObserveShownList();
     emit ShownContentsChanged();
+}
+
+void TPlayList::ShowModel(PlayListModel* Model) {
+    if (Model == FModel) return;
+    for (const QMetaObject::Connection& link : FShownModelLinks)
+        disconnect(link);
+    FShownModelLinks.clear();
+    if (FModel && FModel != FOwnModel) FModel->RemoveView(FModelView.get());
+    FModel = Model;
+    if (Model && Model != FOwnModel) Model->AddView(FModelView.get());
+    // The document's selection follows the views onto the model (it starts empty there).
+    SetModel(Model);
+    if (!Model) return;
+    // The pane's header names the number of rows: it follows every road that changes the rows,
+    // also a change of location.
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        FShownModelLinks.push_back(connect(Model, rowsChanged, this, [this] { DoInfoChange(); }));
+    // A change of every row may change their number.
+    FShownModelLinks.push_back(
+        connect(Model, &QAbstractItemModel::layoutChanged, this, [this] { DoInfoChange(); }));
+    FShownModelLinks.push_back(
+        connect(Model, &QAbstractItemModel::modelReset, this, [this] { DoInfoChange(); }));
+    // The rows this list's own play order marks (the playing and played rows) are painted
+    // again in the model shown, also when it is the source's.
+    if (Model != FOwnModel)
+        FShownModelLinks.push_back(connect(FDoc.get(), &PlayListDocument::RowsChanged, Model,
+                                           &PlayListModel::RowsChanged));
+}
+
+TPlayList* TPlayList::ExtPL() const {
+    return ListOf(FDoc->Source());
+}
+
+TPlayList* TPlayList::ListOf(const PlayListDocument* Doc) {
+    // Every list's document answers its items' questions through the list itself.
+    return Doc ? dynamic_cast<TPlayList*>(Doc->Owner()) : nullptr;
 }
 
 void TPlayList::ExtPLChanged() {
@@ -387,8 +423,7 @@ void TPlayList::ExtPLChanged() {
 }
 
 void TPlayList::ExtPLDestroying() {
-    if (FExtPL) disconnect(FExtPL, nullptr, this, nullptr);
-    FExtPL = nullptr;
+    if (TPlayList* source = ExtPL()) disconnect(source, nullptr, this, nullptr);
     FDoc->SetSource(nullptr);
     FollowShownList();
     DoInfoChange();

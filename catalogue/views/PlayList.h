@@ -47,8 +47,10 @@
 //
 // Borrowing. A list can show another list's contents (SetExtPL): from then on List, PlayedList,
 // BeforeList and LocationList are those of the source, followed through any chain of borrowings,
-// and the view follows the source's changes. When the source goes, the list shows its own
-// contents again.
+// and its views show the source's model (with a selection of their own), so both lists' views
+// show the same rows at every moment. Whom the list borrows from is its document's source
+// (PlayListDocument::Source), which ExtPL asks. When the source goes, the list shows its own
+// contents and its own model again.
 
 #include "base/BoundEvent.h"
 #include "base/EditImgC.h"
@@ -286,7 +288,8 @@ public:
     // Shows Source's contents from now on; nullptr is ignored, and so is a Source that borrows
     // from this list. Refused while a list is busy.
     void SetExtPL(TPlayList* Source);
-    TPlayList* ExtPL() const { return FExtPL.data(); }
+    // The list whose contents this one shows, or nullptr.
+    TPlayList* ExtPL() const;
     // Takes Source's count, path, location, modes, columns, filter and playing flag, and with
     // WithSelection its selection and focus. Refused while a list is busy.
     void AssignFromExtPL(TPlayList* Source, bool WithSelection);
@@ -332,6 +335,7 @@ public:
     void SetItemDropHilited(int Index, bool Value);
     void ClearItemMarks();
 
+    // The model the views show: the list's own, or the source's while borrowing.
     PlayListModel* ListModel() const { return FModel; }
 
     // --- The host's side --------------------------------------------------------------------
@@ -630,6 +634,8 @@ protected:
     void KeyPress(QChar& Key) override;
     void KeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
     void DragCanceled() override;
+    // A drag from the views carries the list's own selection, also over a source's model.
+    QMimeData* DragRowsData(const QModelIndexList&) const override { return DragData(); }
     // Play order: activating a row plays it or opens it; a click in the Played column toggles
     // the mark.
     void DblClick() override;
@@ -642,6 +648,12 @@ private:
     void ConnectDocument();
     // Shows the source's contents again (or its own when the source went).
     void FollowShownList();
+    // The views show Model (the list's own, or the source's) from now on, with the document's
+    // selection over it (emptied by the switch), and the list follows its rows; nullptr lets go
+    // of the model.
+    void ShowModel(PlayListModel* Model);
+    // The list whose document is Doc.
+    static TPlayList* ListOf(const PlayListDocument* Doc);
     void ExtPLChanged();
     void ExtPLDestroying();
     void FetchFailed(std::exception_ptr Error);
@@ -689,12 +701,15 @@ private:
     // Reads the shown folder again when it changed; a child of the list.
     FolderMonitor* FFolderMonitor = nullptr;
     class MonitorHost;
-    PlayListModel* FModel;
+    // The list's own model, and the one the views show.
+    PlayListModel* FOwnModel = nullptr;
+    PlayListModel* FModel = nullptr;
+    // The links to the shown model and its selection, cut when another is shown.
+    std::vector<QMetaObject::Connection> FShownModelLinks;
 
     QString FFilter = QStringLiteral("*.*;");
     QString FRegKey;
     bool FUpdating = false;
-    QPointer<TPlayList> FExtPL;
     TStatus FPrevStatus = stReady;
     TStatus FStatus = stReady;
     LocationComboBinding* FCombo = nullptr;

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 PlayListModel::PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent)
-    : ColumnListModel(Parent), FDoc(Doc), FView(View),
+    : ColumnListModel(Parent), FDoc(Doc), FViews{View},
       FTags(std::make_unique<ShownTags>(
           [this](const std::vector<TTAVObject*>& Items, std::exception_ptr Failure) {
               TagsLanded(Items, std::move(Failure));
@@ -23,6 +23,32 @@ PlayListModel::PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QOb
 }
 
 PlayListModel::~PlayListModel() = default;
+
+void PlayListModel::AddView(PlayListModelView* View) {
+    if (View && std::find(FViews.begin(), FViews.end(), View) == FViews.end())
+        FViews.push_back(View);
+}
+
+void PlayListModel::RemoveView(PlayListModelView* View) {
+    // The owner's view stays as long as the model.
+    const auto found = std::find(FViews.begin() + 1, FViews.end(), View);
+    if (found != FViews.end()) FViews.erase(found);
+}
+
+bool PlayListModel::RowsHidden() const {
+    return std::any_of(FViews.begin(), FViews.end(),
+                       [](const PlayListModelView* View) { return View->RowsHidden(); });
+}
+
+bool PlayListModel::ShowsDetails() const {
+    return std::any_of(FViews.begin(), FViews.end(),
+                       [](const PlayListModelView* View) { return View->ShowsDetails(); });
+}
+
+bool PlayListModel::ShowsTags() const {
+    return std::any_of(FViews.begin(), FViews.end(),
+                       [](const PlayListModelView* View) { return View->ShowsTags(); });
+}
 
 void PlayListModel::FollowDocument() {
     PlayListDocument* doc = FDoc;
@@ -89,7 +115,7 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
-    if (FView->RowsHidden()) return {};
+    if (RowsHidden()) return {};
     try {
         PlayListCells& cells = FDoc->Cells();
         if (Row < 0 || Row >= cells.Count()) return {};
@@ -106,9 +132,9 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
             if (!item)
                 throw EPlayListError(QStringLiteral(
                     "TPlayList.OwnerDataFetch -> GetSubItem: List[Item.Index] is nil"));
-            const bool details = FView->ShowsDetails();
+            const bool details = ShowsDetails();
             // Painting never waits for a file: the row shows its tag once the worker read it.
-            if (details && FView->ShowsTags() && PlayListCells::NeedsTag(item) && !item->TagLoaded)
+            if (details && ShowsTags() && PlayListCells::NeedsTag(item) && !item->TagLoaded)
                 FTags->Want(item);
             // A Length cell to show that is not known yet asks, once, after painting.
             if (details && Column == vcLength && PlayListCells::LengthWanted(item))
@@ -127,7 +153,7 @@ QVariant PlayListModel::Cell(int Row, int Column, int Role) const {
             return {};
         }
     } catch (...) {
-        FView->CellFailed(std::current_exception());
+        FViews.front()->CellFailed(std::current_exception());
         return {};
     }
 }
@@ -165,7 +191,11 @@ bool PlayListModel::setData(const QModelIndex& index, const QVariant& value, int
     // An edit that leaves the name as it was renames nothing.
     if (text == data(index, Qt::EditRole).toString()) return false;
     // Exceptions stop here: the view that calls this is not written for them.
-    GuardHandler([&] { FView->NameEdited(index.row(), text); });
+    const auto typedIn =
+        std::find_if(FViews.begin(), FViews.end(),
+                     [](const PlayListModelView* View) { return View->EditsName(); });
+    PlayListModelView* view = typedIn != FViews.end() ? *typedIn : FViews.front();
+    GuardHandler([&] { view->NameEdited(index.row(), text); });
     return true;
 }
 
@@ -284,7 +314,7 @@ void PlayListModel::TagsLanded(const std::vector<TTAVObject*>& Items, std::excep
             row = last;
         }
     }
-    if (Failure) FView->CellFailed(std::move(Failure));
+    if (Failure) FViews.front()->CellFailed(std::move(Failure));
 }
 
 void PlayListModel::RowsAboutToBeInserted(int First, int Last) {

@@ -1,9 +1,11 @@
 #pragma once
 // The item model of a play list's view: the fourteen columns over the rows a play-list document
 // shows, with every cell read from the document (PlayListDocument::Cells) when the view paints
-// it. How the view shows rows (its style, its columns) the model asks the view through
-// PlayListModelView; what rows hold it never asks the view. How a row stands (playing, played,
-// cut, missing) is data of the row (RowStateRole); the view's delegate draws it
+// it. How the views show rows (their style, their columns) the model asks them through
+// PlayListModelView; what rows hold it never asks a view. One model serves every list that shows
+// the document's rows: the list that owns the document first, then each list that borrows them
+// (AddView), each list's views with its own document's selection. How a row stands (playing,
+// played, cut, missing) is data of the row (RowStateRole); the view's delegate draws it
 // (PlayListRowDelegate).
 //
 // Rows. The rows are the document's (PlayListDocument::Cells): the model holds no count of its
@@ -43,6 +45,8 @@ public:
     virtual void CellFailed(std::exception_ptr Error) = 0;
     // The user typed Name as the new name of row Row.
     virtual void NameEdited(int Row, const QString& Name) = 0;
+    // A name is being typed in place in this view.
+    virtual bool EditsName() const = 0;
 
 protected:
     ~PlayListModelView() = default;
@@ -57,9 +61,17 @@ public:
     // Every column of a row answers the row's RowState flags under this role.
     static constexpr int RowStateRole = Qt::UserRole + 1;
 
-    // Follows Doc's rows from the start; View and Doc outlive the model's use by the views.
+    // Follows Doc's rows from the start; View (the owner's) and Doc outlive the model's use by
+    // the views.
     PlayListModel(PlayListDocument* Doc, PlayListModelView* View, QObject* Parent);
     ~PlayListModel() override;
+
+    // Another list's views show the rows too, from AddView until RemoveView. A row is hidden while
+    // any of them hides rows, the details and tags are worked out while any shows them, the row
+    // under the pointer is the one of the view that has one, and a name typed in place goes to the
+    // view it was typed in; the looks and a cell's failure are the owner's.
+    void AddView(PlayListModelView* View);
+    void RemoveView(PlayListModelView* View);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -118,8 +130,13 @@ private:
     void LayoutAboutToBeChanged();
     void LayoutChanged();
 
+    bool RowsHidden() const;
+    bool ShowsDetails() const;
+    bool ShowsTags() const;
+
     PlayListDocument* FDoc;
-    PlayListModelView* FView;
+    // The owner's view first.
+    std::vector<PlayListModelView*> FViews;
     // Blank shows no rows until the next change of every row; the document's single changes are
     // not passed on meanwhile.
     bool FBlank = false;

@@ -244,8 +244,9 @@ void TPlayList::UpOneLevel() {
         const TLocationKind parent = ParentLocation(kind);
         // The desktop has nothing above it: it stays as it is.
         if (parent == lkNone) return;
+        // The location list reads its registry lists under the key of the list it belongs to
+        // (SetRegKey): a borrowed one is the source's, and keeps the source's key.
         TLocationList* locations = GetLocationList();
-        locations->RegKey = FRegKey;
         // Inside the bracket: no save question, no refresh before the entries are there.
         BeginUpdate();
         {

@@ -294,9 +294,7 @@ void TPlayList::DeleteRows(const std::vector<int>& Rows) {
 // --- Dragging --------------------------------------------------------------------------------
 
 TPlayList* TPlayList::DragSourceList(const QMimeData* Data) {
-    PlayListDocument* source = PlayListDocument::DragSource(Data);
-    // Every list's document answers its items' questions through the list itself.
-    return source ? dynamic_cast<TPlayList*>(source->Owner()) : nullptr;
+    return ListOf(PlayListDocument::DragSource(Data));
 }
 
 QStringList TPlayList::DroppedFiles(const QMimeData* Data) {

@@ -67,6 +67,7 @@ public:
     void NameEdited(int Row, const QString& Name) override {
         Edits << QStringLiteral("%1 %2").arg(Row).arg(Name);
     }
+    bool EditsName() const override { return false; }
 
     int Failures = 0;
     QStringList Edits;

@@ -568,11 +568,12 @@ TEST_F(DocumentOrder, ABorrowingDocumentPlaysTheSourcesItemsWithItsOwnSettings) 
     ASSERT_TRUE(borrower->PlayNext(false));
     EXPECT_EQ(Started, (std::vector<int>{2, 0})) << "the borrower's loop mode wraps";
     EXPECT_EQ(PlayedIndexes(source), std::vector<int>{2}) << "the marks are the source's";
-    EXPECT_FALSE(source->Playing());
+    EXPECT_TRUE(source->Playing()) << "the source's items play, whoever started them";
 
-    // The source goes: the borrower shows its own, empty, items again.
+    // The source goes: the borrower shows its own, empty, items again, none of them playing.
     source.D.reset();
     EXPECT_EQ(borrower->List(), borrower->OwnList());
+    EXPECT_FALSE(borrower->Playing());
     EXPECT_FALSE(borrower->PlayNext(true));
 }
 

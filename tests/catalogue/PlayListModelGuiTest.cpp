@@ -7,7 +7,9 @@
 #include "tests/support/PlayListLoads.h"
 
 #include <QHeaderView>
+#include <QListView>
 #include <QMimeData>
+#include <QTreeView>
 #include <QUrl>
 #include <functional>
 
@@ -299,6 +301,153 @@ TEST_F(ListModelRoads, WhenTheLenderGoesTheBorrowerShowsItsOwnContentsInStep) {
     lender.reset();
     ExpectInStep(List, Q("its own again"));
     EXPECT_EQ(Names(List), QStringList{Q("own.wav")});
+}
+
+// Borrowing shows the lender's rows in the borrower's views through the lender's own model: the
+// two lists never disagree about a row, and each keeps a selection of its own.
+TEST_F(ListModelRoads, TheBorrowersViewsShowTheLendersModelWithASelectionOfTheirOwn) {
+    FiveFiles(List);
+    Select(List, {1, 3});
+    auto borrower = MakeList();
+    borrower->SetExtPL(&List);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(borrower->ReportView()),
+                                    static_cast<QAbstractItemView*>(borrower->IconView())})
+        EXPECT_EQ(view->model(), List.ReportView()->model());
+    ASSERT_EQ(borrower->ListModel(), List.ListModel());
+    ASSERT_NE(borrower->SelectionModel(), List.SelectionModel());
+    EXPECT_EQ(Selected(*borrower), (QList<int>{1, 3})) << "taken over when borrowing";
+
+    // A click in the borrower's view selects there only.
+    QTest::mouseClick(borrower->ReportView()->viewport(), Qt::LeftButton, {},
+                      RowPoint(*borrower, 0));
+    EXPECT_EQ(Selected(*borrower), QList<int>{0});
+    EXPECT_EQ(Selected(List), (QList<int>{1, 3}));
+
+    struct Step {
+        const char* What;
+        std::function<void()> Act;
+        QStringList Names;
+        // The borrower's selection follows its item as rows come and stays at its row through
+        // the lender's removals and sorts, whatever the lender selects.
+        QList<int> BorrowerSelects;
+    };
+    const Step steps[] = {
+        {"the lender adds a file",
+         [&] { List.AddFiles({MakeFile(Q("x.wav"))}, 0); },
+         {Q("x.wav"), Q("a.wav"), Q("b.wav"), Q("c.wav"), Q("d.wav"), Q("e.wav")},
+         {1}},
+        {"the lender removes two",
+         [&] {
+             Select(List, {2, 3});
+             List.RemoveItems(false, false);
+         },
+         {Q("x.wav"), Q("a.wav"), Q("d.wav"), Q("e.wav")},
+         {1}},
+        // The list stands sorted by name, so the click sorts it the other way round.
+        {"the lender sorts by name from its header",
+         [&] {
+             QHeaderView* header = List.Header();
+             QTest::mouseClick(
+                 header->viewport(), Qt::LeftButton, {},
+                 QPoint(header->sectionViewportPosition(vcName) + 5, header->height() / 2));
+         },
+         {Q("x.wav"), Q("e.wav"), Q("d.wav"), Q("a.wav")},
+         {1}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.What);
+        s.Act();
+        EXPECT_EQ(borrower->ReportView()->model(), List.ReportView()->model());
+        EXPECT_EQ(Names(*borrower), s.Names);
+        EXPECT_EQ(Names(List), s.Names);
+        ExpectInStep(*borrower, Q(s.What));
+        EXPECT_EQ(Selected(*borrower), s.BorrowerSelects);
+    }
+}
+
+// A lender that closes while it is borrowed leaves the borrower with its own model and its own
+// contents, empty or as they were, in views that still paint and take clicks.
+TEST_F(ListModelRoads, ALenderClosedWhileBorrowedLeavesTheBorrowerShowingItsOwnContents) {
+    const QStringList owns[] = {{}, {Q("own.wav"), Q("more.wav")}};
+    for (const QStringList& own : owns) {
+        SCOPED_TRACE(own.join(u' ').toStdString());
+        auto lender = MakeList();
+        FiveFiles(*lender);
+        PlayListOf(List, own);
+        PlayListModel* ownModel = List.ListModel();
+        List.SetExtPL(lender.get());
+        ASSERT_EQ(List.ListModel(), lender->ListModel());
+        Select(List, {4});
+        lender->close();
+        lender.reset();
+        EXPECT_EQ(List.ExtPL(), nullptr);
+        EXPECT_EQ(List.ListModel(), ownModel);
+        EXPECT_EQ(List.ReportView()->model(), ownModel);
+        ExpectInStep(List, Q("its own again"));
+        EXPECT_EQ(Names(List), own);
+        EXPECT_FALSE(List.ReportView()->viewport()->grab().isNull());
+        if (!own.isEmpty()) {
+            QTest::mouseClick(List.ReportView()->viewport(), Qt::LeftButton, {}, RowPoint(List, 1));
+            EXPECT_EQ(Selected(List), QList<int>{1});
+        }
+    }
+}
+
+// An item the borrower plays is the lender's playing item: both lists' views mark its row, and
+// the lender knows that its items play.
+TEST_F(ListModelRoads, AnItemTheBorrowerPlaysIsMarkedPlayingInBothLists) {
+    FiveFiles(List);
+    auto borrower = MakeList();
+    borrower->SetExtPL(&List);
+    QObject::connect(borrower.get(), &TPlayList::ItemToPlay, [](QObject*, TTAVObject*) {});
+    QTest::mouseDClick(borrower->ReportView()->viewport(), Qt::LeftButton, {},
+                       RowPoint(*borrower, 2));
+    ASSERT_EQ(List.GetList()->ItemIndex(), 2);
+    EXPECT_TRUE(List.Document()->Playing());
+    EXPECT_TRUE(List.IsPlaying());
+    for (TPlayList* list : {&List, borrower.get()}) {
+        QAbstractItemModel* shown = list->ReportView()->model();
+        EXPECT_TRUE(shown->data(shown->index(2, vcName), PlayListModel::RowStateRole).toInt() &
+                    PlayListModel::rsPlaying);
+    }
+    // Stopped in the borrower, the items play nowhere.
+    borrower->ResetPlayback();
+    EXPECT_FALSE(List.Document()->Playing());
+}
+
+// A borrower that goes up a level moves the lender's location, whose entries still come from the
+// lender's own registry lists: back in its own pane, the lender's favourite folders are its own.
+TEST_F(ListModelRoads, GoingUpInABorrowerLeavesTheLendersLocationWithTheLendersFavourites) {
+    const auto favourite = [this](TPlayList& list, const QString& key, const QString& folder) {
+        list.SetRegKey(key);
+        MakeFile(folder + Q("/a.wav"));
+        list.OpenFolder(Path(folder));
+        ASSERT_TRUE(tavtest::WaitForLoad(list));
+        list.ToggleFavorite();
+        ASSERT_TRUE(list.IsFavorite());
+    };
+    auto borrower = MakeList();
+    favourite(*borrower, Q("Software\\Orsvik\\Borrower"), Q("BorrowersFavourite"));
+    favourite(List, Q("Software\\Orsvik\\Lender"), Q("LendersFavourite"));
+    List.SetLocation(lkFavoriteFolders);
+    ASSERT_EQ(Names(List), QStringList{Q("LendersFavourite")});
+
+    borrower->SetExtPL(&List);
+    QTest::keyClick(borrower->ActiveView(), Qt::Key_Backspace);
+    ASSERT_EQ(List.GetLocation(), lkMyComputer);
+    List.AssignFromExtPL(borrower.get(), false);
+
+    // The lender opens its favourite folders from My Computer with Return.
+    TLocationList* locations = List.GetLocationList();
+    int entry = -1;
+    for (int i = 0; i < locations->Count(); ++i)
+        if (locations->GetItem(i)->Kind == lkFavoriteFolders) entry = i;
+    ASSERT_NE(entry, -1);
+    Select(List, {entry});
+    List.SetItemIndex(entry);
+    QTest::keyClick(List.ActiveView(), Qt::Key_Return);
+    EXPECT_EQ(List.GetLocation(), lkFavoriteFolders);
+    EXPECT_EQ(Names(List), QStringList{Q("LendersFavourite")});
 }
 
 } // namespace
