@@ -144,11 +144,12 @@ TPlayList::TPlayList(QWidget* parent)
     });
     // The views show the document's selection and focus, over whichever model they show.
     SetSelectionModel(&FDoc->Selection());
+    ShowModel(FOwnModel);
     // The pane's header names the focused row (and, through ShowModel, the number of rows): it
-    // follows every road that moves the focus, also the list's own steps from item to item.
+    // follows every road that moves the focus, also the list's own steps from item to item. It
+    // is told after the views, which take the new focus first.
     connect(&FDoc->Selection(), &QItemSelectionModel::currentChanged, this,
             [this] { DoInfoChange(); });
-    ShowModel(FOwnModel);
     // Last, once the list can answer: a change of kind stops a folder read and asks the save
     // question.
     locations->OnChangeLocation = [this](QObject*, TLocationKind OldKind, bool& Allow) {

@@ -327,22 +327,25 @@ TEST_F(ListModelRoads, TheBorrowersViewsShowTheLendersModelWithASelectionOfTheir
         const char* What;
         std::function<void()> Act;
         QStringList Names;
-        // The borrower's selection follows its item as rows come and stays at its row through
-        // the lender's removals and sorts, whatever the lender selects.
+        // The lender's adds, removals and sorts each land in one step: the borrower's selection
+        // stays at its row through them, whatever the lender selects.
         QList<int> BorrowerSelects;
     };
     const Step steps[] = {
         {"the lender adds a file",
-         [&] { List.AddFiles({MakeFile(Q("x.wav"))}, 0); },
+         [&] {
+             List.AddFiles({MakeFile(Q("x.wav"))}, 0);
+             EXPECT_TRUE(tavtest::WaitForLoad(List));
+         },
          {Q("x.wav"), Q("a.wav"), Q("b.wav"), Q("c.wav"), Q("d.wav"), Q("e.wav")},
-         {1}},
+         {0}},
         {"the lender removes two",
          [&] {
              Select(List, {2, 3});
              List.RemoveItems(false, false);
          },
          {Q("x.wav"), Q("a.wav"), Q("d.wav"), Q("e.wav")},
-         {1}},
+         {0}},
         // The list stands sorted by name, so the click sorts it the other way round.
         {"the lender sorts by name from its header",
          [&] {
@@ -352,7 +355,7 @@ TEST_F(ListModelRoads, TheBorrowersViewsShowTheLendersModelWithASelectionOfTheir
                  QPoint(header->sectionViewportPosition(vcName) + 5, header->height() / 2));
          },
          {Q("x.wav"), Q("e.wav"), Q("d.wav"), Q("a.wav")},
-         {1}},
+         {0}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.What);
