@@ -6,9 +6,9 @@
 #include "base/ZRTools.h"
 #include "tests/support/FileDrops.h"
 #include "tests/support/PlayListLoads.h"
+#include "tests/support/PumpCounter.h"
 #include "tests/support/TestSupport.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QDir>
@@ -75,13 +75,10 @@ TEST_F(AddFixture, ADropOfAFolderOfManyFilesRunsNoEventLoopOfItsOwn) {
         QFile file(single);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    bool inside = false;
-    int pumped = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     List.get(), [&] { pumped += inside ? 1 : 0; });
+    tavtest::PumpCounter pumps;
     // The files land from the event loop, as one change of the model's rows.
     const QAbstractItemModel* model = List->ActiveView()->model();
-    const auto landing = [&] { inside = true; };
+    const auto landing = [&] { pumps.Inside = true; };
     QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, List.get(), landing);
     QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, List.get(), landing);
     QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, List.get(), landing);
@@ -92,15 +89,15 @@ TEST_F(AddFixture, ADropOfAFolderOfManyFilesRunsNoEventLoopOfItsOwn) {
     QObject::connect(model, &QAbstractItemModel::rowsInserted, List.get(), counted);
     QObject::connect(model, &QAbstractItemModel::layoutChanged, List.get(), counted);
     QSignalSpy added(List.get(), &TPlayList::Added);
-    QObject::connect(List.get(), &TPlayList::Added, List.get(), [&] { inside = false; });
-    inside = true;
+    QObject::connect(List.get(), &TPlayList::Added, List.get(), [&] { pumps.Inside = false; });
+    pumps.Inside = true;
     ASSERT_TRUE(Drop({tree, single}));
-    inside = false;
-    EXPECT_EQ(pumped, 0) << "the drop ran the event loop";
+    pumps.Inside = false;
+    EXPECT_EQ(pumps.Pumped, 0) << "the drop ran the event loop";
     EXPECT_TRUE(List->Adding());
     ASSERT_TRUE(tavtest::WaitForLoad(*List));
-    EXPECT_FALSE(inside);
-    EXPECT_EQ(pumped, 0) << "the files landed with the event loop run inside";
+    EXPECT_FALSE(pumps.Inside);
+    EXPECT_EQ(pumps.Pumped, 0) << "the files landed with the event loop run inside";
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](int Rows) { return Rows == 3001; }))
         << "the rows come in one insert";

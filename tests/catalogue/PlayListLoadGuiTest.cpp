@@ -4,9 +4,9 @@
 
 #include "catalogue/Entry.h"
 #include "tests/support/PlayListLoads.h"
+#include "tests/support/PumpCounter.h"
 #include "tests/support/TestSupport.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QFile>
@@ -84,23 +84,20 @@ TEST_F(LoadFixture, TheWindowAnswersWhileALargePlayListOpens) {
 TEST_F(LoadFixture, OpeningAPlayListRunsNoEventLoopOfItsOwn) {
     const QString file = WriteList(3000);
     MessageBoxRecorder boxes;
-    bool inside = false;
-    int pumped = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     List.get(), [&] { pumped += inside ? 1 : 0; });
+    tavtest::PumpCounter pumps;
     // The items land from the event loop: from the first sign of them to the end of the load.
     const QAbstractItemModel* model = List->ActiveView()->model();
-    const auto landing = [&] { inside = true; };
+    const auto landing = [&] { pumps.Inside = true; };
     QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, List.get(), landing);
     QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, List.get(), landing);
-    QObject::connect(List.get(), &TPlayList::Loaded, List.get(), [&] { inside = false; });
-    inside = true;
+    QObject::connect(List.get(), &TPlayList::Loaded, List.get(), [&] { pumps.Inside = false; });
+    pumps.Inside = true;
     List->LoadFromFile(file);
-    inside = false;
-    EXPECT_EQ(pumped, 0) << "LoadFromFile ran the event loop";
+    pumps.Inside = false;
+    EXPECT_EQ(pumps.Pumped, 0) << "LoadFromFile ran the event loop";
     ASSERT_TRUE(WaitForLoad(*List));
-    EXPECT_FALSE(inside);
-    EXPECT_EQ(pumped, 0) << "the items landed with the event loop run inside";
+    EXPECT_FALSE(pumps.Inside);
+    EXPECT_EQ(pumps.Pumped, 0) << "the items landed with the event loop run inside";
     EXPECT_EQ(List->GetList()->Count(), 3000);
 }
 

@@ -1,9 +1,9 @@
 #include "platform/files/FindFiles.h"
 
 #include "base/SHHelpFindFiles.h"
+#include "tests/support/PumpCounter.h"
 #include "tests/support/TestSupport.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -172,14 +172,11 @@ TEST_F(FindFilesFixture, FindNowSearchesBesideTheWindow) {
     FindFilesWindow* window = ShowFindFilesWindow(top);
     window->SetPattern(QStringLiteral("*.mp3"));
     window->SetRecursive(true);
-    int pumped = 0;
-    bool inside = false;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     window, [&] { pumped += inside ? 1 : 0; });
-    inside = true;
+    tavtest::PumpCounter pumps;
+    pumps.Inside = true;
     QTest::mouseClick(Button(window, QStringLiteral("&Find Now")), Qt::LeftButton);
-    inside = false;
-    EXPECT_EQ(pumped, 0) << "Find Now ran the event loop";
+    pumps.Inside = false;
+    EXPECT_EQ(pumps.Pumped, 0) << "Find Now ran the event loop";
     ASSERT_TRUE(tavtest::WaitFor([&] { return !window->Searching(); }, 30000));
     const QStringList results = window->Results();
     EXPECT_EQ(results.size(), 3000);

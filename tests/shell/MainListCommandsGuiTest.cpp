@@ -6,8 +6,8 @@
 
 #include "base/DSAMsg.h"
 #include "catalogue/Entry.h"
-#include "catalogue/views/PlayList.h"
 #include "catalogue/PlayListFile.h"
+#include "catalogue/views/PlayList.h"
 #include "platform/app/ActionList.h"
 #include "platform/files/FindFiles.h"
 #include "platform/settings/Registry.h"
@@ -20,9 +20,9 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/PlayListLoads.h"
+#include "tests/support/PumpCounter.h"
 #include "tests/support/TestSupport.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -302,17 +302,14 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsRunsBesideTheWindowAndTheRowsShowTh
     TPlayList* list = Main->GetPlayListPL();
     ShowPlayList(list, mp3s.Files);
     list->SetVisibleColumns(PLColumns({vcName, vcTitle, vcArtist}));
-    int pumped = 0;
-    bool inside = false;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     list, [&] { pumped += inside ? 1 : 0; });
+    tavtest::PumpCounter pumps;
     {
         TickingBoxes boxes(mrYes, false);
-        inside = true;
+        pumps.Inside = true;
         ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
-        inside = false;
+        pumps.Inside = false;
     }
-    EXPECT_EQ(pumped, 0) << "Fill Out Empty Tags ran the event loop";
+    EXPECT_EQ(pumps.Pumped, 0) << "Fill Out Empty Tags ran the event loop";
     ASSERT_TRUE(tavtest::WaitFor([&] { return list->Status() == stReady; }, 60000));
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(mp3s.State(i), 1) << mp3s.Files[i].toStdString();
