@@ -194,7 +194,7 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsWritesTagsFromFileNamesAndLeavesThe
         });
     {
         TickingBoxes boxes(mrYes, false);
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
         ASSERT_EQ(boxes.Requests.size(), 1u) << "a missing file is skipped without a message";
         EXPECT_EQ(boxes.Requests[0].Text, kFillOutEmptyTagsQuestion);
         EXPECT_EQ(boxes.Requests[0].Type, mtConfirmation);
@@ -223,7 +223,7 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsWritesTagsFromFileNamesAndLeavesThe
     ShowPlayList(list, {another});
     {
         TickingBoxes boxes(mrNo, false);
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
     }
     EXPECT_EQ(Bytes(another), Bytes(capital));
 }
@@ -248,7 +248,7 @@ TEST_F(MainListCommandsTest, AFailedTagWriteEndsTheRunWithTheListReady) {
     const QByteArray stuckBefore = Bytes(stuck);
     {
         tavtest::MessageBoxRecorder boxes({mrYes});
-        A("OrganizeFillOutEmptyTags")->trigger();
+        Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."});
         ASSERT_TRUE(tavtest::WaitFor([&] { return boxes.Boxes().size() >= 2; }, 30000));
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_EQ(boxes.Boxes()[1].Type, mtError) << boxes.Texts().join(u'|').toStdString();
@@ -306,7 +306,7 @@ TEST_F(MainListCommandsTest, FillOutEmptyTagsRunsBesideTheWindowAndTheRowsShowTh
     {
         TickingBoxes boxes(mrYes, false);
         pumps.Inside = true;
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
         pumps.Inside = false;
     }
     EXPECT_EQ(pumps.Pumped, 0) << "Fill Out Empty Tags ran the event loop";
@@ -331,7 +331,7 @@ TEST_F(MainListCommandsTest, EscInTheListStopsFillingOutBetweenFiles) {
     ShowPlayList(list, mp3s.Files);
     {
         TickingBoxes boxes(mrYes, false);
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
     }
     QTest::keyClick(list->ActiveView(), Qt::Key_Escape);
     ASSERT_TRUE(tavtest::WaitFor([&] { return list->Status() == stReady; }, 60000));
@@ -360,7 +360,7 @@ TEST_F(MainListCommandsTest, TheWindowGoneWhileFillingOutIsHarmless) {
     ShowPlayList(Main->GetPlayListPL(), mp3s.Files);
     {
         TickingBoxes boxes(mrYes, false);
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
     }
     QPointer<TPlayList> gone(Main->GetPlayListPL());
     Main.reset();
@@ -406,7 +406,7 @@ TEST_F(MainListCommandsTest, ATickedBoxIsRememberedUnderTheProgramsMsgBoxKey) {
     ShowPlayList(Main->GetPlayListPL(), {song});
     {
         TickingBoxes boxes(mrYes, true);
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
         EXPECT_EQ(boxes.Requests.size(), 1u);
     }
     ASSERT_TRUE(tavtest::WaitFor(
@@ -417,7 +417,7 @@ TEST_F(MainListCommandsTest, ATickedBoxIsRememberedUnderTheProgramsMsgBoxKey) {
     ShowPlayList(Main->GetPlayListPL(), {other});
     {
         TickingBoxes boxes(mrNo, false);
-        ASSERT_TRUE(RunAction(*A("OrganizeFillOutEmptyTags")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"Organize", "Fill Out Empty Tags..."}));
         EXPECT_TRUE(boxes.Requests.empty());
     }
     ASSERT_TRUE(tavtest::WaitFor(
