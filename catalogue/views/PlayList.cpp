@@ -115,6 +115,7 @@ TPlayList::TPlayList(QWidget* parent)
     FFolderMonitor = new FolderMonitor(std::make_unique<MonitorHost>(*this), this);
     FLoader = std::make_unique<PlayListLoader>(*FDoc, std::make_unique<LoaderHost>(*this));
     connect(FLoader.get(), &PlayListLoader::Loaded, this, &TPlayList::Loaded);
+    FSaver = std::make_unique<PlayListSaver>(*FDoc, std::make_unique<SaverHost>(*this));
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);

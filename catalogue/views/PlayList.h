@@ -82,6 +82,7 @@
 class FolderMonitor;
 class PlayListActions;
 class PlayListLoader;
+class PlayListSaver;
 class PlayListModel;
 class QMimeData;
 class TImageList;
@@ -254,7 +255,8 @@ public:
     // The save question for the shown location: False means "cancel". Changes count as kept
     // only after a save that succeeded: a failed save, or a Save As the host's dialog did not
     // complete, answers False and keeps them. The host's DisplaySaveDialog runs its dialog to
-    // the end (saving through SaveToFile) before it returns.
+    // the end (saving through SaveToFile) before it returns. EAbort when the list went while the
+    // box or the dialog was open. The document side works it out (catalogue/PlayListSaver.h).
     bool QuerySave();
     // Writes NewName over OldName in the favourite folders, the favourite play lists and the
     // recent play lists under the list's RegKey.
@@ -692,6 +694,10 @@ private:
     // (PlayListWidgetHosts.h).
     class LoaderHost;
     std::unique_ptr<PlayListLoader> FLoader;
+    // Saves the document and asks the save question, and what it asks of the view
+    // (PlayListWidgetHosts.h).
+    class SaverHost;
+    std::unique_ptr<PlayListSaver> FSaver;
     // The document-side actions (favourites, file operations, the clipboard) with what they ask
     // of the view (PlayListWidgetHosts.h).
     class ActionHost;
@@ -730,9 +736,6 @@ private:
     // it all (PlayListWidgetHosts.h).
     class ShownLengths;
     std::unique_ptr<ShownLengths> FLengths;
-    // Locations and files.
-    // The kind whose save question is being asked; lkNone outside the question.
-    TLocationKind FLeavingKind = lkNone;
 
     // --- Editing ----------------------------------------------------------------------------
     // Drops items of Source at row Target (-1: empty space).

@@ -298,9 +298,8 @@ void TPlayList::ListCD() {
     if (AnyListBusy()) return;
     const QPointer<TPlayList> self(this);
     // The items are emptied before the kind changes; a modified play list is asked about first,
-    // or its changes would go without a word.
+    // or its changes would go without a word. A list that went while it asked ends it in EAbort.
     if (!FUpdating && GetLocation() != lkCD && !QuerySaveFor(GetLocation())) Abort();
-    if (!self) Abort();
     TTAVList* list = GetList();
     list->Clear();
     QStringList* database = DoGetCDDBData();

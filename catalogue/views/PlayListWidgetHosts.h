@@ -1,13 +1,14 @@
 #pragma once
 // What the document-side actions of a play list (its favourites, its file operations and its
-// clipboard), its loader and its folder monitor ask of the widget that shows it, and the state of
-// its lengths. Private to the widget's own files.
+// clipboard), its loader, its saver and its folder monitor ask of the widget that shows it, and
+// the state of its lengths. Private to the widget's own files.
 
 #include "catalogue/views/PlayList.h"
 #include "catalogue/FolderMonitor.h"
 #include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListActions.h"
 #include "catalogue/PlayListLoader.h"
+#include "catalogue/PlayListSaver.h"
 
 class TPlayList::ActionHost final : public PlayListActionsHost {
 public:
@@ -45,6 +46,19 @@ public:
     void FolderOpening(const QString& Folder) override;
     void FolderLanded(const FolderListing& Listing) override;
     void ListingFailed() override;
+    TUserHostLink User() const override { return FList.FUser; }
+
+private:
+    TPlayList& FList;
+};
+
+class TPlayList::SaverHost final : public PlayListSaverHost {
+public:
+    explicit SaverHost(TPlayList& List) : FList(List) {}
+
+    void ShowSaving(bool Saving) override;
+    void LocationsChanged() override { FList.RefreshComboBox(); }
+    void RunSaveDialog() override { FList.DoDisplaySaveDialog(); }
     TUserHostLink User() const override { return FList.FUser; }
 
 private:

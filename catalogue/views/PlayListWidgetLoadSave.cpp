@@ -2,14 +2,10 @@
 // that is about to be replaced.
 #include "catalogue/views/PlayListWidgetHosts.h"
 
-#include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/views/PendingLoads.h"
-#include "catalogue/PlayListFile.h"
 #include "catalogue/views/PlayListModel.h"
-#include "platform/app/Dialogs.h"
 
-#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
@@ -93,34 +89,7 @@ void TPlayList::LoaderHost::FileLanded(const QString& File) {
 }
 
 void TPlayList::SaveToFile(const QString& FileName) {
-    // While the save question runs the location being left still counts as shown.
-    const TLocationKind kind = FLeavingKind != lkNone ? FLeavingKind : GetLocation();
-    if (!IsPlayListLocation(kind)) return;
-    // Some list's long operation is under way (an opening, a total being measured).
-    if (AnyListBusy())
-        throw Exception(QStringLiteral("The play list cannot be saved while another operation "
-                                       "is running. Please try again when it has finished."));
-    const QString file = FileName;
-    ShowStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
-    try {
-        QStringList lines;
-        FDoc->FileLines(IsM3UFileName(file), stSaving, lines);
-        SaveTextFile(file, lines);
-    } catch (...) {
-        // Nothing was written: the list keeps its name, its changes and its place among the
-        // recent lists.
-        ShowStatus(kReady);
-        RefreshComboBox();
-        throw;
-    }
-    if (file != FDoc->FileName()) {
-        RenameInRegistryLists(FDoc->FileName(), file);
-        FDoc->SetFileName(file);
-    }
-    FDoc->Saved(file);
-    ShowStatus(kReady);
-    AddToRecent(file);
-    RefreshComboBox();
+    FSaver->SaveToFile(FileName);
 }
 
 bool TPlayList::QuerySave() {
@@ -128,49 +97,16 @@ bool TPlayList::QuerySave() {
 }
 
 bool TPlayList::QuerySaveFor(TLocationKind Kind) {
-    TTAVList* list = GetList();
-    if (!list->Modified || list->Count() == 0 || !IsPlayListLocation(Kind) ||
-        QFileInfo(FDoc->LoadedFile()).isDir())
-        return true;
-    const QString name = FDoc->LoadedFile().isEmpty()
-                             ? QStringLiteral("this Play List")
-                             : StripExtension(QFileInfo(FDoc->LoadedFile()).fileName());
-    const QPointer<TPlayList> self(this);
-    const int answer =
-        FUser->Ask(QStringLiteral("Would you like to save changes made to %1?").arg(name),
-                   mtConfirmation, mbYesNoCancel);
-    if (!self) Abort();
-    if (answer == mrNo) {
-        GetList()->Modified = false;
-        return true;
-    }
-    if (answer != mrYes) return false;
-    const TLocationKind leaving = FLeavingKind;
-    FLeavingKind = Kind;
-    {
-        const auto restore = qScopeGuard([self, leaving] {
-            if (self) self->FLeavingKind = leaving;
-        });
-        try {
-            // Without a file the host runs its Save As dialog, which saves through SaveToFile.
-            if (FDoc->LoadedFile().isEmpty())
-                DoDisplaySaveDialog();
-            else
-                SaveToFile(FDoc->LoadedFile());
-        } catch (const EAbort&) {
-            throw;
-        } catch (const Exception& e) {
-            // The changes stay, and so does the play list: the user may save it elsewhere.
-            if (self) FUser->Ask(e.Message(), mtError, mbOK);
-            if (!self) Abort();
-            return false;
-        }
-    }
-    if (!self) Abort();
-    // A Save As that was cancelled or failed leaves the list modified.
-    return !GetList()->Modified;
+    return FSaver->QuerySave(Kind);
 }
 
 void TPlayList::RenameInRegistryLists(const QString& OldName, const QString& NewName) {
-    ::RenameInRegistryLists(FRegKey, OldName, NewName);
+    FSaver->RenameInRegistryLists(OldName, NewName);
+}
+
+void TPlayList::SaverHost::ShowSaving(bool Saving) {
+    if (Saving)
+        FList.ShowStatus({.Status = stSaving, .Info = QString(), .Progress = -1, .ShowMsg = true});
+    else
+        FList.ShowStatus(kReady);
 }

@@ -270,6 +270,30 @@ TEST_F(MainWindowTest, ClosingWithYesSavesTheListThenCloses) {
     EXPECT_EQ(ReadPlayListFile(list).size(), 2);
 }
 
+// Yes, but the list cannot be written (it names a file no line of a play list can hold): the
+// error box says so, and the window stays open with the list and its changes as they were.
+TEST_F(MainWindowTest, ClosingWithYesWhenTheSaveFailsKeepsTheWindowAndTheChanges) {
+    auto main = Open();
+    const QString list = ChangedList(*main);
+    TPlayList* pl = main->GetPlayListPL();
+    ASSERT_TRUE(pl->GetList()->AddObject(
+        mtFile, -1, false, Folder.filePath(QStringLiteral("two\nlines.wav")), 0, 0));
+    const QByteArray before = FileHash(list);
+    {
+        tavtest::MessageBoxRecorder boxes({mrYes, mrOk});
+        EXPECT_FALSE(main->close());
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_EQ(boxes.Texts().front(),
+                  QStringLiteral("Would you like to save changes made to list?"));
+        EXPECT_EQ(boxes.Boxes().back().Type, mtError);
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(pl->GetList()->Modified);
+    EXPECT_EQ(pl->GetCount(), 3);
+    EXPECT_EQ(FileHash(list), before);
+    pl->GetList()->Modified = false;
+}
+
 TEST_F(MainWindowTest, SettingsLiveThroughTheWindowsLifeIntoTheNext) {
     {
         auto main = Open();

@@ -578,6 +578,41 @@ TEST_F(MainListCommandsTest, TheSaveDialogSavesTheListThatAsked) {
     EXPECT_EQ(Main->Preferences().DefaultSaveDir, Path(Q("saved")));
 }
 
+// File > Save As under a new name: the list is that file from now on, unchanged, first among the
+// recent play lists, under its new name among the favourites, and the location box shows it.
+TEST_F(MainListCommandsTest, SaveAsFromTheMenuMakesTheNewFileTheListsEverywhere) {
+    const QString one = MakeFile(Q("one.wav"));
+    const QString two = MakeFile(Q("two.wav"));
+    const QString old = Path(Q("Old Mix.tav"));
+    ASSERT_TRUE(
+        tavtest::WriteFile(old, TTAVEntry::MakeFileLine(one, -1, false).toUtf8() + "\r\n"));
+    TPlayList* list = Main->GetPlayListPL();
+    list->LoadFromFile(old);
+    ASSERT_TRUE(tavtest::WaitForLoad(list));
+    const QString key = list->RegKey();
+    tavtest::WriteNumberedList(key, sFavoritePlayLists, {old});
+    list->GetList()->AddObject(mtFile, -1, false, two, 0, 0);
+    list->GetList()->Modified = true;
+    Main->CPLEnter(Drive(*Main).PlayList());
+
+    const QString renamed = Path(Q("New Mix.tav"));
+    {
+        tavtest::DialogAnswerer answer({[&](QDialog& Dialog) {
+            static_cast<QFileDialog&>(Dialog).selectFile(renamed);
+            Dialog.accept();
+        }});
+        ASSERT_TRUE(RunAction(*A("FileSaveAs")));
+        EXPECT_EQ(answer.Left(), 0);
+    }
+    EXPECT_EQ(ReadPlayListFile(renamed).size(), 2);
+    EXPECT_EQ(ReadPlayListFile(old).size(), 1) << "the old file stays as it was";
+    EXPECT_EQ(list->FileName(), renamed);
+    EXPECT_FALSE(list->GetList()->Modified);
+    EXPECT_EQ(tavtest::ReadNumberedList(key, sRecentPlayLists).value(0), renamed);
+    EXPECT_EQ(tavtest::ReadNumberedList(key, sFavoritePlayLists), QStringList{renamed});
+    EXPECT_EQ(GetSelectedItemText(Drive(*Main).PlayList()->ComboBox()), Q("New Mix"));
+}
+
 // A play list longer than a list can show keeps the entries past the shown ones for its saves
 // only until the list is emptied as a whole: after Remove All from the pop-up menu or File > New
 // a save writes what the list shows and nothing of the old file. Removing the shown rows one by
