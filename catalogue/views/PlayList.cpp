@@ -3,7 +3,6 @@
 #include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/views/PendingLoads.h"
 #include "catalogue/views/PlayListModel.h"
 #include "catalogue/views/PlayListRowDelegate.h"
 #include "catalogue/views/PlayListWidgetHosts.h"
@@ -168,7 +167,6 @@ TPlayList::~TPlayList() {
     // A length question still under way is of no use any more.
     if (FLengths->Queue().Running()) emit GetLengthDone(this);
     FDoc->SetBusy(false);
-    PostPendingLoads();
     // The views let go of the model before the lists go.
     ShowModel(nullptr);
 }
@@ -265,7 +263,6 @@ void TPlayList::ShowStatus(const StatusReport& Report) {
     // Nor does an add whose paths are searched on a worker: its items land in one step.
     FDoc->SetBusy(Report.Status != stReady && Report.Status != stReadingFolder && !Adding());
     FStatus = Report.Status;
-    PostPendingLoads();
     emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
 }
 

@@ -237,7 +237,7 @@ public:
     // name and reports "Opening" with the progress; its items land in one insert once it is read,
     // and Loaded follows. Esc (Cancel) and a new load stop a load in progress: the list stays
     // empty (Loaded follows Esc at once). Asked for, or read, while another list is busy, the
-    // load waits and runs once none is (catalogue/views/PendingLoads.h); a later load of the same list
+    // load waits with the list's loader and runs once none is; a later load of the same list
     // replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // A play-list file is being read for the list (LoadFromFile).

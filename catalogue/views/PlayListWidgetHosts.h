@@ -40,6 +40,7 @@ public:
     void FileOpening() override;
     void FileProgress(int Percent) override;
     void FileLoadPostponed(const QString& File) override;
+    void OpenWaitingFile(const QString& File) override;
     void ItemsReplaced() override;
     void FileLanded(const QString& File) override;
     void FolderOpening(const QString& Folder) override;
