@@ -114,6 +114,7 @@ TPlayList::TPlayList(QWidget* parent)
     FFolderMonitor = new FolderMonitor(std::make_unique<MonitorHost>(*this), this);
     FLoader = std::make_unique<PlayListLoader>(*FDoc, std::make_unique<LoaderHost>(*this));
     connect(FLoader.get(), &PlayListLoader::Loaded, this, &TPlayList::Loaded);
+    FAdder = std::make_unique<PlayListAdder>(*FDoc, std::make_unique<AdderHost>(*this));
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);
@@ -160,7 +161,7 @@ TPlayList::~TPlayList() {
     // A file or a folder being read is dropped with what was read of it.
     FLoader->StopFile();
     FLoader->StopFolder();
-    if (FAddReader) FAddReader->Cancel();
+    FAdder->Drop();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();

@@ -81,6 +81,7 @@
 
 class FolderMonitor;
 class PlayListActions;
+class PlayListAdder;
 class PlayListLoader;
 class PlayListModel;
 class QMimeData;
@@ -754,7 +755,7 @@ private:
     // destruction stop an add in progress with nothing added.
 public:
     // An add is waiting for its paths to be searched.
-    bool Adding() const { return FAdd.has_value(); }
+    bool Adding() const;
 signals:
     // An add ended: its items landed, or it was stopped with nothing added.
     void Added();
@@ -763,20 +764,10 @@ private:
     // Searches Plan's paths for the list and reports Report (when given), or lands it at once
     // when it names no path.
     void StartAdd(AddPlan Plan, TPlayList* Source, const std::optional<StatusReport>& Report);
-    // The worker found what the add's paths name: the add lands in one insert.
-    void FinishAdd(const std::vector<AddFound>& Found);
     // Stops the add in progress with nothing added and reports Ready.
     void StopAdd();
-    struct PendingAdd {
-        AddPlan Plan;
-        // The list the items come from; its item marks are cleared once they landed.
-        QPointer<TPlayList> Source;
-        // The document's clear count when the add started (PlayListDocument::Clears).
-        quint64 Clears = 0;
-    };
-    std::optional<PendingAdd> FAdd;
-    // Searches the paths of FAdd; made at the first add.
-    AddReader* FAddReader = nullptr;
+    class AdderHost;
+    std::unique_ptr<PlayListAdder> FAdder;
 };
 
 // The combo box and the pane over a list come with the list, so that their users need only this

@@ -7,6 +7,7 @@
 #include "catalogue/FolderMonitor.h"
 #include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListActions.h"
+#include "catalogue/PlayListAdder.h"
 #include "catalogue/PlayListLoader.h"
 
 class TPlayList::ActionHost final : public PlayListActionsHost {
@@ -47,6 +48,19 @@ public:
     void FolderLanded(const FolderListing& Listing) override;
     void ListingFailed() override;
     TUserHostLink User() const override { return FList.FUser; }
+
+private:
+    TPlayList& FList;
+};
+
+class TPlayList::AdderHost final : public PlayListAdderHost {
+public:
+    explicit AdderHost(TPlayList& List) : FList(List) {}
+
+    void Searching(const QString& Folder) override;
+    bool TakesItems() const override;
+    void Landed(QObject* Source) override;
+    void AddEnded(bool Stopped) override;
 
 private:
     TPlayList& FList;
