@@ -102,6 +102,14 @@ protected:
     ~PlayListDocumentHost() = default;
 };
 
+// Tells when the last busy document turns ready: what waited for every list to be idle (a load
+// asked while one was busy) may run.
+class PlayListBusyWatch : public QObject {
+    Q_OBJECT
+signals:
+    void NoneBusy();
+};
+
 class PlayListDocument : public QObject {
     Q_OBJECT
 public:
@@ -155,6 +163,9 @@ public:
     // commands that change which items any document holds refuse meanwhile.
     void SetBusy(bool Busy);
     static bool AnyBusy();
+    // Says NoneBusy whenever the last busy document turns ready (from inside SetBusy, while the
+    // operation that ended may still be on the stack).
+    static PlayListBusyWatch& BusyWatch();
 
     // The user's selection and focus over the rows. The views over the document show it and
     // change it (TZRCustomListView::SetSelectionModel); the document reads it and selects the row

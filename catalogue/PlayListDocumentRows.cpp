@@ -138,10 +138,17 @@ void PlayListDocument::SetBusy(bool Busy) {
     if (Busy == FBusy) return;
     FBusy = Busy;
     gBusyDocuments += Busy ? 1 : -1;
+    if (gBusyDocuments == 0) emit BusyWatch().NoneBusy();
 }
 
 bool PlayListDocument::AnyBusy() {
     return gBusyDocuments > 0;
+}
+
+PlayListBusyWatch& PlayListDocument::BusyWatch() {
+    // Never freed: a document may turn ready while the program's statics go.
+    static auto* watch = new PlayListBusyWatch;
+    return *watch;
 }
 
 QMimeData* PlayListDocument::DragData() {

@@ -44,6 +44,8 @@ PlayListLoader::~PlayListLoader() {
 // --- Play-list files -------------------------------------------------------------------------
 
 void PlayListLoader::OpenFile(QString File) {
+    // A load that runs now supersedes the one that waited.
+    DropWaitingFile();
     FDoc.SetFileName(File);
     FDoc.ForgetUnreadEntries();
     // Until the file is read the list is the empty play list of that name, which is also what it
@@ -66,6 +68,7 @@ void PlayListLoader::FileRead(const QString& File, bool Read, const QStringList&
     FDoc.SetBusy(true);
     if (othersBusy) {
         FHost.FileLoadPostponed(File);
+        WaitToOpen(File);
         return;
     }
     TTAVList* list = FDoc.List();
@@ -104,6 +107,32 @@ void PlayListLoader::FileRead(const QString& File, bool Read, const QStringList&
                       .arg(kMaxCreatedItems)
                       .arg(unread),
                   mtWarning, mbOK);
+}
+
+void PlayListLoader::WaitToOpen(const QString& File) {
+    FWaitingFile = File;
+    if (FWaitingTurn) return;
+    // Queued: the busy list's operation is still on the stack when it turns ready.
+    FWaitingTurn = connect(
+        &PlayListDocument::BusyWatch(), &PlayListBusyWatch::NoneBusy, this,
+        [this] { GuardHandler([this] { OpenWaitingFile(); }); }, Qt::QueuedConnection);
+    // Asked while none is busy, it need not wait for a report that would not come.
+    if (!PlayListDocument::AnyBusy())
+        QMetaObject::invokeMethod(
+            this, [this] { GuardHandler([this] { OpenWaitingFile(); }); }, Qt::QueuedConnection);
+}
+
+void PlayListLoader::OpenWaitingFile() {
+    // Another list's waiting load may have run first and made its list busy: this one waits on.
+    if (FWaitingFile.isEmpty() || PlayListDocument::AnyBusy()) return;
+    const QString file = FWaitingFile;
+    DropWaitingFile();
+    FHost.OpenWaitingFile(file);
+}
+
+void PlayListLoader::DropWaitingFile() {
+    FWaitingFile.clear();
+    disconnect(std::exchange(FWaitingTurn, {}));
 }
 
 // --- Folders ---------------------------------------------------------------------------------

@@ -10,8 +10,12 @@
 // One play-list file and one folder at a time: opening a file cancels the file before it, and
 // listing a folder the folder before it, with what waited for that one. A result that arrives
 // while some list is busy (walking its items between two pumps) does not land then: a file's
-// load is handed back to the host to run again later, a folder's listing waits and lands once
-// no list is busy and the update bracket is closed.
+// load waits to run again, a folder's listing waits and lands once no list is busy and the
+// update bracket is closed.
+//
+// A file asked to be opened while a list is busy waits with the loader (WaitToOpen) and is
+// handed to the host from the event loop once no list is busy any more, the waiting files of all
+// lists in the order they were asked for, one list at a time.
 
 #include "base/UserHost.h"
 #include "catalogue/FolderReader.h"
@@ -39,9 +43,12 @@ public:
     virtual void FileOpening() = 0;
     // Percent of the file's lines parsed so far.
     virtual void FileProgress(int Percent) = 0;
-    // The file was read while another list was busy: the view ends the load as not begun and
-    // loads the file again once no list is busy.
+    // The file was read while another list was busy: the view ends the load as not begun; the
+    // loader keeps the file waiting (WaitToOpen).
     virtual void FileLoadPostponed(const QString& File) = 0;
+    // No list is busy any more: the view loads File, which waited for that, as it loads any file
+    // asked of it.
+    virtual void OpenWaitingFile(const QString& File) = 0;
     // The document's items were replaced as a whole: the view takes their count.
     virtual void ItemsReplaced() = 0;
     // The file's items have landed (none when it could not be read): the view focuses the item
@@ -77,6 +84,12 @@ public:
     bool ReadingFile() const { return FFileReader.Running(); }
     // Forgets the file being read; nothing of it lands.
     void StopFile() { FFileReader.Cancel(); }
+    // Keeps File to be opened once no list is busy, after the files other lists waited for
+    // before it. A later wait replaces the file in its place; OpenFile drops it, and so does the
+    // loader's end.
+    void WaitToOpen(const QString& File);
+    // The file waiting to be opened; empty when none waits.
+    const QString& WaitingFile() const { return FWaitingFile; }
 
     // Empties the document and lists Folder through Filter on a worker, at most a list's worth
     // of items, sorted once they land.
@@ -97,6 +110,8 @@ signals:
 private:
     void FileRead(const QString& File, bool Read, const QStringList& Lines);
     void FolderRead(const FolderListing& Listing);
+    void OpenWaitingFile();
+    void DropWaitingFile();
 
     PlayListDocument& FDoc;
     std::unique_ptr<PlayListLoaderHost> FHostObject;
@@ -109,4 +124,9 @@ private:
     QTimer FRetry;
     // What runs once the folder's listing has landed (WhenListed).
     std::vector<std::function<void()>> FAfter;
+    // The file that waits for no list to be busy, and the loader's place among those that wait:
+    // a connection to the busy watch, made when the file began to wait, so that the watch's
+    // report reaches the waiting loaders in the order they were asked.
+    QString FWaitingFile;
+    QMetaObject::Connection FWaitingTurn;
 };

@@ -3,7 +3,6 @@
 #include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/views/PendingLoads.h"
 #include "catalogue/views/PlayListModel.h"
 #include "catalogue/views/PlayListRowDelegate.h"
 #include "catalogue/views/PlayListWidgetHosts.h"
@@ -116,6 +115,7 @@ TPlayList::TPlayList(QWidget* parent)
     FLoader = std::make_unique<PlayListLoader>(*FDoc, std::make_unique<LoaderHost>(*this));
     connect(FLoader.get(), &PlayListLoader::Loaded, this, &TPlayList::Loaded);
     FSaver = std::make_unique<PlayListSaver>(*FDoc, std::make_unique<SaverHost>(*this));
+    FAdder = std::make_unique<PlayListAdder>(*FDoc, std::make_unique<AdderHost>(*this));
 
     SetViewStyle(vsReport);
     SetMultiSelect(true);
@@ -162,14 +162,13 @@ TPlayList::~TPlayList() {
     // A file or a folder being read is dropped with what was read of it.
     FLoader->StopFile();
     FLoader->StopFolder();
-    if (FAddReader) FAddReader->Cancel();
+    FAdder->Drop();
     // Nothing is chosen or started from here on, also by handlers of the signal below.
     FDoc->Shutdown();
     emit Destroying();
     // A length question still under way is of no use any more.
     if (FLengths->Queue().Running()) emit GetLengthDone(this);
     FDoc->SetBusy(false);
-    PostPendingLoads();
     // The views let go of the model before the lists go.
     ShowModel(nullptr);
 }
@@ -266,7 +265,6 @@ void TPlayList::ShowStatus(const StatusReport& Report) {
     // Nor does an add whose paths are searched on a worker: its items land in one step.
     FDoc->SetBusy(Report.Status != stReady && Report.Status != stReadingFolder && !Adding());
     FStatus = Report.Status;
-    PostPendingLoads();
     emit StatusChange(this, Report.Status, Report.Info, Report.Progress, Report.ShowMsg);
 }
 

@@ -81,6 +81,7 @@
 
 class FolderMonitor;
 class PlayListActions;
+class PlayListAdder;
 class PlayListLoader;
 class PlayListSaver;
 class PlayListModel;
@@ -238,7 +239,7 @@ public:
     // name and reports "Opening" with the progress; its items land in one insert once it is read,
     // and Loaded follows. Esc (Cancel) and a new load stop a load in progress: the list stays
     // empty (Loaded follows Esc at once). Asked for, or read, while another list is busy, the
-    // load waits and runs once none is (catalogue/views/PendingLoads.h); a later load of the same list
+    // load waits with the list's loader and runs once none is; a later load of the same list
     // replaces a waiting one.
     void LoadFromFile(const QString& FileName);
     // A play-list file is being read for the list (LoadFromFile).
@@ -757,7 +758,7 @@ private:
     // destruction stop an add in progress with nothing added.
 public:
     // An add is waiting for its paths to be searched.
-    bool Adding() const { return FAdd.has_value(); }
+    bool Adding() const;
 signals:
     // An add ended: its items landed, or it was stopped with nothing added.
     void Added();
@@ -766,20 +767,10 @@ private:
     // Searches Plan's paths for the list and reports Report (when given), or lands it at once
     // when it names no path.
     void StartAdd(AddPlan Plan, TPlayList* Source, const std::optional<StatusReport>& Report);
-    // The worker found what the add's paths name: the add lands in one insert.
-    void FinishAdd(const std::vector<AddFound>& Found);
     // Stops the add in progress with nothing added and reports Ready.
     void StopAdd();
-    struct PendingAdd {
-        AddPlan Plan;
-        // The list the items come from; its item marks are cleared once they landed.
-        QPointer<TPlayList> Source;
-        // The document's clear count when the add started (PlayListDocument::Clears).
-        quint64 Clears = 0;
-    };
-    std::optional<PendingAdd> FAdd;
-    // Searches the paths of FAdd; made at the first add.
-    AddReader* FAddReader = nullptr;
+    class AdderHost;
+    std::unique_ptr<PlayListAdder> FAdder;
 };
 
 // The combo box and the pane over a list come with the list, so that their users need only this

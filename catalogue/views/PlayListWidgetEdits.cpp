@@ -3,11 +3,10 @@
 #include "catalogue/views/PlayList.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/AddReader.h"
 #include "catalogue/Entry.h"
 #include "catalogue/PlayListEdits.h"
 #include "catalogue/views/PlayListModel.h"
-#include "platform/app/GuardHandler.h"
+#include "catalogue/views/PlayListWidgetHosts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,62 +92,43 @@ void TPlayList::AddFiles(const QStringList& Files, int Index) {
     StartAdd(std::move(plan), nullptr, std::nullopt);
 }
 
-void TPlayList::StartAdd(AddPlan Plan, TPlayList* Source,
-                         const std::optional<StatusReport>& Report) {
-    const bool search = !Plan.Searches.empty();
-    std::vector<AddSearch> searches = Plan.Searches;
-    FAdd = PendingAdd{.Plan = std::move(Plan), .Source = Source, .Clears = FDoc->Clears()};
-    if (search) {
-        if (!FAddReader) {
-            FAddReader = new AddReader(this);
-            connect(FAddReader, &AddReader::Searching, this, [this](const QString& Folder) {
-                ShowStatus(
-                    {.Status = stSearching, .Info = Folder, .Progress = -1, .ShowMsg = true});
-            });
-            connect(FAddReader, &AddReader::Finished, this,
-                    [this](const std::vector<AddFound>& Found) {
-                        GuardHandler([this, &Found] { FinishAdd(Found); });
-                    });
-        }
-        FAddReader->Start(std::move(searches), kMaxCreatedItems);
-    }
-    // A handler of the report may stop the add (Esc) before anything of it lands.
-    if (Report) ShowStatus(*Report);
-    // Items alone name nothing to search: they land at once.
-    if (!search) FinishAdd({});
+bool TPlayList::Adding() const {
+    return FAdder && FAdder->Adding();
 }
 
-void TPlayList::FinishAdd(const std::vector<AddFound>& Found) {
-    if (!FAdd) return;
-    const PendingAdd add = std::move(*FAdd);
-    FAdd.reset();
-    // Whoever waits for the add goes on once the list is ready again, whatever became of it.
-    const auto finish = qScopeGuard([this] {
-        FCancelRequested = false;
-        if (FStatus != stReady) ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
-        emit Added();
+void TPlayList::StartAdd(AddPlan Plan, TPlayList* Source,
+                         const std::optional<StatusReport>& Report) {
+    // A handler of the report may stop the add (Esc) before anything of it lands.
+    FAdder->Start(std::move(Plan), Source, [this, Report] {
+        if (Report) ShowStatus(*Report);
     });
-    // The items it was meant for are gone (a load, New, another location): nothing lands.
-    if (add.Clears != FDoc->Clears() || !IsPlayListLocation(GetLocation())) return;
-    TTAVList* list = GetList();
-    list->BeginUpdate();
-    {
-        const auto end = qScopeGuard([list] { list->EndUpdate(); });
-        PlayListEdits(*FDoc).LandAdd(add.Plan, Found);
-    }
-    if (add.Source) {
-        const FetchSuspension suspension(add.Source);
-        add.Source->ClearItemMarks();
-    }
-    UpdateItems();
 }
 
 void TPlayList::StopAdd() {
-    if (!FAdd) return;
-    if (FAddReader) FAddReader->Cancel();
-    FAdd.reset();
-    if (FStatus != stReady) ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
-    emit Added();
+    FAdder->Stop();
+}
+
+void TPlayList::AdderHost::Searching(const QString& Folder) {
+    FList.ShowStatus({.Status = stSearching, .Info = Folder, .Progress = -1, .ShowMsg = true});
+}
+
+bool TPlayList::AdderHost::TakesItems() const {
+    return IsPlayListLocation(FList.GetLocation());
+}
+
+void TPlayList::AdderHost::Landed(QObject* Source) {
+    if (auto* source = qobject_cast<TPlayList*>(Source)) {
+        const FetchSuspension suspension(source);
+        source->ClearItemMarks();
+    }
+    FList.UpdateItems();
+}
+
+void TPlayList::AdderHost::AddEnded(bool Stopped) {
+    if (!Stopped) FList.FCancelRequested = false;
+    if (FList.FStatus != stReady)
+        FList.ShowStatus({.Status = stReady, .Info = QString(), .Progress = -1});
+    emit FList.Added();
 }
 
 void TPlayList::AddPath(const QString& Path, int Index, bool Update) {

@@ -7,6 +7,7 @@
 #include "catalogue/FolderMonitor.h"
 #include "catalogue/LengthQueue.h"
 #include "catalogue/PlayListActions.h"
+#include "catalogue/PlayListAdder.h"
 #include "catalogue/PlayListLoader.h"
 #include "catalogue/PlayListSaver.h"
 
@@ -41,6 +42,7 @@ public:
     void FileOpening() override;
     void FileProgress(int Percent) override;
     void FileLoadPostponed(const QString& File) override;
+    void OpenWaitingFile(const QString& File) override;
     void ItemsReplaced() override;
     void FileLanded(const QString& File) override;
     void FolderOpening(const QString& Folder) override;
@@ -60,6 +62,19 @@ public:
     void LocationsChanged() override { FList.RefreshComboBox(); }
     void RunSaveDialog() override { FList.DoDisplaySaveDialog(); }
     TUserHostLink User() const override { return FList.FUser; }
+
+private:
+    TPlayList& FList;
+};
+
+class TPlayList::AdderHost final : public PlayListAdderHost {
+public:
+    explicit AdderHost(TPlayList& List) : FList(List) {}
+
+    void Searching(const QString& Folder) override;
+    bool TakesItems() const override;
+    void Landed(QObject* Source) override;
+    void AddEnded(bool Stopped) override;
 
 private:
     TPlayList& FList;

@@ -3,7 +3,7 @@
 #include "catalogue/views/PlayListWidgetHosts.h"
 
 #include "base/ZRTools.h"
-#include "catalogue/views/PendingLoads.h"
+#include "catalogue/PlayListFile.h"
 #include "catalogue/views/PlayListModel.h"
 
 #include <QScopeGuard>
@@ -22,10 +22,9 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     // No list may change while another walks its items between two pumps; the request is not
     // lost but waits for them.
     if (AnyListBusy()) {
-        QueuePendingLoad(this, FileName);
+        FLoader->WaitToOpen(FileName);
         return;
     }
-    DropPendingLoad(this);
     // The play list being left keeps its focused item; its rows are still there to ask.
     if (IsPlayListLocation(GetLocation())) WritePLIndex();
     FLoader->OpenFile(FileName);
@@ -64,9 +63,12 @@ void TPlayList::LoaderHost::FileProgress(int Percent) {
         {.Status = stOpening, .Info = QString(), .Progress = Percent, .ShowMsg = true});
 }
 
-void TPlayList::LoaderHost::FileLoadPostponed(const QString& File) {
+void TPlayList::LoaderHost::FileLoadPostponed(const QString&) {
     FList.DropLoad(false);
-    QueuePendingLoad(&FList, File);
+}
+
+void TPlayList::LoaderHost::OpenWaitingFile(const QString& File) {
+    FList.LoadFromFile(File);
 }
 
 void TPlayList::LoaderHost::ItemsReplaced() {

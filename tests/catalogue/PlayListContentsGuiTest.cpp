@@ -7,7 +7,6 @@
 #include "base/TextFile.h"
 #include "base/ZRTools.h"
 #include "catalogue/Entry.h"
-#include "catalogue/views/PendingLoads.h"
 #include "catalogue/PlayListFile.h"
 #include "catalogue/views/PlayListModel.h"
 #include "platform/desktop/ShellInfo.h"
@@ -697,6 +696,7 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
         other.SetStatus(
             {.Status = busy ? stSearching : stReady, .Info = QString(), .Progress = -1});
     };
+    QSignalSpy loaded(&List, &TPlayList::Loaded);
     setBusy(true);
     List.LoadFromFile(two);
     EXPECT_TRUE(tavtest::WaitForLoad(List));
@@ -705,7 +705,6 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(List.Document()->LoadedFile().isEmpty())
         << "nothing changes while the other list works";
-    EXPECT_EQ(PendingLoadOf(&List), one) << "the newer request replaces the older one";
 
     // A list freed while its load waits takes the request with it.
     auto gone = std::make_unique<TPlayList>();
@@ -716,7 +715,9 @@ TEST_F(ContentsFixture, ALoadAskedForWhileAListIsBusyWaitsForItAndThenRuns) {
     setBusy(false);
     ASSERT_TRUE(WaitFor([&] { return List.Document()->LoadedFile() == one; }, 5000));
     EXPECT_EQ(List.GetList()->Count(), 1);
-    EXPECT_TRUE(PendingLoadOf(&List).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.count(), 1) << "the newer request replaced the older one";
+    EXPECT_EQ(List.Document()->LoadedFile(), one);
     EXPECT_FALSE(TPlayList::AnyListBusy());
 }
 

@@ -6,6 +6,7 @@
 #include "tests/catalogue/DocumentFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -41,6 +42,11 @@ public:
     void FileLoadPostponed(const QString& File) override {
         FDoc.SetBusy(false);
         Note(QStringLiteral("Postponed ") + QDir(File).dirName());
+    }
+    // The view's load of the file that waited reports "Opening": the list is busy again.
+    void OpenWaitingFile(const QString& File) override {
+        FDoc.SetBusy(true);
+        Note(QStringLiteral("OpenWaiting ") + QDir(File).dirName());
     }
     void ItemsReplaced() override { Note(QStringLiteral("ItemsReplaced")); }
     void FileLanded(const QString&) override {
@@ -148,6 +154,67 @@ TEST_F(LoaderFixture, AFileReadWhileAnotherListIsBusyIsHandedBack) {
     EXPECT_EQ(Calls, QStringList({QStringLiteral("FileOpening (0)"),
                                   QStringLiteral("Postponed one.m3u (0)")}));
     EXPECT_EQ(Doc->List()->Count(), 0);
+    EXPECT_EQ(Loader->WaitingFile(), file) << "the file waits to be opened again";
+}
+
+// Files asked for while a list is busy wait with their loaders and are handed to the views from
+// the event loop once no list is busy, in the order asked and one list at a time; a later ask
+// replaces a list's waiting file in its place, a loader that goes takes its file with it, and a
+// load that runs at once supersedes the waiting one.
+TEST_F(LoaderFixture, FilesAskedForWhileAListIsBusyOpenOnceNoneIsInTheOrderAsked) {
+    const auto makeLoader = [&](tavtest::Doc& D) {
+        auto host = std::make_unique<HostRecorder>(*D.D, User);
+        host->Calls = &Calls;
+        host->InBracket = &InBracket;
+        host->BracketAsked = &BracketAsked;
+        return std::make_unique<PlayListLoader>(*D.D, std::move(host));
+    };
+    const auto path = [&](const char* Name) { return Dir.filePath(QString::fromLatin1(Name)); };
+    tavtest::Doc busy;
+    tavtest::Doc secondDoc;
+    tavtest::Doc goneDoc;
+    auto second = makeLoader(secondDoc);
+    auto gone = makeLoader(goneDoc);
+    busy->SetBusy(true);
+    Loader->WaitToOpen(path("first.tav"));
+    gone->WaitToOpen(path("gone.tav"));
+    second->WaitToOpen(path("second.tav"));
+    Loader->WaitToOpen(path("again.tav"));
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Calls.isEmpty()) << "nothing opens while a list is busy";
+    EXPECT_EQ(Loader->WaitingFile(), path("again.tav"));
+
+    busy->SetBusy(false);
+    EXPECT_TRUE(Calls.isEmpty()) << "not inside the busy list's own operation";
+    ASSERT_TRUE(WaitFor([&] { return !Calls.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Calls, QStringList{QStringLiteral("OpenWaiting again.tav (0)")})
+        << "the list asked first opens first, and the next waits while it opens";
+    EXPECT_TRUE(Loader->WaitingFile().isEmpty());
+    EXPECT_EQ(second->WaitingFile(), path("second.tav"));
+
+    Doc->SetBusy(false);
+    ASSERT_TRUE(WaitFor([&] { return Calls.size() >= 2; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Calls, QStringList({QStringLiteral("OpenWaiting again.tav (0)"),
+                                  QStringLiteral("OpenWaiting second.tav (0)")}));
+    secondDoc->SetBusy(false);
+
+    // Asked while none is busy, a waiting file opens at once from the event loop, unless a load
+    // runs first.
+    Calls.clear();
+    const QString file = Write(QStringLiteral("now.m3u"), path("song.mp3").toUtf8() + "\n");
+    QSignalSpy loaded(Loader.get(), &PlayListLoader::Loaded);
+    Loader->WaitToOpen(path("stale.tav"));
+    Loader->OpenFile(file);
+    EXPECT_TRUE(Loader->WaitingFile().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return loaded.count() == 1; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Calls.join(QLatin1Char(' ')).contains(QStringLiteral("stale")));
+    second->WaitToOpen(path("idle.tav"));
+    ASSERT_TRUE(WaitFor([&] { return !Calls.filter(QStringLiteral("idle.tav")).isEmpty(); }, 5000));
+    secondDoc->SetBusy(false);
 }
 
 // A folder's subfolders and matching files land sorted; what waits for the rows runs once they
