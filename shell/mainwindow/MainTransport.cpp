@@ -16,10 +16,6 @@ TPlayList* TfrmMain::PlayingPL() const {
     return Play ? Play->PlayingPL() : nullptr;
 }
 
-void TfrmMain::PlayItem(QObject* Sender, TTAVObject* Item) {
-    Play->PlayItem(Sender, Item);
-}
-
 void TfrmMain::PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected) {
     Play->PlayerStateChange(Sender, State, Ejected);
 }
