@@ -162,11 +162,3 @@ void TfrmMain::BindFloatingPalette() {
 void TfrmMain::ViewFloatingPaletteExecute() {
     if (FPalette) FPalette->ViewFloatingPaletteExecute();
 }
-
-bool TfrmMain::RestoreFloatingPalette() {
-    return FPalette && FPalette->RestoreFloatingPalette();
-}
-
-QWidget* TfrmMain::FloatingPaletteWindow() const {
-    return FPalette ? FPalette->FloatingPaletteWindow() : nullptr;
-}

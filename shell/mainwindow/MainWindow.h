@@ -149,20 +149,15 @@ public:
     TPlayList* GetActivePL() { return FRoles.GetActivePL(); }
     TPlayList* GetPlayingOrActivePL();
     TPlayList* PlayingDefaultPL();
-    TPlayList* GetDefaultPL(bool ForPlayList) { return FRoles.GetDefaultPL(ForPlayList); }
     TPlayList* GetDefaultListPL() { return FRoles.GetDefaultListPL(); }
     TPlayList* GetDefaultFolderPL() { return FRoles.GetDefaultFolderPL(); }
-    TPlayList* GetDefaultCDBrowser() { return FRoles.GetDefaultCDBrowser(); }
     // A pane got the focus: it and its list become the active ones.
     void CPLEnter(TCompoundPL* Sender);
 
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
     QString GetLogFileName(bool ErrorLog);
 
-    // --- Settings (MainSettings; each part answers what the settings ask of it) ------------------
-    void LoadSettings() { FSettings->LoadSettings(); }
-    void SaveSettings() { FSettings->SaveSettings(); }
-    void ApplySettings() { FSettings->ApplySettings(); }
+    // --- Settings (SettingsStore(); each part answers what the settings ask of it) --------------
     // The program is starting: from the window's creation to the end of its first showing.
     bool Starting() const { return FStarting; }
 
@@ -174,11 +169,9 @@ public:
     MainTips& Tips() { return FTips; }
     MainMenus& Menus() { return FMenus; }
 
-    // --- Docking (MainDocking.cpp; the arithmetic is MainDocking's) ----------------------------
-    static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
-    static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
-    int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
-    void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    // --- Docking (MainDocking.cpp) ---------------------------------------------------------------
+    // The dock areas: where the play-list windows and the tips dock, and their arithmetic.
+    MainDocking& Docking() { return FDocking; }
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -199,14 +192,9 @@ public:
     QMenu* createPopupMenu() override;
 
     // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
-    // The tray's picture follows the play coordination's TrayIconChanged, its clicks and menu
-    // its ErrorDisplayChanged.
-    void pmitRestoreClick();
-    // Shows the window, un-minimised in the state it had before it was minimised.
-    void ShowRestored();
-    // The task-bar window is hidden while the program lives in the tray.
-    bool HiddenToTray() const;
-    // The tray icon, its menu and its timer.
+    // The tray icon, its menu and its timer; it restores the window and knows whether the
+    // program lives in the tray. Its picture follows the play coordination's TrayIconChanged, its
+    // clicks and menu its ErrorDisplayChanged.
     MainTray& SystemTray() { return *FTray; }
 
     // Visits the counted items of the main menu depth first, with their running number.
@@ -215,10 +203,7 @@ public:
     // --- Play ---------------------------------------------------------------------------------
     // The play coordination (Play, shell/play/MainPlay.h) owns the transport actions, the position
     // and rate bars, the playing list and the retries; every list's play events and the
-    // player's three events go to it. These forward to it under the window's names.
-    void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
-    void PlayerErrorDisplayChange(QObject* Sender);
-    void PlayerRateChange(QObject* Sender);
+    // player's three events go to it.
     // The list whose item plays; null when none.
     TPlayList* PlayingPL() const;
 
@@ -332,15 +317,14 @@ public:
     MainLength& Lengths() { return *FLength; }
 
     // --- Floating palette (shell/mainwindow/MainPalette.h) -----------------------------------
-    // The palette's part answers what the palette asks; these forward to it.
+    // The palette's part answers what the palette asks, restores it in the program's place and
+    // holds it while it exists.
+    MainPalette& Palette() { return *FPalette; }
     // Fills the routing slot of View > Floating Palette.
     void BindFloatingPalette();
     // Hides this window and the floating play-list windows and opens the palette in their place;
     // nothing while it is open.
     void ViewFloatingPaletteExecute();
-    // Restoring the program while the palette exists restores the palette, not this window:
-    // answers whether there was a palette.
-    bool RestoreFloatingPalette();
 
     // --- What the other windows and the tests reach ---------------------------------------------
     TPreferences& Preferences() { return Prefs; }
@@ -355,8 +339,6 @@ public:
     // The list the pop-up menu last opened on.
     TPlayList* PopupList() const { return PopupPL; }
     THTTPAutoServer* RemoteServer() const { return FServer.Server(); }
-    // The floating palette while it exists.
-    QWidget* FloatingPaletteWindow() const;
     // The process id of the program the launchers started last; 0 before any.
     qint64 LastLaunched() const { return LastLaunchedPid; }
 

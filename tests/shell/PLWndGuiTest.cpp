@@ -296,7 +296,7 @@ TEST_F(PLWndTest, AFloatingWindowShowsItsStatusItselfADockedOneInTheMainStatusBa
     EXPECT_EQ(main->PanelText(MainStatus::kTextPanel), mainText);
     list->SetStatus(stReady, QString(), 0, true);
 
-    Main->PanelDockDrop(window->DockFrame(), Qt::LeftDockWidgetArea);
+    Main->Docking().PanelDockDrop(window->DockFrame(), Qt::LeftDockWidgetArea);
     ASSERT_TRUE(window->IsDocked());
     list->SetStatus(stSorting, QString(), 70, true);
     EXPECT_EQ(main->PanelText(MainStatus::kTextPanel), StatusText(stSorting, {}));
@@ -311,20 +311,20 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
                                          Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea};
     for (int i = 0; i < 4; ++i) {
         windows[i] = NewWindow();
-        const int before = Main->DockedCount(areas[i]);
-        Main->PanelDockDrop(windows[i]->DockFrame(), areas[i]);
+        const int before = Main->Docking().DockedCount(areas[i]);
+        Main->Docking().PanelDockDrop(windows[i]->DockFrame(), areas[i]);
         QCoreApplication::processEvents();
         EXPECT_EQ(Main->dockWidgetArea(windows[i]->DockFrame()), areas[i]);
         EXPECT_TRUE(windows[i]->MenuBar->isHidden());
         EXPECT_TRUE(windows[i]->ToolBar->isHidden());
         EXPECT_TRUE(windows[i]->StatusBar->isHidden());
         // The tips window may have its own place at the bottom.
-        EXPECT_EQ(Main->DockedCount(areas[i]), before + 1) << i;
+        EXPECT_EQ(Main->Docking().DockedCount(areas[i]), before + 1) << i;
     }
     TfrmPlayList* window = windows[2];
     window->DockFrame()->setFloating(true);
     ASSERT_TRUE(tavtest::WaitFor([&] { return window->DockFrame()->isVisible(); }, 5000));
-    EXPECT_EQ(Main->DockedCount(Qt::TopDockWidgetArea), 0) << "the emptied area closes";
+    EXPECT_EQ(Main->Docking().DockedCount(Qt::TopDockWidgetArea), 0) << "the emptied area closes";
     EXPECT_FALSE(window->ResizeOnShow) << "the flag is spent on the showing";
     for (QWidget* bar :
          {static_cast<QWidget*>(window->MenuBar), static_cast<QWidget*>(window->ToolBar),
@@ -340,7 +340,7 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
     EXPECT_GT(window->Compound->height(), 0);
     // Closing a docked window leaves its area as empty as undocking does.
     windows[0]->CloseWindow();
-    EXPECT_EQ(Main->DockedCount(Qt::LeftDockWidgetArea), 0);
+    EXPECT_EQ(Main->Docking().DockedCount(Qt::LeftDockWidgetArea), 0);
 }
 
 // --- The tool-bar menu with a window active --------------------------------------------------
