@@ -35,6 +35,6 @@ bool TfrmMain::FormCloseQuery() {
             FPlayer->Stop();
         }
     }
-    SaveSettings();
+    FSettings->SaveSettings();
     return true;
 }

@@ -51,8 +51,8 @@ void TreatItemsAfterLoad(QObject* Context, TPlayList* List, int First, int Count
 
 void TfrmMain::WMOnceOnly(const QStringList& Items) {
     // The palette stands in for this window while it exists.
-    if (!RestoreFloatingPalette()) {
-        if (isMinimized() || HiddenToTray()) ShowRestored();
+    if (!FPalette->RestoreFloatingPalette()) {
+        if (isMinimized() || FTray->HiddenToTray()) FTray->ShowRestored();
         raise();
         activateWindow();
     }
@@ -120,7 +120,7 @@ void TfrmMain::ExecuteSwitch(const QString& Text) {
         return;
     }
     if (which == CommandLineSwitch::PlayCD) {
-        TPlayList* list = GetDefaultCDBrowser();
+        TPlayList* list = FRoles.GetDefaultCDBrowser();
         list->OpenCD();
         list->PlayItem(0, true);
         return;

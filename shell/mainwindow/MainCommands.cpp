@@ -77,7 +77,7 @@ class PrefHost : public PreferencesHost {
 public:
     explicit PrefHost(TfrmMain& Main) : FMain(Main) {}
     TPreferences& Prefs() override { return FMain.Preferences(); }
-    void ApplySettings() override { FMain.ApplySettings(); }
+    void ApplySettings() override { FMain.SettingsStore().ApplySettings(); }
     void SavePreferences() override { FMain.SettingsStore().SavePreferences(); }
     THTTPAutoServer* HTTPAutoServer() override { return FMain.RemoteServer(); }
     TCDDB2* CDDB() override { return FMain.CD().CDDB.get(); }

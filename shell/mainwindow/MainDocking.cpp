@@ -113,22 +113,3 @@ void MainDocking::WatchDockMoves(QDockWidget* Window) {
                 GiveHalfTheContainer(watched, Area, ContainerBeforeArea(watched, Area));
             });
 }
-
-// --- The main window's forwards ------------------------------------------------------------------
-
-Qt::Orientation TfrmMain::GetSplitter(Qt::DockWidgetArea Panel) {
-    return MainDocking::GetSplitter(Panel);
-}
-
-Qt::DockWidgetArea TfrmMain::GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge) {
-    return MainDocking::GetDockPanel(Splitter, LeadingEdge);
-}
-
-int TfrmMain::DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except) const {
-    return FDocking.DockedCount(Panel, Except);
-}
-
-void TfrmMain::PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel) {
-    FDocking.PanelDockDrop(Window, Panel);
-}
-

@@ -102,7 +102,7 @@ private:
         auto* widget = qobject_cast<QWidget*>(Watched);
         if (!widget) return false;
         QWidget* window = widget->window();
-        const QWidget* palette = FMain.FloatingPaletteWindow();
+        const QWidget* palette = FMain.Palette().FloatingPaletteWindow();
         return window == &FMain || (palette && window == palette);
     }
 

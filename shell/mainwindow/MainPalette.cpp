@@ -151,8 +151,8 @@ void TfrmMain::CreatePalette() {
     links.SetActiveCompound = [this](TCompoundPL* Pane) { FRoles.SetActiveCompound(Pane); };
     links.SetPlayListWindowsVisible = [this](bool Visible) { SetPlayListWindowsVisible(Visible); };
     links.Destroying = [this] { return FDestroying; };
-    FPalette = std::make_unique<MainPalette>(*this, *this, FRoles, *Play, *FPlayer, Status, Prefs,
-                                             FCommands, FormList, std::move(links));
+    FPalette = std::make_unique<MainPalette>(*this, FPlayListWindows, FRoles, *Play, *FPlayer,
+                                             Status, Prefs, FCommands, FormList, std::move(links));
 }
 
 void TfrmMain::BindFloatingPalette() {
@@ -161,12 +161,4 @@ void TfrmMain::BindFloatingPalette() {
 
 void TfrmMain::ViewFloatingPaletteExecute() {
     if (FPalette) FPalette->ViewFloatingPaletteExecute();
-}
-
-bool TfrmMain::RestoreFloatingPalette() {
-    return FPalette && FPalette->RestoreFloatingPalette();
-}
-
-QWidget* TfrmMain::FloatingPaletteWindow() const {
-    return FPalette ? FPalette->FloatingPaletteWindow() : nullptr;
 }

@@ -50,7 +50,7 @@ void TfrmMain::FormShow() {
         // would keep it.
         if (QWidget* video = frmMP) video->winId();
     });
-    RunStep(messages, [this] { LoadSettings(); });
+    RunStep(messages, [this] { FSettings->LoadSettings(); });
     // Bound before the window maps: the volume bar and the mute button never show values of
     // their own, neither under the welcome screen nor for a moment before it.
     RunStep(messages, [this] { FVolume->BindMixer(); });

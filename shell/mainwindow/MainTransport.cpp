@@ -1,5 +1,5 @@
-// The window's side of playing: its event handlers, which hand everything to the play
-// coordination (shell/play/MainPlay.h).
+// The window's side of playing: what it reads of the play coordination (shell/play/MainPlay.h),
+// which the lists' and the player's events go to directly.
 #include "shell/mainwindow/MainWindow.h"
 
 #include "catalogue/views/PlayList.h"
@@ -14,20 +14,4 @@ void TfrmMain::UpdateTransportActions() {
 
 TPlayList* TfrmMain::PlayingPL() const {
     return Play ? Play->PlayingPL() : nullptr;
-}
-
-void TfrmMain::PlayItem(QObject* Sender, TTAVObject* Item) {
-    Play->PlayItem(Sender, Item);
-}
-
-void TfrmMain::PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected) {
-    Play->PlayerStateChange(Sender, State, Ejected);
-}
-
-void TfrmMain::PlayerErrorDisplayChange(QObject* Sender) {
-    Play->PlayerErrorDisplayChange(Sender);
-}
-
-void TfrmMain::PlayerRateChange(QObject* Sender) {
-    Play->PlayerRateChange(Sender);
 }

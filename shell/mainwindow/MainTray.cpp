@@ -185,24 +185,13 @@ void MainTray::AppRestore() {
 // --- The main window's side ----------------------------------------------------------------------
 
 void TfrmMain::CreateTray() {
-    FTray = new MainTray(*this, FCommands, Prefs, [this] { return RestoreFloatingPalette(); });
+    FTray = new MainTray(*this, FCommands, Prefs,
+                         [this] { return FPalette->RestoreFloatingPalette(); });
     if (Status) Status->SetTrayIcon(FTray->Tray);
     // While the player's error window shows, the tray's clicks and menu do nothing.
     connect(Play.get(), &MainPlay::TrayIconChanged, FTray, &MainTray::SetTrayIcon);
     connect(Play.get(), &MainPlay::ErrorDisplayChanged, FTray,
             [tray = FTray](bool Showing) { tray->SetTrayIconEnabled(!Showing); });
-}
-
-void TfrmMain::pmitRestoreClick() {
-    FTray->pmitRestoreClick();
-}
-
-void TfrmMain::ShowRestored() {
-    FTray->ShowRestored();
-}
-
-bool TfrmMain::HiddenToTray() const {
-    return FTray && FTray->HiddenToTray();
 }
 
 void TfrmMain::changeEvent(QEvent* Event) {

@@ -30,10 +30,11 @@
 //
 // Other windows see it through interfaces of their own, never its members: the floating palette
 // through FloatingPaletteHost (shell/playlists/FloatingPalette.h), which the window's palette part
-// answers (MainPalette), the play-list windows through PlayListWindowHost, which the window
-// answers (its menus, bars and event handlers), PlayListDockHost, which its dock areas answer
-// (MainDocking), and PlayListRolesHost, which the list roles answer (all three in
-// shell/playlists/PlayListWindow.h). Its data are private; the designed parts sit in
+// answers (MainPalette), the play-list windows through PlayListWindowHost, which the window's
+// play-list windows part answers (MainPlayListWindows: the menus, bars and commands they copy,
+// the play and status parts, and the window's pane handlers through links), PlayListDockHost,
+// which its dock areas answer (MainDocking), and PlayListRolesHost, which the list roles answer
+// (all three in shell/playlists/PlayListWindow.h). Its data are private; the designed parts sit in
 // MainControls, the tray in a MainTray, the dock areas' arithmetic in a MainDocking.
 //
 // Creation either builds the whole window or raises: a failing step that the program cannot run
@@ -52,6 +53,7 @@
 #include "shell/mainwindow/MainMenus.h"
 #include "shell/mainwindow/MainPalette.h"
 #include "shell/mainwindow/MainPanes.h"
+#include "shell/mainwindow/MainPlayListWindows.h"
 #include "shell/mainwindow/MainServer.h"
 #include "shell/mainwindow/MainSettings.h"
 #include "shell/mainwindow/MainStatus.h"
@@ -102,7 +104,7 @@ enum TPlayState : std::uint8_t;
 class TOpenPlayListDialog;
 class TfrmPlayList;
 
-class TfrmMain : public QMainWindow, public PlayListWindowHost, private MainControls {
+class TfrmMain : public QMainWindow, private MainControls {
     Q_OBJECT
 public:
     // Builds the window (FormCreate); raises when a step it cannot run without fails.
@@ -147,21 +149,15 @@ public:
     TPlayList* GetActivePL() { return FRoles.GetActivePL(); }
     TPlayList* GetPlayingOrActivePL();
     TPlayList* PlayingDefaultPL();
-    TPlayList* GetDefaultPL(bool ForPlayList) { return FRoles.GetDefaultPL(ForPlayList); }
     TPlayList* GetDefaultListPL() { return FRoles.GetDefaultListPL(); }
     TPlayList* GetDefaultFolderPL() { return FRoles.GetDefaultFolderPL(); }
-    TPlayList* GetDefaultCDBrowser() { return FRoles.GetDefaultCDBrowser(); }
     // A pane got the focus: it and its list become the active ones.
     void CPLEnter(TCompoundPL* Sender);
 
     // The log file of the default play-list list: ".tve" the error log, ".tvl" the play log.
     QString GetLogFileName(bool ErrorLog);
 
-    // --- Settings (MainSettings; each part answers what the settings ask of it) ------------------
-    void LoadSettings() { FSettings->LoadSettings(); }
-    void SaveSettings() { FSettings->SaveSettings(); }
-    void ApplySettings() { FSettings->ApplySettings(); }
-    void ApplyListAppearance(TPlayList* List) override { FSettings->ApplyListAppearance(List); }
+    // --- Settings (SettingsStore(); each part answers what the settings ask of it) --------------
     // The program is starting: from the window's creation to the end of its first showing.
     bool Starting() const { return FStarting; }
 
@@ -173,11 +169,9 @@ public:
     MainTips& Tips() { return FTips; }
     MainMenus& Menus() { return FMenus; }
 
-    // --- Docking (MainDocking.cpp; the arithmetic is MainDocking's) ----------------------------
-    static Qt::Orientation GetSplitter(Qt::DockWidgetArea Panel);
-    static Qt::DockWidgetArea GetDockPanel(Qt::Orientation Splitter, bool LeadingEdge);
-    int DockedCount(Qt::DockWidgetArea Panel, const QDockWidget* Except = nullptr) const;
-    void PanelDockDrop(QDockWidget* Window, Qt::DockWidgetArea Panel);
+    // --- Docking (MainDocking.cpp) ---------------------------------------------------------------
+    // The dock areas: where the play-list windows and the tips dock, and their arithmetic.
+    MainDocking& Docking() { return FDocking; }
 
     // --- Tool bars (MainBars.cpp) --------------------------------------------------------------
     // The bar of each tool-bar action's tag: 0 standard, 1 position, 2 volume, 3 rate.
@@ -198,14 +192,9 @@ public:
     QMenu* createPopupMenu() override;
 
     // --- Tray (MainTray.cpp; the tray itself is a MainTray) -----------------------------------
-    // The tray's picture follows the play coordination's TrayIconChanged, its clicks and menu
-    // its ErrorDisplayChanged.
-    void pmitRestoreClick();
-    // Shows the window, un-minimised in the state it had before it was minimised.
-    void ShowRestored();
-    // The task-bar window is hidden while the program lives in the tray.
-    bool HiddenToTray() const;
-    // The tray icon, its menu and its timer.
+    // The tray icon, its menu and its timer; it restores the window and knows whether the
+    // program lives in the tray. Its picture follows the play coordination's TrayIconChanged, its
+    // clicks and menu its ErrorDisplayChanged.
     MainTray& SystemTray() { return *FTray; }
 
     // Visits the counted items of the main menu depth first, with their running number.
@@ -214,11 +203,7 @@ public:
     // --- Play ---------------------------------------------------------------------------------
     // The play coordination (Play, shell/play/MainPlay.h) owns the transport actions, the position
     // and rate bars, the playing list and the retries; every list's play events and the
-    // player's three events go to it. These forward to it under the window's names.
-    void PlayItem(QObject* Sender, TTAVObject* Item) override;
-    void PlayerStateChange(QObject* Sender, TPlayState State, bool Ejected);
-    void PlayerErrorDisplayChange(QObject* Sender);
-    void PlayerRateChange(QObject* Sender);
+    // player's three events go to it.
     // The list whose item plays; null when none.
     TPlayList* PlayingPL() const;
 
@@ -228,7 +213,7 @@ public:
     TAction* FindAction(const QString& Name) const;
     // The commands, by type: what the remote control, the command line and the other windows run
     // them through.
-    CommandControl& Control() override { return FCommands; }
+    CommandControl& Control() { return FCommands; }
     TAction* Action(Command Which) const { return FCommands.Action(Which); }
     // The routing table of the commands that other parts of the program provide; the window
     // hands it to what fills and reads it.
@@ -237,7 +222,7 @@ public:
     // Raises ETAVError for an action outside the four add actions, Show Folder and Properties.
     bool GetEnabledStatus(QAction* Action);
     // A pane's buttons changed (or it was entered).
-    void ChangeButtonStatus(TCompoundPL* Sender) override;
+    void ChangeButtonStatus(TCompoundPL* Sender);
     // Runs every action's update handler: before a menu opens and when the program is idle.
     void UpdateAllActions();
     // What a menu of the main menu or of the pop-up menu does when it opens.
@@ -271,16 +256,8 @@ public:
     void FormListRemove(TfrmPlayList* Form);
     // Every floating play-list window shows or hides; docked ones stay as they are.
     void SetPlayListWindowsVisible(bool Visible);
-    // What the play-list windows ask of the window they belong to.
-    QWidget* HostWindow() override { return this; }
-    QMenuBar* MainMenu() override { return menuBar(); }
-    QToolBar* StandardToolBar() override { return StandardBar; }
-    QList<TAction*> ShortCutActions() override { return MainActionList; }
-    QMenu* ListPopupMenu() override { return PopupMenu; }
-    const TPreferences& Preferences() const override { return Prefs; }
-    MainStatus* StatusDisplay() override { return Status; }
-    void ReleasePlayingPL(TPlayList* List) override;
-    void RemovePlayListWindow(TfrmPlayList* Window) override;
+    // What the play-list windows and the palette's pop-up ask of the window they belong to.
+    PlayListWindowHost& PlayListWindows() { return FPlayListWindows; }
 
     // --- Favourites and recent play lists (MainFavorites.cpp) ----------------------------------
     // Fills the routing slots of the favourites menu, the recent play lists and the pop-up's
@@ -320,7 +297,7 @@ public:
     void ViewMMPropertiesExecute();
     // Esc while a search or a length calculation keeps the window disabled: a calculation's
     // whole-list counters are cleared and every list is asked to stop. True when it took the key.
-    bool FormKeyPress(int Key) override;
+    bool FormKeyPress(int Key);
     // Files dragged over the window anywhere but on a list are refused.
     void DropDummyDragOver(QDropEvent* Event);
 
@@ -340,18 +317,19 @@ public:
     MainLength& Lengths() { return *FLength; }
 
     // --- Floating palette (shell/mainwindow/MainPalette.h) -----------------------------------
-    // The palette's part answers what the palette asks; these forward to it.
+    // The palette's part answers what the palette asks, restores it in the program's place and
+    // holds it while it exists.
+    MainPalette& Palette() { return *FPalette; }
     // Fills the routing slot of View > Floating Palette.
     void BindFloatingPalette();
     // Hides this window and the floating play-list windows and opens the palette in their place;
     // nothing while it is open.
     void ViewFloatingPaletteExecute();
-    // Restoring the program while the palette exists restores the palette, not this window:
-    // answers whether there was a palette.
-    bool RestoreFloatingPalette();
 
     // --- What the other windows and the tests reach ---------------------------------------------
     TPreferences& Preferences() { return Prefs; }
+    // The status display; nullptr while it is gone.
+    MainStatus* StatusDisplay() { return Status; }
     MainPlay* PlayControl() const { return Play.get(); }
     TPlayer* Player() const { return FPlayer.get(); }
     // The open play-list windows in the order they opened; their panes are in PaneList.
@@ -361,8 +339,6 @@ public:
     // The list the pop-up menu last opened on.
     TPlayList* PopupList() const { return PopupPL; }
     THTTPAutoServer* RemoteServer() const { return FServer.Server(); }
-    // The floating palette while it exists.
-    QWidget* FloatingPaletteWindow() const;
     // The process id of the program the launchers started last; 0 before any.
     qint64 LastLaunched() const { return LastLaunchedPid; }
 
@@ -416,6 +392,20 @@ private:
     MainPanes FPanes{*this, Controls(), Prefs, FCommands};
     MainBars FBars{*this, Controls(), FormList};
     MainMenus FMenus{*this};
+    // What the play-list windows ask; it reads the settings, the status display and the play
+    // coordination where they stand when asked.
+    MainPlayListWindows FPlayListWindows{
+        *this,
+        Controls(),
+        FCommands,
+        Prefs,
+        FSettings,
+        Status,
+        Play,
+        FormList,
+        {[this](TCompoundPL* Pane, TfrmPlayList* Window) { BindPane(Pane, Window); },
+         [this](TCompoundPL* Sender) { ChangeButtonStatus(Sender); },
+         [this](int Key) { return FormKeyPress(Key); }}};
 
 signals:
     // The first showing has treated the command line, shown the welcome screen and bound the
@@ -441,7 +431,7 @@ public:
     // play-list window (Window) alike. Three of a window's pane go through the window: its
     // status, which a floating window shows in its own bar; the item to play, before which the
     // palette's pop-up gives way; and the button status, which the window's caption follows.
-    void BindPane(TCompoundPL* Pane, TfrmPlayList* Window = nullptr) override;
+    void BindPane(TCompoundPL* Pane, TfrmPlayList* Window = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

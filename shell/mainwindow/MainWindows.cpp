@@ -52,7 +52,7 @@ void TfrmMain::FormListRemove(TfrmPlayList* Form) {
 // --- Window menu -------------------------------------------------------------------------------
 
 TfrmPlayList* TfrmMain::WindowNewWindowExecute() {
-    auto* window = new TfrmPlayList(this, &FRoles, false, nullptr, &FDocking);
+    auto* window = new TfrmPlayList(&FPlayListWindows, &FRoles, false, nullptr, &FDocking);
     frmPlayList = window;
     FormList.Add(window);
     if (QDockWidget* frame = window->DockFrame()) frame->show();
@@ -134,14 +134,4 @@ void TfrmMain::FileSaveExecute() {
         SaveListAs(list);
     else
         list->SaveToFile(list->FileName());
-}
-
-// --- What the play-list windows ask of the window ---------------------------------------------
-
-void TfrmMain::ReleasePlayingPL(TPlayList* List) {
-    if (Play && PlayingPL() == List) Play->ReleasePlayingPL(List);
-}
-
-void TfrmMain::RemovePlayListWindow(TfrmPlayList* Window) {
-    if (const int index = FormList.IndexOf(Window); index >= 0) FormList.Delete(index, false);
 }

@@ -81,7 +81,7 @@ TEST_F(FloatPalGuiTest, OpensInPlaceOfTheMainWindowAndGivesItBackOnClose) {
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->isVisible());
     EXPECT_FALSE(Main->isVisible());
-    EXPECT_EQ(Main->FloatingPaletteWindow(), palette);
+    EXPECT_EQ(Main->Palette().FloatingPaletteWindow(), palette);
     // Above everything by its own hint, without a frame or a task-bar button of its own.
     const Qt::WindowFlags flags = palette->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -106,7 +106,7 @@ TEST_F(FloatPalGuiTest, OpensInPlaceOfTheMainWindowAndGivesItBackOnClose) {
     EXPECT_FALSE(Main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(quick->isChecked());
     EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(Main->FloatingPaletteWindow(), nullptr);
+    EXPECT_EQ(Main->Palette().FloatingPaletteWindow(), nullptr);
 
     // Quick Select as it was before, whichever it was, and the palette where it was left.
     quick->setChecked(true);
@@ -272,7 +272,7 @@ TEST_F(FloatPalGuiTest, RestoringTheProgramRestoresThePaletteAndLeavesTheMainWin
     EXPECT_TRUE(palette->isVisible());
     EXPECT_FALSE(Main->isVisible());
     palette->mitMinimize->trigger();
-    Main->pmitRestoreClick();
+    Main->SystemTray().pmitRestoreClick();
     EXPECT_FALSE(palette->isMinimized());
     EXPECT_FALSE(Main->isVisible());
     Close();

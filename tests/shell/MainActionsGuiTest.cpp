@@ -417,11 +417,11 @@ TEST_F(MainActionsTest, DefaultShortcutsAndTheStoredNamesOfTheMenuWalk) {
     const int index = static_cast<int>(names.indexOf(QStringLiteral("mitNew")));
     Main->Preferences().ShortCuts[static_cast<std::size_t>(index)].ShortCut =
         KeySequenceToShortCut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    Main->SaveSettings();
+    Main->SettingsStore().SaveSettings();
     Main.reset();
     TfrmMain again;
-    again.LoadSettings();
-    again.ApplySettings();
+    again.SettingsStore().LoadSettings();
+    again.SettingsStore().ApplySettings();
     EXPECT_EQ(again.FindAction(QStringLiteral("FileNew"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 }

@@ -248,7 +248,7 @@ TEST_F(MainCD, TheQuestionComesOnceAndItsAnswerDecidesBetweenOnlineAndCache) {
         Main.reset();
         QFile::remove(IniFile());
         ASSERT_NO_FATAL_FAILURE(Start(std::nullopt));
-        Main->LoadSettings();
+        Main->SettingsStore().LoadSettings();
         EXPECT_TRUE(Main->Preferences().CDDBQuestionAsked);
         EXPECT_EQ(Main->Preferences().CDDBAutoConnect, yes);
         Main.reset();

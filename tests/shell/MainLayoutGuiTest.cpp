@@ -260,12 +260,12 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
     for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
                                           Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea}) {
         SCOPED_TRACE(area);
-        const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
+        const bool across = MainDocking::GetSplitter(area) == Qt::Horizontal;
         const auto extent = [&](const QWidget* W) { return across ? W->width() : W->height(); };
         const int container = extent(Drive(*main).ClientArea());
         auto* first = new QDockWidget(QStringLiteral("First"), main.get());
         first->setWidget(new QWidget);
-        main->PanelDockDrop(first, area);
+        main->Docking().PanelDockDrop(first, area);
         // Exactly half the container as it was; the area's separator comes off the rest.
         ASSERT_TRUE(tavtest::WaitFor([&] { return first->isVisible(); }, 5000));
         QApplication::processEvents();
@@ -274,14 +274,14 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
                   container - container / 2 -
                       main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
                                                  main.get()));
-        EXPECT_EQ(main->DockedCount(area), 1);
+        EXPECT_EQ(main->Docking().DockedCount(area), 1);
         // A second window shares the area and leaves its size alone.
         const int size = extent(first);
         auto* second = new QDockWidget(QStringLiteral("Second"), main.get());
         second->setWidget(new QWidget);
-        main->PanelDockDrop(second, area);
+        main->Docking().PanelDockDrop(second, area);
         QApplication::processEvents();
-        EXPECT_EQ(main->DockedCount(area), 2);
+        EXPECT_EQ(main->Docking().DockedCount(area), 2);
         const int together =
             across ? std::max(first->x() + first->width(), second->x() + second->width()) -
                          std::min(first->x(), second->x())
@@ -292,13 +292,13 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
         delete first;
         delete second;
         QApplication::processEvents();
-        EXPECT_EQ(main->DockedCount(area), 0);
+        EXPECT_EQ(main->Docking().DockedCount(area), 0);
         ASSERT_TRUE(
             tavtest::WaitFor([&] { return extent(Drive(*main).ClientArea()) == container; }, 5000));
         ExpectLaidOut(*main);
     }
     try {
-        TfrmMain::GetSplitter(Qt::NoDockWidgetArea);
+        MainDocking::GetSplitter(Qt::NoDockWidgetArea);
         ADD_FAILURE() << "no error";
     } catch (const ETAVError& Error) {
         EXPECT_TRUE(
@@ -306,7 +306,7 @@ TEST_F(MainLayoutTest, TheFirstWindowDockedIntoAnAreaGetsHalfTheContainer) {
                 .contains(
                     u"TfrmMain.PanelDockDrop -> GetSplitter: No suitable TSplitter was found"));
     }
-    EXPECT_EQ(TfrmMain::GetDockPanel(Qt::Vertical, false), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(MainDocking::GetDockPanel(Qt::Vertical, false), Qt::BottomDockWidgetArea);
 }
 
 TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
@@ -319,7 +319,7 @@ TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
     // before that area opened.
     auto* moved = new QDockWidget(QStringLiteral("Moved"), main.get());
     moved->setWidget(new QWidget);
-    main->PanelDockDrop(moved, Qt::LeftDockWidgetArea);
+    main->Docking().PanelDockDrop(moved, Qt::LeftDockWidgetArea);
     QApplication::processEvents();
     for (const Qt::DockWidgetArea area : {Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea}) {
         SCOPED_TRACE(area);
@@ -329,14 +329,14 @@ TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
         QApplication::processEvents();
         main->addDockWidget(area, moved);
         QApplication::processEvents();
-        const bool across = TfrmMain::GetSplitter(area) == Qt::Horizontal;
+        const bool across = MainDocking::GetSplitter(area) == Qt::Horizontal;
         const int separator =
             main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main.get());
         const int shown = across ? moved->width() : moved->height();
         const int rest =
             across ? Drive(*main).ClientArea()->width() : Drive(*main).ClientArea()->height();
         EXPECT_EQ(shown, (shown + rest + separator) / 2);
-        EXPECT_EQ(main->DockedCount(Qt::LeftDockWidgetArea), 0);
+        EXPECT_EQ(main->Docking().DockedCount(Qt::LeftDockWidgetArea), 0);
     }
     delete moved;
     QApplication::processEvents();
@@ -346,7 +346,7 @@ TEST_F(MainLayoutTest, AWindowDraggedIntoAnEmptyAreaGetsHalfTheContainerThere) {
     late->setWidget(new QWidget);
     main->addDockWidget(Qt::TopDockWidgetArea, late);
     QApplication::processEvents();
-    main->PanelDockDrop(late, Qt::TopDockWidgetArea);
+    main->Docking().PanelDockDrop(late, Qt::TopDockWidgetArea);
     QApplication::processEvents();
     EXPECT_EQ(late->height(), height / 2);
 }
@@ -453,13 +453,13 @@ TEST_F(MainLayoutTest, ATrayClickPausesOneDoubleClickTimeLaterAndADoubleClickOnl
 
     // Minimised into the tray, a click and then a double click restore without pausing.
     main->showMinimized();
-    ASSERT_TRUE(tavtest::WaitFor([&] { return main->HiddenToTray(); }, 5000));
+    ASSERT_TRUE(tavtest::WaitFor([&] { return main->SystemTray().HiddenToTray(); }, 5000));
     EXPECT_FALSE(main->isVisible());
     tray.Tray->Activate(QSystemTrayIcon::Trigger);
     tray.Tray->Activate(QSystemTrayIcon::DoubleClick);
     EXPECT_FALSE(tray.TrayTimer->isActive());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_FALSE(main->HiddenToTray());
+    EXPECT_FALSE(main->SystemTray().HiddenToTray());
     EXPECT_FALSE(main->isMinimized());
     EXPECT_EQ(pauses, 1);
     // The next click is a click again.
@@ -500,7 +500,8 @@ TEST_F(MainLayoutTest, RestoringAMinimisedMaximisedWindowKeepsItMaximised) {
             5000));
         main->showMinimized();
         ASSERT_TRUE(tavtest::WaitFor(
-            [&] { return c.IntoTray ? main->HiddenToTray() : main->isMinimized(); }, 5000))
+            [&] { return c.IntoTray ? main->SystemTray().HiddenToTray() : main->isMinimized(); },
+            5000))
             << int(main->windowState());
         switch (c.By) {
         case Road::TrayDoubleClick:
@@ -516,7 +517,7 @@ TEST_F(MainLayoutTest, RestoringAMinimisedMaximisedWindowKeepsItMaximised) {
         ASSERT_TRUE(tavtest::WaitFor([&] { return main->isVisible() && !main->isMinimized(); },
                                      5000));
         QApplication::processEvents();
-        EXPECT_FALSE(main->HiddenToTray());
+        EXPECT_FALSE(main->SystemTray().HiddenToTray());
         EXPECT_TRUE(main->isMaximized()) << int(main->windowState());
         // Restored as it was, the window is put back to its normal size by the user alone.
         main->showNormal();
@@ -534,7 +535,7 @@ TEST_F(MainLayoutTest, MinimisingWithoutATrayKeepsTheWindow) {
         main->showMinimized();
         ASSERT_TRUE(tavtest::WaitFor([&] { return main->isMinimized(); }, 5000));
         QApplication::processEvents();
-        EXPECT_FALSE(main->HiddenToTray()) << trayExists;
+        EXPECT_FALSE(main->SystemTray().HiddenToTray()) << trayExists;
         EXPECT_TRUE(main->isVisible()) << trayExists;
     }
 }

@@ -12,6 +12,7 @@
 #include "shell/dialogs/TipsWindow.h"
 #include "shell/playlists/PlayListWindow.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/MainWindowDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -139,6 +140,30 @@ TEST_F(MainPreferencesTest, OKReachesEveryPartThatShowsThePreferences) {
     // The actions are brought up to date before a menu opens.
     Main->UpdateAllActions();
     EXPECT_FALSE(Main->Action(Command::ViewMixer)->isEnabled());
+}
+
+// The lists' look set in the preferences reaches the list of an open play-list window at OK,
+// and a window opened afterwards starts with it.
+TEST_F(MainPreferencesTest, TheListsLookReachesAnOpenPlayListWindowAndANewOne) {
+    ASSERT_TRUE(Drive(*Main).Trigger({"Window", "New"}));
+    const QPointer<TfrmPlayList> open = frmPlayList;
+    ASSERT_TRUE(open);
+    const bool grid = !open->GetPlayList()->GridLines();
+    const int size = open->GetPlayList()->font().pointSize() + 3;
+
+    InDialog([&](QDialog& dialog) {
+        DialogChild<QCheckBox>(dialog, "cbxGridLines")->setChecked(grid);
+        DialogChild<QSpinBox>(dialog, "speFont")->setValue(size);
+        Click(dialog, "btnOK");
+    });
+
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->GetPlayList()->GridLines(), grid);
+    EXPECT_EQ(open->GetPlayList()->font().pointSize(), size);
+    ASSERT_TRUE(Drive(*Main).Trigger({"Window", "New"}));
+    ASSERT_TRUE(frmPlayList && frmPlayList != open);
+    EXPECT_EQ(frmPlayList->GetPlayList()->GridLines(), grid) << "the new window's list";
+    EXPECT_EQ(frmPlayList->GetPlayList()->font().pointSize(), size);
 }
 
 } // namespace

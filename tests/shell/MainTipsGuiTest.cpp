@@ -113,7 +113,7 @@ TEST_F(MainTipsTest, ViewTipsHidesAndShowsTheDockedTipsAgainAndAgainInOneRun) {
         EXPECT_TRUE(ViewTips()) << "was ticked";
         ASSERT_TRUE(Freed());
         EXPECT_FALSE(Ticked());
-        EXPECT_EQ(Main->DockedCount(Qt::BottomDockWidgetArea), 0);
+        EXPECT_EQ(Main->Docking().DockedCount(Qt::BottomDockWidgetArea), 0);
         // The emptied area gives its room back: the panes reach down to the status bar.
         ASSERT_TRUE(tavtest::WaitFor([&] { return PanesBottom() + 1 >= StatusTop(); }, 5000))
             << "panes end at " << PanesBottom() << ", status bar begins at " << StatusTop();
@@ -143,7 +143,7 @@ TEST_F(MainTipsTest, ClosingTheDockedTipsLeavesNoEmptyStripAboveTheStatusBar) {
     ASSERT_TRUE(tavtest::WaitFor([&] { return PanesBottom() + 1 >= StatusTop(); }, 5000))
         << "panes end at " << PanesBottom() << ", status bar begins at " << StatusTop();
     EXPECT_GT(Main->centralWidget()->height(), panesWith);
-    EXPECT_EQ(Main->DockedCount(Qt::BottomDockWidgetArea), 0);
+    EXPECT_EQ(Main->Docking().DockedCount(Qt::BottomDockWidgetArea), 0);
     EXPECT_FALSE(Ticked());
 }
 

@@ -220,7 +220,7 @@ protected:
             Tool({QStringLiteral("xdotool"), QStringLiteral("windowminimize"),
                   QString::number(Main.winId())});
         ASSERT_TRUE(WaitForWm([&] {
-            return (IntoTray ? Main.HiddenToTray() && !Main.isVisible() : Main.isMinimized()) &&
+            return (IntoTray ? Main.SystemTray().HiddenToTray() && !Main.isVisible() : Main.isMinimized()) &&
                    WmState(Main) == Qt::WindowMinimized;
         })) << "the window was not minimised";
     }
@@ -310,7 +310,7 @@ TEST_F(MainTrayWmTest, AWindowComesBackFromTheTrayInTheStateItHad) {
                            WmState(*main) == state && main->windowState() == state;
                 })) << "window manager: " << int(WmState(*main))
                     << ", Qt: " << int(main->windowState());
-                EXPECT_FALSE(main->HiddenToTray());
+                EXPECT_FALSE(main->SystemTray().HiddenToTray());
                 if (state == Qt::WindowNoState) {
                     EXPECT_EQ(main->size(), before.size());
                 } else {

@@ -224,6 +224,31 @@ TEST_F(PLWndTest, ANewWindowCopiesTheMainBarsAndItsButtonsRunTheMainActions) {
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Please insert a CD first.")});
 }
 
+// The window's menu bar shows the main menu: an item chosen there, as a click on the window's
+// button drops it down, runs the main window's command.
+TEST_F(PLWndTest, AnItemOfAWindowsMenuBarRunsTheMainWindowsCommand) {
+    QPointer<TfrmPlayList> window = NewWindow();
+    ASSERT_TRUE(window);
+    QMenu* menu = Drive(*Main).Menu({"Window"});
+    ASSERT_NE(menu, nullptr);
+    const int index = static_cast<int>(Main->menuBar()->actions().indexOf(menu->menuAction()));
+    QToolButton* button = window->MenuBar->Button(index);
+    ASSERT_NE(button, nullptr) << "the window has no button of the main menu's Window menu";
+    QAction* item = Drive(*Main).MenuItem({"Window", "New"});
+    ASSERT_NE(item, nullptr);
+    bool clicked = false;
+    QTimer::singleShot(0, Main.get(), [&] {
+        EXPECT_TRUE(tavtest::WaitFor([&] { return menu->isVisible(); }, 5000));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        if (menu->isVisible()) menu->close();
+        clicked = true;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(tavtest::WaitFor([&] { return clicked; }, 10000));
+    EXPECT_EQ(Main->WindowList().Count(), 2) << "Window > New ran from the window's menu bar";
+    EXPECT_NE(frmPlayList, window);
+}
+
 TEST_F(PLWndTest, StartContentFollowsTheSettings) {
     const QString list = ListFile(QStringLiteral("start"), 3);
     const QString folder = Folder.filePath(QStringLiteral("albums"));
@@ -271,7 +296,7 @@ TEST_F(PLWndTest, AFloatingWindowShowsItsStatusItselfADockedOneInTheMainStatusBa
     EXPECT_EQ(main->PanelText(MainStatus::kTextPanel), mainText);
     list->SetStatus(stReady, QString(), 0, true);
 
-    Main->PanelDockDrop(window->DockFrame(), Qt::LeftDockWidgetArea);
+    Main->Docking().PanelDockDrop(window->DockFrame(), Qt::LeftDockWidgetArea);
     ASSERT_TRUE(window->IsDocked());
     list->SetStatus(stSorting, QString(), 70, true);
     EXPECT_EQ(main->PanelText(MainStatus::kTextPanel), StatusText(stSorting, {}));
@@ -286,20 +311,20 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
                                          Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea};
     for (int i = 0; i < 4; ++i) {
         windows[i] = NewWindow();
-        const int before = Main->DockedCount(areas[i]);
-        Main->PanelDockDrop(windows[i]->DockFrame(), areas[i]);
+        const int before = Main->Docking().DockedCount(areas[i]);
+        Main->Docking().PanelDockDrop(windows[i]->DockFrame(), areas[i]);
         QCoreApplication::processEvents();
         EXPECT_EQ(Main->dockWidgetArea(windows[i]->DockFrame()), areas[i]);
         EXPECT_TRUE(windows[i]->MenuBar->isHidden());
         EXPECT_TRUE(windows[i]->ToolBar->isHidden());
         EXPECT_TRUE(windows[i]->StatusBar->isHidden());
         // The tips window may have its own place at the bottom.
-        EXPECT_EQ(Main->DockedCount(areas[i]), before + 1) << i;
+        EXPECT_EQ(Main->Docking().DockedCount(areas[i]), before + 1) << i;
     }
     TfrmPlayList* window = windows[2];
     window->DockFrame()->setFloating(true);
     ASSERT_TRUE(tavtest::WaitFor([&] { return window->DockFrame()->isVisible(); }, 5000));
-    EXPECT_EQ(Main->DockedCount(Qt::TopDockWidgetArea), 0) << "the emptied area closes";
+    EXPECT_EQ(Main->Docking().DockedCount(Qt::TopDockWidgetArea), 0) << "the emptied area closes";
     EXPECT_FALSE(window->ResizeOnShow) << "the flag is spent on the showing";
     for (QWidget* bar :
          {static_cast<QWidget*>(window->MenuBar), static_cast<QWidget*>(window->ToolBar),
@@ -315,7 +340,7 @@ TEST_F(PLWndTest, DockedWindowsHideTheirBarsAndShowAndLayThemOutWhenUndocked) {
     EXPECT_GT(window->Compound->height(), 0);
     // Closing a docked window leaves its area as empty as undocking does.
     windows[0]->CloseWindow();
-    EXPECT_EQ(Main->DockedCount(Qt::LeftDockWidgetArea), 0);
+    EXPECT_EQ(Main->Docking().DockedCount(Qt::LeftDockWidgetArea), 0);
 }
 
 // --- The tool-bar menu with a window active --------------------------------------------------
@@ -745,7 +770,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
     Main->Preferences().StartupOption = 1;
     Main->Preferences().DefaultPlayList = ListFile(QStringLiteral("start"), 2);
     Main->Preferences().DefaultPlayMode = PlayModes({pmRandomPlay});
-    auto popup = std::make_unique<TfrmPlayList>(Main.get(), &Main->ListRoles(), true);
+    auto popup = std::make_unique<TfrmPlayList>(&Main->PlayListWindows(), &Main->ListRoles(), true);
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_EQ(popup->DockFrame(), nullptr);
     EXPECT_EQ(popup->GetPlayList()->GetCount(), 0);
@@ -766,7 +791,7 @@ TEST_F(PLWndTest, APopupHasNoStartContentIsInNeitherListAndOnlyHides) {
 }
 
 TEST_F(PLWndTest, WithQuickSelectAPopupGoesBeforeItsItemPlays) {
-    auto popup = std::make_unique<TfrmPlayList>(Main.get(), &Main->ListRoles(), true);
+    auto popup = std::make_unique<TfrmPlayList>(&Main->PlayListWindows(), &Main->ListRoles(), true);
     TPlayList* list = popup->GetPlayList();
     list->NewPlayList(false);
     const QString missing = Folder.filePath(QStringLiteral("missing.wav"));

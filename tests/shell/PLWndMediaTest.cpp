@@ -107,7 +107,7 @@ TEST_F(PLWndMediaTest, TenWindowsEachPlayTheirOwnPitchInTurn) {
         ASSERT_TRUE(windows[i]);
         Fill(windows[i], i);
         if (i >= 5)
-            Main->PanelDockDrop(windows[i]->DockFrame(), areas[i - 5]);
+            Main->Docking().PanelDockDrop(windows[i]->DockFrame(), areas[i - 5]);
         else
             windows[i]->DockFrame()->move(40 + 60 * i, 40 + 50 * i);
     }
