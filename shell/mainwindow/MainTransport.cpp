@@ -8,8 +8,8 @@
 
 void TfrmMain::UpdateTransportActions() {
     if (!Play) return;
-    Play->AudioPlayUpdate();
-    Play->UpdatePrevNextActions();
+    Play->Transport().AudioPlayUpdate();
+    Play->Transport().UpdatePrevNextActions();
 }
 
 TPlayList* TfrmMain::PlayingPL() const {
@@ -29,5 +29,5 @@ void TfrmMain::PlayerErrorDisplayChange(QObject* Sender) {
 }
 
 void TfrmMain::PlayerRateChange(QObject* Sender) {
-    Play->PlayerRateChange(Sender);
+    Play->Position().PlayerRateChange(Sender);
 }

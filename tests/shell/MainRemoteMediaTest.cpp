@@ -368,10 +368,10 @@ TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     EXPECT_EQ(Ask(QStringLiteral("/GetPlayIndex")), QStringLiteral("2"));
 
     // While a failed start is retried every command, a known one or not, is told to wait.
-    Main->PlayControl()->RemoteBusy = true;
+    Main->PlayControl()->Retries().RemoteBusy = true;
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), kBusy);
     EXPECT_EQ(Ask(QStringLiteral("/NoSuchCommand")), kBusy);
-    Main->PlayControl()->RemoteBusy = false;
+    Main->PlayControl()->Retries().RemoteBusy = false;
 }
 
 TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
@@ -379,7 +379,7 @@ TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
     ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
     Main->Preferences().WhenEncounteringErrors = false;
     Main->Player()->ShowErrors = false;
-    Main->PlayControl()->PlayErrorAbort = true;
+    Main->PlayControl()->Retries().PlayErrorAbort = true;
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), Failure(QStringLiteral("Error.")));
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
