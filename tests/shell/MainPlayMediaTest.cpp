@@ -6,6 +6,7 @@
 #include "tests/shell/MainPlayFixture.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/PlayListLoads.h"
+#include "tests/support/SliderParts.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -334,6 +335,46 @@ TEST_P(MainPlayMediaTest, TheRateMenuAndBarSetTheRateOfTheMediaPlayerControlOnly
     EXPECT_DOUBLE_EQ(Player->GetRate(), 1.5);
     EXPECT_EQ(Play->Position().tbrRate->value(), 150) << "the bar follows the player's rate";
     Play->Transport().AudioStopExecute();
+}
+
+// The rate bar dragged by hand sets the rate the item is heard at: the rest of the item is
+// stretched (the pitch stays). Only the media player control has a rate; on the other back end
+// the bar cannot be moved.
+TEST_P(MainPlayMediaTest, DraggingTheRateBarChangesTheRateHeard) {
+    // Three seconds low, then three high: the drag lands in the low half, and the high half is
+    // heard whole at the new rate.
+    Fill(List, {MakeTwoToneWav(Dir.filePath(QStringLiteral("drag.wav")), 3.0, 300, 1200)});
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 200; }, 5000));
+    Window.resize(400, 100);
+    Play->Position().tbrRate->setGeometry(0, 0, 300, 30);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+    const int bar = DragSlider(*Play->Position().tbrRate, 50);
+    if (!GetParam()) {
+        EXPECT_EQ(bar, 100);
+        EXPECT_DOUBLE_EQ(Player->GetRate(), 1.0) << "MCI has no rate";
+        Play->Transport().AudioStopExecute();
+        return;
+    }
+    ASSERT_NEAR(bar, 50, 2);
+    const double rate = RateFromBar(bar);
+    EXPECT_DOUBLE_EQ(Player->GetRate(), rate);
+    ASSERT_LT(Player->GetPosition(), 2500) << "the drag came late; the machine is too busy";
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 20000));
+    WaitFor([] { return false; }, 300);
+    monitor.Stop();
+    const std::vector<ToneRun> runs = ToneRuns(monitor.Samples(), kMonitorRate, {300, 1200});
+    QString heard;
+    int highMs = 0;
+    for (const ToneRun& run : runs) {
+        heard += QStringLiteral("%1:%2 ").arg(run.Frequency).arg(run.Ms);
+        if (run.Frequency == 1200) highMs += run.Ms;
+    }
+    EXPECT_NEAR(highMs, 3000 / rate, 250) << heard.toStdString();
 }
 
 TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
