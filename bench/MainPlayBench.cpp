@@ -96,7 +96,8 @@ void BM_StopReportToNextFirstBuffer(benchmark::State& state, bool directShow) {
         stopped = playing = false;
         *audioAt = 0;
         list.SetItemIndex(0);
-        if (!RunAction(*play.AudioPlay) || !RunUntil([&] { return playing && *audioAt != 0; })) {
+        if (!RunAction(*play.Transport().AudioPlay) ||
+            !RunUntil([&] { return playing && *audioAt != 0; })) {
             ArmFirstAudioProbe(nullptr);
             state.SkipWithError("the second item did not start within 10 s");
             break;

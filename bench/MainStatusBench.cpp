@@ -33,7 +33,7 @@ void BM_PositionDisplayWholeList(benchmark::State& state) {
     qint64 position = 0;
     for (auto _ : state) {
         position = (position + 500) % 60000;
-        play.UpdatePositionDisplay(60000, position, 60000 - position);
+        play.Position().UpdatePositionDisplay(60000, position, 60000 - position);
     }
     play.SetPlayingPL(nullptr);
 }

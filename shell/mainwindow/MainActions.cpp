@@ -231,7 +231,7 @@ void TfrmMain::CreateMainActions() {
         {Command::AudioEject, AudioEject},
         {Command::AudioPrevious, AudioPrevious},
         {Command::AudioNext, AudioNext},
-        {Command::AudioBreakAfterThisItem, Play->AudioBreakAfterThisItem}};
+        {Command::AudioBreakAfterThisItem, Play->Transport().AudioBreakAfterThisItem}};
     for (const auto& [which, transport] : transports) {
         MainActionList.append(transport);
         transport->setProperty("ItemName", QStringLiteral("mit") + transport->objectName().mid(5));
@@ -317,11 +317,11 @@ void TfrmMain::CreateMainActions() {
         if (MainActionList[i]->property("ItemName").isNull())
             MainActionList[i]->setProperty("ItemName",
                                            QStringLiteral("mit") + MainActionList[i]->objectName());
-    Play->PlayModeActions[0] = MainFamilies.PlayModes[0];
-    Play->PlayModeActions[1] = MainFamilies.PlayModes[1];
-    Play->PlayModeActions[2] = MainFamilies.PlayModes[2];
-    Play->LoopModeActions[0] = MainFamilies.LoopModes[0];
-    Play->LoopModeActions[1] = MainFamilies.LoopModes[1];
+    Play->Transport().PlayModeActions[0] = MainFamilies.PlayModes[0];
+    Play->Transport().PlayModeActions[1] = MainFamilies.PlayModes[1];
+    Play->Transport().PlayModeActions[2] = MainFamilies.PlayModes[2];
+    Play->Transport().LoopModeActions[0] = MainFamilies.LoopModes[0];
+    Play->Transport().LoopModeActions[1] = MainFamilies.LoopModes[1];
 }
 
 void TfrmMain::CreateMenus() {
@@ -416,7 +416,7 @@ void TfrmMain::CreateMenus() {
     mitAudio->addSeparator();
     mitAudio->addActions(MainFamilies.LoopModes);
     mitAudio->addSeparator();
-    mitAudio->addAction(Play->AudioBreakAfterThisItem);
+    mitAudio->addAction(Play->Transport().AudioBreakAfterThisItem);
 
     mitFavorites = AddMenu(bar, nullptr, QStringLiteral("Favo&rites"), "mitFavorites");
     // The leading blank keeps the menu's accelerator apart from the item captions below it.

@@ -27,7 +27,7 @@ bool TfrmMain::FormCloseQuery() {
     for (TPlayList* list : FRoles.Panes().Lists())
         if (!list->QuerySave()) return false;
     if (frmMP) frmMP->SwitchOffEvents();
-    if (Play) Play->Timer->stop();
+    if (Play) Play->Position().Timer->stop();
     if (Prefs.StopPlayingOnExit && PlayingPL() && FPlayer) {
         const TTAVObject* playing = PlayingPL()->GetList()->PlayingObject();
         if (playing && playing->Kind == mtCDTrack && FPlayer->GetPlayState() == psPlaying) {

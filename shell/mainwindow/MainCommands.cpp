@@ -376,7 +376,7 @@ void TfrmMain::BindActionHandlers() {
         auto* action = static_cast<TAction*>(each);
         action->OnExecute = [this, inner = action->OnExecute](TAction* Sender) {
             inner(Sender);
-            if (Play) Play->UpdatePrevNextActions();
+            if (Play) Play->Transport().UpdatePrevNextActions();
         };
     }
 
@@ -494,7 +494,7 @@ void TfrmMain::MenuOpening(QMenu* Menu) {
     } else if (Menu == mitOrganize) {
         TPLActionHelper::CheckSortActions(GetActivePL(), MainFamilies.Sort);
     } else if (Menu == mitAudio) {
-        if (Play) Play->UpdateAudioActions();
+        if (Play) Play->Transport().UpdateAudioActions();
         TPlayList* list = PlayingDefaultPL();
         TPLActionHelper::CheckPlayModeActions(list, MainFamilies.PlayModes);
         TPLActionHelper::CheckLoopModeActions(list, MainFamilies.LoopModes);
@@ -565,11 +565,11 @@ void TfrmMain::PopupMenuPopup(TCompoundPL* Pane) {
 }
 
 void TfrmMain::RatePopupMenuPopup() {
-    if (!Play || !Play->RatePopupMenu || !FPlayer) return;
+    if (!Play || !Play->Position().RatePopupMenu || !FPlayer) return;
     // Only the media player control plays at another rate.
     const bool control = FPlayer->HasDirectShow();
     const double rate = control ? FPlayer->GetRate() : 0.0;
-    for (QAction* item : Play->RatePopupMenu->actions()) {
+    for (QAction* item : Play->Position().RatePopupMenu->actions()) {
         item->setCheckable(true);
         item->setEnabled(control);
         item->setChecked(control && item->isVisible() &&

@@ -31,15 +31,15 @@ void TfrmMain::CreateActions() {
     // their shortcuts work.
     Play = std::make_unique<MainPlay>(*FPlayer, Prefs, FRoles, *FVideo, this, FDestroying);
     Play->BindPlayer();
-    AudioPlay = Play->AudioPlay;
-    AudioPause = Play->AudioPause;
-    AudioStop = Play->AudioStop;
-    AudioRewind = Play->AudioRewind;
-    AudioEject = Play->AudioEject;
-    AudioPrevious = Play->AudioPrevious;
-    AudioNext = Play->AudioNext;
+    AudioPlay = Play->Transport().AudioPlay;
+    AudioPause = Play->Transport().AudioPause;
+    AudioStop = Play->Transport().AudioStop;
+    AudioRewind = Play->Transport().AudioRewind;
+    AudioEject = Play->Transport().AudioEject;
+    AudioPrevious = Play->Transport().AudioPrevious;
+    AudioNext = Play->Transport().AudioNext;
     addActions({AudioPlay, AudioPause, AudioStop, AudioRewind, AudioEject, AudioPrevious, AudioNext,
-                Play->AudioBreakAfterThisItem});
+                Play->Transport().AudioBreakAfterThisItem});
     CreateMainActions();
     CreateMenus();
     FileExit->OnExecute = [this](TAction*) { FileExitExecute(); };
@@ -53,7 +53,7 @@ void TfrmMain::CreateActions() {
     for (QMenu* menu : menus)
         connect(menu, &QMenu::aboutToShow, this,
                 [this, menu] { GuardHandler([this, menu] { MenuOpening(menu); }); });
-    connect(Play->RatePopupMenu, &QMenu::aboutToShow, this,
+    connect(Play->Position().RatePopupMenu, &QMenu::aboutToShow, this,
             [this] { GuardHandler([this] { RatePopupMenuPopup(); }); });
     // The actions' states follow the program while no menu is open, for the tool bars: a moment
     // after anything happens (see eventFilter), and not at all while nothing does, so an idle
@@ -97,10 +97,10 @@ void TfrmMain::CreateStatus() {
     Status->GetActivePL = [this] { return GetActivePL(); };
     Status->RunStopAction = [this] { FCommands.Run(Command::AudioStop); };
     Status->RunPlayAction = [this] { FCommands.Run(Command::AudioPlay); };
-    Status->RunPositionTimer = [this] { Play->TimerTimer(); };
-    Status->SetPositionLabel(Play->lblPosition);
+    Status->RunPositionTimer = [this] { Play->Position().TimerTimer(); };
+    Status->SetPositionLabel(Play->Position().lblPosition);
     connect(Play.get(), &MainPlay::CaptionChanged, Status, &MainStatus::ShowPlayCaption);
-    connect(Play.get(), &MainPlay::TimePanelChanged, Status, &MainStatus::SetTimePanel);
+    connect(&Play->Position(), &PlayPosition::TimePanelChanged, Status, &MainStatus::SetTimePanel);
     // The panels fill the bar; hints never reach QStatusBar's own message, as the status
     // display takes them from the window first.
     auto* bar = new QStatusBar(this);
@@ -185,10 +185,10 @@ void TfrmMain::CreateBars() {
     PositionBar =
         ControlBarBar(this, new QToolBar(QStringLiteral("Position"), this), "PositionBar");
     pnlTrackBar = BarPanel(PositionBar, "pnlTrackBar", 217);
-    Play->tbrPosition->setFixedWidth(160);
-    for (QWidget* control :
-         {static_cast<QWidget*>(Play->tbrPosition), static_cast<QWidget*>(Play->lblPosition),
-          static_cast<QWidget*>(Status->mpcPercent)}) {
+    Play->Position().tbrPosition->setFixedWidth(160);
+    for (QWidget* control : {static_cast<QWidget*>(Play->Position().tbrPosition),
+                             static_cast<QWidget*>(Play->Position().lblPosition),
+                             static_cast<QWidget*>(Status->mpcPercent)}) {
         control->setParent(pnlTrackBar);
         pnlTrackBar->layout()->addWidget(control);
     }
@@ -218,8 +218,8 @@ void TfrmMain::CreateBars() {
 
     RateBar = ControlBarBar(this, new QToolBar(QStringLiteral("Rate"), this), "RateBar");
     pnlRate = BarPanel(RateBar, "pnlRate", 106);
-    for (QWidget* control :
-         {static_cast<QWidget*>(Play->sbRate), static_cast<QWidget*>(Play->tbrRate)}) {
+    for (QWidget* control : {static_cast<QWidget*>(Play->Position().sbRate),
+                             static_cast<QWidget*>(Play->Position().tbrRate)}) {
         control->setParent(pnlRate);
         pnlRate->layout()->addWidget(control);
     }

@@ -33,11 +33,14 @@ void MainPalette::ViewFloatingPaletteExecute() {
     QObject::connect(&FPlay, &MainPlay::StateChanged, palette, &TfrmFloatingPal::StateChanged);
     QObject::connect(&FPlay, &MainPlay::PlayingListStopped, palette,
                      [palette] { palette->ShowControls(true); });
-    QObject::connect(&FPlay, &MainPlay::ProgressChanged, palette, &TfrmFloatingPal::ShowProgress);
-    QObject::connect(&FPlay, &MainPlay::TimesChanged, palette, &TfrmFloatingPal::ShowTimes);
-    QObject::connect(&FPlay, &MainPlay::ProgressEnabledChanged, palette,
+    QObject::connect(&FPlay.Position(), &PlayPosition::ProgressChanged, palette,
+                     &TfrmFloatingPal::ShowProgress);
+    QObject::connect(&FPlay.Position(), &PlayPosition::TimesChanged, palette,
+                     &TfrmFloatingPal::ShowTimes);
+    QObject::connect(&FPlay.Position(), &PlayPosition::ProgressEnabledChanged, palette,
                      &TfrmFloatingPal::EnableProgress);
-    QObject::connect(&FPlay, &MainPlay::HintsChanged, palette, &TfrmFloatingPal::UpdateButtonHints);
+    QObject::connect(&FPlay.Transport(), &PlayTransport::HintsChanged, palette,
+                     &TfrmFloatingPal::UpdateButtonHints);
     palette->show();
 }
 
@@ -67,20 +70,20 @@ TfrmPlayList* MainPalette::NewPopupPlayList() {
 }
 
 void MainPalette::UpdateAudioActions() {
-    FPlay.UpdateAudioActions();
+    FPlay.Transport().UpdateAudioActions();
 }
 
 int MainPalette::PositionPercent() {
-    return FPlay.tbrPosition->value();
+    return FPlay.Position().tbrPosition->value();
 }
 
 QString MainPalette::PositionPercentText() {
-    return FPlay.lblPosition ? FPlay.lblPosition->text() : QString();
+    return FPlay.Position().lblPosition ? FPlay.Position().lblPosition->text() : QString();
 }
 
 void MainPalette::SeekToPercent(int Percent) {
-    FPlay.tbrPosition->setValue(Percent);
-    FPlay.tbrPositionEndScroll();
+    FPlay.Position().tbrPosition->setValue(Percent);
+    FPlay.Position().tbrPositionEndScroll();
 }
 
 QString MainPalette::StatusTimeText(int Panel) {

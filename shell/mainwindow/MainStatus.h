@@ -8,8 +8,8 @@
 // the window, the player and the preferences, and asks the window through small callables for
 // the playing and the active list and to run its Stop, Play and position-timer handlers. The
 // display text of the playing item is worked out by free functions that need no widgets. The
-// time counters' figures and the position bar are the play coordination's (MainPlay), whose
-// signals the window connects to ShowPlayCaption and SetTimePanel.
+// time counters' figures and the position bar are the play coordination's (MainPlay and its
+// PlayPosition), whose signals the window connects to ShowPlayCaption and SetTimePanel.
 
 #include "base/PanelStatusBar.h"
 #include "base/TAVSB.h"

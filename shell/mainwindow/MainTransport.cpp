@@ -8,8 +8,8 @@
 
 void TfrmMain::UpdateTransportActions() {
     if (!Play) return;
-    Play->AudioPlayUpdate();
-    Play->UpdatePrevNextActions();
+    Play->Transport().AudioPlayUpdate();
+    Play->Transport().UpdatePrevNextActions();
 }
 
 TPlayList* TfrmMain::PlayingPL() const {

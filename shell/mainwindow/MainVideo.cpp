@@ -62,15 +62,15 @@ void MainVideo::ChooseFileBackEnd() {
 VideoWindowLinks MainVideo::Links() const {
     VideoWindowLinks links;
     MainPlay& play = *FPlay;
-    links.Play = play.AudioPlay;
-    links.Pause = play.AudioPause;
-    links.Stop = play.AudioStop;
-    links.Rewind = play.AudioRewind;
-    links.Previous = play.AudioPrevious;
-    links.Next = play.AudioNext;
-    links.Position = play.tbrPosition;
+    links.Play = play.Transport().AudioPlay;
+    links.Pause = play.Transport().AudioPause;
+    links.Stop = play.Transport().AudioStop;
+    links.Rewind = play.Transport().AudioRewind;
+    links.Previous = play.Transport().AudioPrevious;
+    links.Next = play.Transport().AudioNext;
+    links.Position = play.Position().tbrPosition;
     links.PositionEndScroll = [this] {
-        if (FPlay) FPlay->tbrPositionEndScroll();
+        if (FPlay) FPlay->Position().tbrPositionEndScroll();
     };
     links.Mute = FVolumeControls.MuteButton();
     links.MuteClick = [this] { FVolume.sbMuteClick(); };

@@ -371,7 +371,7 @@ private:
 private:
     bool FStarting = false;
     MainServer FServer{FStarting};
-    CommandTable FCommands{[this] { return Play && Play->RemoteBusy; }};
+    CommandTable FCommands{[this] { return Play && Play->Retries().RemoteBusy; }};
     ListCommands FRoutes = DefaultRoutes();
     // Every open pane and the roles of their lists; before the parts that ask about them.
     MainListRoles FRoles{CompoundPlayList, CompoundBrowser};

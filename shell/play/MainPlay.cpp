@@ -1,23 +1,21 @@
 // Play coordination: which list a command acts on, the handlers of the lists' and the player's
-// events, starting items, skipping missing files, the retries after failed starts and the error
-// window. The transport actions, the position bar and the rate are in MainPlayControls.cpp.
+// events, starting items, skipping missing files, and the caption and tray icon as far as playing
+// changes them.
 #include "shell/play/MainPlay.h"
 
 #include "base/TAVError.h"
-#include "base/ZRTools.h"
-#include "base/ZRTrackB.h"
 #include "platform/app/ActionList.h"
 #include "platform/app/Application.h"
 #include "platform/app/SysUtils.h"
-#include "shell/play/ErrorWindow.h"
 #include "shell/preferences/Preferences.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
+
+const QString kProgramName = QStringLiteral("Tavelin");
 
 // Restores a counter on every way out.
 struct DepthGuard {
@@ -32,24 +30,17 @@ struct DepthGuard {
 
 MainPlay::MainPlay(TPlayer& Player, TPreferences& Prefs, MainPlayHost& Lists, PlayVideoHost& Video,
                    QWidget* ControlParent, const bool& WindowDestroying)
-    : FPlayer(Player), FPrefs(Prefs), FHost(Lists), FVideo(Video), FControlParent(ControlParent),
-      FWindowDestroying(WindowDestroying) {
-    CreateActions();
-    CreateControls(ControlParent);
-    FRetryTimer = new QTimer(this);
-    FRetryTimer->setSingleShot(true);
-    connect(FRetryTimer, &QTimer::timeout, this,
-            [this] { GuardHandler([this] { RetryTimerTimer(); }); });
-}
+    : FPlayer(Player), FPrefs(Prefs), FHost(Lists), FVideo(Video),
+      FWindowDestroying(WindowDestroying),
+      FTransport(new PlayTransport(Player, Lists, *this, this)),
+      FPosition(new PlayPosition(Player, Video, *this, ControlParent, this)),
+      FRetries(new PlayRetries(Prefs, *FTransport, ControlParent, this)) {}
 
 MainPlay::~MainPlay() {
-    FRetryTimer->stop();
     disconnect(FPlayingDestroyed);
     disconnect(FPlayingUpcoming);
-    if (frmError) {
-        frmError->OnClosed = nullptr;
-        delete frmError.data();
-    }
+    // The retries go first: their wait ends and the error window goes with them.
+    delete FRetries;
     // The player may outlive this object for a moment: it must not call into it.
     FPlayer.OnStateChange = nullptr;
     FPlayer.OnAdvanced = nullptr;
@@ -77,7 +68,7 @@ void MainPlay::BindPlayer() {
         PlayerStateChange(s, st, e);
     };
     FPlayer.OnAdvanced = [this](QObject* s, TTAVObject* item) { PlayerAdvanced(s, item); };
-    FPlayer.OnRateChange = [this](QObject* s) { PlayerRateChange(s); };
+    FPlayer.OnRateChange = [this](QObject* s) { FPosition->PlayerRateChange(s); };
     FPlayer.OnErrorDisplayChange = [this](QObject* s) { PlayerErrorDisplayChange(s); };
 }
 
@@ -128,7 +119,7 @@ void MainPlay::ReleasePlayingPL(TPlayList* List) {
 
 void MainPlay::PlayingListDestroyed() {
     GuardHandler([this] {
-        EnablePositionControls(AudioStop->isEnabled());
+        FPosition->EnablePositionControls(FTransport->AudioStop->isEnabled());
         UpdateCaption();
     });
 }
@@ -153,7 +144,7 @@ void MainPlay::StartItem(QObject* Sender, TTAVObject* Item) {
     // end of the item before, a warning) was that item's, not this start's.
     UserStopped = false;
     FPlayer.ErrorOccurred = false;
-    FStartedDuringRetry = true;
+    FRetries->NoteStart();
 
     // The sender becomes the playing list; the list it replaces forgets its playing item.
     auto* list = qobject_cast<TPlayList*>(Sender);
@@ -210,14 +201,14 @@ void MainPlay::StartItem(QObject* Sender, TTAVObject* Item) {
         // the player takes its successor from what it has been told by then.
         SubmitUpcoming();
         FPlayer.Play();
-        CloseErrorWindow();
+        FRetries->CloseErrorWindow();
     }
 
     // The start may have failed too; either failure is this start's, and is taken from the
     // player so that the next start begins clean.
     const bool failed = FPlayer.ErrorOccurred;
     FPlayer.ErrorOccurred = false;
-    if (!FPrefs.WhenEncounteringErrors) RetryAfterPlayError(failed);
+    if (!FPrefs.WhenEncounteringErrors) FRetries->RetryAfterPlayError(failed);
 }
 
 void MainPlay::SkipMissingItem() {
@@ -242,17 +233,17 @@ void MainPlay::AudioChange(QObject*, TAudioAction Action) {
     if (Action != aaPlayAgain)
         throw ETAVError(QStringLiteral(
             "TfrmMain.AudioChange: Support for other Actions has not been implemented"));
-    AudioRewindExecute();
+    FTransport->AudioRewindExecute();
     FPlayer.Play();
 }
 
 void MainPlay::Interval(QObject*) {
     UpdateCaption(QStringLiteral("Pausing..."));
-    EnablePositionControls(false);
+    FPosition->EnablePositionControls(false);
 }
 
 void MainPlay::IntervalDone(QObject*) {
-    EnablePositionControls(true);
+    FPosition->EnablePositionControls(true);
 }
 
 void MainPlay::NoNextItem(QObject*) {
@@ -272,7 +263,7 @@ void MainPlay::ResumePlaybackAndLockFile(QObject*, const QString& NewFileName) {
 
 void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
     if (FWindowDestroying) return;
-    AudioPause->setChecked(State == psPaused);
+    FTransport->AudioPause->setChecked(State == psPaused);
     emit PausedChanged(State == psPaused);
 
     // An automatic advance that meets a missing file raises; the controls still follow the
@@ -313,21 +304,17 @@ void MainPlay::PlayerStateChange(QObject*, TPlayState State, bool Ejected) {
     }
 
     const bool active = State == psPlaying || State == psPaused;
-    AudioStop->setEnabled(active);
-    AudioPause->setEnabled(active);
-    AudioRewind->setEnabled(active);
-    EnablePositionControls(active);
+    FTransport->FollowPlayState(active);
+    FPosition->EnablePositionControls(active);
     SetTrayIcon(State == psPaused ? 2 : State == psPlaying ? 1 : 0);
-    UpdatePrevNextActions();
-    const bool rate = State == psPlaying && FPlayer.GetInterface() == piDirectShow;
-    tbrRate->setEnabled(rate);
-    sbRate->setEnabled(rate);
+    FTransport->UpdatePrevNextActions();
+    FPosition->EnableRateControls(State == psPlaying && FPlayer.GetInterface() == piDirectShow);
     if (State != psPaused) UpdateCaption();
-    if (AudioStop->isEnabled())
-        Timer->start();
+    if (FTransport->AudioStop->isEnabled())
+        FPosition->Timer->start();
     else
-        Timer->stop();
-    emit StateChanged(AudioStop->isEnabled());
+        FPosition->Timer->stop();
+    emit StateChanged(FTransport->AudioStop->isEnabled());
 
     if (advanceError) std::rethrow_exception(advanceError);
 }
@@ -343,15 +330,15 @@ void MainPlay::PlayerAdvanced(QObject*, TTAVObject* Item) {
         playing->Document()->Advanced(Item);
         if (playing && playing->GetList()->PlayingObject() != before) playing->LogPlay();
     }
-    CloseErrorWindow();
-    if (!FPrefs.WhenEncounteringErrors) RetryAfterPlayError(false);
+    FRetries->CloseErrorWindow();
+    if (!FPrefs.WhenEncounteringErrors) FRetries->RetryAfterPlayError(false);
     if (FPlayingPL && FPlayingPL->IsValidIndex(FPlayingPL->GetList()->ItemIndex()))
         if (const qint64 duration = FPlayer.GetDuration(); duration > 0)
             FPlayingPL->SetItemLength(FPlayingPL->GetList()->ItemIndex(), duration);
     if (FPlayer.GetInterface() == piDirectShow) FVideo.MediaControlItemStarted();
-    UpdatePrevNextActions();
+    FTransport->UpdatePrevNextActions();
     UpdateCaption();
-    emit StateChanged(AudioStop->isEnabled());
+    emit StateChanged(FTransport->AudioStop->isEnabled());
     SubmitUpcoming();
 }
 
@@ -363,7 +350,7 @@ void MainPlay::SubmitUpcoming() {
 
 void MainPlay::PlayerErrorDisplayChange(QObject*) {
     emit ErrorDisplayChanged(FPlayer.ErrorDialogShowing);
-    if (FPlayer.ErrorDialogShowing) Timer->stop();
+    if (FPlayer.ErrorDialogShowing) FPosition->Timer->stop();
 }
 
 // --- Playing-list control ----------------------------------------------------------------------
@@ -376,7 +363,7 @@ bool MainPlay::PlayNextItem() {
 }
 
 void MainPlay::StopPlayingList() {
-    Timer->stop();
+    FPosition->Timer->stop();
     if (FPlayingPL) {
         const QPointer<TPlayList> playing = FPlayingPL;
         playing->ResetPlayback();
@@ -386,68 +373,31 @@ void MainPlay::StopPlayingList() {
     emit PlayingListStopped();
 }
 
-void MainPlay::CloseErrorWindow() {
-    if (frmError) frmError->close();
-}
+// --- Caption and tray --------------------------------------------------------------------------
 
-// --- Retries -----------------------------------------------------------------------------------
-
-bool MainPlay::ShouldRetry() {
-    bool result;
-    if (PlayErrorAbort)
-        result = false;
-    else
-        result = FPrefs.AttemptToKeepPlaying || PlayErrorCount == 0;
-    PlayErrorPending = !result;
-    return result;
-}
-
-void MainPlay::ResetRetry() {
-    // A start that ends the sequence also ends the wait for the next attempt.
-    FRetryTimer->stop();
-    PlayErrorAbort = false;
-    PlayErrorCount = 0;
-    RemoteBusy = SavedRemoteBusy;
-}
-
-bool MainPlay::RetryPending() const {
-    return FRetryTimer->isActive();
-}
-
-void MainPlay::RetryAfterPlayError(bool Failed) {
-    if (!Failed || !ShouldRetry()) {
-        ResetRetry();
-        return;
-    }
-    try {
-        ++PlayErrorCount;
-        if (PlayErrorCount == 1) {
-            SavedRemoteBusy = RemoteBusy;
-            RemoteBusy = true;
+void MainPlay::UpdateCaption(const QString& Text) {
+    if (FPlayer.IsPlaying() || ListPausing()) {
+        if (!Text.isEmpty()) {
+            FDisplayText = Text;
+        } else if (const TTAVObject* item = FPlayer.TAVObject()) {
+            if (item->Kind == mtFile)
+                FDisplayText = QFileInfo(item->FileName).completeBaseName();
+            else if (item->Kind == mtCDTrack)
+                FDisplayText = item->Name;
+            else
+                FDisplayText.clear();
+        } else {
+            FDisplayText.clear();
         }
-        if (!frmError && PlayErrorCount >= 3) ShowErrorWindow();
-        FRetryTimer->start(RetryDelay);
-    } catch (...) {
-        ResetRetry();
-        throw;
+        FCaption = FDisplayText + QStringLiteral(" - ") + kProgramName;
+    } else {
+        FCaption = kProgramName;
     }
+    emit CaptionChanged(FCaption, FDisplayText);
 }
 
-void MainPlay::ShowErrorWindow() {
-    auto* window = new TfrmError(FControlParent);
-    window->OnClosed = [this] { PlayErrorAbort = true; };
-    frmError = window;
-    window->show();
-}
-
-void MainPlay::RetryTimerTimer() {
-    // What changed during the wait holds: the count decides between Play and Next Item.
-    try {
-        FStartedDuringRetry = false;
-        RunAction(PlayErrorCount == 1 ? *AudioPlay : *AudioNext);
-        if (!FStartedDuringRetry) ResetRetry();
-    } catch (...) {
-        ResetRetry();
-        throw;
-    }
+void MainPlay::SetTrayIcon(int Icon) {
+    if (Icon < 0 || Icon > 2) return;
+    FTrayIcon = Icon;
+    emit TrayIconChanged(Icon);
 }

@@ -139,7 +139,7 @@ public:
     // The player's state changed: the progress bar's cursor and the list buttons.
     void StateChanged(bool StopEnabled);
 
-    // --- What the play coordination tells (MainPlay's signals) --------------------------------
+    // --- What the play coordination tells (the signals of MainPlay and its parts) ------------
     // The Pause button is down while the player pauses.
     void PauseDown(bool Down);
     // The bar's percentage; the percentage's text, shown when the label shows the percentage.

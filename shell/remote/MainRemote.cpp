@@ -25,11 +25,11 @@ TPlayList* MainRemote::PlayingDefaultPL() {
 }
 
 bool MainRemote::PlayErrorPending() {
-    return FPlay && FPlay->PlayErrorPending;
+    return FPlay && FPlay->Retries().PlayErrorPending;
 }
 
 void MainRemote::SetPlayErrorPending(bool Value) {
-    if (FPlay) FPlay->PlayErrorPending = Value;
+    if (FPlay) FPlay->Retries().PlayErrorPending = Value;
 }
 
 int MainRemote::Volume() {

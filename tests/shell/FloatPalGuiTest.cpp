@@ -160,7 +160,7 @@ TEST_F(FloatPalGuiTest, TheProgressLabelStepsThroughFourReadingsAndTheScopeButto
     TfrmFloatingPal* palette = Open();
     ASSERT_NE(palette, nullptr);
     ASSERT_EQ(palette->ProgressType(), 0);
-    const QString percent = Main->PlayControl()->lblPosition->text();
+    const QString percent = Main->PlayControl()->Position().lblPosition->text();
     struct Step {
         int Type;
         const char* Hint;
@@ -230,7 +230,7 @@ TEST_F(FloatPalGuiTest, TheProgressFillKeepsUpWithThePercentageBesideIt) {
     PaintedValue painted(palette->ProgressBar);
     // The main window's position bar moves as the item plays; the palette follows each step.
     for (const int percent : {3, 10, 13, 17, 40, 41}) {
-        Main->PlayControl()->tbrPosition->setValue(percent);
+        Main->PlayControl()->Position().tbrPosition->setValue(percent);
         EXPECT_EQ(palette->Progress->text(), QStringLiteral("%1 %").arg(percent));
         EXPECT_TRUE(WaitFor([&] { return painted.Last == percent; }, 2000))
             << percent << " %, the fill shows " << painted.Last;

@@ -138,7 +138,7 @@ TEST_F(FloatPalMediaTest, AClickOnTheProgressBarSeeks) {
     ASSERT_NE(palette, nullptr);
     // Stopped, a click does nothing.
     QTest::mouseClick(palette->ProgressBar, Qt::LeftButton, {}, QPoint(22, 5));
-    EXPECT_EQ(Main->PlayControl()->tbrPosition->value(), 0);
+    EXPECT_EQ(Main->PlayControl()->Position().tbrPosition->value(), 0);
     ASSERT_TRUE(PlayFirst());
     // The middle of a 47-pixel bar: 50 %, ten seconds into the item.
     QTest::mouseClick(palette->ProgressBar, Qt::LeftButton, {}, QPoint(22, 5));

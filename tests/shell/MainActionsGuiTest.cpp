@@ -343,7 +343,7 @@ TEST_F(MainActionsTest, MenusOpenedOffscreenRunTheirOpeningRules) {
 }
 
 TEST_F(MainActionsTest, TheRateMenuNeedsTheMediaPlayerControl) {
-    QMenu* menu = Main->PlayControl()->RatePopupMenu;
+    QMenu* menu = Main->PlayControl()->Position().RatePopupMenu;
     EXPECT_EQ(Items(menu), (QStringList{"200%", "150%", "100%", "75%", "50%"}));
     Main->RatePopupMenuPopup();
     const bool control = Main->Player()->HasDirectShow();

@@ -388,12 +388,14 @@ TEST_F(MainLayoutTest, TheMenuBarShowsTheMainMenusAndTheBarsKeepTheirWidths) {
     EXPECT_EQ(Drive(*main).Part("pnlTrackBar")->width(), 217);
     EXPECT_EQ(Drive(*main).Part("pnlVolume")->width(), 176);
     EXPECT_GE(Drive(*main).VolumeSlider()->width(), 100); // room to drag it
-    EXPECT_EQ(main->PlayControl()->tbrPosition->width(), 160);
-    EXPECT_EQ(main->PlayControl()->tbrPosition->parentWidget(), Drive(*main).Part("pnlTrackBar"));
+    EXPECT_EQ(main->PlayControl()->Position().tbrPosition->width(), 160);
+    EXPECT_EQ(main->PlayControl()->Position().tbrPosition->parentWidget(),
+              Drive(*main).Part("pnlTrackBar"));
     EXPECT_EQ(main->StatusDisplay()->mpcPercent->parentWidget(), Drive(*main).Part("pnlTrackBar"));
-    EXPECT_EQ(main->PlayControl()->tbrRate->parentWidget(), Drive(*main).Part("pnlRate"));
-    EXPECT_FALSE(main->PlayControl()->tbrPosition->isEnabled());
-    EXPECT_EQ(main->PlayControl()->tbrRate->value(), 100);
+    EXPECT_EQ(main->PlayControl()->Position().tbrRate->parentWidget(),
+              Drive(*main).Part("pnlRate"));
+    EXPECT_FALSE(main->PlayControl()->Position().tbrPosition->isEnabled());
+    EXPECT_EQ(main->PlayControl()->Position().tbrRate->value(), 100);
     const int standard = Drive(*main).ToolBar("Standard")->width();
     main->resize(1400, 500);
     ASSERT_TRUE(tavtest::WaitFor([&] { return main->width() == 1400; }, 5000));

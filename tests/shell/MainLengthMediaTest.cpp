@@ -115,7 +115,7 @@ protected:
         QTreeView* view = List->ReportView();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                            view->visualRect(List->ListModel()->index(0, vcName)).center());
-        TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+        TZRTrackBar* bar = Main->PlayControl()->Position().tbrPosition;
         return WaitFor(
             [&] { return bar->isEnabled() && Main->Player()->GetPosition() > 300; }, 10000);
     }
@@ -445,7 +445,7 @@ TEST_P(MainLengthTest, AnMP3KeepsItsLengthWhilePlayingAndThePositionBarSeeksInIt
     ASSERT_EQ(cell(), u"00:01:00");
 
     // Played with a double click on its row.
-    TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+    TZRTrackBar* bar = Main->PlayControl()->Position().tbrPosition;
     ASSERT_TRUE(PlayFirstRow());
     QTest::qWait(600);
     EXPECT_NEAR(LengthOf(0), 60000, 100);
@@ -486,7 +486,7 @@ TEST_P(MainLengthTest, ThePositionBarSeeksToAShareOfTheWholeList) {
     for (const QString& file : {first, second, third})
         Add(file);
     List->UpdateItems();
-    TZRTrackBar* bar = Main->PlayControl()->tbrPosition;
+    TZRTrackBar* bar = Main->PlayControl()->Position().tbrPosition;
     ASSERT_TRUE(PlayFirstRow());
     // A click on the percentage beside the bar makes it the whole list's.
     QTest::mouseClick(Main->StatusDisplay()->lblPosition, Qt::LeftButton, {}, QPoint(5, 5));

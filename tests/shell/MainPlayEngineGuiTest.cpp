@@ -63,7 +63,7 @@ TEST_F(MainPlayEngineTest, WhenTheNextItemSoundsTheListMovesToItWithoutLoadingIt
     EXPECT_EQ(Starts, 1) << "the list chose nothing again";
     EXPECT_EQ(Fake->Loads, Names({"a.wav"}));
     EXPECT_EQ(Queued(), Names({"c.wav", "d.wav", "e.wav"}));
-    EXPECT_TRUE(Play->AudioStop->isEnabled());
+    EXPECT_TRUE(Play->Transport().AudioStop->isEnabled());
     EXPECT_EQ(Player->GetPlayState(), psPlaying);
     EXPECT_EQ(Play->DisplayText(), QStringLiteral("b")) << "the caption names it";
 
@@ -74,7 +74,7 @@ TEST_F(MainPlayEngineTest, WhenTheNextItemSoundsTheListMovesToItWithoutLoadingIt
     Fake->End();
     QCoreApplication::processEvents();
     EXPECT_EQ(Play->PlayingPL(), nullptr);
-    EXPECT_FALSE(Play->AudioStop->isEnabled());
+    EXPECT_FALSE(Play->Transport().AudioStop->isEnabled());
     EXPECT_EQ(Fake->Loads, Names({"a.wav"}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(MainPlayEngineTest, RowsPickedWithCtrlClicksAreAllThatRandomPlayChoosesFr
     EXPECT_EQ(List.Document()->SelectedRows(5), picked) << "the document sees the user's rows";
     EXPECT_EQ(List.Document()->SelectedRows(2), (std::vector<bool>{false, true}));
 
-    ASSERT_TRUE(RunAction(*Play->AudioPlay));
+    ASSERT_TRUE(RunAction(*Play->Transport().AudioPlay));
     const QStringList within = Names({"b.wav", "d.wav", "e.wav"});
     const QStringList queued = Queued();
     EXPECT_FALSE(queued.isEmpty());
@@ -159,7 +159,7 @@ TEST_F(MainPlayEngineTest, RowsPickedWithCtrlClicksAreAllThatRandomPlayChoosesFr
         EXPECT_TRUE(within.contains(name)) << name.toStdString() << " is told to follow";
     for (int step = 0; step < 8; ++step) {
         EXPECT_TRUE(within.contains(Playing())) << Playing().toStdString();
-        ASSERT_TRUE(RunAction(*Play->AudioNext));
+        ASSERT_TRUE(RunAction(*Play->Transport().AudioNext));
     }
     EXPECT_EQ(List.SelCount(), 3) << "the rows stay picked";
 }
@@ -195,7 +195,7 @@ TEST_F(MainPlayEngineTest, RandomPlayFollowsTheChoicesDrawnAheadAndNextTakesTheF
     EXPECT_EQ(Queued(), drawn.mid(1));
 
     // The user's Next plays the next choice, as loaded afresh.
-    RunAction(*Play->AudioNext);
+    RunAction(*Play->Transport().AudioNext);
     EXPECT_EQ(Fake->Loads.back(), drawn[1]);
     EXPECT_EQ(Queued(), drawn.mid(2));
     // A choice that leaves the list is drawn again from what is left.
@@ -211,7 +211,7 @@ TEST_F(MainPlayEngineTest, RandomPlayFollowsTheChoicesDrawnAheadAndNextTakesTheF
 
 TEST_F(MainPlayEngineTest, AFailedLoadIsRetriedAndTheListGoesOnPastIt) {
     Fake->Unplayable = {QStringLiteral("b.wav")};
-    Play->RetryDelay = 1;
+    Play->Retries().RetryDelay = 1;
     PressPlay(0);
     ASSERT_EQ(Queued(), Names({"b.wav", "c.wav", "d.wav", "e.wav"}));
     // A failure while a queued item sounds ends the item; the list then goes on as after any end.
@@ -220,7 +220,7 @@ TEST_F(MainPlayEngineTest, AFailedLoadIsRetriedAndTheListGoesOnPastIt) {
     EXPECT_EQ(Fake->Loads, Names({"a.wav", "b.wav", "b.wav", "c.wav"}))
         << "the failed one once more, then the next";
     EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
-    EXPECT_EQ(Play->PlayErrorCount, 0) << "the retries are over";
+    EXPECT_EQ(Play->Retries().PlayErrorCount, 0) << "the retries are over";
     EXPECT_EQ(Queued(), Names({"d.wav", "e.wav"}));
 }
 

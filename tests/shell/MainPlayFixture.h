@@ -49,7 +49,7 @@ public:
                              LastCaption = Caption;
                              ++Captions;
                          });
-        QObject::connect(&Play, &MainPlay::TimePanelChanged, &Play,
+        QObject::connect(&Play.Position(), &PlayPosition::TimePanelChanged, &Play,
                          [this](int Panel, const QString& Text) { Panels[Panel] = Text; });
     }
 };
@@ -130,7 +130,7 @@ protected:
     // Presses Play on the active list's focused row, as the user does.
     void PressPlay(int row = 0) {
         List.SetItemIndex(row);
-        ASSERT_TRUE(RunAction(*Play->AudioPlay));
+        ASSERT_TRUE(RunAction(*Play->Transport().AudioPlay));
     }
 
     QTemporaryDir Dir;

@@ -67,14 +67,15 @@ TEST_F(MainPlayGuiTest, TheActionsStartAsTheWindowHasThem) {
         bool Enabled;
     };
     const Case cases[] = {
-        {Play->AudioPlay, "&Play", QKeySequence(QStringLiteral("Ctrl+P")), false},
-        {Play->AudioPause, "P&ause", QKeySequence(QStringLiteral("Ctrl+U")), false},
-        {Play->AudioStop, "&Stop", QKeySequence(QStringLiteral("Ctrl+T")), false},
-        {Play->AudioRewind, "&Rewind", QKeySequence(QStringLiteral("Ctrl+R")), false},
-        {Play->AudioEject, "&Eject", QKeySequence(QStringLiteral("Ctrl+E")), true},
-        {Play->AudioPrevious, "Pre&vious Item", QKeySequence(QStringLiteral("F3")), false},
-        {Play->AudioNext, "&Next Item", QKeySequence(QStringLiteral("F4")), false},
-        {Play->AudioBreakAfterThisItem, "&Break After This Item",
+        {Play->Transport().AudioPlay, "&Play", QKeySequence(QStringLiteral("Ctrl+P")), false},
+        {Play->Transport().AudioPause, "P&ause", QKeySequence(QStringLiteral("Ctrl+U")), false},
+        {Play->Transport().AudioStop, "&Stop", QKeySequence(QStringLiteral("Ctrl+T")), false},
+        {Play->Transport().AudioRewind, "&Rewind", QKeySequence(QStringLiteral("Ctrl+R")), false},
+        {Play->Transport().AudioEject, "&Eject", QKeySequence(QStringLiteral("Ctrl+E")), true},
+        {Play->Transport().AudioPrevious, "Pre&vious Item", QKeySequence(QStringLiteral("F3")),
+         false},
+        {Play->Transport().AudioNext, "&Next Item", QKeySequence(QStringLiteral("F4")), false},
+        {Play->Transport().AudioBreakAfterThisItem, "&Break After This Item",
          QKeySequence(QStringLiteral("Ctrl+Shift+T")), true},
     };
     for (const Case& c : cases) {
@@ -82,67 +83,69 @@ TEST_F(MainPlayGuiTest, TheActionsStartAsTheWindowHasThem) {
         EXPECT_EQ(c.Action->shortcut(), c.Key) << c.Caption;
         EXPECT_EQ(c.Action->isEnabled(), c.Enabled) << c.Caption;
     }
-    EXPECT_EQ(Play->tbrPosition->maximum(), 100);
-    EXPECT_FALSE(Play->tbrPosition->isEnabled());
-    EXPECT_EQ(Play->tbrRate->maximum(), 200);
-    EXPECT_EQ(Play->tbrRate->value(), 100);
-    EXPECT_FALSE(Play->sbRate->isEnabled());
+    EXPECT_EQ(Play->Position().tbrPosition->maximum(), 100);
+    EXPECT_FALSE(Play->Position().tbrPosition->isEnabled());
+    EXPECT_EQ(Play->Position().tbrRate->maximum(), 200);
+    EXPECT_EQ(Play->Position().tbrRate->value(), 100);
+    EXPECT_FALSE(Play->Position().sbRate->isEnabled());
     QStringList rates;
-    for (QAction* item : Play->RatePopupMenu->actions())
+    for (QAction* item : Play->Position().RatePopupMenu->actions())
         rates << item->text() + u'=' + QString::number(ActionTag(item));
     EXPECT_EQ(rates.join(u' '), QStringLiteral("200%=200 150%=150 100%=100 75%=75 50%=50"));
-    EXPECT_EQ(Play->Timer->interval(), 500);
-    EXPECT_FALSE(Play->Timer->isActive());
+    EXPECT_EQ(Play->Position().Timer->interval(), 500);
+    EXPECT_FALSE(Play->Position().Timer->isActive());
 }
 
 TEST_F(MainPlayGuiTest, PlaysHintNamesTheFocusedItemWhenThereIsOne) {
     Fill(List, {Dir.filePath(QStringLiteral("Morning Song.wav"))});
     List.SetItemIndex(0);
-    Play->AudioPlayUpdate();
-    EXPECT_TRUE(Play->AudioPlay->isEnabled());
-    EXPECT_EQ(MainPlay::ActionHint(Play->AudioPlay),
+    Play->Transport().AudioPlayUpdate();
+    EXPECT_TRUE(Play->Transport().AudioPlay->isEnabled());
+    EXPECT_EQ(PlayTransport::ActionHint(Play->Transport().AudioPlay),
               QStringLiteral("Play - Morning Song.wav|Play the selected item"));
-    EXPECT_EQ(Play->AudioPlay->toolTip(), QStringLiteral("Play - Morning Song.wav"));
+    EXPECT_EQ(Play->Transport().AudioPlay->toolTip(), QStringLiteral("Play - Morning Song.wav"));
 
     TPlayList empty;
     Host.Active = &empty;
-    Play->AudioPlayUpdate();
-    EXPECT_FALSE(Play->AudioPlay->isEnabled());
-    EXPECT_EQ(MainPlay::ActionHint(Play->AudioPlay), QStringLiteral("Play|Play the selected item"));
-    EXPECT_EQ(MainPlay::ActionHintText(nullptr, QStringLiteral("x")), QString());
-    EXPECT_EQ(MainPlay::ActionHintText(Play->AudioNext, QString()), QStringLiteral("Next Item"));
+    Play->Transport().AudioPlayUpdate();
+    EXPECT_FALSE(Play->Transport().AudioPlay->isEnabled());
+    EXPECT_EQ(PlayTransport::ActionHint(Play->Transport().AudioPlay),
+              QStringLiteral("Play|Play the selected item"));
+    EXPECT_EQ(PlayTransport::ActionHintText(nullptr, QStringLiteral("x")), QString());
+    EXPECT_EQ(PlayTransport::ActionHintText(Play->Transport().AudioNext, QString()),
+              QStringLiteral("Next Item"));
     Host.Active = &List;
 }
 
 TEST_F(MainPlayGuiTest, CommandsWithNothingToActOnDoNothing) {
     // Break After This Item without a playing list: nothing, and disabled in the Audio menu.
-    ASSERT_TRUE(RunAction(*Play->AudioBreakAfterThisItem));
+    ASSERT_TRUE(RunAction(*Play->Transport().AudioBreakAfterThisItem));
     EXPECT_FALSE(List.Document()->BreakAfterThisItem());
-    Play->UpdateAudioActions();
-    EXPECT_FALSE(Play->AudioBreakAfterThisItem->isEnabled());
-    EXPECT_FALSE(Play->AudioBreakAfterThisItem->isChecked());
+    Play->Transport().UpdateAudioActions();
+    EXPECT_FALSE(Play->Transport().AudioBreakAfterThisItem->isEnabled());
+    EXPECT_FALSE(Play->Transport().AudioBreakAfterThisItem->isChecked());
     // "/stop" while nothing plays: the Stop action is disabled, so nothing runs.
-    EXPECT_FALSE(RunAction(*Play->AudioStop));
+    EXPECT_FALSE(RunAction(*Play->Transport().AudioStop));
     EXPECT_FALSE(Play->UserStopped);
     // Without any list the commands that need one say so.
     Host.Active = nullptr;
     EXPECT_THROW(Play->GetActivePL(), ETAVError);
-    EXPECT_THROW(Play->UpdateAudioActions(), ETAVError);
-    Play->AudioPlayUpdate();
-    EXPECT_FALSE(Play->AudioPlay->isEnabled());
+    EXPECT_THROW(Play->Transport().UpdateAudioActions(), ETAVError);
+    Play->Transport().AudioPlayUpdate();
+    EXPECT_FALSE(Play->Transport().AudioPlay->isEnabled());
 }
 
 TEST_F(MainPlayGuiTest, UpdateAudioActionsChecksTheModesOfTheList) {
     QAction modes[5];
     for (int i = 0; i < 3; ++i)
-        Play->PlayModeActions[i] = &modes[i];
-    Play->LoopModeActions[0] = &modes[3];
-    Play->LoopModeActions[1] = &modes[4];
+        Play->Transport().PlayModeActions[i] = &modes[i];
+    Play->Transport().LoopModeActions[0] = &modes[3];
+    Play->Transport().LoopModeActions[1] = &modes[4];
     for (QAction& action : modes)
         action.setCheckable(true);
     List.Document()->SetPlayMode(PlayModes({pmLoopPlayList, pmAutoPlay}));
     List.Document()->SetLoopMode(lmForever);
-    Play->UpdateAudioActions();
+    Play->Transport().UpdateAudioActions();
     QString checked;
     for (const QAction& action : modes)
         checked += action.isChecked() ? u'1' : u'0';
@@ -155,7 +158,7 @@ TEST_F(MainPlayGuiTest, MissingFilesStartedByTheUserGiveTheMessageAndSkippedOnes
     SetErrorBoxes(false);
     List.SetItemIndex(0);
     try {
-        Play->AudioPlayExecute();
+        Play->Transport().AudioPlayExecute();
         ADD_FAILURE() << "no message";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
@@ -208,8 +211,8 @@ TEST_F(MainPlayGuiTest, ThePauseBetweenItemsStillAppliesToASkip) {
     EXPECT_EQ(Starts, 1);
     EXPECT_TRUE(List.Document()->InInterval());
     EXPECT_EQ(Play->PlayingPL(), &List);
-    EXPECT_FALSE(Play->tbrPosition->isEnabled());
-    EXPECT_EQ(Play->lblPosition->text(), QStringLiteral("N / A"));
+    EXPECT_FALSE(Play->Position().tbrPosition->isEnabled());
+    EXPECT_EQ(Play->Position().lblPosition->text(), QStringLiteral("N / A"));
     ASSERT_TRUE(WaitFor([&] { return Play->PlayingPL() == nullptr; }, 3000));
     EXPECT_EQ(Starts, 2);
 }
@@ -259,14 +262,14 @@ TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         List.WholeListCounters = c.Flags;
-        Play->UpdatePositionDisplay(60000, 15000, 45000);
+        Play->Position().UpdatePositionDisplay(60000, 15000, 45000);
         EXPECT_EQ(TimePanels(), (QStringList{c.Length, c.Position, c.Remaining}));
-        EXPECT_EQ(Play->tbrPosition->value(), c.Bar);
-        EXPECT_EQ(Play->lblPosition->text(), QString::number(c.Bar) + " %");
+        EXPECT_EQ(Play->Position().tbrPosition->value(), c.Bar);
+        EXPECT_EQ(Play->Position().lblPosition->text(), QString::number(c.Bar) + " %");
     }
     // -1 leaves a counter alone.
     List.WholeListCounters = 0;
-    Play->UpdatePositionDisplay(-1, 30000, -1);
+    Play->Position().UpdatePositionDisplay(-1, 30000, -1);
     EXPECT_EQ(TimePanels(),
               (QStringList{" Length: 00:03:00", " Position: 00:00:30", " Remaining: 00:01:45"}));
     // During the pause between items nothing moves.
@@ -274,7 +277,7 @@ TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
     ASSERT_TRUE(List.Document()->PlayNext(false));
     ASSERT_TRUE(List.Document()->InInterval());
     const QString pausing = Host.Panels[1];
-    Play->UpdatePositionDisplay(60000, 59000, 1000);
+    Play->Position().UpdatePositionDisplay(60000, 59000, 1000);
     EXPECT_EQ(Host.Panels[1], pausing);
     // Item 1 again ends the pause.
     List.Document()->SetInterval(0);
@@ -288,31 +291,31 @@ TEST_F(PositionDisplayTest, CountersOfTheItemAndOfTheWholeList) {
     List.OnGetLength = [](QObject*, TMediaType, const QString&, int, int,
                           TLengthAnswer Answer) { Answer(-1); };
     List.WholeListCounters = wcPercent | wcLength;
-    Play->UpdatePositionDisplay(0, 0, 0);
-    EXPECT_EQ(Play->tbrPosition->value(), 0);
+    Play->Position().UpdatePositionDisplay(0, 0, 0);
+    EXPECT_EQ(Play->Position().tbrPosition->value(), 0);
     EXPECT_EQ(Host.Panels[0], " Length: 00:00:00");
 }
 
 TEST_F(PositionDisplayTest, WithoutAPlayingListThePlayerGivesThePercentage) {
-    Play->tbrPosition->setValue(50);
+    Play->Position().tbrPosition->setValue(50);
     // Nothing loaded in the player: 0 %.
-    Play->UpdatePositionDisplay(60000, 30000, 30000);
-    EXPECT_EQ(Play->tbrPosition->value(), 0);
+    Play->Position().UpdatePositionDisplay(60000, 30000, 30000);
+    EXPECT_EQ(Play->Position().tbrPosition->value(), 0);
     EXPECT_EQ(Host.Panels[1], " Position: 00:00:30");
 }
 
 TEST_F(PositionDisplayTest, DisabledPositionControlsShowNothingKnown) {
-    Play->UpdatePositionDisplay(60000, 30000, 30000);
-    Play->EnablePositionControls(true);
-    Play->tbrPosition->setValue(50);
-    Play->EnablePositionControls(false);
+    Play->Position().UpdatePositionDisplay(60000, 30000, 30000);
+    Play->Position().EnablePositionControls(true);
+    Play->Position().tbrPosition->setValue(50);
+    Play->Position().EnablePositionControls(false);
     EXPECT_EQ(TimePanels(),
               (QStringList{" Length: N / A", " Position: N / A", " Remaining: N / A"}));
-    EXPECT_EQ(Play->tbrPosition->value(), 0);
-    EXPECT_FALSE(Play->tbrPosition->isEnabled());
-    EXPECT_EQ(Play->lblPosition->text(), "N / A");
-    Play->EnablePositionControls(true);
-    EXPECT_TRUE(Play->tbrPosition->isEnabled());
+    EXPECT_EQ(Play->Position().tbrPosition->value(), 0);
+    EXPECT_FALSE(Play->Position().tbrPosition->isEnabled());
+    EXPECT_EQ(Play->Position().lblPosition->text(), "N / A");
+    Play->Position().EnablePositionControls(true);
+    EXPECT_TRUE(Play->Position().tbrPosition->isEnabled());
     EXPECT_EQ(Host.Panels[0], " Length: N / A") << "enabling shows nothing new until the next tick";
 }
 

@@ -6,6 +6,7 @@
 #include "tests/shell/MainPlayFixture.h"
 #include "tests/support/SoundCheck.h"
 #include "tests/support/PlayListLoads.h"
+#include "tests/support/SliderParts.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -38,7 +39,7 @@ protected:
         return MakeWav(Dir.filePath(name), seconds, frequency);
     }
 
-    bool Idle() const { return !Play->PlayingPL() && !Play->AudioStop->isEnabled(); }
+    bool Idle() const { return !Play->PlayingPL() && !Play->Transport().AudioStop->isEnabled(); }
 
     ScopedNullSink Sink;
 };
@@ -68,16 +69,16 @@ TEST_P(MainPlayMediaTest, ASavedListPlaysToItsEndPastADeletedEntryAndLogsWhatPla
     ASSERT_TRUE(WaitFor([&] { return !monitor.Samples().empty(); }, 5000));
     PressPlay(0);
     EXPECT_EQ(Play->PlayingPL(), &List);
-    EXPECT_TRUE(WaitFor([&] { return Play->AudioStop->isEnabled(); }, 5000));
-    EXPECT_TRUE(Play->Timer->isActive());
+    EXPECT_TRUE(WaitFor([&] { return Play->Transport().AudioStop->isEnabled(); }, 5000));
+    EXPECT_TRUE(Play->Position().Timer->isActive());
     ASSERT_TRUE(WaitFor([&] { return Idle(); }, 15000));
     WaitFor([] { return false; }, 300); // the monitor's own latency
     monitor.Stop();
 
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts().join(u'\n').toStdString();
     EXPECT_EQ(Play->PlayingPL(), nullptr);
-    EXPECT_FALSE(Play->AudioStop->isEnabled());
-    EXPECT_FALSE(Play->Timer->isActive());
+    EXPECT_FALSE(Play->Transport().AudioStop->isEnabled());
+    EXPECT_FALSE(Play->Position().Timer->isActive());
     ASSERT_FALSE(Host.TrayIcons.empty());
     EXPECT_EQ(Host.TrayIcons.back(), 0);
     EXPECT_EQ(Play->Caption(), QStringLiteral("Tavelin"));
@@ -117,7 +118,7 @@ TEST_P(MainPlayMediaTest, EveryItemOfAListIsHeardToItsLastSample) {
     ASSERT_TRUE(monitor.Start(Sink.Monitor()));
     ASSERT_TRUE(WaitFor([&] { return !monitor.Samples().empty(); }, 5000));
     PressPlay(0);
-    ASSERT_TRUE(WaitFor([&] { return Play->AudioStop->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Play->Transport().AudioStop->isEnabled(); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return Idle(); }, 15000));
     WaitFor([] { return false; }, 700); // the last item's end and the monitor's own latency
     monitor.Stop();
@@ -141,8 +142,8 @@ TEST_P(MainPlayMediaTest, WithErrorBoxesOnPlayStopsAtADeletedEntryWithTheMessage
     ASSERT_TRUE(WaitFor([&] { return !boxes.Boxes().empty(); }, 8000));
     EXPECT_TRUE(boxes.Texts().front().startsWith(QStringLiteral("Tavelin cannot find deleted.wav")))
         << boxes.Texts().front().toStdString();
-    EXPECT_FALSE(Play->AudioStop->isEnabled());
-    EXPECT_FALSE(Play->Timer->isActive());
+    EXPECT_FALSE(Play->Transport().AudioStop->isEnabled());
+    EXPECT_FALSE(Play->Position().Timer->isActive());
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
     WaitFor([] { return false; }, 700);
     EXPECT_EQ(StartedNames,
@@ -158,15 +159,15 @@ TEST_P(MainPlayMediaTest, WithoutKeepPlayingAFailedStartIsTriedOnceMoreAfterTheW
     clock.start();
     PressPlay(0);
     EXPECT_EQ(Starts, 1);
-    EXPECT_TRUE(Play->RemoteBusy) << "remote commands answer busy during the wait";
-    EXPECT_TRUE(Play->RetryPending());
-    EXPECT_EQ(Play->PlayErrorCount, 1);
+    EXPECT_TRUE(Play->Retries().RemoteBusy) << "remote commands answer busy during the wait";
+    EXPECT_TRUE(Play->Retries().RetryPending());
+    EXPECT_EQ(Play->Retries().PlayErrorCount, 1);
     ASSERT_TRUE(WaitFor([&] { return Starts == 2; }, 5000));
     EXPECT_GE(clock.elapsed(), 450);
-    EXPECT_FALSE(Play->RetryPending());
-    EXPECT_FALSE(Play->RemoteBusy);
-    EXPECT_EQ(Play->PlayErrorCount, 0);
-    EXPECT_TRUE(Play->PlayErrorPending);
+    EXPECT_FALSE(Play->Retries().RetryPending());
+    EXPECT_FALSE(Play->Retries().RemoteBusy);
+    EXPECT_EQ(Play->Retries().PlayErrorCount, 0);
+    EXPECT_TRUE(Play->Retries().PlayErrorPending);
     EXPECT_TRUE(frmError.isNull());
     WaitFor([] { return false; }, 700);
     EXPECT_EQ(Starts, 2);
@@ -190,15 +191,15 @@ TEST_P(MainPlayMediaTest, KeepingOnThroughFiveUnplayableFilesShowsTheErrorWindow
     ASSERT_TRUE(WaitFor([&] { return Starts == 3; }, 5000));
     EXPECT_FALSE(frmError.isNull()) << "the window opens at the third failure";
     EXPECT_FALSE(Window.isEnabled());
-    EXPECT_TRUE(Play->RemoteBusy);
+    EXPECT_TRUE(Play->Retries().RemoteBusy);
     // Next moves on through the rest; after the last the sequence is over.
-    ASSERT_TRUE(WaitFor([&] { return !Play->RemoteBusy; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !Play->Retries().RemoteBusy; }, 10000));
     EXPECT_EQ(StartedNames,
               QStringList({QStringLiteral("text0.wav"), QStringLiteral("text0.wav"),
                            QStringLiteral("text1.wav"), QStringLiteral("text2.wav"),
                            QStringLiteral("text3.wav"), QStringLiteral("text4.wav")}));
-    EXPECT_EQ(Play->PlayErrorCount, 0);
-    EXPECT_FALSE(Play->RetryPending());
+    EXPECT_EQ(Play->Retries().PlayErrorCount, 0);
+    EXPECT_FALSE(Play->Retries().RetryPending());
     ASSERT_FALSE(frmError.isNull()) << "the window stays until Stop";
     EXPECT_FALSE(Window.isEnabled());
     QTest::mouseClick(frmError->btnStop, Qt::LeftButton);
@@ -214,7 +215,7 @@ TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
     Fill(List, files);
     List.Document()->SetPlayMode(PlayModes({pmAutoPlay, pmLoopPlayList}));
     ErrorBoxesOff(true);
-    Play->RetryDelay = 0;
+    Play->Retries().RetryDelay = 0;
     MessageBoxRecorder boxes;
     PressPlay(0);
     // What counts is how many failures ran, not how fast: the waits only end a test that hangs,
@@ -229,12 +230,12 @@ TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
     const auto grown = qint64(mallinfo2().uordblks) - qint64(heldAt100);
     EXPECT_LT(grown, 2 * 1024 * 1024) << grown;
     EXPECT_LT(HighestFrame - LowestFrame, 16384u);
-    EXPECT_TRUE(Play->RemoteBusy);
+    EXPECT_TRUE(Play->Retries().RemoteBusy);
     ASSERT_FALSE(frmError.isNull());
     // Stop: the start already prepared still runs once, and its failure ends the sequence.
     frmError->btnStop->click();
     const int atStop = Starts;
-    ASSERT_TRUE(WaitFor([&] { return !Play->RemoteBusy; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !Play->Retries().RemoteBusy; }, 5000));
     EXPECT_LE(Starts, atStop + 1);
     WaitFor([] { return false; }, 200);
     EXPECT_LE(Starts, atStop + 1);
@@ -245,43 +246,46 @@ TEST_P(MainPlayMediaTest, AThousandFailuresInARowKeepTheStackAndTheWaitFlat) {
 TEST_P(MainPlayMediaTest, DraggingThePositionBarShowsTheTimesAndLettingGoSeeks) {
     Fill(List, {Tone(QStringLiteral("long.wav"), 10.0, 440)});
     PressPlay(0);
-    ASSERT_TRUE(WaitFor([&] { return Play->tbrPosition->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Play->Position().tbrPosition->isEnabled(); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 300; }, 5000));
     Window.resize(400, 100);
-    Play->tbrPosition->setGeometry(0, 0, 300, 30);
+    Play->Position().tbrPosition->setGeometry(0, 0, 300, 30);
     Window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
 
     // Press on the thumb and drag it to the middle.
-    const QRect bar = Play->tbrPosition->rect();
-    const int thumbX = 4 + (bar.width() - 8) * Play->tbrPosition->value() / 100;
-    QTest::mousePress(Play->tbrPosition, Qt::LeftButton, {}, QPoint(thumbX, bar.center().y()));
+    const QRect bar = Play->Position().tbrPosition->rect();
+    const int thumbX = 4 + (bar.width() - 8) * Play->Position().tbrPosition->value() / 100;
+    QTest::mousePress(Play->Position().tbrPosition, Qt::LeftButton, {},
+                      QPoint(thumbX, bar.center().y()));
     QMouseEvent move(QEvent::MouseMove, QPointF(bar.center()),
-                     Play->tbrPosition->mapToGlobal(QPointF(bar.center())), Qt::NoButton,
+                     Play->Position().tbrPosition->mapToGlobal(QPointF(bar.center())), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Play->tbrPosition, &move);
+    QApplication::sendEvent(Play->Position().tbrPosition, &move);
     // The bar knows it is dragged once the first move has been taken; the next one shows it.
     const QPointF further = QPointF(bar.center()) + QPointF(10, 0);
-    QMouseEvent moveOn(QEvent::MouseMove, further, Play->tbrPosition->mapToGlobal(further),
-                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Play->tbrPosition, &moveOn);
-    ASSERT_TRUE(Play->IsPositionDragging());
-    const int dragged = Play->tbrPosition->value();
+    QMouseEvent moveOn(QEvent::MouseMove, further,
+                       Play->Position().tbrPosition->mapToGlobal(further), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Play->Position().tbrPosition, &moveOn);
+    ASSERT_TRUE(Play->Position().IsPositionDragging());
+    const int dragged = Play->Position().tbrPosition->value();
     EXPECT_GT(dragged, 20);
-    EXPECT_EQ(Play->lblPosition->text(), QString::number(dragged) + QStringLiteral(" %"));
+    EXPECT_EQ(Play->Position().lblPosition->text(),
+              QString::number(dragged) + QStringLiteral(" %"));
     EXPECT_EQ(Host.Panels[1], QStringLiteral(" Position: ") + MSecsToHMS(100 * dragged));
     EXPECT_EQ(Host.Panels[2], QStringLiteral(" Remaining: ") + MSecsToHMS(10000 - 100 * dragged));
     // The poll leaves the bar alone while it is held.
-    Play->TimerTimer();
+    Play->Position().TimerTimer();
     WaitFor([] { return false; }, 600);
-    EXPECT_EQ(Play->tbrPosition->value(), dragged);
+    EXPECT_EQ(Play->Position().tbrPosition->value(), dragged);
 
-    QTest::mouseRelease(Play->tbrPosition, Qt::LeftButton, {}, further.toPoint());
-    EXPECT_FALSE(Play->IsPositionDragging());
+    QTest::mouseRelease(Play->Position().tbrPosition, Qt::LeftButton, {}, further.toPoint());
+    EXPECT_FALSE(Play->Position().IsPositionDragging());
     EXPECT_TRUE(
         WaitFor([&] { return std::abs(Player->GetPosition() - 100 * dragged) < 1500; }, 3000))
         << Player->GetPosition();
-    Play->AudioStopExecute();
+    Play->Transport().AudioStopExecute();
 }
 
 TEST_P(MainPlayMediaTest, PausingSetsTheTrayIconKeepsTheTimerAndLeavesTheCaption) {
@@ -292,25 +296,25 @@ TEST_P(MainPlayMediaTest, PausingSetsTheTrayIconKeepsTheTimerAndLeavesTheCaption
     ASSERT_FALSE(Host.TrayIcons.empty());
     EXPECT_EQ(Host.TrayIcons.back(), 1);
     // The rate controls follow the back end: only the media player control has a rate.
-    EXPECT_EQ(Play->tbrRate->isEnabled(), GetParam());
-    EXPECT_EQ(Play->sbRate->isEnabled(), GetParam());
+    EXPECT_EQ(Play->Position().tbrRate->isEnabled(), GetParam());
+    EXPECT_EQ(Play->Position().sbRate->isEnabled(), GetParam());
 
     const int captions = Host.Captions;
-    ASSERT_TRUE(RunAction(*Play->AudioPause));
+    ASSERT_TRUE(RunAction(*Play->Transport().AudioPause));
     EXPECT_EQ(Play->TrayIcon(), 2);
-    EXPECT_TRUE(Play->AudioPause->isChecked());
-    EXPECT_TRUE(Play->Timer->isActive());
-    EXPECT_TRUE(Play->AudioStop->isEnabled());
+    EXPECT_TRUE(Play->Transport().AudioPause->isChecked());
+    EXPECT_TRUE(Play->Position().Timer->isActive());
+    EXPECT_TRUE(Play->Transport().AudioStop->isEnabled());
     EXPECT_EQ(Host.Captions, captions) << "the caption is not refreshed on pause";
-    EXPECT_FALSE(Play->tbrRate->isEnabled());
+    EXPECT_FALSE(Play->Position().tbrRate->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return Player->GetPlayState() == psPaused; }, 3000));
     EXPECT_EQ(Play->TrayIcon(), 2);
-    EXPECT_TRUE(Play->Timer->isActive());
+    EXPECT_TRUE(Play->Position().Timer->isActive());
 
-    ASSERT_TRUE(RunAction(*Play->AudioPause));
+    ASSERT_TRUE(RunAction(*Play->Transport().AudioPause));
     EXPECT_TRUE(WaitFor([&] { return Play->TrayIcon() == 1; }, 3000));
-    EXPECT_FALSE(Play->AudioPause->isChecked());
-    ASSERT_TRUE(RunAction(*Play->AudioStop));
+    EXPECT_FALSE(Play->Transport().AudioPause->isChecked());
+    ASSERT_TRUE(RunAction(*Play->Transport().AudioStop));
     ASSERT_TRUE(WaitFor([&] { return Idle(); }, 3000));
     EXPECT_EQ(Play->TrayIcon(), 0);
 }
@@ -319,18 +323,58 @@ TEST_P(MainPlayMediaTest, TheRateMenuAndBarSetTheRateOfTheMediaPlayerControlOnly
     Fill(List, {Tone(QStringLiteral("rate.wav"), 5.0, 440)});
     PressPlay(0);
     ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 200; }, 5000));
-    Play->tbrRate->setValue(50);
+    Play->Position().tbrRate->setValue(50);
     if (!GetParam()) {
-        EXPECT_FALSE(Play->tbrRate->isEnabled());
+        EXPECT_FALSE(Play->Position().tbrRate->isEnabled());
         EXPECT_DOUBLE_EQ(Player->GetRate(), 1.0) << "MCI has no rate";
-        Play->AudioStopExecute();
+        Play->Transport().AudioStopExecute();
         return;
     }
     EXPECT_DOUBLE_EQ(Player->GetRate(), 0.75);
-    Play->RatePopupMenu->actions().at(1)->trigger();
+    Play->Position().RatePopupMenu->actions().at(1)->trigger();
     EXPECT_DOUBLE_EQ(Player->GetRate(), 1.5);
-    EXPECT_EQ(Play->tbrRate->value(), 150) << "the bar follows the player's rate";
-    Play->AudioStopExecute();
+    EXPECT_EQ(Play->Position().tbrRate->value(), 150) << "the bar follows the player's rate";
+    Play->Transport().AudioStopExecute();
+}
+
+// The rate bar dragged by hand sets the rate the item is heard at: the rest of the item is
+// stretched (the pitch stays). Only the media player control has a rate; on the other back end
+// the bar cannot be moved.
+TEST_P(MainPlayMediaTest, DraggingTheRateBarChangesTheRateHeard) {
+    // Three seconds low, then three high: the drag lands in the low half, and the high half is
+    // heard whole at the new rate.
+    Fill(List, {MakeTwoToneWav(Dir.filePath(QStringLiteral("drag.wav")), 3.0, 300, 1200)});
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start(Sink.Monitor()));
+    PressPlay(0);
+    ASSERT_TRUE(WaitFor([&] { return Player->GetPosition() > 200; }, 5000));
+    Window.resize(400, 100);
+    Play->Position().tbrRate->setGeometry(0, 0, 300, 30);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+    const int bar = DragSlider(*Play->Position().tbrRate, 50);
+    if (!GetParam()) {
+        EXPECT_EQ(bar, 100);
+        EXPECT_DOUBLE_EQ(Player->GetRate(), 1.0) << "MCI has no rate";
+        Play->Transport().AudioStopExecute();
+        return;
+    }
+    ASSERT_NEAR(bar, 50, 2);
+    const double rate = RateFromBar(bar);
+    EXPECT_DOUBLE_EQ(Player->GetRate(), rate);
+    ASSERT_LT(Player->GetPosition(), 2500) << "the drag came late; the machine is too busy";
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 20000));
+    WaitFor([] { return false; }, 300);
+    monitor.Stop();
+    const std::vector<ToneRun> runs = ToneRuns(monitor.Samples(), kMonitorRate, {300, 1200});
+    QString heard;
+    int highMs = 0;
+    for (const ToneRun& run : runs) {
+        heard += QStringLiteral("%1:%2 ").arg(run.Frequency).arg(run.Ms);
+        if (run.Frequency == 1200) highMs += run.Ms;
+    }
+    EXPECT_NEAR(highMs, 3000 / rate, 250) << heard.toStdString();
 }
 
 TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
@@ -345,7 +389,7 @@ TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
     EXPECT_EQ(List.GetList()->ItemIndex(), 1);
     Host.Active = &other;
     other.SetItemIndex(0);
-    ASSERT_TRUE(RunAction(*Play->AudioPlay));
+    ASSERT_TRUE(RunAction(*Play->Transport().AudioPlay));
     EXPECT_EQ(Play->PlayingPL(), &other);
     EXPECT_FALSE(List.Document()->Playing());
     EXPECT_EQ(List.GetList()->ItemIndex(), -1);
@@ -353,9 +397,9 @@ TEST_P(MainPlayMediaTest, AStartFromASecondListResetsTheFirst) {
     EXPECT_EQ(Player->TAVObject()->Name, QStringLiteral("three.wav"));
     // Next acts on the playing list, which has nothing after its one item.
     Host.Active = &List;
-    Play->UpdatePrevNextActions();
-    EXPECT_FALSE(Play->AudioNext->isEnabled());
-    Play->AudioStopExecute();
+    Play->Transport().UpdatePrevNextActions();
+    EXPECT_FALSE(Play->Transport().AudioNext->isEnabled());
+    Play->Transport().AudioStopExecute();
     ASSERT_TRUE(WaitFor([&] { return Idle(); }, 3000));
 }
 

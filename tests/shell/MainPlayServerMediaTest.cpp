@@ -84,7 +84,7 @@ protected:
         EXPECT_TRUE(
             WaitFor([&] { return !AudiblePart(monitor.Samples(), kMonitorRate).empty(); }, 8000))
             << "the server hears it";
-        RunAction(*Play->AudioStop);
+        RunAction(*Play->Transport().AudioStop);
     }
 
     ScopedPulseServer Server;
@@ -100,7 +100,7 @@ TEST_P(MainPlayServerMediaTest, TheServerDyingInTheFirstItemEndsThePlayTruthfull
         EventLoopWatch watch;
         Server.Kill();
         // The failure of the item, and of whatever the list tries after it, settles.
-        ASSERT_TRUE(WaitFor([&] { return !Playing() && !Play->RetryPending(); }, 15000));
+        ASSERT_TRUE(WaitFor([&] { return !Playing() && !Play->Retries().RetryPending(); }, 15000));
         WaitFor([] { return false; }, 1500);
         EXPECT_NE(Player->GetPlayState(), psPlaying) << "nothing plays: the state says so";
         EXPECT_LT(watch.LongestMs(), kHeldLimitMs);
@@ -119,8 +119,8 @@ TEST_P(MainPlayServerMediaTest, AHaltedServerHoldsNoCommandAndPlayGoesOnOnceItAn
     StartFirst();
     Server.Halt();
     // Pause, and Pause again to go on: neither waits on the server.
-    EXPECT_LT(HeldMs([&] { RunAction(*Play->AudioPause); }), kHeldLimitMs);
-    EXPECT_LT(HeldMs([&] { RunAction(*Play->AudioPause); }), kHeldLimitMs);
+    EXPECT_LT(HeldMs([&] { RunAction(*Play->Transport().AudioPause); }), kHeldLimitMs);
+    EXPECT_LT(HeldMs([&] { RunAction(*Play->Transport().AudioPause); }), kHeldLimitMs);
     EventLoopWatch watch;
     WaitFor([] { return false; }, 500);
     EXPECT_LT(watch.LongestMs(), kHeldLimitMs);
@@ -133,7 +133,7 @@ TEST_P(MainPlayServerMediaTest, AHaltedServerHoldsNoCommandAndPlayGoesOnOnceItAn
     // Play starts the item afresh, which needs an answer from the server: it fails at once and
     // says why, and once the server answers, Play plays.
     Server.Halt();
-    EXPECT_LT(HeldMs([&] { RunAction(*Play->AudioPlay); }), kHeldLimitMs);
+    EXPECT_LT(HeldMs([&] { RunAction(*Play->Transport().AudioPlay); }), kHeldLimitMs);
     EXPECT_TRUE(WaitFor([&] { return !Playing(); }, 3000));
     EXPECT_FALSE(recorder.Boxes().empty());
     Server.Resume();
@@ -148,8 +148,8 @@ TEST_P(MainPlayServerMediaTest, AServerHaltedForLongEndsThePlayAndPlayWorksOnceI
     StartFirst();
     Server.Halt();
     EventLoopWatch watch;
-    RunAction(*Play->AudioPause);
-    RunAction(*Play->AudioPlay);
+    RunAction(*Play->Transport().AudioPause);
+    RunAction(*Play->Transport().AudioPlay);
     WaitFor([] { return false; }, 7000 * TAVELIN_TIMEOUT_SCALE);
     EXPECT_LT(watch.LongestMs(), kHeldLimitMs);
     Server.Resume();

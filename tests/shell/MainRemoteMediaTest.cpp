@@ -368,10 +368,10 @@ TEST_F(MainRemoteTest, PlayingThroughThePlayer) {
     EXPECT_EQ(Ask(QStringLiteral("/GetPlayIndex")), QStringLiteral("2"));
 
     // While a failed start is retried every command, a known one or not, is told to wait.
-    Main->PlayControl()->RemoteBusy = true;
+    Main->PlayControl()->Retries().RemoteBusy = true;
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), kBusy);
     EXPECT_EQ(Ask(QStringLiteral("/NoSuchCommand")), kBusy);
-    Main->PlayControl()->RemoteBusy = false;
+    Main->PlayControl()->Retries().RemoteBusy = false;
 }
 
 TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
@@ -379,9 +379,30 @@ TEST_F(MainRemoteTest, AFailedStartThatIsNotRetriedAnswersError) {
     ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
     Main->Preferences().WhenEncounteringErrors = false;
     Main->Player()->ShowErrors = false;
-    Main->PlayControl()->PlayErrorAbort = true;
+    Main->PlayControl()->Retries().PlayErrorAbort = true;
     EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
     EXPECT_EQ(Ask(QStringLiteral("/PlayItem?a=0")), Failure(QStringLiteral("Error.")));
+    EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
+}
+
+// A failed start is tried again after a wait; every command that arrives during the wait is told
+// that the program is busy, and once the run of failures is over the commands are answered again.
+TEST_F(MainRemoteTest, CommandsDuringTheWaitBeforeARetryAreToldBusy) {
+    const QString text = Media.filePath(QStringLiteral("text.wav"));
+    ASSERT_TRUE(tavtest::WriteFile(text, "This is no sound at all, only text.\n"));
+    Main->Preferences().WhenEncounteringErrors = false;
+    Main->Preferences().AttemptToKeepPlaying = false;
+    Main->Player()->ShowErrors = false;
+    PlayRetries& retries = Main->PlayControl()->Retries();
+    // Long enough that the requests below land inside the wait on a loaded machine.
+    retries.RetryDelay = 5000;
+    EXPECT_EQ(Ask(QStringLiteral("/AddFile?a=") + Encoded(text)), QStringLiteral("1"));
+    Ask(QStringLiteral("/PlayItem?a=0"));
+    ASSERT_TRUE(retries.RetryPending());
+    EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), kBusy);
+    EXPECT_EQ(Ask(QStringLiteral("/Stop")), kBusy);
+    // Without "keep playing" the one retry fails too, and that ends the run.
+    ASSERT_TRUE(WaitFor([&] { return !retries.RetryPending(); }, 30000));
     EXPECT_EQ(Ask(QStringLiteral("/GetAppName")), QStringLiteral("Tavelin"));
 }
 

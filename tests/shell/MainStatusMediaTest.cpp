@@ -66,12 +66,12 @@ protected:
         Status = std::make_unique<MainStatus>(&Window, *Player, Prefs);
         Play = std::make_unique<MainPlay>(*Player, Prefs, Host, Host, &Window, Host.Destroying);
         // The time counters are the status bar's panels.
-        QObject::connect(Play.get(), &MainPlay::TimePanelChanged, Status.get(),
+        QObject::connect(&Play->Position(), &PlayPosition::TimePanelChanged, Status.get(),
                          &MainStatus::SetTimePanel);
-        Status->SetPositionLabel(Play->lblPosition);
+        Status->SetPositionLabel(Play->Position().lblPosition);
         auto* layout = new QVBoxLayout(&Window);
-        layout->addWidget(Play->tbrPosition);
-        layout->addWidget(Play->lblPosition);
+        layout->addWidget(Play->Position().tbrPosition);
+        layout->addWidget(Play->Position().lblPosition);
         layout->addStretch();
         layout->addWidget(Status->StatusBar);
         Window.resize(800, 200);
@@ -109,10 +109,10 @@ protected:
         });
         QObject::connect(&List, &TPlayList::Interval, [this](QObject*) {
             Status->UpdateCaption(QStringLiteral("Pausing..."));
-            Play->EnablePositionControls(false);
+            Play->Position().EnablePositionControls(false);
         });
         QObject::connect(&List, &TPlayList::IntervalDone,
-                         [this](QObject*) { Play->EnablePositionControls(true); });
+                         [this](QObject*) { Play->Position().EnablePositionControls(true); });
         QObject::connect(&List, &TPlayList::NoNextItem, [this](QObject*) { StopPlayingList(); });
         QObject::connect(
             &List, &TPlayList::StatusChange, &Window,
@@ -131,7 +131,7 @@ protected:
                 UserStopped = false;
             }
             const bool stopEnabled = state == psPlaying || state == psPaused;
-            Play->EnablePositionControls(stopEnabled);
+            Play->Position().EnablePositionControls(stopEnabled);
             if (state != psPaused) Status->UpdateCaption();
             if (stopEnabled)
                 Timer.start();
@@ -142,7 +142,7 @@ protected:
     void Tick() {
         const qint64 duration = Player->GetDuration();
         const qint64 position = Player->GetPosition();
-        Play->UpdatePositionDisplay(duration, position, duration - position);
+        Play->Position().UpdatePositionDisplay(duration, position, duration - position);
     }
     void StopPlayingList() {
         Timer.stop();
@@ -189,8 +189,8 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     ASSERT_TRUE(WaitFor([&] { return Seconds(Panel(1)) >= 1; }, 5000)) << Panel(1).toStdString();
     EXPECT_EQ(Panel(0), " Length: 00:00:02");
     EXPECT_LE(Seconds(Panel(2)), 1);
-    EXPECT_GE(Play->tbrPosition->value(), 30);
-    EXPECT_TRUE(Play->tbrPosition->isEnabled());
+    EXPECT_GE(Play->Position().tbrPosition->value(), 30);
+    EXPECT_TRUE(Play->Position().tbrPosition->isEnabled());
 
     // Every counter and the percentage of the whole list, shown at once on the click.
     ClickPanel(0);
@@ -200,7 +200,7 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     ClickPanel(1);
     QTest::mouseClick(Status->lblPosition, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(List.WholeListCounters, unsigned(wcLength | wcPosition | wcRemaining | wcPercent));
-    EXPECT_LE(Play->tbrPosition->value(), 34) << "the first third of the list";
+    EXPECT_LE(Play->Position().tbrPosition->value(), 34) << "the first third of the list";
 
     // The pause between items: nothing is known, and the caption says so.
     ASSERT_TRUE(WaitFor([&] { return List.Document()->InInterval(); }, 5000));
@@ -209,7 +209,7 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     EXPECT_EQ(Panel(1), " Position: N / A");
     EXPECT_EQ(Panel(2), " Remaining: N / A");
     EXPECT_EQ(Status->lblPosition->text(), "N / A");
-    EXPECT_FALSE(Play->tbrPosition->isEnabled());
+    EXPECT_FALSE(Play->Position().tbrPosition->isEnabled());
 
     // The second item, a WAV: its file name, whatever the display string; the whole list's
     // figures count the first item.
@@ -218,8 +218,8 @@ TEST_F(StatusWhilePlaying, CountersCaptionAndPauseFollowAListThatPlays) {
     ASSERT_TRUE(WaitFor([&] { return Seconds(Panel(1)) >= 3; }, 5000)) << Panel(1).toStdString();
     EXPECT_EQ(Panel(0), " Length: 00:00:07");
     EXPECT_LE(Seconds(Panel(2)), 4);
-    EXPECT_GE(Play->tbrPosition->value(), 34);
-    EXPECT_LE(Play->tbrPosition->value(), 67);
+    EXPECT_GE(Play->Position().tbrPosition->value(), 34);
+    EXPECT_LE(Play->Position().tbrPosition->value(), 67);
 
     // Back to the item's length: at once, the rest as it was.
     ClickPanel(0);

@@ -89,7 +89,7 @@ TEST_F(MainStatusWindow, TheScopeButtonsFollowTheActiveList) {
 
 TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordinationsTexts) {
     // The position bar's own label serves; the percentage's scope button sits beside it.
-    EXPECT_EQ(Main->StatusDisplay()->lblPosition, Main->PlayControl()->lblPosition);
+    EXPECT_EQ(Main->StatusDisplay()->lblPosition, Main->PlayControl()->Position().lblPosition);
     EXPECT_EQ(Main->StatusDisplay()->mpcPercent->parentWidget(), Drive(*Main).Part("pnlTrackBar"));
     TPlayList* active = Main->GetActivePL();
     active->WholeListCounters = 0;
@@ -98,7 +98,7 @@ TEST_F(MainStatusWindow, ThePercentageBesideThePositionBarAndThePlayCoordination
     EXPECT_EQ(Main->StatusDisplay()->mpcPercent->GlyphName(), "ARROWRIGHT");
 
     // The time panels and the caption that the play coordination hands over.
-    emit Main->PlayControl()->TimePanelChanged(1, QStringLiteral(" Position: 00:00:05"));
+    emit Main->PlayControl()->Position().TimePanelChanged(1, QStringLiteral(" Position: 00:00:05"));
     EXPECT_EQ(Panel(1), " Position: 00:00:05");
     emit Main->PlayControl()->CaptionChanged(QStringLiteral("ignored - Tavelin"),
                                              QStringLiteral("ignored"));

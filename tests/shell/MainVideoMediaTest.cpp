@@ -95,10 +95,10 @@ TEST_F(MainVideoTest, AVideoItemShowsTheWindowASoundItemClosesIt) {
     EXPECT_NEAR(length, SecondsToMs(video->MPlayer->Duration()), 1) << "answered at once";
 
     // The main bar moves the copy; the copy moves the main bar.
-    Main->PlayControl()->tbrPosition->setValue(33);
+    Main->PlayControl()->Position().tbrPosition->setValue(33);
     EXPECT_EQ(video->tbrPosition->value(), 33);
     video->tbrPosition->setValue(12);
-    EXPECT_EQ(Main->PlayControl()->tbrPosition->value(), 12);
+    EXPECT_EQ(Main->PlayControl()->Position().tbrPosition->value(), 12);
 
     // Mute and volume follow both ways.
     Drive(*Main).MuteButton()->setChecked(true);

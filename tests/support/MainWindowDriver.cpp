@@ -197,16 +197,7 @@ void MainWindowDriver::SetVolume(int Value) const {
 
 int MainWindowDriver::DragVolume(int Value) const {
     TZRTrackBar* slider = VolumeSlider();
-    if (!slider) return -1;
-    const QPoint grip = SliderPart(*slider, QStyle::SC_SliderHandle).center();
-    const QPoint target = SliderPlaceOf(*slider, Value);
-    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
-    // In steps, as a hand moves, so that the slider tracks the way there.
-    const QPoint way = target - grip;
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(slider, grip + way * step / 4);
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, target);
-    return slider->value();
+    return slider ? DragSlider(*slider, Value) : -1;
 }
 
 } // namespace tavtest

@@ -2,6 +2,7 @@
 
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <QTest>
 
 namespace tavtest {
 
@@ -41,6 +42,18 @@ QPoint SliderPlaceOf(const QSlider& Slider, int Value) {
                                                       span, UpsideDown(Slider));
     return across ? QPoint(groove.x() + place + handle.width() / 2, handle.center().y())
                   : QPoint(handle.center().x(), groove.y() + place + handle.height() / 2);
+}
+
+int DragSlider(QSlider& Slider, int Value) {
+    const QPoint grip = SliderPart(Slider, QStyle::SC_SliderHandle).center();
+    const QPoint target = SliderPlaceOf(Slider, Value);
+    QTest::mousePress(&Slider, Qt::LeftButton, {}, grip);
+    // In steps, so that the slider tracks the way there.
+    const QPoint way = target - grip;
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(&Slider, grip + way * step / 4);
+    QTest::mouseRelease(&Slider, Qt::LeftButton, {}, target);
+    return Slider.value();
 }
 
 } // namespace tavtest

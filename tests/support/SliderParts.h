@@ -13,5 +13,8 @@ namespace tavtest {
 QRect SliderPart(const QSlider& Slider, QStyle::SubControl Part);
 // Where the middle of the handle stands when Slider shows Value.
 QPoint SliderPlaceOf(const QSlider& Slider, int Value);
+// Presses the handle, moves it to where Value stands in a few steps, as a hand does, and lets go;
+// answers the value the slider shows then.
+int DragSlider(QSlider& Slider, int Value);
 
 } // namespace tavtest
