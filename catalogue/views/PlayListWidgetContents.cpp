@@ -345,7 +345,8 @@ void TPlayList::ListCD() {
                 answer->Item = TTAVObjectRef(list->GetItem(list->Count() - 1));
         }
     }
-    // The host may have pumped when told that the lengths are done.
+    // The new location and the end of the lengths were told to the host, whose handlers could
+    // close the list.
     if (!self) Abort();
     list->Modified = false;
     if (LocationComboBinding* combo = ComboBox()) combo->SyncWithPlayList();
