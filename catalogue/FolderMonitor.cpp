@@ -76,7 +76,7 @@ void FolderMonitor::Check() {
     const QString folder = FHost->ShownFolder();
     if (folder.isEmpty()) return;
     // The list's own file operations show their changes themselves, and no list may change
-    // while another one walks its items between two pumps: look again later. A name being
+    // while another one's long operation runs: look again later. A name being
     // typed in place waits too: the rows read again would close its editor, which would hand
     // the name to whatever row then stands where it stood and leave the focus in the editor.
     if (const FolderMonitorHost::Wait wait = FHost->MustWait();

@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    // A list inside its update bracket changes in bulk and pumps between the steps: reporting it
+    // A list inside its update bracket changes in bulk: reporting it
     // row by row would repaint a view at every step; its end is reported as one change of every
     // row instead. While a virtual location shows, the rows are its entries, not the list's.
     bool Reported(const TTAVList* Sender) const {

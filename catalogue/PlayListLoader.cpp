@@ -61,8 +61,8 @@ void PlayListLoader::OpenFile(QString File) {
 }
 
 void PlayListLoader::FileRead(const QString& File, bool Read, const QStringList& Lines) {
-    // The result may arrive while another list walks its items between two pumps: the load then
-    // runs again once no list is busy. This list's own Opening does not count.
+    // The result may arrive while another list's long operation runs: the load then runs again
+    // once no list is busy. This list's own Opening does not count.
     FDoc.SetBusy(false);
     const bool othersBusy = PlayListDocument::AnyBusy();
     FDoc.SetBusy(true);
@@ -169,8 +169,8 @@ bool PlayListLoader::StopFolder() {
 }
 
 void PlayListLoader::FolderRead(const FolderListing& Listing) {
-    // No list may change while another walks its items between two pumps, nor this one inside
-    // its update bracket: the listing waits for them.
+    // No list may change while another one's long operation runs, nor this one inside its update
+    // bracket: the listing waits for them.
     if (PlayListDocument::AnyBusy() || FHost.Updating()) {
         FWaiting = Listing;
         FRetry.start();

@@ -9,7 +9,7 @@
 //
 // One play-list file and one folder at a time: opening a file cancels the file before it, and
 // listing a folder the folder before it, with what waited for that one. A result that arrives
-// while some list is busy (walking its items between two pumps) does not land then: a file's
+// while some list is busy (an opening, a search, a total being measured) does not land then: a file's
 // load waits to run again, a folder's listing waits and lands once no list is busy and the
 // update bracket is closed.
 //

@@ -294,8 +294,7 @@ void TPLComboBox::Change() {
     HideEditor();
     const QPointer<TPlayList> list(PlayList());
     if (!list) return;
-    // Some operation walks a list between two pumps: the list stays where it is, and so does
-    // the box.
+    // Some list's long operation runs: the list stays where it is, and so does the box.
     if (TPlayList::AnyListBusy()) {
         SyncWithPlayList();
         return;

@@ -19,8 +19,8 @@ void TPlayList::LoadFromFile(const QString& FileName) {
     // A new load of the list replaces the one in progress (and so is not refused as asked while
     // a list is busy); whoever waits for that one waits for this one.
     if (ReadingFile()) DropLoad(false);
-    // No list may change while another walks its items between two pumps; the request is not
-    // lost but waits for them.
+    // No list may change while another one's long operation runs (an opening, a search, a total
+    // being measured); the request is not lost but waits with the loader until none runs.
     if (AnyListBusy()) {
         FLoader->WaitToOpen(FileName);
         return;

@@ -42,7 +42,7 @@
 // Threads. A request is read and its password compared on its connection's thread; DoAction, and
 // with it OnAction and QueryBusy, runs on the GUI thread, which the connection thread waits for.
 // Each request keeps its own command, arguments and reply (HTTPAutoRequest), so a command that
-// runs while another waits in a message pump (a retry delay, a long list operation) leaves the
+// runs while another waits in a modal loop (a message box, a file operation's progress) leaves the
 // other's reply alone. Everything else belongs to the GUI thread; the password is read by
 // connection threads as a whole copy taken under a lock.
 
