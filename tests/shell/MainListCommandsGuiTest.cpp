@@ -601,7 +601,7 @@ TEST_F(MainListCommandsTest, SaveAsFromTheMenuMakesTheNewFileTheListsEverywhere)
             static_cast<QFileDialog&>(Dialog).selectFile(renamed);
             Dialog.accept();
         }});
-        ASSERT_TRUE(RunAction(*A("FileSaveAs")));
+        ASSERT_TRUE(Drive(*Main).Trigger({"File", "Save As..."}));
         EXPECT_EQ(answer.Left(), 0);
     }
     EXPECT_EQ(ReadPlayListFile(renamed).size(), 2);
